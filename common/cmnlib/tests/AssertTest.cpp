@@ -1,78 +1,21 @@
 // assertFatal and Fatal under each environment setting, each in a forked child.
 #include "common/cmnlib/assert.h"
+#include "common/cmnlib/tests/ForkChild.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <signal.h>
-#include <sstream>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// A fresh directory that is the child's current directory (assert.log goes there).
-class TempDirT {
- public:
-  TempDirT() {
-    char tmpl[] = "/tmp/cmn_assert_XXXXXX";
-    m_path = mkdtemp(tmpl);
-  }
-  ~TempDirT() { std::filesystem::remove_all(m_path); }
-  const std::string& path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ChildResultT {
-  bool m_exited;
-  int m_code;  // exit code, or signal number when not exited
-};
-
-// Runs body in a child whose environment holds only the named variables (with
-// value "1", or "" for ASSERT_DEBUG_EMPTY), current directory dir, stdout and
-// stderr to the files of those names there.
-template <typename BodyT>
-ChildResultT runChild(const std::string& dir, const std::string& env, BodyT body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    unsetenv("ASSERT_CONTINUE");
-    unsetenv("ASSERT_DEBUG");
-    unsetenv("COREDUMP");
-    std::stringstream names(env);
-    std::string name;
-    while (names >> name) {
-      if (name == "ASSERT_DEBUG_EMPTY")
-        setenv("ASSERT_DEBUG", "", 1);
-      else
-        setenv(name.c_str(), "1", 1);
-    }
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(98);
-    // Sanitizer reports of an aborting child would only clutter stderr.
-    setenv("ASAN_OPTIONS", "handle_abort=0", 1);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
-  return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
-}
+using cmntest::ChildResultT;
+using cmntest::TempDirT;
+using cmntest::readFile;
+using cmntest::runChild;
 
 const char c_expectedLog[] =
     "\nAssertion (x > 0) failed file src/a.cpp line 42\n"
