@@ -20,6 +20,14 @@ using cmntest::TempDirT;
 using cmntest::readFile;
 using cmntest::runChild;
 
+// ThreadSanitizer ends a process that unlocks a mutex it does not hold,
+// which is the misuse these tests provoke on purpose.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_MUTEX_MISUSE_UNDER_TSAN() GTEST_SKIP() << "ThreadSanitizer reports the misuse itself"
+#else
+#define SKIP_MUTEX_MISUSE_UNDER_TSAN() static_cast<void>(0)
+#endif
+
 // Whether another thread could take the mutex right now.
 bool takenByAnotherThread(pthread_mutex_t* mutex) {
   int retcode = -1;
@@ -82,6 +90,7 @@ int leaveUnheld() {
 }
 
 TEST(LatchTest, BrokenUseEndsTheProcess) {
+  SKIP_MUTEX_MISUSE_UNDER_TSAN();
   const BrokenLatchCaseT cases[] = {
       {"enter twice", enterTwice, "retcode != EDEADLK"},
       {"leave held by another thread", leaveHeldByAnother,
@@ -102,6 +111,7 @@ TEST(LatchTest, BrokenUseEndsTheProcess) {
 
 // A refused leave must not take or give up the latch for its holder.
 TEST(LatchTest, RefusedLeaveKeepsTheHolder) {
+  SKIP_MUTEX_MISUSE_UNDER_TSAN();
   TempDirT dir;
   ChildResultT result = runChild(dir.path(), "ASSERT_CONTINUE", [] {
     LatchC latch;
