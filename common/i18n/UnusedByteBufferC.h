@@ -1,0 +1,111 @@
+// The leading bytes of a character split across blocks, kept by a decoder or
+// encoder until the next block completes the character.
+#pragma once
+
+#include "common/string/api/BasicTypes.h"
+
+class UnusedByteBufferC {
+public:
+    // maxUnused: capacity, at least the longest character of the encoding.
+    explicit UnusedByteBufferC(size_t maxUnused);
+    virtual ~UnusedByteBufferC();
+    UnusedByteBufferC(const UnusedByteBufferC&) = delete;
+    UnusedByteBufferC& operator=(const UnusedByteBufferC&) = delete;
+
+    // Byte length of the character that starts at bytes; more than byteCount
+    // when the character is incomplete.
+    virtual size_t charLen(const U8BitT* bytes, size_t byteCount) const = 0;
+
+    // Puts the kept bytes and as many new bytes as fit in front of the input.
+    // Returns the buffer (null when nothing is kept), the length of its first
+    // character in firstCharLen (all that is there when still incomplete) and
+    // in consumedBytes how many new bytes that character takes.
+    const U8BitT* prepareFirstCharForDecoding(const U8BitT* bytes, size_t byteCount,
+                                              size_t* consumedBytes, size_t* firstCharLen);
+    // Appends bytes behind the kept ones; more than the capacity is a broken invariant.
+    void storeUnusedBytes(const U8BitT* bytes, size_t unusedCount);
+    void clearUnusedBytes() { numUnusedBytes = 0; }
+    // Drops count bytes from the front; more than are kept is a broken invariant.
+    void consumeUnusedBytes(size_t count);
+    // One saved copy of the kept bytes at a time (a broken invariant otherwise).
+    void saveUnusedBytes();
+    void restoreUnusedBytes();
+
+    size_t unusedByteCount() const { return numUnusedBytes; }
+
+protected:
+    // One conversion step over input whose first byte starts a character: it
+    // writes at most room bytes to out (measureKeeping passes null),
+    // stops before an incomplete last character and reports the input bytes
+    // it used through used. Returns the bytes written (or measured).
+    //   size_t step(const U8BitT* in, size_t n, U8BitT* out, size_t room, size_t* used)
+
+    // Converts one block: first the character begun by the kept bytes, then
+    // the rest; an incomplete character at the end is kept. Writes at most
+    // bufLen bytes. When the output runs out the conversion of this block
+    // ends there and nothing is kept.
+    template <class StepF>
+    size_t convertKeeping(const U8BitT* bytes, size_t byteCount, U8BitT* out, size_t bufLen,
+                          StepF step);
+    // What convertKeeping would write with unlimited room; keeps the kept
+    // bytes as they are.
+    template <class StepF>
+    size_t measureKeeping(const U8BitT* bytes, size_t byteCount, StepF step);
+
+    U8BitT* unusedBytes;
+    size_t numUnusedBytes;
+    const size_t maxUnusedBytes;
+    U8BitT* savedUnusedBytes;
+    size_t numSavedUnusedBytes;
+
+private:
+    bool isIncomplete(const U8BitT* first, size_t firstLen) const {
+        return charLen(first, firstLen) > firstLen;
+    }
+    void keepTail(const U8BitT* tail, size_t count);
+};
+
+template <class StepF>
+size_t UnusedByteBufferC::convertKeeping(const U8BitT* bytes, size_t byteCount, U8BitT* out,
+                                         size_t bufLen, StepF step) {
+    size_t written = 0;
+    size_t used = 0;
+    if (numUnusedBytes > 0) {
+        size_t consumed = 0;
+        size_t firstLen = 0;
+        const U8BitT* first = prepareFirstCharForDecoding(bytes, byteCount, &consumed, &firstLen);
+        written = step(first, firstLen, out, bufLen, &used);
+        if (used < firstLen) {
+            if (isIncomplete(first, firstLen)) {
+                // Still incomplete: every new byte joins the kept ones.
+                storeUnusedBytes(bytes, byteCount);
+                consumeUnusedBytes(used);
+            } else {
+                clearUnusedBytes();  // no room for the first character
+            }
+            return written;
+        }
+        clearUnusedBytes();
+        bytes += consumed;
+        byteCount -= consumed;
+    }
+    written += step(bytes, byteCount, out + written, bufLen - written, &used);
+    keepTail(bytes + used, byteCount - used);
+    return written;
+}
+
+template <class StepF>
+size_t UnusedByteBufferC::measureKeeping(const U8BitT* bytes, size_t byteCount, StepF step) {
+    size_t total = 0;
+    size_t used = 0;
+    if (numUnusedBytes > 0) {
+        size_t consumed = 0;
+        size_t firstLen = 0;
+        const U8BitT* first = prepareFirstCharForDecoding(bytes, byteCount, &consumed, &firstLen);
+        total = step(first, firstLen, nullptr, 0, &used);
+        if (used < firstLen) return total;
+        bytes += consumed;
+        byteCount -= consumed;
+    }
+    return total + step(bytes, byteCount, nullptr, 0, &used);
+}
