@@ -3,14 +3,79 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
-typedef uint32_t HashValT;  // hash value
-typedef const void* HashKeyCP;  // key, interpreted only by hashOf and matches
+#include "common/containr/HashArrayC.h"
+#include "common/containr/HashElemI.h"
+#include "common/string/api/BasicTypes.h"
 
+// The table grows one bucket at a time, keeping count / buckets at or below
+// 0.9, and never shrinks. It never allocates or frees elements: it owns only
+// its bucket array. No locking: one thread at a time.
+//
+// Slot order: destructor, hashOf, matches.
 class HashTableC {
 public:
+    HashTableC();
+    // Deletes the bucket array, unlinking every element (none is destroyed).
+    virtual ~HashTableC();
+    HashTableC(const HashTableC&) = delete;
+    HashTableC& operator=(const HashTableC&) = delete;
+
+    virtual HashValT hashOf(HashKeyCP key) const = 0;
+    // By default the element's own matches.
+    virtual BooleanT matches(HashElemI* element, HashKeyCP key) const;
+
+    size_t size() const { return count; }
+    // The first element of the key's bucket that matches, or null.
+    HashElemI* get(HashKeyCP key) const;
+    // The next match after current in its bucket; with current null, the
+    // next match after get(key), which must find one.
+    HashElemI* next(HashElemI* current, HashKeyCP key) const;
+    // Inserts an element that is in no table; the newest of equal keys is
+    // found first.
+    void add(HashElemI* element);
+    // Replaces the first element with the element's key; returns the
+    // removed element (the caller owns it) or null.
+    HashElemI* put(HashElemI* element);
+    // Removes and returns the first match (the caller owns it), or null.
+    HashElemI* remove(HashKeyCP key);
+    // False when the element is in no table or not in this one.
+    BooleanT remove(HashElemI* element);
+    // Removes the element from whichever table holds it.
+    static BooleanT removeElem(HashElemI* element);
+    // Removes the first match and calls its destroy(); false when none.
+    BooleanT destroy(HashKeyCP key);
+    // Unlinks every element (none destroyed); keeps the buckets.
+    void clear();
+    // Unlinks every element and calls its destroy(); keeps the buckets.
+    void destroyAll();
+
     // Byte hashes of a NUL-terminated string and of a block (0 when empty).
     // They order the bytes of a word oppositely, so they differ for one text.
     static HashValT hashString(const char* s);
     static HashValT hashBlock(const char* p, size_t len);
+
+    // Writes the buckets and their elements (standard output when null).
+    void dump(FILE* stream) const;
+    // Checks mask, cached hashes, bucket placement and the empty count,
+    // reporting on standard error; corrects a wrong mask.
+    BooleanT checkConsistency();
+
+    size_t buckets() const { return array->size(); }
+    HashListC* bucket(size_t i) const { return array->bucket(i); }
+    // Index of the bucket for hash h.
+    size_t shrinkHash(HashValT h) const;
+
+    size_t count;
+    HashValT bits_mask;
+    HashArrayC* array;
+    size_t empty_lists;
+    size_t generation;
+
+private:
+    void grow();
+    void unlinkAll(bool destroyElements);
+    // The smallest 2^k - 1 not below the highest index of n buckets.
+    static HashValT maskFor(size_t n);
 };
