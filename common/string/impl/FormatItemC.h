@@ -1,0 +1,48 @@
+// The text of one text conversion of the formatting engine.
+#pragma once
+
+#include <sys/time.h>
+
+#include "common/comlib/JEXGUID.h"
+#include "common/string/api/StringC.h"
+
+// UTF-8 bytes held in a bounded local buffer or borrowed from a string that
+// the item keeps until it is destroyed. Made in place and never copied: the
+// bytes may point into the item itself.
+class FormatItemC {
+public:
+    FormatItemC() = default;
+    FormatItemC(const FormatItemC&) = delete;
+    FormatItemC& operator=(const FormatItemC&) = delete;
+    ~FormatItemC() { release(); }
+
+    void setChar(UCS4T c);
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case digits.
+    void setGuid(const JEXGuidT& g);
+    // NUL-terminated 8-bit text: ASCII is taken as it is, anything else goes
+    // through a string made in encoding, so the decoder has the last word.
+    void setBytes(const char* text, const char* encoding);
+    void setString(const StringC& s);
+    // The local time of tv by strftime pattern, cut to precision or extended
+    // by up to six digits of the microseconds (truncated).
+    void setTime(const timeval& tv, const char* pattern, int precision);
+    // The system's message for err; false when it has none.
+    bool setErrorText(int err);
+
+    const UTF8T* bytes() const { return m_bytes; }
+    size_t size() const { return m_size; }
+
+    static timeval now();
+
+    // strftime output plus the terminator.
+    static const size_t c_bufSize = 272;
+
+private:
+    void release();
+
+    char m_buf[c_bufSize];
+    const UTF8T* m_bytes = reinterpret_cast<const UTF8T*>("");
+    size_t m_size = 0;
+    StringC m_string;
+    const UTF8T* m_borrowed = nullptr;
+};

@@ -1,0 +1,42 @@
+// The formatting members of StringC and the body-making road of the engine.
+#include <cerrno>
+
+#include "common/string/api/ArgListC.h"
+#include "common/string/api/StringC.h"
+#include "common/string/impl/FormatArgsC.h"
+#include "common/string/impl/FormatEngineC.h"
+
+StringImplI* FormatEngineC::formatBody(StringImplFactoryI& factory, const StringImplI& fmt,
+                                       const ArgListC& args) {
+    std::string out;
+    out.reserve(128);
+    formatUTF8(out, fmt, args);
+    return factory.Create(reinterpret_cast<const U8BitT*>(out.data()), out.size(),
+                          StringC::CC_VALID_UTF8);
+}
+
+StringC StringC::format(const StringC& fmt, ArgListC args) {
+    // The error number for '%!' is the caller's: nothing before the engine
+    // may change it.
+    const int err = errno;
+    StringImplFactoryI* factory = fmt.str->getFactory();
+    errno = err;
+    return StringC(*factory->format(*fmt.str, args));
+}
+
+void StringC::format(void (*putc)(void* closure, UCS4T c), void* closure, const StringC& fmt,
+                     ArgListC args) {
+    const int err = errno;
+    StringImplFactoryI* factory = fmt.str->getFactory();
+    errno = err;
+    factory->format(putc, closure, *fmt.str, args);
+}
+
+StringC StringC::operator%(ArgListC args) const { return format(*this, args); }
+
+ArgListC StringC::formatArgs(const StringC& fmt, va_list ap) {
+    const UTF8T* bytes = fmt.utf8();
+    ArgListC list = FormatArgsC::build(bytes, ap);
+    fmt.utf8Release(bytes);
+    return list;
+}
