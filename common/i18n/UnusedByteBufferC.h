@@ -40,7 +40,7 @@ protected:
     // it used through used. Returns the bytes written (or measured).
     //   size_t step(const U8BitT* in, size_t n, U8BitT* out, size_t room, size_t* used)
 
-    // Converts one block: first the character begun by the kept bytes, then
+    // Converts one block: first the characters begun by the kept bytes, then
     // the rest; an incomplete character at the end is kept. Writes at most
     // bufLen bytes. When the output runs out the conversion of this block
     // ends there and nothing is kept.
@@ -62,32 +62,46 @@ private:
     bool isIncomplete(const U8BitT* first, size_t firstLen) const {
         return charLen(first, firstLen) > firstLen;
     }
+    // Bytes of the buffer prepareFirst fills.
+    size_t bufferedLength(size_t byteCount) const {
+        return numUnusedBytes + byteCount < maxUnusedBytes ? numUnusedBytes + byteCount
+                                                           : maxUnusedBytes;
+    }
+    const U8BitT* prepareFirst(const U8BitT* bytes, size_t byteCount) {
+        size_t consumed = 0;
+        size_t firstLen = 0;
+        return prepareFirstCharForDecoding(bytes, byteCount, &consumed, &firstLen);
+    }
     void keepTail(const U8BitT* tail, size_t count);
 };
 
+// The kept bytes and the new bytes copied behind them are converted as one
+// buffer, as far as the step gets; while it ends inside the kept bytes, the
+// rest of them is converted again with more new bytes behind it.
 template <class StepF>
 size_t UnusedByteBufferC::convertKeeping(const U8BitT* bytes, size_t byteCount, U8BitT* out,
                                          size_t bufLen, StepF step) {
     size_t written = 0;
     size_t used = 0;
-    if (numUnusedBytes > 0) {
-        size_t consumed = 0;
-        size_t firstLen = 0;
-        const U8BitT* first = prepareFirstCharForDecoding(bytes, byteCount, &consumed, &firstLen);
-        written = step(first, firstLen, out, bufLen, &used);
-        if (used < firstLen) {
-            if (isIncomplete(first, firstLen)) {
-                // Still incomplete: every new byte joins the kept ones.
-                storeUnusedBytes(bytes, byteCount);
-                consumeUnusedBytes(used);
-            } else {
-                clearUnusedBytes();  // no room for the first character
-            }
+    while (numUnusedBytes > 0) {
+        const size_t avail = bufferedLength(byteCount);
+        const U8BitT* first = prepareFirst(bytes, byteCount);
+        written += step(first, avail, out + written, bufLen - written, &used);
+        if (used >= numUnusedBytes) {
+            bytes += used - numUnusedBytes;
+            byteCount -= used - numUnusedBytes;
+            clearUnusedBytes();
+            break;
+        }
+        if (used > 0) {
+            consumeUnusedBytes(used);
+        } else if (isIncomplete(first, avail)) {
+            storeUnusedBytes(bytes, byteCount);  // every new byte joins the kept ones
+            return written;
+        } else {
+            clearUnusedBytes();  // no room for the next character
             return written;
         }
-        clearUnusedBytes();
-        bytes += consumed;
-        byteCount -= consumed;
     }
     written += step(bytes, byteCount, out + written, bufLen - written, &used);
     keepTail(bytes + used, byteCount - used);
@@ -98,14 +112,25 @@ template <class StepF>
 size_t UnusedByteBufferC::measureKeeping(const U8BitT* bytes, size_t byteCount, StepF step) {
     size_t total = 0;
     size_t used = 0;
-    if (numUnusedBytes > 0) {
-        size_t consumed = 0;
-        size_t firstLen = 0;
-        const U8BitT* first = prepareFirstCharForDecoding(bytes, byteCount, &consumed, &firstLen);
-        total = step(first, firstLen, nullptr, 0, &used);
-        if (used < firstLen) return total;
-        bytes += consumed;
-        byteCount -= consumed;
+    bool saved = false;
+    bool rest = true;
+    while (numUnusedBytes > 0) {
+        const size_t avail = bufferedLength(byteCount);
+        total += step(prepareFirst(bytes, byteCount), avail, nullptr, 0, &used);
+        if (used >= numUnusedBytes) {
+            bytes += used - numUnusedBytes;
+            byteCount -= used - numUnusedBytes;
+            break;
+        }
+        if (used == 0) {  // still incomplete: nothing more to measure
+            rest = false;
+            break;
+        }
+        if (!saved) saveUnusedBytes();
+        saved = true;
+        consumeUnusedBytes(used);
     }
-    return total + step(bytes, byteCount, nullptr, 0, &used);
+    if (rest) total += step(bytes, byteCount, nullptr, 0, &used);
+    if (saved) restoreUnusedBytes();
+    return total;
 }
