@@ -1,0 +1,274 @@
+// StringImplC: the eight find operations.
+//
+// Characters and strings are found by their UTF-8 bytes (memchr, memmem),
+// then the position is counted; a byte match counts only where it starts a
+// character. For well-formed text this is the same as comparing characters.
+#include <cstring>
+#include <vector>
+
+#include "common/cmnlib/assert.h"
+#include "common/string/api/StringC.h"
+#include "common/string/impl/StringImplBuffer.h"
+#include "common/string/impl/StringImplC.h"
+#include "common/string/impl/StringImplWalk.h"
+
+using namespace StringWalk;
+
+namespace {
+
+// The UTF-8 form of one character.
+class CharBytesC {
+public:
+    explicit CharBytesC(UCS4T c) {
+        UTF8T* w = m_bytes;
+        UTF8Put(w, c);
+        m_length = static_cast<size_t>(w - m_bytes);
+    }
+    const UTF8T* bytes() const { return m_bytes; }
+    size_t length() const { return m_length; }
+
+private:
+    UTF8T m_bytes[8];
+    size_t m_length;
+};
+
+// The characters of a set, with a bitmap for the ASCII ones.
+class CharSetC {
+public:
+    explicit CharSetC(const StringImplI& set) : m_ascii{0, 0} {
+        const Utf8BytesC text(set);
+        const UTF8T* p = text.bytes();
+        while (p < text.end()) {
+            const UCS4T c = decode(p, text.end());
+            if (c < 0x80) {
+                m_ascii[c >> 6] |= U64BitT(1) << (c & 63);
+            } else {
+                m_other.push_back(c);
+            }
+        }
+    }
+    bool contains(UCS4T c) const {
+        if (c < 0x80) {
+            return ((m_ascii[c >> 6] >> (c & 63)) & 1) != 0;
+        }
+        for (UCS4T member : m_other) {
+            if (member == c) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    U64BitT m_ascii[2];
+    std::vector<UCS4T> m_other;
+};
+
+// The last start s in [begin, limit - n] of the n bytes of needle.
+const UTF8T* lastOccurrence(const UTF8T* begin, const UTF8T* limit, const UTF8T* needle,
+                            size_t n) {
+    if (static_cast<size_t>(limit - begin) < n) {
+        return nullptr;
+    }
+    const UTF8T* last = limit - n;
+    for (;;) {
+        const void* q = memrchr(begin, needle[0], static_cast<size_t>(last - begin) + 1);
+        if (q == nullptr) {
+            return nullptr;
+        }
+        const UTF8T* hit = static_cast<const UTF8T*>(q);
+        if (std::memcmp(hit, needle, n) == 0) {
+            return hit;
+        }
+        if (hit == begin) {
+            return nullptr;
+        }
+        last = hit - 1;
+    }
+}
+
+}  // namespace
+
+ssize_t StringImplC::searchForward(const UTF8T* p, size_t pos, const UTF8T* needle, size_t n,
+                                   const UTF8T** hitEnd) const {
+    const UTF8T* stop = end();
+    const bool ascii = isPureAscii();
+    while (static_cast<size_t>(stop - p) >= n) {
+        const size_t room = static_cast<size_t>(stop - p);
+        const void* found = n == 1 ? std::memchr(p, needle[0], room) : memmem(p, room, needle, n);
+        if (found == nullptr) {
+            return -1;
+        }
+        const UTF8T* hit = static_cast<const UTF8T*>(found);
+        if (ascii) {
+            pos += static_cast<size_t>(hit - p);
+            p = hit;
+        } else {
+            pos += forwardTo(p, hit, stop);
+        }
+        if (p == hit) {
+            *hitEnd = hit + n;
+            return static_cast<ssize_t>(pos);
+        }
+        // The match lies inside a character: search on behind it.
+    }
+    return -1;
+}
+
+ssize_t StringImplC::searchBackward(const UTF8T* p, size_t pos, const UTF8T* needle, size_t n,
+                                    const UTF8T** hit) const {
+    const UTF8T* limit = p;
+    const bool ascii = isPureAscii();
+    for (;;) {
+        const UTF8T* candidate = lastOccurrence(data, limit, needle, n);
+        if (candidate == nullptr) {
+            return -1;
+        }
+        if (ascii || UTF8Is1st(*candidate)) {
+            *hit = candidate;
+            const size_t back = ascii ? static_cast<size_t>(p - candidate) : startsIn(candidate, p);
+            return static_cast<ssize_t>(pos - back);
+        }
+        limit = candidate + n - 1;
+    }
+}
+
+namespace {
+
+// Where a backward search starts: the end for before = -1, else character
+// before. pos gets the index of that place.
+const UTF8T* backwardStart(const StringImplC& body, ssize_t before, size_t& pos) {
+    if (before == -1) {
+        pos = body.length();
+        return body.data + body.numBytes;
+    }
+    const UTF8T* p = body.nthChar(before);
+    pos = static_cast<size_t>(before);
+    // In pure ASCII text a position beyond the end means the end.
+    if (p != nullptr && pos > static_cast<size_t>(p - body.data)) {
+        pos = static_cast<size_t>(p - body.data);
+    }
+    return p;
+}
+
+}  // namespace
+
+ssize_t StringImplC::find(UCS4T c, ssize_t after) const {
+    const CharBytesC needle(c);
+    const UTF8T* p = nthChar(after + 1);
+    if (p == nullptr || needle.length() == 0) {
+        return -1;
+    }
+    const UTF8T* hitEnd = nullptr;
+    const ssize_t at = searchForward(p, static_cast<size_t>(after + 1), needle.bytes(),
+                                     needle.length(), &hitEnd);
+    if (at >= 0) {
+        savePos(static_cast<size_t>(at) + 1, hitEnd);
+    }
+    return at;
+}
+
+ssize_t StringImplC::find(const StringImplI& s, ssize_t after) const {
+    const Utf8BytesC needle(s);
+    if (needle.length() == 0) {
+        return -1;
+    }
+    const UTF8T* p = nthChar(after + 1);
+    if (p == nullptr) {
+        return -1;
+    }
+    const UTF8T* hitEnd = nullptr;
+    const ssize_t at = searchForward(p, static_cast<size_t>(after + 1), needle.bytes(),
+                                     needle.length(), &hitEnd);
+    if (at >= 0) {
+        savePos(static_cast<size_t>(at) + s.length(), hitEnd);
+    }
+    return at;
+}
+
+ssize_t StringImplC::rfind(UCS4T c, ssize_t before) const {
+    const CharBytesC needle(c);
+    size_t pos = 0;
+    const UTF8T* p = backwardStart(*this, before, pos);
+    if (p == nullptr || needle.length() == 0) {
+        return -1;
+    }
+    const UTF8T* hit = nullptr;
+    const ssize_t at = searchBackward(p, pos, needle.bytes(), needle.length(), &hit);
+    if (at > 0) {
+        savePos(static_cast<size_t>(at), hit);
+    }
+    return at;
+}
+
+ssize_t StringImplC::rfind(const StringImplI& s, ssize_t before) const {
+    const Utf8BytesC needle(s);
+    if (needle.length() == 0) {
+        return -1;
+    }
+    size_t pos = 0;
+    const UTF8T* p = backwardStart(*this, before, pos);
+    if (p == nullptr) {
+        return -1;
+    }
+    const UTF8T* hit = nullptr;
+    const ssize_t at = searchBackward(p, pos, needle.bytes(), needle.length(), &hit);
+    if (at >= 0) {
+        savePos(static_cast<size_t>(at) + s.length(), hit + needle.length());
+    }
+    return at;
+}
+
+ssize_t StringImplC::findInSet(const StringImplI& set, ssize_t after, bool member) const {
+    const CharSetC chars(set);
+    const UTF8T* p = nthChar(after + 1);
+    if (p == nullptr) {
+        return -1;
+    }
+    size_t pos = static_cast<size_t>(after + 1);
+    const UTF8T* stop = end();
+    while (p < stop) {
+        const UTF8T* next = p;
+        if (chars.contains(decode(next, stop)) == member) {
+            savePos(pos + 1, next);
+            return static_cast<ssize_t>(pos);
+        }
+        p = next;
+        ++pos;
+    }
+    return -1;
+}
+
+ssize_t StringImplC::rfindInSet(const StringImplI& set, ssize_t before, bool member) const {
+    const CharSetC chars(set);
+    size_t pos = 0;
+    const UTF8T* p = backwardStart(*this, before, pos);
+    if (p == nullptr) {
+        return -1;
+    }
+    while ((p = backup(p, data)) != nullptr) {
+        --pos;
+        const UTF8T* next = p;
+        if (chars.contains(decode(next, end())) == member) {
+            savePos(pos, p);
+            return static_cast<ssize_t>(pos);
+        }
+    }
+    return -1;
+}
+
+ssize_t StringImplC::findAny(const StringImplI& set, ssize_t after) const {
+    return findInSet(set, after, true);
+}
+
+ssize_t StringImplC::findNot(const StringImplI& set, ssize_t after) const {
+    return findInSet(set, after, false);
+}
+
+ssize_t StringImplC::rfindAny(const StringImplI& set, ssize_t before) const {
+    return rfindInSet(set, before, true);
+}
+
+ssize_t StringImplC::rfindNot(const StringImplI& set, ssize_t before) const {
+    return rfindInSet(set, before, false);
+}
