@@ -4,7 +4,7 @@
 #include "common/string/api/StringMapM.h"
 
 // Arguments in the order value type, key type.
-template <class V, class K>
+template <class V, class K = StringC>
 class SimpleStringMapM : public StringMapM<V, K> {
 public:
     // Replaces the value of an equal key (its old element is deleted at once).

@@ -5,6 +5,6 @@
 #include "common/string/api/StringMapFunctors.h"
 
 // Arguments in the order value type, key type (the reverse of HashMapM); the
-// key type is StringC.
-template <class V, class K>
+// key type is StringC (the default).
+template <class V, class K = StringC>
 using StringMapM = HashMapM<K, V, StringMapHashOf<K>, equal<K>>;

@@ -48,6 +48,11 @@ TEST(StringKeyedHashC, ElementSlotOrderIsThatOfHashElemI) {
                      &StringKeyedHashElemC::dump)));
 }
 
+TEST(StringKeyedHashC, TableSlotOrderIsThatOfHashTableC) {
+    EXPECT_EQ(2, vtableSlot(&StringKeyedHashC::hashOf));
+    EXPECT_EQ(3, vtableSlot(&StringKeyedHashC::matches));
+}
+
 TEST(StringKeyedHashC, NewElementIsInNoTable) {
     int deaths = 0;
     TaggedElemC element("k", 1, &deaths);

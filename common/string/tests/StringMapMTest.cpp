@@ -29,6 +29,10 @@ TEST(StringMapM, ExactKeys) {
     EXPECT_TRUE(map.get(u8s("Key")).found());
     EXPECT_FALSE(map.get(u8s("key")).found());
     EXPECT_EQ("v", std8(map.get(u8s("Key")).Value()));
+
+    StringMapM<int> counts;  // the key type defaults to StringC
+    counts.put(u8s("n"), 3);
+    EXPECT_EQ(3, counts.get(u8s("n")).Value());
 }
 
 TEST(StringMapM, CaseIndependentKeys) {

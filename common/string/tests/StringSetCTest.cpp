@@ -40,6 +40,11 @@ TEST(StringSetC, EntrySlotOrderIsThatOfHashElemI) {
                      &StringSetEntryC::dump)));
 }
 
+TEST(StringSetC, TableSlotOrderIsThatOfHashTableC) {
+    EXPECT_EQ(2, vtableSlot(&StringSetC::hashOf));
+    EXPECT_EQ(3, vtableSlot(&StringSetC::matches));
+}
+
 TEST(StringSetC, CaseIndependentSetKeepsTheNewestSpelling) {
     StringSetC set(true);
     set.add(u8s("Path"));
