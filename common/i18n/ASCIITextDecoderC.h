@@ -4,6 +4,6 @@
 #include "common/i18n/SingleByteTextDecoderC.h"
 
 class ASCIITextDecoderC : public SingleByteTextDecoderC {
-public:
+  public:
     explicit ASCIITextDecoderC(TextEncodingI* encoding) : SingleByteTextDecoderC(encoding, 0x7F) {}
 };

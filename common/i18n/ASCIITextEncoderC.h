@@ -4,6 +4,6 @@
 #include "common/i18n/SingleByteTextEncoderC.h"
 
 class ASCIITextEncoderC : public SingleByteTextEncoderC {
-public:
+  public:
     explicit ASCIITextEncoderC(TextEncodingI* encoding) : SingleByteTextEncoderC(encoding, 0x7F) {}
 };

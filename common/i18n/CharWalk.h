@@ -12,8 +12,8 @@
 // room. Returns the UTF-8 bytes written (or measured); the input used and the
 // characters go through used and chars (each may be null).
 template <class ReadF>
-size_t DecodeWalk(const U8BitT* in, size_t n, size_t* used, UTF8T* out, size_t room,
-                  size_t* chars, bool measure, ReadF read) {
+size_t DecodeWalk(const U8BitT* in, size_t n, size_t* used, UTF8T* out, size_t room, size_t* chars,
+                  bool measure, ReadF read) {
     size_t pos = 0;
     size_t written = 0;
     size_t count = 0;

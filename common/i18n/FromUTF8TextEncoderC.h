@@ -7,7 +7,7 @@
 #include "common/i18n/UnusedByteBufferC.h"
 
 class FromUTF8TextEncoderC : public UnusedByteBufferC, public TextEncoderI {
-public:
+  public:
     FromUTF8TextEncoderC() : UnusedByteBufferC(6) {}
     ~FromUTF8TextEncoderC() override {}
 

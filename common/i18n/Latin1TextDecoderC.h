@@ -4,6 +4,6 @@
 #include "common/i18n/SingleByteTextDecoderC.h"
 
 class Latin1TextDecoderC : public SingleByteTextDecoderC {
-public:
+  public:
     explicit Latin1TextDecoderC(TextEncodingI* encoding) : SingleByteTextDecoderC(encoding, 0xFF) {}
 };

@@ -4,6 +4,6 @@
 #include "common/i18n/SingleByteTextEncoderC.h"
 
 class Latin1TextEncoderC : public SingleByteTextEncoderC {
-public:
+  public:
     explicit Latin1TextEncoderC(TextEncodingI* encoding) : SingleByteTextEncoderC(encoding, 0xFF) {}
 };

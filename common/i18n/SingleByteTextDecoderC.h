@@ -6,7 +6,7 @@
 #include "common/i18n/TextDecoderI.h"
 
 class SingleByteTextDecoderC : public TextDecoderI {
-public:
+  public:
     SingleByteTextDecoderC(TextEncodingI* encoding, U8BitT maxByte)
         : encoding(encoding), m_maxByte(maxByte) {}
     ~SingleByteTextDecoderC() override {}
@@ -19,7 +19,7 @@ public:
     size_t decodeBytes(const U8BitT* bytes, size_t byteCount, UTF8T* utf8Chars, size_t bufLen,
                        size_t* numChars) override;
 
-private:
+  private:
     TextEncodingI* encoding;
     const U8BitT m_maxByte;  // the highest byte that is a character
 };

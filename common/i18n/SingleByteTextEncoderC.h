@@ -5,7 +5,7 @@
 #include "common/i18n/FromUTF8TextEncoderC.h"
 
 class SingleByteTextEncoderC : public FromUTF8TextEncoderC {
-public:
+  public:
     SingleByteTextEncoderC(TextEncodingI* encoding, UCS4T maxChar)
         : encoding(encoding), m_maxChar(maxChar) {}
     ~SingleByteTextEncoderC() override {}
@@ -17,7 +17,7 @@ public:
                                      size_t* inputBytesUsed) override;
     TextEncodingI* toEncoding() const override { return encoding; }
 
-private:
+  private:
     TextEncodingI* encoding;
     const UCS4T m_maxChar;  // the highest character the encoding holds
 };

@@ -9,7 +9,7 @@
 class TextEncodingI;
 
 class TextDecoderI {
-public:
+  public:
     virtual ~TextDecoderI() {}
     // The encoding decoded (a "utf16" decoder reports the order it detected).
     virtual TextEncodingI* fromEncoding() const = 0;

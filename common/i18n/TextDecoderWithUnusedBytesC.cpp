@@ -8,8 +8,7 @@ size_t TextDecoderWithUnusedBytesC::decodedLength(const U8BitT* bytes, size_t by
 }
 
 size_t TextDecoderWithUnusedBytesC::decodeBytes(const U8BitT* bytes, size_t byteCount,
-                                                UTF8T* utf8Chars, size_t bufLen,
-                                                size_t* numChars) {
+                                                UTF8T* utf8Chars, size_t bufLen, size_t* numChars) {
     size_t chars = 0;
     const size_t written = convertKeeping(
         bytes, byteCount, utf8Chars, bufLen,

@@ -7,7 +7,7 @@
 #include "common/i18n/UnusedByteBufferC.h"
 
 class TextDecoderWithUnusedBytesC : public UnusedByteBufferC, public TextDecoderI {
-public:
+  public:
     explicit TextDecoderWithUnusedBytesC(size_t maxUnused) : UnusedByteBufferC(maxUnused) {}
     ~TextDecoderWithUnusedBytesC() override {}
 

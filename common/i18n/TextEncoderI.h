@@ -8,7 +8,7 @@
 class TextEncodingI;
 
 class TextEncoderI {
-public:
+  public:
     virtual ~TextEncoderI() {}
     // The encoding written.
     virtual TextEncodingI* toEncoding() const = 0;

@@ -8,7 +8,7 @@ class TextDecoderI;
 class TextEncoderI;
 
 class TextEncodingI {
-public:
+  public:
     virtual ~TextEncodingI() {}
     // A new decoder for one conversion or stream; the caller deletes it.
     virtual TextDecoderI* getDecoder() = 0;

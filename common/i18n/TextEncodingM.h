@@ -6,7 +6,7 @@
 
 template <class DecoderT, class EncoderT, size_t CodeUnitLength, size_t PreambleLength>
 class TextEncodingM : public TextEncodingI {
-public:
+  public:
     // preambleBytes: PreambleLength bytes with static lifetime (ignored when 0).
     explicit TextEncodingM(const U8BitT* preambleBytes = nullptr)
         : preamble(PreambleLength != 0 ? preambleBytes : nullptr) {}
@@ -20,6 +20,6 @@ public:
     }
     size_t getCodeUnitLength() const override { return CodeUnitLength; }
 
-private:
+  private:
     const U8BitT* preamble;
 };

@@ -2,7 +2,9 @@
 
 namespace {
 
-inline char foldAsciiLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+inline char foldAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+}
 
 struct NamedEncodingT {
     const char* name;
@@ -11,10 +13,10 @@ struct NamedEncodingT {
 
 // In the order names are tried.
 const NamedEncodingT c_namedEncodings[] = {
-    {"ascii", &TextEncodingI::ASCII},     {"system-8", &TextEncodingI::SYS8},
+    {"ascii", &TextEncodingI::ASCII},       {"system-8", &TextEncodingI::SYS8},
     {"iso-8859-1", &TextEncodingI::LATIN1}, {"utf8", &TextEncodingI::UTF8},
-    {"utf16", &TextEncodingI::UTF16},     {"utf16be", &TextEncodingI::UTF16BE},
-    {"utf16le", &TextEncodingI::UTF16LE}, {"wchar_t", &TextEncodingI::WCHAR},
+    {"utf16", &TextEncodingI::UTF16},       {"utf16be", &TextEncodingI::UTF16BE},
+    {"utf16le", &TextEncodingI::UTF16LE},   {"wchar_t", &TextEncodingI::WCHAR},
 };
 
 }  // namespace

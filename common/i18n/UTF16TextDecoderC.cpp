@@ -72,11 +72,11 @@ size_t UTF16TextDecoderC::walk(const U8BitT* bytes, size_t byteCount, size_t* us
         if ((swap ? JexSwap16(first) : first) == 0xFEFF) skipped = 2;
     }
     size_t walked = 0;
-    const size_t written = DecodeWalk(bytes + skipped, byteCount - skipped, &walked, out, room,
-                                      chars, measure,
-                                      [swap](const U8BitT* p, size_t avail, size_t* len, UCS4T* c) {
-                                          return readUTF16(swap, p, avail, len, c);
-                                      });
+    const size_t written =
+        DecodeWalk(bytes + skipped, byteCount - skipped, &walked, out, room, chars, measure,
+                   [swap](const U8BitT* p, size_t avail, size_t* len, UCS4T* c) {
+                       return readUTF16(swap, p, avail, len, c);
+                   });
     if (used != nullptr) *used = skipped + walked;
     setState(state, measure);
     return written;
@@ -91,12 +91,12 @@ size_t UTF16TextDecoderC::decodedLength(const U8BitT* bytes, size_t byteCount) {
 }
 
 size_t UTF16TextDecoderC::decodedLengthWithFullCharAtStart(const U8BitT* bytes, size_t byteCount,
-                                                   size_t* numBytesUsed) {
+                                                           size_t* numBytesUsed) {
     return walk(bytes, byteCount, numBytesUsed, nullptr, 0, nullptr, true);
 }
 
 size_t UTF16TextDecoderC::decodeBytesWithFullCharAtStart(const U8BitT* bytes, size_t byteCount,
-                                                 size_t* numBytesUsed, UTF8T* utf8Chars,
-                                                 size_t bufLen, size_t* numChars) {
+                                                         size_t* numBytesUsed, UTF8T* utf8Chars,
+                                                         size_t bufLen, size_t* numChars) {
     return walk(bytes, byteCount, numBytesUsed, utf8Chars, bufLen, numChars, false);
 }

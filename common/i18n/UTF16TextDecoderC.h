@@ -8,7 +8,7 @@
 #include "common/i18n/TextDecoderWithUnusedBytesC.h"
 
 class UTF16TextDecoderC : public TextDecoderWithUnusedBytesC {
-public:
+  public:
     // encoding: UTF16(), UTF16BE() or UTF16LE().
     explicit UTF16TextDecoderC(TextEncodingI* encoding);
     ~UTF16TextDecoderC() override {}
@@ -25,7 +25,7 @@ public:
     TextEncodingI* fromEncoding() const override { return encoding; }
     size_t maxDecodedLength(size_t byteCount) const override { return (byteCount / 2) * 4; }
 
-private:
+  private:
     // Byte order and stream position; decodedLength works on a copy.
     struct OrderStateT {
         TextEncodingI* order;  // UTF16() while undecided

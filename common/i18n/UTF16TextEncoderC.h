@@ -6,7 +6,7 @@
 #include "common/i18n/FromUTF8TextEncoderC.h"
 
 class UTF16TextEncoderC : public FromUTF8TextEncoderC {
-public:
+  public:
     explicit UTF16TextEncoderC(TextEncodingI* encoding);
     ~UTF16TextEncoderC() override {}
 
@@ -17,7 +17,7 @@ public:
                                      size_t* inputBytesUsed) override;
     TextEncodingI* toEncoding() const override;
 
-private:
+  private:
     TextEncodingI* encoding;
     BooleanT m_swap;  // units are written byte-swapped
 };

@@ -27,30 +27,30 @@ TextEncodingI* UTF8TextDecoderC::fromEncoding() const { return TextEncodingI::UT
 size_t UTF8TextDecoderC::walk(const U8BitT* bytes, size_t byteCount, size_t* used, UTF8T* out,
                               size_t room, size_t* chars, bool measure) {
     bool replaced = false;
-    const size_t written = DecodeWalk(
-        bytes, byteCount, used, out, room, chars, measure,
-        [&replaced](const U8BitT* p, size_t avail, size_t* len, UCS4T* c) {
-            *len = UTF8CharLen(p, avail);
-            if (*len > avail) return false;
-            const UTF8T* q = p;
-            *c = UTF8Get(q);
-            if (!isWellFormed(p, *len, *c)) {
-                *c = 0xFFFD;
-                replaced = true;
-            }
-            return true;
-        });
+    const size_t written =
+        DecodeWalk(bytes, byteCount, used, out, room, chars, measure,
+                   [&replaced](const U8BitT* p, size_t avail, size_t* len, UCS4T* c) {
+                       *len = UTF8CharLen(p, avail);
+                       if (*len > avail) return false;
+                       const UTF8T* q = p;
+                       *c = UTF8Get(q);
+                       if (!isWellFormed(p, *len, *c)) {
+                           *c = 0xFFFD;
+                           replaced = true;
+                       }
+                       return true;
+                   });
     if (!measure && replaced) m_replaced = true;
     return written;
 }
 
 size_t UTF8TextDecoderC::decodedLengthWithFullCharAtStart(const U8BitT* bytes, size_t byteCount,
-                                                   size_t* numBytesUsed) {
+                                                          size_t* numBytesUsed) {
     return walk(bytes, byteCount, numBytesUsed, nullptr, 0, nullptr, true);
 }
 
 size_t UTF8TextDecoderC::decodeBytesWithFullCharAtStart(const U8BitT* bytes, size_t byteCount,
-                                                 size_t* numBytesUsed, UTF8T* utf8Chars,
-                                                 size_t bufLen, size_t* numChars) {
+                                                        size_t* numBytesUsed, UTF8T* utf8Chars,
+                                                        size_t bufLen, size_t* numChars) {
     return walk(bytes, byteCount, numBytesUsed, utf8Chars, bufLen, numChars, false);
 }

@@ -7,7 +7,7 @@
 #include "common/i18n/TextDecoderWithUnusedBytesC.h"
 
 class UTF8TextDecoderC : public TextDecoderWithUnusedBytesC {
-public:
+  public:
     explicit UTF8TextDecoderC(TextEncodingI* encoding = nullptr);
     ~UTF8TextDecoderC() override {}
 
@@ -25,7 +25,7 @@ public:
     bool replacedAny() const { return m_replaced; }
     void resetReplaced() { m_replaced = false; }
 
-private:
+  private:
     size_t walk(const U8BitT* bytes, size_t byteCount, size_t* used, UTF8T* out, size_t room,
                 size_t* chars, bool measure);
 

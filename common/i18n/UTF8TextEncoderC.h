@@ -9,7 +9,7 @@
 class UTF8TextDecoderC;
 
 class UTF8TextEncoderC : public TextEncoderI {
-public:
+  public:
     explicit UTF8TextEncoderC(TextEncodingI* encoding = nullptr);
     ~UTF8TextEncoderC() override;
     UTF8TextEncoderC(const UTF8TextEncoderC&) = delete;
@@ -20,6 +20,6 @@ public:
     size_t encode(const UTF8T* utf8Chars, size_t utf8ByteCount, U8BitT* bytes, size_t bufLen,
                   bool* wasLossy) override;
 
-private:
+  private:
     UTF8TextDecoderC* decoder;  // owned
 };

@@ -4,6 +4,7 @@
 
 #include "common/i18n/UnicodeTables.h"
 
+// clang-format off
 const UnicodeCaseRangeT UnicodeToUpper[] = {
     {0x0061, 0x007A, -32}, {0x00B5, 0x00B5, 743}, {0x00E0, 0x00F6, -32},
     {0x00F8, 0x00FE, -32}, {0x00FF, 0x00FF, 121}, {0x0101, 0x0101, -1},
@@ -333,3 +334,5 @@ const UnicodeDigitRangeT UCS4_DigitRanges[] = {
     {0xFF10, 0xFF19},
 };
 const size_t UCS4_DigitRangesCount = sizeof UCS4_DigitRanges / sizeof UCS4_DigitRanges[0];
+
+// clang-format on

@@ -5,7 +5,7 @@
 #include "common/string/api/BasicTypes.h"
 
 class UnusedByteBufferC {
-public:
+  public:
     // maxUnused: capacity, at least the longest character of the encoding.
     explicit UnusedByteBufferC(size_t maxUnused);
     virtual ~UnusedByteBufferC();
@@ -33,7 +33,7 @@ public:
 
     size_t unusedByteCount() const { return numUnusedBytes; }
 
-protected:
+  protected:
     // One conversion step over input whose first byte starts a character: it
     // writes at most room bytes to out (measureKeeping passes null),
     // stops before an incomplete last character and reports the input bytes
@@ -58,7 +58,7 @@ protected:
     U8BitT* savedUnusedBytes;
     size_t numSavedUnusedBytes;
 
-private:
+  private:
     bool isIncomplete(const U8BitT* first, size_t firstLen) const {
         return charLen(first, firstLen) > firstLen;
     }

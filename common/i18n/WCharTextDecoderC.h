@@ -6,7 +6,7 @@
 #include "common/i18n/TextDecoderWithUnusedBytesC.h"
 
 class WCharTextDecoderC : public TextDecoderWithUnusedBytesC {
-public:
+  public:
     explicit WCharTextDecoderC(TextEncodingI* encoding = nullptr);
     ~WCharTextDecoderC() override {}
 

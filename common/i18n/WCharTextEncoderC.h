@@ -4,7 +4,7 @@
 #include "common/i18n/FromUTF8TextEncoderC.h"
 
 class WCharTextEncoderC : public FromUTF8TextEncoderC {
-public:
+  public:
     explicit WCharTextEncoderC(TextEncodingI* encoding = nullptr);
     ~WCharTextEncoderC() override {}
 

@@ -26,8 +26,8 @@ void check(bool ok) {
 }
 
 std::vector<TextEncodingI*> encodings() {
-    return {TextEncodingI::ASCII(),   TextEncodingI::SYS8(),    TextEncodingI::LATIN1(),
-            TextEncodingI::UTF8(),    TextEncodingI::UTF16(),   TextEncodingI::UTF16BE(),
+    return {TextEncodingI::ASCII(),   TextEncodingI::SYS8(),  TextEncodingI::LATIN1(),
+            TextEncodingI::UTF8(),    TextEncodingI::UTF16(), TextEncodingI::UTF16BE(),
             TextEncodingI::UTF16LE(), TextEncodingI::WCHAR()};
 }
 
@@ -42,7 +42,8 @@ struct GuardedT {
     std::vector<U8BitT> m_bytes;
 };
 
-std::vector<U8BitT> decodeInBlocks(TextEncodingI* e, const U8BitT* data, size_t size, size_t block) {
+std::vector<U8BitT> decodeInBlocks(TextEncodingI* e, const U8BitT* data, size_t size,
+                                   size_t block) {
     std::unique_ptr<TextDecoderI> d(e->getDecoder());
     std::vector<U8BitT> text;
     for (size_t at = 0; at < size; at += block) {

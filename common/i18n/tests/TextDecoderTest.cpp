@@ -31,44 +31,46 @@ void checkCases(TextEncodingI* encoding, const std::vector<DecodeCaseT>& cases) 
 }
 
 TEST(UTF8Decoder, WellFormedPassesUnchanged) {
-    checkCases(TextEncodingI::UTF8(),
-               {
-                   {"ascii", bytes("Az"), bytes("Az"), 2},
-                   {"embedded NUL", bytes({0x41, 0x00, 0x42}), bytes({0x41, 0x00, 0x42}), 3},
-                   {"two-byte", bytes({0xC3, 0xA9}), bytes({0xC3, 0xA9}), 1},
-                   {"three-byte", bytes({0xE4, 0xB8, 0xAD}), bytes({0xE4, 0xB8, 0xAD}), 1},
-                   {"four-byte", bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xF0, 0x9F, 0x98, 0x80}), 1},
-                   {"last before surrogates", bytes({0xED, 0x9F, 0xBF}), bytes({0xED, 0x9F, 0xBF}), 1},
-                   {"first after surrogates", bytes({0xEE, 0x80, 0x80}), bytes({0xEE, 0x80, 0x80}), 1},
-                   {"U+10FFFF", bytes({0xF4, 0x8F, 0xBF, 0xBF}), bytes({0xF4, 0x8F, 0xBF, 0xBF}), 1},
-                   {"a real U+FFFD", c_fffd, c_fffd, 1},
-                   {"a preamble is not stripped", bytes({0xEF, 0xBB, 0xBF, 0x41}),
-                    bytes({0xEF, 0xBB, 0xBF, 0x41}), 2},
-               });
+    checkCases(
+        TextEncodingI::UTF8(),
+        {
+            {"ascii", bytes("Az"), bytes("Az"), 2},
+            {"embedded NUL", bytes({0x41, 0x00, 0x42}), bytes({0x41, 0x00, 0x42}), 3},
+            {"two-byte", bytes({0xC3, 0xA9}), bytes({0xC3, 0xA9}), 1},
+            {"three-byte", bytes({0xE4, 0xB8, 0xAD}), bytes({0xE4, 0xB8, 0xAD}), 1},
+            {"four-byte", bytes({0xF0, 0x9F, 0x98, 0x80}), bytes({0xF0, 0x9F, 0x98, 0x80}), 1},
+            {"last before surrogates", bytes({0xED, 0x9F, 0xBF}), bytes({0xED, 0x9F, 0xBF}), 1},
+            {"first after surrogates", bytes({0xEE, 0x80, 0x80}), bytes({0xEE, 0x80, 0x80}), 1},
+            {"U+10FFFF", bytes({0xF4, 0x8F, 0xBF, 0xBF}), bytes({0xF4, 0x8F, 0xBF, 0xBF}), 1},
+            {"a real U+FFFD", c_fffd, c_fffd, 1},
+            {"a preamble is not stripped", bytes({0xEF, 0xBB, 0xBF, 0x41}),
+             bytes({0xEF, 0xBB, 0xBF, 0x41}), 2},
+        });
 }
 
 // Other spellings of a character are refused, so that a filter on the decoded
 // text (for '/', NUL, '.') cannot be passed by an overlong form.
 TEST(UTF8Decoder, MalformedBecomesReplacementCharacter) {
     const BytesT a = bytes("A");
-    checkCases(TextEncodingI::UTF8(),
-               {
-                   {"overlong NUL", bytes({0xC0, 0x80}), c_fffd, 1},
-                   {"overlong slash", bytes({0xC0, 0xAF}), c_fffd, 1},
-                   {"overlong slash, three bytes", bytes({0xE0, 0x80, 0xAF}), c_fffd, 1},
-                   {"overlong, four bytes", bytes({0xF0, 0x80, 0x80, 0xAF}), c_fffd, 1},
-                   {"encoded surrogate", bytes({0xED, 0xA0, 0x80}), c_fffd, 1},
-                   {"encoded low surrogate", bytes({0xED, 0xBF, 0xBF}), c_fffd, 1},
-                   {"above U+10FFFF", bytes({0xF4, 0x90, 0x80, 0x80}), c_fffd, 1},
-                   {"five-byte form", bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), c_fffd, 1},
-                   {"six-byte form", bytes({0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}), c_fffd, 1},
-                   {"lone continuation", bytes({0x80}), c_fffd, 1},
-                   {"FE and FF", bytes({0xFE, 0xFF}), c_fffd + c_fffd, 2},
-                   {"cut by an ASCII byte", bytes({0xE4, 0x41, 0x42}), c_fffd + bytes("AB"), 3},
-                   {"cut after two bytes", bytes({0xE4, 0xB8, 0x41}), c_fffd + a, 2},
-                   {"cut by a lead byte", bytes({0xC3, 0xC3, 0xA9}), c_fffd + bytes({0xC3, 0xA9}), 2},
-                   {"cut by NUL", bytes({0xE4, 0x00, 0x41}), c_fffd + bytes({0x00, 0x41}), 3},
-               });
+    checkCases(
+        TextEncodingI::UTF8(),
+        {
+            {"overlong NUL", bytes({0xC0, 0x80}), c_fffd, 1},
+            {"overlong slash", bytes({0xC0, 0xAF}), c_fffd, 1},
+            {"overlong slash, three bytes", bytes({0xE0, 0x80, 0xAF}), c_fffd, 1},
+            {"overlong, four bytes", bytes({0xF0, 0x80, 0x80, 0xAF}), c_fffd, 1},
+            {"encoded surrogate", bytes({0xED, 0xA0, 0x80}), c_fffd, 1},
+            {"encoded low surrogate", bytes({0xED, 0xBF, 0xBF}), c_fffd, 1},
+            {"above U+10FFFF", bytes({0xF4, 0x90, 0x80, 0x80}), c_fffd, 1},
+            {"five-byte form", bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), c_fffd, 1},
+            {"six-byte form", bytes({0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}), c_fffd, 1},
+            {"lone continuation", bytes({0x80}), c_fffd, 1},
+            {"FE and FF", bytes({0xFE, 0xFF}), c_fffd + c_fffd, 2},
+            {"cut by an ASCII byte", bytes({0xE4, 0x41, 0x42}), c_fffd + bytes("AB"), 3},
+            {"cut after two bytes", bytes({0xE4, 0xB8, 0x41}), c_fffd + a, 2},
+            {"cut by a lead byte", bytes({0xC3, 0xC3, 0xA9}), c_fffd + bytes({0xC3, 0xA9}), 2},
+            {"cut by NUL", bytes({0xE4, 0x00, 0x41}), c_fffd + bytes({0x00, 0x41}), 3},
+        });
 }
 
 TEST(UTF8Decoder, SystemEightBitIsUTF8) {
@@ -106,8 +108,8 @@ TEST(UTF8Decoder, KeptBytesThatTurnOutMalformed) {
               hex(decodeBlocks(TextEncodingI::UTF8(), {bytes({0xE4}), bytes({0x41})})));
     EXPECT_EQ(hex(c_fffd),
               hex(decodeBlocks(TextEncodingI::UTF8(), {bytes({0xC0}), bytes({0x80})})));
-    EXPECT_EQ(hex(c_fffd),
-              hex(decodeBlocks(TextEncodingI::UTF8(), {bytes({0xED}), bytes({0xA0}), bytes({0x80})})));
+    EXPECT_EQ(hex(c_fffd), hex(decodeBlocks(TextEncodingI::UTF8(),
+                                            {bytes({0xED}), bytes({0xA0}), bytes({0x80})})));
 }
 
 TEST(UTF16Decoder, ByteOrderDetection) {
@@ -124,8 +126,8 @@ TEST(UTF16Decoder, ByteOrderDetection) {
          TextEncodingI::UTF16LE()},
         {"no mark", TextEncodingI::UTF16(), bytes({0x41, 0x00, 0x42, 0x00}), bytes("AB"),
          TextEncodingI::UTF16LE()},
-        {"no mark, big-endian text read little-endian", TextEncodingI::UTF16(),
-         bytes({0x00, 0x41}), bytes({0xE4, 0x84, 0x80}), TextEncodingI::UTF16LE()},
+        {"no mark, big-endian text read little-endian", TextEncodingI::UTF16(), bytes({0x00, 0x41}),
+         bytes({0xE4, 0x84, 0x80}), TextEncodingI::UTF16LE()},
         {"LE decoder, BE mark", TextEncodingI::UTF16LE(), bytes({0xFE, 0xFF, 0x41, 0x00}),
          bytes({0xEF, 0xBF, 0xBE, 0x41}), TextEncodingI::UTF16LE()},
         {"LE decoder, LE mark", TextEncodingI::UTF16LE(), bytes({0xFF, 0xFE, 0x41, 0x00}),
@@ -198,16 +200,23 @@ TEST(UTF16Decoder, OddByteAndOpenSurrogateWait) {
     // A high surrogate at the end waits for its partner.
     EXPECT_EQ("", hex(decodeBlock(*d, bytes({0x3D, 0xD8}))));
     EXPECT_EQ(hex(bytes({0xF0, 0x9F, 0x98, 0x80})), hex(decodeBlock(*d, bytes({0x00, 0xDE}))));
-    EXPECT_EQ(hex(c_fffd + bytes("A")),
-              hex(decodeBlocks(TextEncodingI::UTF16LE(), {bytes({0x00, 0xD8}), bytes({0x41, 0x00})})));
+    EXPECT_EQ(
+        hex(c_fffd + bytes("A")),
+        hex(decodeBlocks(TextEncodingI::UTF16LE(), {bytes({0x00, 0xD8}), bytes({0x41, 0x00})})));
 }
 
 TEST(WCharDecoder, Units) {
-    const wchar_t units[] = {0x41, 0x0, 0x4E2D, 0x1F600, 0x200000, 0x7FFFFFFF,
-                             static_cast<wchar_t>(0x80000000u), static_cast<wchar_t>(0xFFFFFFFFu)};
+    const wchar_t units[] = {0x41,
+                             0x0,
+                             0x4E2D,
+                             0x1F600,
+                             0x200000,
+                             0x7FFFFFFF,
+                             static_cast<wchar_t>(0x80000000u),
+                             static_cast<wchar_t>(0xFFFFFFFFu)};
     const BytesT in(reinterpret_cast<const U8BitT*>(units), sizeof units);
-    const BytesT out = bytes({0x41, 0x00, 0xE4, 0xB8, 0xAD, 0xF0, 0x9F, 0x98, 0x80, 0xF8, 0x88,
-                              0x80, 0x80, 0x80, 0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}) +
+    const BytesT out = bytes({0x41, 0x00, 0xE4, 0xB8, 0xAD, 0xF0, 0x9F, 0x98, 0x80, 0xF8,
+                              0x88, 0x80, 0x80, 0x80, 0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}) +
                        c_fffd + c_fffd;
     checkCases(TextEncodingI::WCHAR(), {{"units", in, out, 8}});
     std::unique_ptr<TextDecoderI> d(TextEncodingI::WCHAR()->getDecoder());
@@ -236,12 +245,10 @@ TEST(WCharDecoder, StaticOperations) {
 }
 
 TEST(SingleByteDecoders, ASCIIAndLatin1) {
-    checkCases(TextEncodingI::ASCII(),
-               {{"high bytes", bytes({0x41, 0x80, 0xFF, 0x00}),
-                 bytes("A") + c_fffd + c_fffd + bytes({0x00}), 4}});
-    checkCases(TextEncodingI::LATIN1(),
-               {{"high bytes", bytes({0x41, 0xE9, 0xFF, 0x00}),
-                 bytes({0x41, 0xC3, 0xA9, 0xC3, 0xBF, 0x00}), 4}});
+    checkCases(TextEncodingI::ASCII(), {{"high bytes", bytes({0x41, 0x80, 0xFF, 0x00}),
+                                         bytes("A") + c_fffd + c_fffd + bytes({0x00}), 4}});
+    checkCases(TextEncodingI::LATIN1(), {{"high bytes", bytes({0x41, 0xE9, 0xFF, 0x00}),
+                                          bytes({0x41, 0xC3, 0xA9, 0xC3, 0xBF, 0x00}), 4}});
     std::unique_ptr<TextDecoderI> a(TextEncodingI::ASCII()->getDecoder());
     std::unique_ptr<TextDecoderI> l(TextEncodingI::LATIN1()->getDecoder());
     EXPECT_EQ(TextEncodingI::ASCII(), a->fromEncoding());
@@ -275,10 +282,12 @@ std::vector<SampleT> samples() {
          c_fffd + bytes("A") + c_fffd + c_fffd + bytes({0xE4, 0xB8, 0x80}) + c_fffd + bytes("B"),
          7},
         {"utf16le", TextEncodingI::UTF16LE(),
-         bytes({0x41, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x2D, 0x4E, 0x3D, 0xD8, 0x00, 0xDE, 0x5A, 0x00}),
+         bytes(
+             {0x41, 0x00, 0x00, 0x00, 0xE9, 0x00, 0x2D, 0x4E, 0x3D, 0xD8, 0x00, 0xDE, 0x5A, 0x00}),
          c_sampleUTF8, 6},
         {"utf16be", TextEncodingI::UTF16BE(),
-         bytes({0x00, 0x41, 0x00, 0x00, 0x00, 0xE9, 0x4E, 0x2D, 0xD8, 0x3D, 0xDE, 0x00, 0x00, 0x5A}),
+         bytes(
+             {0x00, 0x41, 0x00, 0x00, 0x00, 0xE9, 0x4E, 0x2D, 0xD8, 0x3D, 0xDE, 0x00, 0x00, 0x5A}),
          c_sampleUTF8, 6},
         {"utf16 with BE mark", TextEncodingI::UTF16(),
          bytes({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00, 0x00, 0xE9, 0x4E, 0x2D, 0xD8, 0x3D, 0xDE, 0x00,
@@ -294,8 +303,8 @@ std::vector<SampleT> samples() {
          c_fffd + c_fffd + grin + c_fffd + bytes("A"), 5},
         {"utf16be lone surrogates", TextEncodingI::UTF16BE(),
          bytes({0xD8, 0x00, 0xD8, 0x3D, 0xDE, 0x00, 0xD8, 0x00}), c_fffd + grin, 2},
-        {"wchar_t", TextEncodingI::WCHAR(), BytesT(reinterpret_cast<const U8BitT*>(units), sizeof units),
-         c_sampleUTF8, 6},
+        {"wchar_t", TextEncodingI::WCHAR(),
+         BytesT(reinterpret_cast<const U8BitT*>(units), sizeof units), c_sampleUTF8, 6},
         {"wchar_t out of range", TextEncodingI::WCHAR(),
          BytesT(reinterpret_cast<const U8BitT*>(oddUnits), sizeof oddUnits),
          bytes({0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}) + c_fffd + bytes("A"), 3},

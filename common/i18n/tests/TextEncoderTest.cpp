@@ -41,7 +41,8 @@ TEST(Encoders, FormsAndLossyFlags) {
     const EncodeCaseT cases[] = {
         {"ascii plain", TextEncodingI::ASCII(), bytes("Az"), bytes("Az"), false},
         {"ascii e-acute", TextEncodingI::ASCII(), e9, bytes("~"), true},
-        {"ascii mixed", TextEncodingI::ASCII(), bytes("A") + zhong + bytes("B"), bytes("A~B"), true},
+        {"ascii mixed", TextEncodingI::ASCII(), bytes("A") + zhong + bytes("B"), bytes("A~B"),
+         true},
         {"latin1 e-acute", TextEncodingI::LATIN1(), e9, bytes({0xE9}), false},
         {"latin1 U+00FF", TextEncodingI::LATIN1(), bytes({0xC3, 0xBF}), bytes({0xFF}), false},
         {"latin1 U+0100", TextEncodingI::LATIN1(), bytes({0xC4, 0x80}), bytes("~"), true},
@@ -56,7 +57,8 @@ TEST(Encoders, FormsAndLossyFlags) {
         {"utf16le surrogate", TextEncodingI::UTF16LE(), surrogate, bytes({0x00, 0xD8}), false},
         {"wchar_t", TextEncodingI::WCHAR(), bytes("A") + grin + fiveByte,
          units32({0x41, 0x1F600, 0x200000}), false},
-        {"utf8 plain", TextEncodingI::UTF8(), bytes("A") + e9 + grin, bytes("A") + e9 + grin, false},
+        {"utf8 plain", TextEncodingI::UTF8(), bytes("A") + e9 + grin, bytes("A") + e9 + grin,
+         false},
         {"sys8 plain", TextEncodingI::SYS8(), zhong, zhong, false},
         {"utf8 a real U+FFFD", TextEncodingI::UTF8(), fffd, fffd, false},
         {"utf8 five-byte value", TextEncodingI::UTF8(), fiveByte, fffd, true},
@@ -72,9 +74,9 @@ TEST(Encoders, FormsAndLossyFlags) {
 }
 
 TEST(Encoders, LengthOfNULIsTheCodeUnitLength) {
-    TextEncodingI* const all[] = {TextEncodingI::ASCII(), TextEncodingI::SYS8(),
-                                  TextEncodingI::LATIN1(), TextEncodingI::UTF8(),
-                                  TextEncodingI::UTF16(), TextEncodingI::UTF16BE(),
+    TextEncodingI* const all[] = {TextEncodingI::ASCII(),   TextEncodingI::SYS8(),
+                                  TextEncodingI::LATIN1(),  TextEncodingI::UTF8(),
+                                  TextEncodingI::UTF16(),   TextEncodingI::UTF16BE(),
                                   TextEncodingI::UTF16LE(), TextEncodingI::WCHAR()};
     const U8BitT nul = 0;
     for (TextEncodingI* e : all) {
@@ -111,7 +113,8 @@ TEST(Encoders, ToEncoding) {
 }
 
 // "A", U+00E9, U+4E2D, U+1F600, NUL, "Z" and how each encoder writes it.
-const BytesT c_text = bytes({0x41, 0xC3, 0xA9, 0xE4, 0xB8, 0xAD, 0xF0, 0x9F, 0x98, 0x80, 0x00, 0x5A});
+const BytesT c_text =
+    bytes({0x41, 0xC3, 0xA9, 0xE4, 0xB8, 0xAD, 0xF0, 0x9F, 0x98, 0x80, 0x00, 0x5A});
 
 struct TargetT {
     const char* name;
@@ -167,7 +170,8 @@ TEST(BlockEncoding, ShortOutputNeverOverruns) {
         for (size_t room = 0; room <= t.out.size(); ++room) {
             std::unique_ptr<TextEncoderI> enc(t.encoding->getEncoder());
             BytesT out(room + c_guardLen, c_guard);
-            const size_t written = enc->encode(c_text.data(), c_text.size(), out.data(), room, nullptr);
+            const size_t written =
+                enc->encode(c_text.data(), c_text.size(), out.data(), room, nullptr);
             ASSERT_LE(written, room) << t.name;
             EXPECT_EQ(0u, written % unit) << t.name << " room " << room;
             EXPECT_EQ(BytesT(c_guardLen, c_guard), out.substr(room)) << t.name << " room " << room;
@@ -191,7 +195,8 @@ TEST(WCharEncoder, EncodeWChars) {
     const wchar_t expected[] = {0x41, 0xE9, 0x4E2D, 0x1F600, 0, 0x5A};
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(expected[i], w[i]) << i;
 
-    std::unique_ptr<wchar_t[]> empty(WCharTextEncoderC::encodeWChars(nullptr, 0, &count, nullptr, nullptr));
+    std::unique_ptr<wchar_t[]> empty(
+        WCharTextEncoderC::encodeWChars(nullptr, 0, &count, nullptr, nullptr));
     EXPECT_NE(nullptr, empty.get());
     EXPECT_EQ(0u, count);
 }

@@ -1,6 +1,8 @@
 // The eight encoding objects, lookup by name, and the slot orders and
 // layouts other deliverables rely on.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +12,6 @@
 #include <set>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/i18n/FromUTF8TextEncoderC.h"
 #include "common/i18n/TextDecoderWithUnusedBytesC.h"
@@ -91,12 +90,23 @@ TEST(TextEncodings, LookupByName) {
         const char* name;
         TextEncodingI* found;
     } const cases[] = {
-        {"UTF16LE", TextEncodingI::UTF16LE()}, {"Utf8", TextEncodingI::UTF8()},
-        {"WCHAR_T", TextEncodingI::WCHAR()},   {"SYSTEM-8", TextEncodingI::SYS8()},
+        {"UTF16LE", TextEncodingI::UTF16LE()},
+        {"Utf8", TextEncodingI::UTF8()},
+        {"WCHAR_T", TextEncodingI::WCHAR()},
+        {"SYSTEM-8", TextEncodingI::SYS8()},
         {"ISO-8859-1", TextEncodingI::LATIN1()},
-        {"utf-8", nullptr},   {"UTF-8", nullptr},  {"latin1", nullptr}, {"ucs2", nullptr},
-        {"utf8 ", nullptr},   {"utf", nullptr},    {"", nullptr},       {"vutf8", nullptr},
-        {"system\r8", nullptr}, {"wchar\x7ft", nullptr}, {"utf\x18", nullptr}, {nullptr, nullptr},
+        {"utf-8", nullptr},
+        {"UTF-8", nullptr},
+        {"latin1", nullptr},
+        {"ucs2", nullptr},
+        {"utf8 ", nullptr},
+        {"utf", nullptr},
+        {"", nullptr},
+        {"vutf8", nullptr},
+        {"system\r8", nullptr},
+        {"wchar\x7ft", nullptr},
+        {"utf\x18", nullptr},
+        {nullptr, nullptr},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.found, TextEncodingForName(c.name)) << (c.name ? c.name : "(null)");
@@ -153,7 +163,7 @@ TEST(SlotOrder, DecoderAndEncoderBases) {
 
 // Exposes the kept-byte fields and operations for the tests.
 class ProbeBufferC : public UnusedByteBufferC {
-public:
+  public:
     explicit ProbeBufferC(size_t max) : UnusedByteBufferC(max) {}
     // A character is as long as its first byte says (at least 1).
     size_t charLen(const U8BitT* bytes, size_t byteCount) const override {
@@ -225,7 +235,8 @@ TEST(UnusedByteBuffer, PrepareFirstChar) {
         b.storeUnusedBytes(c.kept.data(), c.kept.size());
         size_t consumed = 99;
         size_t firstLen = 99;
-        const U8BitT* p = b.prepareFirstCharForDecoding(c.in.data(), c.in.size(), &consumed, &firstLen);
+        const U8BitT* p =
+            b.prepareFirstCharForDecoding(c.in.data(), c.in.size(), &consumed, &firstLen);
         ASSERT_NE(nullptr, p) << c.what;
         EXPECT_EQ(c.consumed, consumed) << c.what;
         EXPECT_EQ(c.firstLen, firstLen) << c.what;
@@ -309,7 +320,8 @@ TEST(UnusedByteBuffer, BrokenInvariantsAreFatal) {
         ASSERT_TRUE(WIFEXITED(d.status)) << c.what;
         EXPECT_EQ(1, WEXITSTATUS(d.status)) << c.what;
         EXPECT_NE(std::string::npos, d.log.find("Assertion (")) << c.what << ": " << d.log;
-        EXPECT_NE(std::string::npos, d.log.find("UnusedByteBufferC.cpp")) << c.what << ": " << d.log;
+        EXPECT_NE(std::string::npos, d.log.find("UnusedByteBufferC.cpp"))
+            << c.what << ": " << d.log;
     }
 }
 

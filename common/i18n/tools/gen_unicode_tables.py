@@ -142,7 +142,7 @@ def generate(ucd):
         "// Character Database %s (characters assigned by Unicode 3.0). Do not edit.\n"
         "// Upper %d, lower %d, title %d, letters without case %d, digit runs %d.\n"
         % (version, len(upper), len(lower), len(titles), len(letters), len(digits)),
-        '#include "common/i18n/UnicodeTables.h"\n',
+        '#include "common/i18n/UnicodeTables.h"\n\n// clang-format off',
         case_table("UnicodeToUpper", upper),
         case_table("UnicodeToLower", lower),
         "const UnicodeTitleCaseT UnicodeToTitle[] = {\n%s\n};\n"
@@ -155,6 +155,7 @@ def generate(ucd):
         "const UnicodeDigitRangeT UCS4_DigitRanges[] = {\n%s\n};\n"
         "const size_t UCS4_DigitRangesCount = sizeof UCS4_DigitRanges / sizeof UCS4_DigitRanges[0];\n"
         % rows(digits, 5, lambda r: "{0x%04X, 0x%04X}," % tuple(r)),
+        "// clang-format on\n",
     ]
     return "\n".join(parts)
 
