@@ -1,0 +1,3 @@
+#include "common/error/impl/InstallPath.h"
+
+StringC GetRegInstallPath() { return StringC(); }
