@@ -13,12 +13,20 @@
 #include <thread>
 #include <vector>
 
+#include "common/i18n/ASCIITextDecoderC.h"
+#include "common/i18n/ASCIITextEncoderC.h"
 #include "common/i18n/FromUTF8TextEncoderC.h"
+#include "common/i18n/Latin1TextDecoderC.h"
+#include "common/i18n/Latin1TextEncoderC.h"
 #include "common/i18n/TextDecoderWithUnusedBytesC.h"
 #include "common/i18n/TextEncodingNames.h"
 #include "common/i18n/UTF16Swab.h"
+#include "common/i18n/UTF16TextDecoderC.h"
 #include "common/i18n/UTF16TextEncoderC.h"
 #include "common/i18n/UTF8TextDecoderC.h"
+#include "common/i18n/UTF8TextEncoderC.h"
+#include "common/i18n/WCharTextDecoderC.h"
+#include "common/i18n/WCharTextEncoderC.h"
 #include "common/i18n/tests/EncodingTestUtil.h"
 
 using namespace enctest;
@@ -160,6 +168,29 @@ TEST(SlotOrder, DecoderAndEncoderBases) {
     EXPECT_EQ(6u, slotOf(&FromUTF8TextEncoderC::encodeWithFullCharAtStart));
     EXPECT_EQ(7u, slotOf(&UTF16TextEncoderC::toEncoding));
 }
+
+TEST(SlotOrder, ConcreteClasses) {
+    EXPECT_EQ(7u, slotOf(&UTF16TextDecoderC::fromEncoding));
+    EXPECT_EQ(8u, slotOf(&UTF16TextDecoderC::maxDecodedLength));
+    EXPECT_EQ(3u, slotOf(&UTF16TextDecoderC::decodedLength));
+    EXPECT_EQ(7u, slotOf(&WCharTextDecoderC::fromEncoding));
+    EXPECT_EQ(8u, slotOf(&WCharTextDecoderC::maxDecodedLength));
+    EXPECT_EQ(2u, slotOf(&ASCIITextDecoderC::fromEncoding));
+    EXPECT_EQ(5u, slotOf(&Latin1TextDecoderC::decodeBytes));
+    EXPECT_EQ(7u, slotOf(&ASCIITextEncoderC::toEncoding));
+    EXPECT_EQ(7u, slotOf(&Latin1TextEncoderC::toEncoding));
+    EXPECT_EQ(7u, slotOf(&WCharTextEncoderC::toEncoding));
+    EXPECT_EQ(2u, slotOf(&UTF8TextEncoderC::toEncoding));
+    EXPECT_EQ(4u, slotOf(&UTF8TextEncoderC::encode));
+}
+
+// Kept-byte fields behind the table pointer, then the second base's.
+static_assert(sizeof(UnusedByteBufferC) == 48, "UnusedByteBufferC layout");
+static_assert(sizeof(TextDecoderWithUnusedBytesC) == 56, "decoder base layout");
+static_assert(sizeof(FromUTF8TextEncoderC) == 56, "encoder base layout");
+static_assert(sizeof(TextEncodingI) == sizeof(void*), "interface holds only its table");
+static_assert(sizeof(TextDecoderI) == sizeof(void*), "interface holds only its table");
+static_assert(sizeof(TextEncoderI) == sizeof(void*), "interface holds only its table");
 
 // Exposes the kept-byte fields and operations for the tests.
 class ProbeBufferC : public UnusedByteBufferC {

@@ -159,7 +159,7 @@ TEST(UTF16CodeUnits, PutAndGetBothOrders) {
 }
 
 TEST(UTF16CodeUnits, HighSurrogateNotFollowedByLow) {
-    const UTF16T units[] = {0xD800, 0x0041};
+    const UTF16T units[] = {0xD800, 0x0041, 0x0000};
     const UTF16T* p = units;
     EXPECT_EQ(0xFFFDu, UTF16Get(p, 0));
     EXPECT_EQ(units + 1, p);
