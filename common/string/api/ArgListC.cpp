@@ -64,14 +64,6 @@ ArgListC& ArgListC::add(const ArgC* a) {
     return *this;
 }
 
-const ArgC* ArgListC::operator[](ssize_t i) const {
-    ArgListImplC* body = impl.obj();
-    if (body == nullptr || i < 0 || i >= body->used) {
-        return nullptr;
-    }
-    return body->args[i];
-}
-
 ssize_t ArgListC::size() const {
     ArgListImplC* body = impl.obj();
     return body != nullptr ? body->used : 0;

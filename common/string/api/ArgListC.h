@@ -275,7 +275,13 @@ public:
     ArgListC& add(const ArgC* a);
 
     // The i-th argument, or null when there is none. Owned by the list.
-    const ArgC* operator[](ssize_t i) const;
+    const ArgC* operator[](ssize_t i) const {
+        const ArgListImplC* body = impl.obj();
+        if (body == nullptr || i < 0 || i >= body->used) {
+            return nullptr;
+        }
+        return body->args[i];
+    }
     ssize_t size() const;
 
     RefM<ArgListImplC> impl;

@@ -32,6 +32,38 @@ bool isLengthChar(UCS4T c) {
 
 int clampField(int v) { return v > FormatEngineC::c_maxField ? FormatEngineC::c_maxField : v; }
 
+// Writes the digits of v backwards ending at end; returns the first. The
+// bases are constants in each loop so that no division instruction is needed.
+char* writeDigits(char* end, U64BitT v, unsigned base, const char* digits) {
+    char* p = end;
+    switch (base) {
+        case 10:
+            do {
+                *--p = digits[v % 10];
+                v /= 10;
+            } while (v != 0);
+            return p;
+        case 16:
+            do {
+                *--p = digits[v & 15];
+                v >>= 4;
+            } while (v != 0);
+            return p;
+        case 8:
+            do {
+                *--p = digits[v & 7];
+                v >>= 3;
+            } while (v != 0);
+            return p;
+        default:
+            do {
+                *--p = digits[v & 1];
+                v >>= 1;
+            } while (v != 0);
+            return p;
+    }
+}
+
 // What one conversion asks for.
 struct ConvT {
     UCS4T pad = ' ';
@@ -301,13 +333,8 @@ void FormatRunC::putNumber(U64BitT v, char sign, unsigned base, const char* digi
 
     char buf[FormatEngineC::c_maxDigits + 4];  // digits, a prefix of two, a sign
     char* end = buf + sizeof(buf);
-    char* p = end;
-    int n = 0;
-    do {
-        *--p = digits[v % base];
-        v /= base;
-        ++n;
-    } while (v != 0);
+    char* p = writeDigits(end, v, base, digits);
+    int n = static_cast<int>(end - p);
     for (; n < precision; ++n) *--p = '0';
     p -= prefixLen;
     memcpy(p, prefix, static_cast<size_t>(prefixLen));
@@ -326,7 +353,14 @@ void FormatRunC::putText(const UTF8T* bytes, size_t n, const ConvT& cv) {
     const UTF8T* end = bytes + n;
     const UTF8T* stop = bytes;
     size_t chars = 0;
+    bool ascii = true;
     while (stop < end && chars < limit) {
+        if (*stop < 0x80) {
+            ++stop;
+            ++chars;
+            continue;
+        }
+        ascii = false;
         const size_t avail = static_cast<size_t>(end - stop);
         const size_t len = UTF8CharLen(stop, avail);
         if (len > avail) break;  // an incomplete last character is dropped
@@ -334,12 +368,10 @@ void FormatRunC::putText(const UTF8T* bytes, size_t n, const ConvT& cv) {
         ++chars;
     }
     if (!cv.left) putPadding(cv.pad, cv.width, chars);
-    for (const UTF8T* p = bytes; p < stop;) {
-        if (*p < 0x80) {
-            m_sink.put(*p++);
-        } else {
-            m_sink.put(UTF8Get(p));
-        }
+    if (ascii) {
+        m_sink.putAscii(reinterpret_cast<const char*>(bytes), static_cast<size_t>(stop - bytes));
+    } else {
+        for (const UTF8T* p = bytes; p < stop;) m_sink.put(UTF8Get(p));
     }
     if (cv.left) putPadding(cv.pad, cv.width, chars);
 }
@@ -423,7 +455,7 @@ void FormatEngineC::format(FormatPutCharT putc, void* closure, const StringImplI
     errno = err;
 }
 
-void FormatEngineC::formatUTF8(std::string& out, const StringImplI& fmt, const ArgListC& args) {
+void FormatEngineC::formatUTF8(FormatBufferC& out, const StringImplI& fmt, const ArgListC& args) {
     const int err = errno;
     FormatSinkC sink(out);
     runFormat(sink, fmt, args, err);

@@ -1,8 +1,6 @@
 // The printf-like engine behind StringC::format and the factory's format slots.
 #pragma once
 
-#include <string>
-
 #include "common/string/api/ArgListC.h"
 #include "common/string/api/StringImplI.h"
 #include "common/string/impl/FormatSinkC.h"
@@ -20,7 +18,7 @@ public:
     static void format(FormatPutCharT putc, void* closure, const StringImplI& fmt,
                        const ArgListC& args);
     // Appends the output to out as UTF-8.
-    static void formatUTF8(std::string& out, const StringImplI& fmt, const ArgListC& args);
+    static void formatUTF8(FormatBufferC& out, const StringImplI& fmt, const ArgListC& args);
     // The output as a new unshared body made by factory (no reference taken).
     static StringImplI* formatBody(StringImplFactoryI& factory, const StringImplI& fmt,
                                    const ArgListC& args);

@@ -19,7 +19,7 @@ const int c_fractionDigits = 6;
 
 void FormatItemC::release() {
     if (m_borrowed != nullptr) {
-        m_string.utf8Release(m_borrowed);
+        m_source->utf8Release(m_borrowed);
         m_borrowed = nullptr;
     }
 }
@@ -50,15 +50,17 @@ void FormatItemC::setBytes(const char* text, const char* encoding) {
         m_size = n;
         return;
     }
-    setString(StringC(text, encoding));
+    release();
+    m_made.emplace(text, encoding);
+    setString(*m_made);
 }
 
 void FormatItemC::setString(const StringC& s) {
     release();
-    m_string = s;
-    m_borrowed = m_string.utf8();
+    m_source = &s;
+    m_borrowed = s.utf8();
     m_bytes = m_borrowed;
-    m_size = m_string.utf8Bytes();
+    m_size = s.utf8Bytes();
 }
 
 void FormatItemC::setTime(const timeval& tv, const char* pattern, int precision) {

@@ -3,11 +3,13 @@
 
 #include <sys/time.h>
 
+#include <optional>
+
 #include "common/comlib/JEXGUID.h"
 #include "common/string/api/StringC.h"
 
-// UTF-8 bytes held in a bounded local buffer or borrowed from a string that
-// the item keeps until it is destroyed. Made in place and never copied: the
+// UTF-8 bytes held in a bounded local buffer or borrowed from a string: one
+// that outlives the item (setString) or one the item made itself. Made in place and never copied: the
 // bytes may point into the item itself.
 class FormatItemC {
 public:
@@ -22,6 +24,7 @@ public:
     // NUL-terminated 8-bit text: ASCII is taken as it is, anything else goes
     // through a string made in encoding, so the decoder has the last word.
     void setBytes(const char* text, const char* encoding);
+    // s must outlive the item (the argument lists' strings do).
     void setString(const StringC& s);
     // The local time of tv by strftime pattern, cut to precision or extended
     // by up to six digits of the microseconds (truncated).
@@ -43,6 +46,7 @@ private:
     char m_buf[c_bufSize];
     const UTF8T* m_bytes = reinterpret_cast<const UTF8T*>("");
     size_t m_size = 0;
-    StringC m_string;
+    std::optional<StringC> m_made;  // a string made from 8-bit text
+    const StringC* m_source = nullptr;
     const UTF8T* m_borrowed = nullptr;
 };

@@ -1,6 +1,7 @@
 // Where the formatting engine hands its characters.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 #include "common/i18n/Unicode.h"
@@ -8,18 +9,74 @@
 
 typedef void (*FormatPutCharT)(void* closure, UCS4T c);
 
+// Growable output bytes: a local block first, the heap only for long texts.
+class FormatBufferC {
+public:
+    FormatBufferC() = default;
+    FormatBufferC(const FormatBufferC&) = delete;
+    FormatBufferC& operator=(const FormatBufferC&) = delete;
+
+    void append(const char* bytes, size_t n) {
+        if (!m_spilled && m_used + n <= sizeof(m_local)) {
+            // Most pieces are a few bytes: a plain loop beats a library call.
+            char* to = m_local + m_used;
+            if (n <= 16) {
+                for (size_t i = 0; i < n; ++i) to[i] = bytes[i];
+            } else {
+                memcpy(to, bytes, n);
+            }
+            m_used += n;
+            return;
+        }
+        spill();
+        m_heap.append(bytes, n);
+    }
+    void push(char c) {
+        if (!m_spilled && m_used < sizeof(m_local)) {
+            m_local[m_used++] = c;
+            return;
+        }
+        spill();
+        m_heap.push_back(c);
+    }
+    void repeat(char c, size_t n) {
+        if (!m_spilled && m_used + n <= sizeof(m_local)) {
+            memset(m_local + m_used, c, n);
+            m_used += n;
+            return;
+        }
+        spill();
+        m_heap.append(n, c);
+    }
+    const char* data() const { return m_spilled ? m_heap.data() : m_local; }
+    size_t size() const { return m_spilled ? m_heap.size() : m_used; }
+
+private:
+    void spill() {
+        if (m_spilled) return;
+        m_heap.reserve(2 * sizeof(m_local));
+        m_heap.assign(m_local, m_used);
+        m_spilled = true;
+    }
+
+    char m_local[512];
+    size_t m_used = 0;
+    bool m_spilled = false;
+    std::string m_heap;
+};
+
 // Either a caller's function, called once per character in order, or UTF-8
-// bytes appended to a string (the engine's own road to a new body).
+// bytes appended to a buffer (the engine's own road to a new body).
 class FormatSinkC {
 public:
     FormatSinkC(FormatPutCharT putc, void* closure) : m_putc(putc), m_closure(closure) {}
-    explicit FormatSinkC(std::string& out) : m_out(&out) {}
+    explicit FormatSinkC(FormatBufferC& out) : m_out(&out) {}
 
     void put(UCS4T c) {
         if (m_out == nullptr) {
             m_putc(m_closure, c);
         } else if (c < 0x80) {
-            m_out->push_back(static_cast<char>(c));
+            m_out->push(static_cast<char>(c));
         } else {
             UTF8T buf[6];
             UTF8T* end = buf;
@@ -41,7 +98,7 @@ public:
 
     void putRepeated(UCS4T c, size_t n) {
         if (m_out != nullptr && c < 0x80) {
-            m_out->append(n, static_cast<char>(c));
+            m_out->repeat(static_cast<char>(c), n);
             return;
         }
         for (size_t i = 0; i < n; ++i) {
@@ -52,5 +109,5 @@ public:
 private:
     FormatPutCharT m_putc = nullptr;
     void* m_closure = nullptr;
-    std::string* m_out = nullptr;
+    FormatBufferC* m_out = nullptr;
 };

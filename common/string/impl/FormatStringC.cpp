@@ -8,8 +8,7 @@
 
 StringImplI* FormatEngineC::formatBody(StringImplFactoryI& factory, const StringImplI& fmt,
                                        const ArgListC& args) {
-    std::string out;
-    out.reserve(128);
+    FormatBufferC out;
     formatUTF8(out, fmt, args);
     return factory.Create(reinterpret_cast<const U8BitT*>(out.data()), out.size(),
                           StringC::CC_VALID_UTF8);
