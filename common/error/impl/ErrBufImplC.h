@@ -33,5 +33,7 @@ protected:
     ~ErrBufImplC() override {}
 
 private:
+    // The array's own destroy(void*) stays reachable but not public.
+    using ErrEntryArrayC::destroy;
     void traceAll(const char* kind);
 };
