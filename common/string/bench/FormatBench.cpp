@@ -1,5 +1,5 @@
 // Formatting a typical message (four arguments, one of them a StringC)
-// against snprintf into a std::string.
+// against snprintf into a std::string, and the parts of its cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,8 +14,8 @@ const char c_path[] = "/var/lib/agent/inventory/machine.xml";
 const char c_target[] = "/tmp/upload";
 
 // The whole call as a caller makes it: the list is built, the text formatted.
-void BM_FormatStringC(benchmark::State& state) {
-    const StringC format("Copied %1$S to %2$s: %3$d files, %4$u bytes", StringC::CC_ASCII);
+void formatTypical(benchmark::State& state, const char* text) {
+    const StringC format(text, StringC::CC_ASCII);
     const StringC path(c_path, StringC::CC_ASCII);
     unsigned bytes = 1048576;
     for (auto _ : state) {
@@ -23,29 +23,25 @@ void BM_FormatStringC(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_FormatStringC)->Iterations(c_messages);
-
-void BM_FormatSequential(benchmark::State& state) {
-    const StringC format("Copied %S to %s: %d files, %u bytes", StringC::CC_ASCII);
-    const StringC path(c_path, StringC::CC_ASCII);
-    unsigned bytes = 1048576;
-    for (auto _ : state) {
-        StringC out = StringC::format(format, ArgList << path << c_target << 42 << bytes++);
-        benchmark::DoNotOptimize(out);
-    }
-}
-BENCHMARK(BM_FormatSequential)->Iterations(c_messages);
 
 // The engine alone, with the list built once.
-void BM_FormatPrebuiltList(benchmark::State& state) {
-    const StringC format("Copied %1$S to %2$s: %3$d files, %4$u bytes", StringC::CC_ASCII);
-    const ArgListC args = ArgList << StringC(c_path, StringC::CC_ASCII) << c_target << 42 << 1048576u;
+void formatPrebuilt(benchmark::State& state, const char* text, const ArgListC& args) {
+    const StringC format(text, StringC::CC_ASCII);
     for (auto _ : state) {
         StringC out = StringC::format(format, args);
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_FormatPrebuiltList)->Iterations(c_messages);
+
+void BM_FormatStringC(benchmark::State& state) {
+    formatTypical(state, "Copied %1$S to %2$s: %3$d files, %4$u bytes");
+}
+BENCHMARK(BM_FormatStringC)->Iterations(c_messages);
+
+void BM_FormatSequential(benchmark::State& state) {
+    formatTypical(state, "Copied %S to %s: %d files, %u bytes");
+}
+BENCHMARK(BM_FormatSequential)->Iterations(c_messages);
 
 void BM_SnprintfStdString(benchmark::State& state) {
     const std::string path(c_path);
@@ -60,36 +56,26 @@ void BM_SnprintfStdString(benchmark::State& state) {
 }
 BENCHMARK(BM_SnprintfStdString)->Iterations(c_messages);
 
-}  // namespace
-
-
-namespace {
-void BM_FormatFixedCost(benchmark::State& state) {
-    const StringC format("x", StringC::CC_ASCII);
-    for (auto _ : state) {
-        StringC out = StringC::format(format, ArgListNull);
-        benchmark::DoNotOptimize(out);
-    }
+void BM_FormatPrebuiltList(benchmark::State& state) {
+    formatPrebuilt(state, "Copied %1$S to %2$s: %3$d files, %4$u bytes",
+                   ArgList << StringC(c_path, StringC::CC_ASCII) << c_target << 42 << 1048576u);
 }
+BENCHMARK(BM_FormatPrebuiltList)->Iterations(c_messages);
+
+// A one-character text: the call, the new body and its release.
+void BM_FormatFixedCost(benchmark::State& state) { formatPrebuilt(state, "x", ArgListNull); }
 BENCHMARK(BM_FormatFixedCost)->Iterations(c_messages);
+
 void BM_FormatNumbers(benchmark::State& state) {
-    const StringC format("%d %u %x %d", StringC::CC_ASCII);
-    const ArgListC args = ArgList << 42 << 1048576u << 255 << -7;
-    for (auto _ : state) {
-        StringC out = StringC::format(format, args);
-        benchmark::DoNotOptimize(out);
-    }
+    formatPrebuilt(state, "%d %u %x %d", ArgList << 42 << 1048576u << 255 << -7);
 }
 BENCHMARK(BM_FormatNumbers)->Iterations(c_messages);
+
 void BM_FormatTexts(benchmark::State& state) {
-    const StringC format("%S %s", StringC::CC_ASCII);
-    const ArgListC args = ArgList << StringC(c_path, StringC::CC_ASCII) << c_target;
-    for (auto _ : state) {
-        StringC out = StringC::format(format, args);
-        benchmark::DoNotOptimize(out);
-    }
+    formatPrebuilt(state, "%S %s", ArgList << StringC(c_path, StringC::CC_ASCII) << c_target);
 }
 BENCHMARK(BM_FormatTexts)->Iterations(c_messages);
+
 void BM_BuildList(benchmark::State& state) {
     const StringC path(c_path, StringC::CC_ASCII);
     for (auto _ : state) {
@@ -98,5 +84,5 @@ void BM_BuildList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildList)->Iterations(c_messages);
-}
 
+}  // namespace

@@ -184,7 +184,16 @@ void FormatRunC::run() {
 // False when the format ended inside the conversion.
 bool FormatRunC::conversion() {
     ConvT cv;
-    if (digitOf(m_cur.peek()) == 0) cv.pad = m_cur.take();
+    // Most conversions are a bare letter: nothing to parse.
+    const UCS4T first = m_cur.peek();
+    if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
+        if (!isLengthChar(first)) {
+            m_cur.skip();
+            convert(first, cv);
+            return true;
+        }
+    }
+    if (digitOf(first) == 0) cv.pad = m_cur.take();
     bool widthRead = false;
     if (digitOf(m_cur.peek()) >= 0) {
         const int n = m_cur.number();
@@ -322,7 +331,8 @@ void FormatRunC::putSigned(S64BitT v, const ConvT& cv) {
 // The width is always padded with spaces.
 void FormatRunC::putNumber(U64BitT v, char sign, unsigned base, const char* digits,
                            const char* prefix, ConvT cv, bool pointer) {
-    const int prefixLen = static_cast<int>(strlen(prefix));
+    int prefixLen = 0;
+    while (prefix[prefixLen] != 0) ++prefixLen;
     int precision = cv.precision;
     if (cv.width > 0 && precision <= 0 && cv.pad != ' ') {
         precision = cv.width - (sign != 0 ? 1 : 0) - prefixLen;

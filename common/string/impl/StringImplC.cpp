@@ -168,6 +168,15 @@ void StringImplC::savePos(size_t n, const UTF8T* ptr) const {
     savePair.store((static_cast<U64BitT>(n) << 32) | offset, std::memory_order_relaxed);
 }
 
+size_t StringImplC::charsIn(const UTF8T* p, const UTF8T* q) const {
+    const size_t first = (p == data && p < q && !isStart(*p)) ? 1 : 0;
+    return startsIn(p, q) + first;
+}
+
+bool StringImplC::isBoundary(const UTF8T* p) const {
+    return p == data || p == end() || isStart(*p);
+}
+
 bool StringImplC::loadPos(size_t& saveChar, size_t& saveByte) const {
     const U64BitT pair = savePair.load(std::memory_order_relaxed);
     saveChar = static_cast<size_t>(pair >> 32);
@@ -245,12 +254,28 @@ size_t StringImplC::length() const {
         count = saveChar;
         p = data + saveByte;
     }
-    count += forwardTo(p, end(), end());
+    count += charsIn(p, end());
     setChars(static_cast<long>(count));
     return count;
 }
 
 UCS4T StringImplC::operator[](ssize_t index) const {
+    if (index >= 0 && isPureAscii() && static_cast<size_t>(index) < numBytes &&
+        data[index] < 0x80) {
+        return data[index];
+    }
+    // Reading in order: the character behind the cached one.
+    size_t saveChar = 0;
+    size_t saveByte = 0;
+    if (index > 0 && loadPos(saveChar, saveByte) && static_cast<size_t>(index) == saveChar + 1 &&
+        saveByte < numBytes) {
+        const UTF8T* next = data + saveByte;
+        next += step(next, end());
+        if (next < end()) {
+            savePos(static_cast<size_t>(index), next);
+            return decode(next, end());
+        }
+    }
     const UTF8T* p = nthChar(index);
     if (p == nullptr || p >= end()) {
         return 0;

@@ -102,6 +102,11 @@ protected:
         return count >= 0 && static_cast<size_t>(count) == numBytes;
     }
     void setChars(long count) const { numChars.store(count, std::memory_order_relaxed); }
+    // Characters starting in [p, q): the first byte of the text always starts
+    // one.
+    size_t charsIn(const UTF8T* p, const UTF8T* q) const;
+    // True when a character starts at p (p <= end()); the end counts too.
+    bool isBoundary(const UTF8T* p) const;
 
     // Caches (n, ptr); ptr must lie within the text.
     void savePos(size_t n, const UTF8T* ptr) const;

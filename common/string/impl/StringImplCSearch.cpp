@@ -1,8 +1,9 @@
 // StringImplC: the eight find operations.
 //
 // Characters and strings are found by their UTF-8 bytes (memchr, memmem),
-// then the position is counted; a byte match counts only where it starts a
-// character. For well-formed text this is the same as comparing characters.
+// then the position is counted; a byte match counts only where it covers
+// whole characters. For well-formed text this is the same as comparing
+// characters.
 #include <cstring>
 #include <vector>
 
@@ -93,24 +94,22 @@ ssize_t StringImplC::searchForward(const UTF8T* p, size_t pos, const UTF8T* need
                                    const UTF8T** hitEnd) const {
     const UTF8T* stop = end();
     const bool ascii = isPureAscii();
+    // pos is the index of the first character starting at or after p.
     while (static_cast<size_t>(stop - p) >= n) {
         const size_t room = static_cast<size_t>(stop - p);
-        const void* found = n == 1 ? std::memchr(p, needle[0], room) : memmem(p, room, needle, n);
-        if (found == nullptr) {
+        const UTF8T* hit = findBytes(p, room, needle, n);
+        if (hit == nullptr) {
             return -1;
         }
-        const UTF8T* hit = static_cast<const UTF8T*>(found);
-        if (ascii) {
-            pos += static_cast<size_t>(hit - p);
-            p = hit;
-        } else {
-            pos += forwardTo(p, hit, stop);
-        }
-        if (p == hit) {
+        pos += ascii ? static_cast<size_t>(hit - p) : charsIn(p, hit);
+        if (ascii || (isBoundary(hit) && isBoundary(hit + n))) {
             *hitEnd = hit + n;
             return static_cast<ssize_t>(pos);
         }
-        // The match lies inside a character: search on behind it.
+        // The match does not cover whole characters: search on behind its
+        // first byte.
+        pos += isBoundary(hit) ? 1 : 0;
+        p = hit + 1;
     }
     return -1;
 }
@@ -124,9 +123,9 @@ ssize_t StringImplC::searchBackward(const UTF8T* p, size_t pos, const UTF8T* nee
         if (candidate == nullptr) {
             return -1;
         }
-        if (ascii || UTF8Is1st(*candidate)) {
+        if (ascii || (isBoundary(candidate) && isBoundary(candidate + n))) {
             *hit = candidate;
-            const size_t back = ascii ? static_cast<size_t>(p - candidate) : startsIn(candidate, p);
+            const size_t back = ascii ? static_cast<size_t>(p - candidate) : charsIn(candidate, p);
             return static_cast<ssize_t>(pos - back);
         }
         limit = candidate + n - 1;

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "common/string/api/ArgListC.h"
 #include "common/string/tests/CollectionTestUtil.h"
@@ -311,6 +313,24 @@ TEST_F(FormatTest, CharacterSinkMatchesString) {
         ASSERT_EQ(made.length(), chars.size());
         for (size_t i = 0; i < chars.size(); ++i) EXPECT_EQ(made[static_cast<ssize_t>(i)], chars[i]);
     }
+}
+
+// One shared format and list used by several threads at once.
+TEST_F(FormatTest, ThreadsShareFormatAndList) {
+    const StringC format = u8("%2$S \xC3\xA9 %1$05d %3$s %4$x");
+    const ArgListC args = ArgList << 42 << u8("\xE2\x82\xAC") << "text" << 255;
+    const std::string expected = "\xE2\x82\xAC \xC3\xA9 00042 text ff";
+    std::vector<int> bad(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i) {
+                if (std8(StringC::format(format, args)) != expected) ++bad[t];
+            }
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(std::vector<int>(4, 0), bad);
 }
 
 TEST_F(FormatTest, OperatorPercent) {

@@ -361,6 +361,42 @@ TEST(StringFind, TruncatedLastSequenceStaysInsideTheText) {
     EXPECT_EQ(lone[0], 0xFFFDu);
 }
 
+// Every byte that is not a continuation byte starts a character, so reads
+// from the start, from the end and from cached positions agree also on
+// malformed "vutf8" text.
+TEST(StringFind, MalformedTextReadsTheSameEveryWay) {
+    struct CaseT {
+        std::string bytes;
+        std::vector<UCS4T> chars;
+    };
+    const CaseT cases[] = {
+        {"\xE4" "Ab", {0xFFFD, 'A', 'b'}},
+        {"\x80\x80" "a", {0xFFFD, 'a'}},
+        {"a\xC3\xA9\xA9z", {'a', 0xFFFD, 'z'}},
+        {"\xFF\xFEx", {0xFFFD, 0xFFFD, 'x'}},
+        {"x\xE4\xB8", {'x', 0xFFFD}},
+    };
+    for (const CaseT& c : cases) {
+        const size_t n = c.chars.size();
+        const StringC forward = vu8(c.bytes);
+        const StringC backward = vu8(c.bytes);
+        const StringC counted = vu8(c.bytes);
+        EXPECT_EQ(counted.length(), n) << c.bytes;
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(forward[static_cast<ssize_t>(i)], c.chars[i]) << c.bytes << " at " << i;
+            EXPECT_EQ(backward[static_cast<ssize_t>(n - 1 - i)], c.chars[n - 1 - i])
+                << c.bytes << " at " << n - 1 - i;
+            EXPECT_EQ(counted[static_cast<ssize_t>(n - 1 - i)], c.chars[n - 1 - i]);
+        }
+        EXPECT_EQ(forward[static_cast<ssize_t>(n)], 0u);
+        EXPECT_EQ(backward.rfindNot(StringC()), static_cast<ssize_t>(n - 1));
+        EXPECT_EQ(vu8(c.bytes).findNot(StringC(), static_cast<ssize_t>(n - 2)),
+                  static_cast<ssize_t>(n - 1));
+        EXPECT_EQ(vu8(c.bytes).rfind(c.chars.back()), static_cast<ssize_t>(n - 1)) << c.bytes;
+        EXPECT_EQ(vu8(c.bytes).substr(n - 1).length(), 1u);
+    }
+}
+
 TEST(StringFind, StartsWithAndEndsWith) {
     const StringC banana = A("banana");
     EXPECT_FALSE(banana.startsWith(StringC()));

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/tracing/TraceConsumerFileC.h"
@@ -381,6 +382,43 @@ int writePastTheLimit(const std::string& name) {
 TEST_F(TraceFileTest, WriteErrorsAreReturned) {
     const std::string name = m_dir.file("full.trc");
     EXPECT_EQ(0, trctest::childExitCode("", [&name]() { return writePastTheLimit(name); }));
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of several threads share the file and are written whole, one at a
+// time, under the controller's latch.
+TEST_F(TraceFileTest, LinesOfSeveralThreadsStayWhole) {
+    const std::string name = m_dir.file("threads.trc");
+    usePattern(name);
+    ASSERT_EQ(0, file()->setAttr("show_threads", "yes"));
+    ASSERT_EQ(0, m_tracer.enable(file(), "Threads"));
+    constexpr int c_threads = 4;
+    constexpr int c_lines = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < c_threads; ++t) {
+        threads.emplace_back([this, t]() {
+            SwitchP sw = nullptr;
+            for (int i = 0; i < c_lines; ++i) {
+                ArgListC args;
+                args << t << i << std::string(40, static_cast<char>('a' + t)).c_str();
+                m_tracer.trace("Threads/Worker", &sw, "worker %d line %d %s", args);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    std::vector<std::string> got = lines(readFile(name));
+    ASSERT_EQ(static_cast<size_t>(c_threads * c_lines), got.size());
+    std::regex line("thread 0x[0-9a-f]+: worker ([0-3]) line [0-9]+ ([a-d])\\2{39}");
+    std::smatch m;
+    for (const std::string& l : got) {
+        ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+        EXPECT_EQ(m[1].str()[0] - '0', m[2].str()[0] - 'a') << l;
+    }
 }
 
 }  // namespace
