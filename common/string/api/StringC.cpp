@@ -26,7 +26,8 @@ namespace {
 // The shared empty body of this deliverable, fetched once; its references
 // are not counted and it is never freed.
 StringImplI* emptyBody() {
-    static StringImplI* const s_empty = getStringFactory(1)->CreateShared(nullptr, 0, StringC::CC_ASCII);
+    static StringImplI* const s_empty =
+        getStringFactory(1)->CreateShared(nullptr, 0, StringC::CC_ASCII);
     return s_empty;
 }
 
@@ -130,7 +131,9 @@ const U8BitT* encodedIn(const StringImplI& body, const char* encoding) {
 const char* StringC::latin1() const {
     return reinterpret_cast<const char*>(encodedIn(*str, CC_LATIN1));
 }
-const char* StringC::sys8() const { return reinterpret_cast<const char*>(encodedIn(*str, CC_SYS8)); }
+const char* StringC::sys8() const {
+    return reinterpret_cast<const char*>(encodedIn(*str, CC_SYS8));
+}
 const UTF8T* StringC::utf8() const { return encodedIn(*str, CC_UTF8); }
 const UTF16T* StringC::utf16() const {
     return reinterpret_cast<const UTF16T*>(encodedIn(*str, CC_UTF16));

@@ -3,7 +3,8 @@
 
 #include "common/string/api/StringBytesM.h"
 
-class Sys8C : public StringBytesM<char, &StringC::sys8, &StringC::sys8Bytes, &StringC::sys8Release> {
+class Sys8C
+    : public StringBytesM<char, &StringC::sys8, &StringC::sys8Bytes, &StringC::sys8Release> {
 public:
     Sys8C() {}
     Sys8C(const StringC& s) : StringBytesM(s) {}

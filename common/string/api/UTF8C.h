@@ -3,7 +3,8 @@
 
 #include "common/string/api/StringBytesM.h"
 
-class UTF8C : public StringBytesM<UTF8T, &StringC::utf8, &StringC::utf8Bytes, &StringC::utf8Release> {
+class UTF8C
+    : public StringBytesM<UTF8T, &StringC::utf8, &StringC::utf8Bytes, &StringC::utf8Release> {
 public:
     UTF8C() {}
     UTF8C(const StringC& s) : StringBytesM(s) {}

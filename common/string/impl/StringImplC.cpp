@@ -27,7 +27,12 @@ StringImplC::StringImplC(const U8BitT* bytes, size_t n, const char* encoding)
 }
 
 StringImplC::StringImplC(const StringImplC& other)
-    : StringImplI(), RefCountC(), data(nullptr), numChars(-1), numBytes(0), numAlloc(0),
+    : StringImplI(),
+      RefCountC(),
+      data(nullptr),
+      numChars(-1),
+      numBytes(0),
+      numAlloc(0),
       savePair(0) {
     resize(other.numBytes + 1);
     std::memcpy(data, other.data, other.numBytes + 1);
@@ -160,7 +165,9 @@ void StringImplC::convertFrom(const U8BitT* p_data, size_t n, const char* name) 
 // ---- Positions ----------------------------------------------------------
 
 void StringImplC::savePos(size_t n, const UTF8T* ptr) const {
+    // clang-format off
     CMN_ASSERT(ptr >= data && ptr <= data+numBytes);
+    // clang-format on
     const size_t offset = static_cast<size_t>(ptr - data);
     if (offset > 0xFFFFFFFFu || ptr < data || ptr > end()) {
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "common/containr/RefCountC.h"
 #include "common/string/api/StringImplI.h"
@@ -74,10 +75,10 @@ public:
     // count); null when n lies beyond the text. Caches the position.
     const UTF8T* nthChar(ssize_t n) const;
 
-    UTF8T* data;                           // numBytes of UTF-8 and a NUL; owned
-    mutable std::atomic<long> numChars;    // characters, or -1 when not counted
-    size_t numBytes;                       // bytes of text, terminator not counted
-    size_t numAlloc;                       // capacity of data
+    UTF8T* data;                         // numBytes of UTF-8 and a NUL; owned
+    mutable std::atomic<long> numChars;  // characters, or -1 when not counted
+    size_t numBytes;                     // bytes of text, terminator not counted
+    size_t numAlloc;                     // capacity of data
     // The cached position as one word, so that concurrent readers always see
     // a matching pair: the character index (saveChar) in the high 32 bits and
     // the byte offset of its first byte (saveByte) in the low 32 bits. 0 means
@@ -129,6 +130,16 @@ private:
     // pos); the index, or -1. hit gets the match.
     ssize_t searchBackward(const UTF8T* p, size_t pos, const UTF8T* needle, size_t n,
                            const UTF8T** hit) const;
+    // find and rfind of the n UTF-8 bytes of needle; hit and hitEnd get the
+    // match.
+    ssize_t findNeedle(const UTF8T* needle, size_t n, ssize_t after, const UTF8T** hitEnd) const;
+    ssize_t rfindNeedle(const UTF8T* needle, size_t n, ssize_t before, const UTF8T** hit,
+                        const UTF8T** hitEnd) const;
+    // The same comparing decoded characters.
+    ssize_t scanForward(const UTF8T* p, size_t pos, const std::vector<UCS4T>& chars,
+                        const UTF8T** hit, const UTF8T** hitEnd) const;
+    ssize_t scanBackward(const UTF8T* p, size_t pos, const std::vector<UCS4T>& chars,
+                         const UTF8T** hit, const UTF8T** hitEnd) const;
     ssize_t findInSet(const StringImplI& set, ssize_t after, bool member) const;
     ssize_t rfindInSet(const StringImplI& set, ssize_t before, bool member) const;
 };

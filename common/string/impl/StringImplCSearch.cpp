@@ -1,9 +1,10 @@
 // StringImplC: the eight find operations.
 //
-// Characters and strings are found by their UTF-8 bytes (memchr, memmem),
-// then the position is counted; a byte match counts only where it covers
-// whole characters. For well-formed text this is the same as comparing
-// characters.
+// Characters and strings are found by their UTF-8 bytes (memchr), then the
+// position is counted; a byte match counts only where it covers whole
+// characters, which for well-formed text is the same as comparing
+// characters. A needle holding U+FFFD is compared character by character,
+// since malformed text reads as U+FFFD without holding its bytes.
 #include <cstring>
 #include <vector>
 
@@ -66,8 +67,7 @@ private:
 };
 
 // The last start s in [begin, limit - n] of the n bytes of needle.
-const UTF8T* lastOccurrence(const UTF8T* begin, const UTF8T* limit, const UTF8T* needle,
-                            size_t n) {
+const UTF8T* lastOccurrence(const UTF8T* begin, const UTF8T* limit, const UTF8T* needle, size_t n) {
     if (static_cast<size_t>(limit - begin) < n) {
         return nullptr;
     }
@@ -88,7 +88,63 @@ const UTF8T* lastOccurrence(const UTF8T* begin, const UTF8T* limit, const UTF8T*
     }
 }
 
+// Malformed text reads as U+FFFD without holding its bytes, so a needle
+// holding U+FFFD is compared character by character.
+const UTF8T c_replacement[] = {0xEF, 0xBF, 0xBD};
+
+bool holdsReplacement(const UTF8T* p, size_t n) {
+    return n >= 3 && findBytes(p, n, c_replacement, 3) != nullptr;
+}
+
+std::vector<UCS4T> charsOf(const UTF8T* p, const UTF8T* end) {
+    std::vector<UCS4T> chars;
+    while (p < end) {
+        chars.push_back(decode(p, end));
+    }
+    return chars;
+}
+
+// True when chars are read at q (before stop); q moves behind them.
+bool readsAs(const UTF8T*& q, const UTF8T* stop, const std::vector<UCS4T>& chars) {
+    for (UCS4T c : chars) {
+        if (q >= stop || decode(q, stop) != c) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+ssize_t StringImplC::scanForward(const UTF8T* p, size_t pos, const std::vector<UCS4T>& chars,
+                                 const UTF8T** hit, const UTF8T** hitEnd) const {
+    const UTF8T* stop = end();
+    for (; p < stop; ++pos) {
+        const UTF8T* q = p;
+        if (readsAs(q, stop, chars)) {
+            *hit = p;
+            *hitEnd = q;
+            return static_cast<ssize_t>(pos);
+        }
+        p += step(p, stop);
+    }
+    return -1;
+}
+
+ssize_t StringImplC::scanBackward(const UTF8T* p, size_t pos, const std::vector<UCS4T>& chars,
+                                  const UTF8T** hit, const UTF8T** hitEnd) const {
+    const UTF8T* candidate = p;
+    while ((candidate = backup(candidate, data)) != nullptr) {
+        --pos;
+        const UTF8T* q = candidate;
+        if (readsAs(q, p, chars)) {
+            *hit = candidate;
+            *hitEnd = q;
+            return static_cast<ssize_t>(pos);
+        }
+    }
+    return -1;
+}
 
 ssize_t StringImplC::searchForward(const UTF8T* p, size_t pos, const UTF8T* needle, size_t n,
                                    const UTF8T** hitEnd) const {
@@ -152,15 +208,39 @@ const UTF8T* backwardStart(const StringImplC& body, ssize_t before, size_t& pos)
 
 }  // namespace
 
-ssize_t StringImplC::find(UCS4T c, ssize_t after) const {
-    const CharBytesC needle(c);
+ssize_t StringImplC::findNeedle(const UTF8T* needle, size_t n, ssize_t after,
+                                const UTF8T** hitEnd) const {
     const UTF8T* p = nthChar(after + 1);
-    if (p == nullptr || needle.length() == 0) {
+    if (p == nullptr || n == 0) {
         return -1;
     }
+    const size_t pos = static_cast<size_t>(after + 1);
+    if (holdsReplacement(needle, n)) {
+        const UTF8T* hit = nullptr;
+        return scanForward(p, pos, charsOf(needle, needle + n), &hit, hitEnd);
+    }
+    return searchForward(p, pos, needle, n, hitEnd);
+}
+
+ssize_t StringImplC::rfindNeedle(const UTF8T* needle, size_t n, ssize_t before, const UTF8T** hit,
+                                 const UTF8T** hitEnd) const {
+    size_t pos = 0;
+    const UTF8T* p = backwardStart(*this, before, pos);
+    if (p == nullptr || n == 0) {
+        return -1;
+    }
+    if (holdsReplacement(needle, n)) {
+        return scanBackward(p, pos, charsOf(needle, needle + n), hit, hitEnd);
+    }
+    const ssize_t at = searchBackward(p, pos, needle, n, hit);
+    *hitEnd = at >= 0 ? *hit + n : nullptr;
+    return at;
+}
+
+ssize_t StringImplC::find(UCS4T c, ssize_t after) const {
+    const CharBytesC needle(c);
     const UTF8T* hitEnd = nullptr;
-    const ssize_t at = searchForward(p, static_cast<size_t>(after + 1), needle.bytes(),
-                                     needle.length(), &hitEnd);
+    const ssize_t at = findNeedle(needle.bytes(), needle.length(), after, &hitEnd);
     if (at >= 0) {
         savePos(static_cast<size_t>(at) + 1, hitEnd);
     }
@@ -169,16 +249,8 @@ ssize_t StringImplC::find(UCS4T c, ssize_t after) const {
 
 ssize_t StringImplC::find(const StringImplI& s, ssize_t after) const {
     const Utf8BytesC needle(s);
-    if (needle.length() == 0) {
-        return -1;
-    }
-    const UTF8T* p = nthChar(after + 1);
-    if (p == nullptr) {
-        return -1;
-    }
     const UTF8T* hitEnd = nullptr;
-    const ssize_t at = searchForward(p, static_cast<size_t>(after + 1), needle.bytes(),
-                                     needle.length(), &hitEnd);
+    const ssize_t at = findNeedle(needle.bytes(), needle.length(), after, &hitEnd);
     if (at >= 0) {
         savePos(static_cast<size_t>(at) + s.length(), hitEnd);
     }
@@ -187,13 +259,9 @@ ssize_t StringImplC::find(const StringImplI& s, ssize_t after) const {
 
 ssize_t StringImplC::rfind(UCS4T c, ssize_t before) const {
     const CharBytesC needle(c);
-    size_t pos = 0;
-    const UTF8T* p = backwardStart(*this, before, pos);
-    if (p == nullptr || needle.length() == 0) {
-        return -1;
-    }
     const UTF8T* hit = nullptr;
-    const ssize_t at = searchBackward(p, pos, needle.bytes(), needle.length(), &hit);
+    const UTF8T* hitEnd = nullptr;
+    const ssize_t at = rfindNeedle(needle.bytes(), needle.length(), before, &hit, &hitEnd);
     if (at > 0) {
         savePos(static_cast<size_t>(at), hit);
     }
@@ -202,18 +270,11 @@ ssize_t StringImplC::rfind(UCS4T c, ssize_t before) const {
 
 ssize_t StringImplC::rfind(const StringImplI& s, ssize_t before) const {
     const Utf8BytesC needle(s);
-    if (needle.length() == 0) {
-        return -1;
-    }
-    size_t pos = 0;
-    const UTF8T* p = backwardStart(*this, before, pos);
-    if (p == nullptr) {
-        return -1;
-    }
     const UTF8T* hit = nullptr;
-    const ssize_t at = searchBackward(p, pos, needle.bytes(), needle.length(), &hit);
+    const UTF8T* hitEnd = nullptr;
+    const ssize_t at = rfindNeedle(needle.bytes(), needle.length(), before, &hit, &hitEnd);
     if (at >= 0) {
-        savePos(static_cast<size_t>(at) + s.length(), hit + needle.length());
+        savePos(static_cast<size_t>(at) + s.length(), hitEnd);
     }
     return at;
 }

@@ -118,7 +118,7 @@ StringImplI* StringImplFactoryC::format(const StringImplI& format, ArgListC args
     return FormatEngineC::formatBody(*this, format, args);
 }
 
-void StringImplFactoryC::format(void (*put)(void*, UCS4T), void* context,
-                                const StringImplI& format, ArgListC args) {
+void StringImplFactoryC::format(void (*put)(void*, UCS4T), void* context, const StringImplI& format,
+                                ArgListC args) {
     FormatEngineC::format(put, context, format, args);
 }

@@ -12,7 +12,7 @@ using namespace strtest;
 
 namespace {
 
-const std::string c_eAcute = "\xC3\xA9";  // U+00E9
+const std::string c_eAcute = "\xC3\xA9";   // U+00E9
 const std::string c_han = "\xE4\xB8\xAD";  // U+4E2D
 
 StringC A(const char* s) { return StringC(s, StringC::CC_ASCII); }
@@ -165,11 +165,15 @@ TEST(StringChange, CaseMappingTable) {
     const CaseT cases[] = {
         {"Hello, World 42", "HELLO, WORLD 42", "hello, world 42"},
         {"caf" + c_eAcute, "CAF\xC3\x89", "caf" + c_eAcute},
-        {"\xC3\xBF", "\xC5\xB8", "\xC3\xBF"},                       // ÿ -> Ÿ
-        {"\xC4\xB0x", "\xC4\xB0X", "ix"},                           // İ lowers to i (2 -> 1 byte)
-        {"a\xC4\xB1", "AI", "a\xC4\xB1"},                           // ı uppers to I
-        {"\xE2\x84\xAA" "a", "\xE2\x84\xAA" "A", "ka"},             // KELVIN SIGN lowers to k
-        {"\xC5\xBFz", "SZ", "\xC5\xBFz"},                           // long s uppers to S
+        {"\xC3\xBF", "\xC5\xB8", "\xC3\xBF"},  // ÿ -> Ÿ
+        {"\xC4\xB0x", "\xC4\xB0X", "ix"},      // İ lowers to i (2 -> 1 byte)
+        {"a\xC4\xB1", "AI", "a\xC4\xB1"},      // ı uppers to I
+        {"\xE2\x84\xAA"
+         "a",
+         "\xE2\x84\xAA"
+         "A",
+         "ka"},                            // KELVIN SIGN lowers to k
+        {"\xC5\xBFz", "SZ", "\xC5\xBFz"},  // long s uppers to S
         {c_han + "q", c_han + "Q", c_han + "q"},
         {std::string("a\0b", 3), std::string("A\0B", 3), std::string("a\0b", 3)},
         {"", "", ""},

@@ -37,13 +37,20 @@ TEST(StringEncoding, LookupByName) {
         TextEncodingI* want;
     };
     const CaseT cases[] = {
-        {"ascii", TextEncodingI::ASCII()},     {"system-8", TextEncodingI::SYS8()},
-        {"iso-8859-1", TextEncodingI::LATIN1()}, {"utf8", TextEncodingI::UTF8()},
-        {"UTF8", TextEncodingI::UTF8()},       {"utf16", TextEncodingI::UTF16()},
-        {"utf16be", TextEncodingI::UTF16BE()}, {"UTF16LE", TextEncodingI::UTF16LE()},
-        {"wchar_t", TextEncodingI::WCHAR()},   {"vutf8", nullptr},
-        {"utf-8", nullptr},                    {"latin1", nullptr},
-        {"utf8 ", nullptr},                    {"", nullptr},
+        {"ascii", TextEncodingI::ASCII()},
+        {"system-8", TextEncodingI::SYS8()},
+        {"iso-8859-1", TextEncodingI::LATIN1()},
+        {"utf8", TextEncodingI::UTF8()},
+        {"UTF8", TextEncodingI::UTF8()},
+        {"utf16", TextEncodingI::UTF16()},
+        {"utf16be", TextEncodingI::UTF16BE()},
+        {"UTF16LE", TextEncodingI::UTF16LE()},
+        {"wchar_t", TextEncodingI::WCHAR()},
+        {"vutf8", nullptr},
+        {"utf-8", nullptr},
+        {"latin1", nullptr},
+        {"utf8 ", nullptr},
+        {"", nullptr},
         {nullptr, nullptr},
     };
     for (const CaseT& c : cases) {

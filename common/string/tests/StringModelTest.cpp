@@ -12,9 +12,9 @@ using namespace strtest;
 
 namespace {
 
-const std::string c_eAcute = "\xC3\xA9";       // U+00E9
-const std::string c_euro = "\xE2\x82\xAC";     // U+20AC
-const std::string c_han = "\xE4\xB8\xAD";      // U+4E2D
+const std::string c_eAcute = "\xC3\xA9";        // U+00E9
+const std::string c_euro = "\xE2\x82\xAC";      // U+20AC
+const std::string c_han = "\xE4\xB8\xAD";       // U+4E2D
 const std::string c_grin = "\xF0\x9F\x98\x80";  // U+1F600
 
 StringC A(const char* s) { return StringC(s, StringC::CC_ASCII); }
@@ -181,10 +181,10 @@ int sign(int v) { return (v > 0) - (v < 0); }
 struct OrderCaseT {
     std::string a;
     std::string b;
-    int compare;     // sign
-    int collate;     // sign
-    int nat;         // sign of compareNat, case-dependent
-    int natCI;       // sign of compareNat, case-independent
+    int compare;  // sign
+    int collate;  // sign
+    int nat;      // sign of compareNat, case-dependent
+    int natCI;    // sign of compareNat, case-independent
 };
 
 }  // namespace
@@ -227,7 +227,9 @@ TEST(StringOrder, EqualityAndCaseIndependentEquality) {
     EXPECT_TRUE(A("abc") < A("abd"));
     EXPECT_TRUE(A("abd") >= A("abc"));
     EXPECT_TRUE(A("ABC").equalCI(A("abc")));
-    EXPECT_FALSE(u8("Stra\xC3\x9F" "e").equalCI(A("STRASSE")));
+    EXPECT_FALSE(u8("Stra\xC3\x9F"
+                    "e")
+                     .equalCI(A("STRASSE")));
     EXPECT_TRUE(u8("\xC3\x89t\xC3\xA9").equalCI(u8("\xC3\xA9T\xC3\x89")));
 }
 
@@ -370,8 +372,12 @@ TEST(StringFind, MalformedTextReadsTheSameEveryWay) {
         std::vector<UCS4T> chars;
     };
     const CaseT cases[] = {
-        {"\xE4" "Ab", {0xFFFD, 'A', 'b'}},
-        {"\x80\x80" "a", {0xFFFD, 'a'}},
+        {"\xE4"
+         "Ab",
+         {0xFFFD, 'A', 'b'}},
+        {"\x80\x80"
+         "a",
+         {0xFFFD, 'a'}},
         {"a\xC3\xA9\xA9z", {'a', 0xFFFD, 'z'}},
         {"\xFF\xFEx", {0xFFFD, 0xFFFD, 'x'}},
         {"x\xE4\xB8", {'x', 0xFFFD}},
@@ -395,6 +401,13 @@ TEST(StringFind, MalformedTextReadsTheSameEveryWay) {
         EXPECT_EQ(vu8(c.bytes).rfind(c.chars.back()), static_cast<ssize_t>(n - 1)) << c.bytes;
         EXPECT_EQ(vu8(c.bytes).substr(n - 1).length(), 1u);
     }
+    const StringC bad = vu8("a\xC3\xA9\xA9z\xE4");
+    EXPECT_EQ(bad.find(0xFFFD), 1);
+    EXPECT_EQ(bad.find(0xFFFD, 1), 3);
+    EXPECT_EQ(bad.rfind(0xFFFD, 3), 1);
+    EXPECT_EQ(bad.find(u8("\xEF\xBF\xBDz")), 1);
+    EXPECT_EQ(bad.rfind(u8("z\xEF\xBF\xBD")), 2);
+    EXPECT_EQ(bad.find(u8("\xC3\xA9")), -1);  // the bytes are there, the character is not
 }
 
 TEST(StringFind, StartsWithAndEndsWith) {

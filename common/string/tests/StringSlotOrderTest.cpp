@@ -112,8 +112,8 @@ TEST(StringSlotOrder, BodyFieldsFollowTheBasesInOrder) {
 // slot 30 is the deleting destructor, which frees the body (a leak or a
 // crash under the sanitizers otherwise).
 TEST(StringSlotOrder, BodyDestructorFollowsTheInterfaceSlots) {
-    StringImplI* body = getStringFactory(1)->Create(reinterpret_cast<const U8BitT*>("xyz"), 3,
-                                                    StringC::CC_ASCII);
+    StringImplI* body =
+        getStringFactory(1)->Create(reinterpret_cast<const U8BitT*>("xyz"), 3, StringC::CC_ASCII);
     void** vtable = *reinterpret_cast<void***>(body);
     reinterpret_cast<void (*)(StringImplI*)>(vtable[30])(body);
     EXPECT_EQ(slotOf(&StringImplFactoryC::CreateShared), 10);
