@@ -245,38 +245,34 @@ void BM_CompareCI_StdString(benchmark::State& state) {
 
 constexpr size_t c_decodeBytes = 100u << 20;
 
+// block repeated to exactly c_decodeBytes bytes.
+std::string repeated(const std::string& block) {
+    std::string input;
+    input.reserve(c_decodeBytes + block.size());
+    while (input.size() < c_decodeBytes) {
+        input += block;
+    }
+    input.resize(c_decodeBytes);
+    return input;
+}
+
 const std::string& utf16leInput() {
     static const std::string s_input = [] {
         const StringC text = megabyteString();
         const UTF16T* units = text.utf16();
         const std::string block(reinterpret_cast<const char*>(units), text.utf16Bytes());
         text.utf16Release(units);
-        std::string input;
-        input.reserve(c_decodeBytes + block.size());
-        while (input.size() < c_decodeBytes) {
-            input += block;
-        }
-        input.resize(c_decodeBytes);
-        return input;
+        return repeated(block);
     }();
     return s_input;
 }
 
 const std::string& latin1Input() {
-    static const std::string s_input = [] {
-        const std::string block =
-            "Gr\xFC\xDF"
-            "e aus K\xF6ln: le caf\xE9 na\xEFve, \xC5ngstr\xF6m et "
-            "le pr\xE9sident fran\xE7"
-            "ais \xE0 P\xE2ques. The quick brown fox jumps. ";
-        std::string input;
-        input.reserve(c_decodeBytes + block.size());
-        while (input.size() < c_decodeBytes) {
-            input += block;
-        }
-        input.resize(c_decodeBytes);
-        return input;
-    }();
+    static const std::string s_input = repeated(
+        "Gr\xFC\xDF"
+        "e aus K\xF6ln: le caf\xE9 na\xEFve, \xC5ngstr\xF6m et "
+        "le pr\xE9sident fran\xE7"
+        "ais \xE0 P\xE2ques. The quick brown fox jumps. ");
     return s_input;
 }
 

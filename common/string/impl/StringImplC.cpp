@@ -15,6 +15,13 @@
 
 using namespace StringWalk;
 
+namespace {
+
+// Inputs from this size on are decoded without measuring them first.
+constexpr size_t c_onePassBytes = 64 * 1024;
+
+}  // namespace
+
 // ---- Construction -------------------------------------------------------
 
 StringImplC::StringImplC() : data(nullptr), numChars(-1), numBytes(0), numAlloc(0), savePair(0) {
@@ -153,13 +160,21 @@ void StringImplC::convertFrom(const U8BitT* p_data, size_t n, const char* name) 
         return;
     }
     TextDecoderI* decoder = encoding->getDecoder();
-    const size_t length = decoder->decodedLength(p_data, n);
+    // Large input is decoded in one pass into a buffer of the bound, which
+    // then shrinks to fit; small input is measured first.
+    const bool onePass = n >= c_onePassBytes;
+    const size_t length =
+        onePass ? decoder->maxDecodedLength(n) : decoder->decodedLength(p_data, n);
     resize(length + 1);
     size_t chars = 0;
     numBytes = decoder->decodeBytes(p_data, n, data, length, &chars);
     data[numBytes] = 0;
     setChars(static_cast<long>(chars));
     delete decoder;
+    if (onePass && numAlloc - numBytes > numBytes / 8) {
+        numAlloc = grownCapacity(0, numBytes + 1);
+        data = reallocText(data, numAlloc);
+    }
 }
 
 // ---- Positions ----------------------------------------------------------

@@ -205,6 +205,33 @@ TEST(StringEncoding, InputTable) {
     }
 }
 
+// Large input is decoded in one pass into a bounded buffer that then
+// shrinks; the text must be the same as from measured decoding.
+TEST(StringEncoding, LargeInputDecodesLikeSmallInput) {
+    std::string latin;
+    for (int i = 0; i < 100000; ++i) {
+        latin += static_cast<char>(i % 7 == 0 ? 0xE9 : 'a' + i % 26);
+    }
+    const StringC big(latin.data(), latin.size(), StringC::CC_LATIN1);
+    std::string pieces;
+    for (size_t at = 0; at < latin.size(); at += 1000) {
+        pieces += bytesOf(StringC(latin.data() + at, 1000, StringC::CC_LATIN1));
+    }
+    EXPECT_EQ(bytesOf(big), pieces);
+    EXPECT_EQ(big.length(), latin.size());
+    EXPECT_LE(implOf(big).numAlloc, pieces.size() + pieces.size() / 8 + 8);
+    bool lossless = false;
+    EXPECT_EQ(encodedOf(big, StringC::CC_LATIN1, &lossless), latin);
+    EXPECT_TRUE(lossless);
+
+    const UTF16T* units = big.utf16();
+    const StringC fromUtf16(reinterpret_cast<const char*>(units), big.utf16Bytes(),
+                            StringC::CC_UTF16LE);
+    big.utf16Release(units);
+    EXPECT_EQ(bytesOf(fromUtf16), pieces);
+    EXPECT_EQ(fromUtf16.length(), latin.size());
+}
+
 TEST(StringEncoding, ScopedHolders) {
     const StringC s = u8("caf" + c_eAcute);
     {
