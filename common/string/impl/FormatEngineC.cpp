@@ -94,14 +94,16 @@ public:
         for (size_t i = 0; i < n; ++i) next(m_p);
     }
 
-    // The run of plain ASCII text from here up to the next '%', NUL or
-    // non-ASCII byte; the cursor moves past it.
-    size_t asciiRun(const char** start) {
-        const UTF8T* p = m_p;
-        while (p < m_end && *p != 0 && *p != '%' && *p < 0x80) ++p;
-        *start = reinterpret_cast<const char*>(m_p);
-        const size_t n = static_cast<size_t>(p - m_p);
-        m_p = p;
+    // The plain text from here up to the next '%' or NUL; the cursor moves
+    // past it.
+    size_t textRun(const UTF8T** start) {
+        const size_t avail = static_cast<size_t>(m_end - m_p);
+        const void* percent = memchr(m_p, '%', avail);
+        size_t n = percent != nullptr ? static_cast<size_t>(static_cast<const UTF8T*>(percent) - m_p) : avail;
+        const void* nul = memchr(m_p, 0, n);
+        if (nul != nullptr) n = static_cast<size_t>(static_cast<const UTF8T*>(nul) - m_p);
+        *start = m_p;
+        m_p += n;
         return n;
     }
 
@@ -137,6 +139,7 @@ public:
 
 private:
     bool conversion();
+    bool bareLetter(ConvT& cv);
     void parseFlagsAndWidth(ConvT& cv);
     void parsePrecision(ConvT& cv);
     int starArgument();
@@ -168,38 +171,35 @@ private:
 
 void FormatRunC::run() {
     for (;;) {
-        const char* text = nullptr;
-        const size_t n = m_cur.asciiRun(&text);
-        if (n > 0) m_sink.putAscii(text, n);
-        const UCS4T c = m_cur.take();
-        if (c == 0) return;
-        if (c != '%') {
-            m_sink.put(c);
-        } else if (!conversion()) {
-            return;
-        }
+        const UTF8T* text = nullptr;
+        const size_t n = m_cur.textRun(&text);
+        if (n > 0) m_sink.putUTF8(text, n);
+        if (m_cur.take() != '%' || !conversion()) return;
     }
+}
+
+// Most conversions are a bare letter, with nothing more to parse: converts
+// it and gives true.
+bool FormatRunC::bareLetter(ConvT& cv) {
+    const UCS4T c = m_cur.peek();
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) || isLengthChar(c)) return false;
+    m_cur.skip();
+    convert(c, cv);
+    return true;
 }
 
 // False when the format ended inside the conversion.
 bool FormatRunC::conversion() {
     ConvT cv;
-    // Most conversions are a bare letter: nothing to parse.
-    const UCS4T first = m_cur.peek();
-    if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) {
-        if (!isLengthChar(first)) {
-            m_cur.skip();
-            convert(first, cv);
-            return true;
-        }
-    }
-    if (digitOf(first) == 0) cv.pad = m_cur.take();
+    if (bareLetter(cv)) return true;
+    if (digitOf(m_cur.peek()) == 0) cv.pad = m_cur.take();
     bool widthRead = false;
     if (digitOf(m_cur.peek()) >= 0) {
         const int n = m_cur.number();
         if (m_cur.peek() == '$') {
             m_cur.skip();
             m_index = static_cast<ssize_t>(n) - 1;
+            if (bareLetter(cv)) return true;
         } else {
             cv.width = n;
             widthRead = true;
@@ -359,30 +359,30 @@ void FormatRunC::putNumber(U64BitT v, char sign, unsigned base, const char* digi
 // The text cut to the precision (in characters) and padded to the width with
 // the pad character.
 void FormatRunC::putText(const UTF8T* bytes, size_t n, const ConvT& cv) {
-    const size_t limit = cv.precision >= 0 ? static_cast<size_t>(cv.precision) : SIZE_MAX;
+    if (cv.precision < 0) {
+        // Whole text: only the width needs the character count.
+        size_t chars = 0;
+        if (cv.width > 0) {
+            for (size_t i = 0; i < n; ++i) chars += UTF8Is1st(bytes[i]) ? 1 : 0;
+        }
+        if (!cv.left) putPadding(cv.pad, cv.width, chars);
+        m_sink.putUTF8(bytes, n);
+        if (cv.left) putPadding(cv.pad, cv.width, chars);
+        return;
+    }
+    const size_t limit = static_cast<size_t>(cv.precision);
     const UTF8T* end = bytes + n;
     const UTF8T* stop = bytes;
     size_t chars = 0;
-    bool ascii = true;
     while (stop < end && chars < limit) {
-        if (*stop < 0x80) {
-            ++stop;
-            ++chars;
-            continue;
-        }
-        ascii = false;
         const size_t avail = static_cast<size_t>(end - stop);
-        const size_t len = UTF8CharLen(stop, avail);
+        const size_t len = *stop < 0x80 ? 1 : UTF8CharLen(stop, avail);
         if (len > avail) break;  // an incomplete last character is dropped
         stop += len;
         ++chars;
     }
     if (!cv.left) putPadding(cv.pad, cv.width, chars);
-    if (ascii) {
-        m_sink.putAscii(reinterpret_cast<const char*>(bytes), static_cast<size_t>(stop - bytes));
-    } else {
-        for (const UTF8T* p = bytes; p < stop;) m_sink.put(UTF8Get(p));
-    }
+    m_sink.putUTF8(bytes, static_cast<size_t>(stop - bytes));
     if (cv.left) putPadding(cv.pad, cv.width, chars);
 }
 

@@ -96,6 +96,19 @@ public:
         }
     }
 
+    // n bytes of valid UTF-8: copied as they are into a buffer, handed to
+    // the function character by character.
+    void putUTF8(const UTF8T* text, size_t n) {
+        if (m_out != nullptr) {
+            m_out->append(reinterpret_cast<const char*>(text), n);
+            return;
+        }
+        const UTF8T* end = text + n;
+        while (text < end) {
+            m_putc(m_closure, *text < 0x80 ? *text++ : UTF8Get(text));
+        }
+    }
+
     void putRepeated(UCS4T c, size_t n) {
         if (m_out != nullptr && c < 0x80) {
             m_out->repeat(static_cast<char>(c), n);
