@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/ArgListC.h"
 #include "common/string/tests/CollectionTestUtil.h"
 
@@ -171,6 +172,23 @@ TEST(ArgList, UserArgumentsStayTheirOwners) {
         EXPECT_EQ(0, destroyed);
     }
     EXPECT_EQ(1, destroyed);
+}
+
+// The shapes other deliverables rely on: 32-bit kind first, the value after
+// it, the body's fields after its count, the user kind's two virtuals.
+TEST(ArgList, Layouts) {
+    static_assert(sizeof(ArgC) == 4, "kind only");
+    static_assert(sizeof(ArgInt32C) == 8 && sizeof(ArgInt64C) == 16, "value after the kind");
+    static_assert(sizeof(ArgGuidC) == 20 && sizeof(ArgCharStarC) == 16, "record or pointer after the kind");
+    static_assert(sizeof(ArgListC) == sizeof(void*), "one counted pointer");
+    ArgListC::ArgListImplC body;
+    const char* base = reinterpret_cast<const char*>(&body);
+    EXPECT_EQ(sizeof(RefCountC), static_cast<size_t>(reinterpret_cast<const char*>(&body.alloc) - base));
+    EXPECT_EQ(8, reinterpret_cast<const char*>(&body.used) - reinterpret_cast<const char*>(&body.alloc));
+    EXPECT_EQ(8, reinterpret_cast<const char*>(&body.args) - reinterpret_cast<const char*>(&body.used));
+    EXPECT_EQ(2, vtableSlot(&ArgUserC::typeName));
+    const ArgInt64C wide(1);
+    EXPECT_EQ(8, reinterpret_cast<const char*>(&wide.m) - reinterpret_cast<const char*>(&wide));
 }
 
 TEST(ArgList, TypeNames) {
