@@ -19,6 +19,8 @@ int difference(size_t a, size_t b) {
     return b - a > static_cast<size_t>(INT_MAX) ? -INT_MAX : -static_cast<int>(b - a);
 }
 
+UCS4T asciiLower(UTF8T c) { return (c >= 'A' && c <= 'Z') ? c + 0x20u : c; }
+
 int charDifference(UCS4T a, UCS4T b) {
     return static_cast<int>(static_cast<S64BitT>(a) - static_cast<S64BitT>(b));
 }
@@ -58,9 +60,14 @@ int StringImplC::collate(const StringImplI& other) const {
     const UTF8T* limit = data + common;
     const UTF8T* b = theirs.bytes();
     while (a < limit) {
-        if (*a < 0x80 && b < theirs.end() && *b < 0x80 && *a == *b) {
-            ++a;
-            ++b;
+        if (*a < 0x80 && b < theirs.end() && *b < 0x80 && (a + 1 == end() || isStart(a[1])) &&
+            (b + 1 == theirs.end() || isStart(b[1]))) {
+            // Two ASCII characters: the lower case of a letter is 0x20 above it.
+            const UCS4T mine = asciiLower(*a++);
+            const UCS4T their = asciiLower(*b++);
+            if (mine != their) {
+                return charDifference(mine, their);
+            }
             continue;
         }
         const UCS4T mine = UCS4ToLower(decode(a, end()));

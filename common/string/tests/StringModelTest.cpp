@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/i18n/Unicode.h"
 #include "common/string/api/StringC.h"
 #include "common/string/tests/StringTestUtil.h"
 
@@ -231,6 +232,17 @@ TEST(StringOrder, EqualityAndCaseIndependentEquality) {
                     "e")
                      .equalCI(A("STRASSE")));
     EXPECT_TRUE(u8("\xC3\x89t\xC3\xA9").equalCI(u8("\xC3\xA9T\xC3\x89")));
+}
+
+TEST(StringOrder, CollateFoldsAsciiAsTheCaseTables) {
+    for (UCS4T c = 1; c < 0x80; ++c) {
+        for (UCS4T d : {UCS4T('a'), UCS4T('Z'), UCS4T('_'), UCS4T('@'), UCS4T('`'), c}) {
+            const StringC x = StringC(c) + A("x");
+            const StringC y = StringC(d) + A("x");
+            const long want = static_cast<long>(UCS4ToLower(c)) - static_cast<long>(UCS4ToLower(d));
+            EXPECT_EQ(sign(x.collate(y)), sign(static_cast<int>(want))) << c << " " << d;
+        }
+    }
 }
 
 TEST(StringOrder, EmbeddedNulIsAnOrdinaryCharacter) {
