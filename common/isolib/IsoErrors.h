@@ -1,0 +1,34 @@
+// Result codes of the ISO 8601 date and time classes and the one way they
+// are raised.
+#pragma once
+
+#include <cstdint>
+
+#include "common/string/api/ArgListC.h"
+#include "common/string/api/BasicTypes.h"
+
+// The result type of component interfaces: the 32-bit code sign-extended to
+// 64 bits, so that every failure is negative. Declared here until the
+// component runtime's own declaration of the same type is in.
+typedef S64BitT JexResultT;
+
+inline constexpr JexResultT toJexResult(uint32_t code) {
+    return static_cast<JexResultT>(static_cast<int32_t>(code));
+}
+
+constexpr uint32_t c_errIsoTimeToString = 0xE0D70064u;
+constexpr uint32_t c_errIsoTimeLength = 0xE0D70065u;
+constexpr uint32_t c_errIsoTimeNotNumeric = 0xE0D70066u;
+constexpr uint32_t c_errIsoTimeZone = 0xE0D70067u;
+constexpr uint32_t c_errIsoTimeInvalid = 0xE0D70068u;
+constexpr uint32_t c_errIsoDateTimeNumeric = 0xE0D7006Au;
+constexpr uint32_t c_errIsoDateToString = 0xE0D700C8u;
+constexpr uint32_t c_errIsoDateLength = 0xE0D700C9u;
+constexpr uint32_t c_errIsoDateNotNumeric = 0xE0D700CAu;
+constexpr uint32_t c_errIsoDateInvalid = 0xE0D700CBu;
+constexpr uint32_t c_errIsoDateNumeric = 0xE0D700CCu;
+constexpr uint32_t c_errIsoNoTimeSeparator = 0xE0D7012Cu;
+
+// Records code (one of the above) with its default text and arguments in the
+// calling thread's error buffer; returns it as a JexResultT.
+JexResultT IsoError(uint32_t code, const ArgListC& args);
