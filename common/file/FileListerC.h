@@ -1,0 +1,69 @@
+// FileListerC: the walker over the POSIX directory calls.
+#pragma once
+
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+
+#include "common/file/DIRStackC.h"
+#include "common/file/FileListSinkI.h"
+#include "common/file/FileListerI.h"
+
+// Depth first, each directory reported before its contents, entries in the
+// order readdir gives them. "." is never reported, ".." only with
+// c_listIncludeDotDot and never entered. A walk that follows links enters
+// each directory (by device and inode) once, so a link back to an ancestor
+// cannot make it loop.
+//
+// Slot order: those of FileListerI, then getNext(file, info, sink), filter.
+class FileListerC : public FileListerI {
+public:
+    // Nothing is opened yet. A relative walk reports names relative to dir.
+    FileListerC(const FileNameC* dir, FileListFlagsT flags);
+    // Deletes nextdir and start and closes every open directory.
+    ~FileListerC() override;
+    FileListerC(const FileListerC&) = delete;
+    FileListerC& operator=(const FileListerC&) = delete;
+
+    ErrorT getNext(FileListSinkI* sink) override;
+    ErrorT listAll(FileListSinkI* sink) override;
+    ErrorT getNext(FileNameC*& file, BooleanT& is_dir) override;
+    ErrorT getNext(FileNameC*& file, FileInfoC*& info) override;
+    ErrorT cancel() override;
+    ErrorT ascend() override;
+    void clearError() override;
+    // One step of the walk; the lister stays alive whatever the result. On
+    // 0, file and info (either may be null) belong to the caller.
+    virtual ErrorT getNext(FileNameC*& file, FileInfoC*& info, FileListSinkI* sink);
+    // Whether an entry is reported (directories are walked regardless).
+    virtual BooleanT filter(const FileNameC* filename, BooleanT isDir);
+
+    BooleanT recursive;
+    BooleanT follow_links;
+    BooleanT relative;
+    BooleanT include_dotdot;
+    FileListSinkI::ActionT action;
+    FileNameC* start;    // owned; relative walks only
+    FileNameC* nextdir;  // owned; the directory to open on the next step
+    ErrorT err_code;     // 0, an error that ends the walk, or c_errListEnd
+    DIRStackC stack;
+
+private:
+    ErrorT step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, FileListSinkI* sink,
+                bool wantInfo);
+    // Opens nextdir; 0, or the result of the step that ends here.
+    ErrorT openNext(FileListSinkI* sink, bool& stepDone);
+    ErrorT unreadable(FileListSinkI* sink);
+    // The status of entry name of the innermost directory, full name full.
+    FileInfoC* entryInfo(const FileNameC& full, const char* name, unsigned char type,
+                         bool wantInfo, BooleanT& is_dir);
+    // Queues dir (entry entryName of the innermost directory) to be entered.
+    void queue(const FileNameC* dir, const char* entryName);
+    void dropNext();
+    // Gives reported (and its ownership) to the receiver.
+    ErrorT hand(FileNameC* reported, BooleanT is_dir, const char* name, FileListSinkI* sink);
+
+    std::string m_nextEntry;  // nextdir's entry name in the innermost directory
+    std::set<std::pair<dev_t, ino_t>> m_entered;  // links followed only
+};

@@ -1,0 +1,288 @@
+#include "common/file/StreamReaderC.h"
+
+#include <cstring>
+
+#include "common/cmnlib/assert.h"
+#include "common/file/FileServiceErrors.h"
+#include "common/file/FileServiceI.h"
+#include "common/file/IOStreamC.h"
+#include "common/i18n/TextDecoderI.h"
+#include "common/i18n/TextEncodingI.h"
+
+namespace {
+
+constexpr size_t c_blockBytes = 1024;
+// Past this much consumed text the pending buffer is compacted.
+constexpr size_t c_compactAt = 4096;
+
+bool isUtf8Lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The byte length of the first maxChars characters of UTF-8 text.
+size_t bytesOfChars(const char* p, size_t n, size_t maxChars) {
+    size_t chars = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (isUtf8Lead(p[i])) {
+            if (chars == maxChars) {
+                return i;
+            }
+            ++chars;
+        }
+    }
+    return n;
+}
+
+StringC fromUtf8(const char* p, size_t n) { return StringC(p, n, StringC::CC_VALID_UTF8); }
+
+// The position of the first CR or LF, or n.
+size_t findBreak(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] == '\n' || p[i] == '\r') {
+            return i;
+        }
+    }
+    return n;
+}
+
+bool startsWith(const unsigned char* block, size_t have, const U8BitT* mark, size_t len) {
+    return have >= len && std::memcmp(block, mark, len) == 0;
+}
+
+}  // namespace
+
+StreamReaderC::StreamReaderC(InputStreamC* stream, bool detectEncoding, TextEncodingI* encoding,
+                             bool ownsStream)
+    : stream(stream),
+      ownsStream(ownsStream),
+      detectEncoding(detectEncoding),
+      mayHaveEncodingPreamble(false),
+      decoder(nullptr),
+      byteBufferLen(c_blockBytes),
+      byteBuffer(new unsigned char[c_blockBytes]),
+      charBufferLen(0),
+      charBuffer(nullptr),
+      m_pendingAt(0),
+      m_readError(0) {
+    TextEncodingI* chosen = encoding != nullptr ? encoding : TextEncodingI::SYS8();
+    setEncoding(chosen);
+    size_t markLen = 0;
+    chosen->getPreamble(&markLen);
+    mayHaveEncodingPreamble = markLen > 0;
+}
+
+StreamReaderC::~StreamReaderC() { close(); }
+
+StreamReaderC* StreamReaderC::openFile(const FileNameC& name, bool detectEncoding,
+                                       TextEncodingI* encoding, FileShareT sharing,
+                                       bool wait_for_lock) {
+    IOStreamC* file =
+        FileService()->openFile(name, FMODE_OPEN, FACCESS_READ, sharing, wait_for_lock);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    return new StreamReaderC(file, detectEncoding, encoding, true);
+}
+
+ErrorT StreamReaderC::close() {
+    ErrorT err = 0;
+    if (stream != nullptr && ownsStream) {
+        err = stream->close();
+        delete stream;
+    }
+    stream = nullptr;
+    delete decoder;
+    decoder = nullptr;
+    delete[] byteBuffer;
+    byteBuffer = nullptr;
+    delete[] charBuffer;
+    charBuffer = nullptr;
+    charBufferLen = 0;
+    return err;
+}
+
+void StreamReaderC::setEncoding(TextEncodingI* encoding) {
+    if (encoding == nullptr) {
+        CMN_ASSERT_MSG(false, "encoding");
+        return;
+    }
+    if (decoder != nullptr && decoder->fromEncoding() == encoding) {
+        return;
+    }
+    delete decoder;
+    decoder = encoding->getDecoder();
+    const size_t len = decoder->maxDecodedLength(c_blockBytes) + 4;
+    if (len != charBufferLen) {
+        delete[] charBuffer;
+        charBuffer = new UTF8T[len];
+        charBufferLen = len;
+    }
+}
+
+StringC* StreamReaderC::read(size_t maxCharacters) {
+    while (maxCharacters > pendingBytes() * 2 / 3 && fillBlock()) {
+    }
+    if (pendingBytes() == 0) {
+        return nullptr;
+    }
+    const char* p = m_pending.data() + m_pendingAt;
+    const size_t take = bytesOfChars(p, pendingBytes(), maxCharacters);
+    StringC* result = new StringC(fromUtf8(p, take));
+    consume(take);
+    return result;
+}
+
+void StreamReaderC::unRead(StringC chars) {
+    const UTF8T* p = chars.utf8();
+    const size_t n = chars.utf8Bytes();
+    if (n <= m_pendingAt) {
+        m_pendingAt -= n;
+        std::memcpy(&m_pending[m_pendingAt], p, n);
+    } else {
+        m_pending.insert(m_pendingAt, reinterpret_cast<const char*>(p), n);
+    }
+    chars.utf8Release(p);
+}
+
+ErrorT StreamReaderC::readLine(StringC& line) {
+    line = StringC();
+    std::string cut;  // the start of a line that runs past the pending text
+    bool any = false;
+    for (;;) {
+        if (pendingBytes() == 0 && !fillSome()) {
+            if (m_readError != 0) {
+                line = fromUtf8(cut.data(), cut.size());
+                return m_readError;
+            }
+            if (!any) {
+                return c_errTextEnd;
+            }
+            line = fromUtf8(cut.data(), cut.size());
+            return 0;
+        }
+        const char* p = m_pending.data() + m_pendingAt;
+        const size_t n = pendingBytes();
+        const size_t at = findBreak(p, n);
+        if (at == n) {
+            cut.append(p, n);
+            any = true;
+            consume(n);
+            continue;
+        }
+        const bool cr = p[at] == '\r';
+        if (cut.empty()) {
+            line = fromUtf8(p, at);
+        } else {
+            cut.append(p, at);
+            line = fromUtf8(cut.data(), cut.size());
+        }
+        consume(at + 1);
+        if (cr && (pendingBytes() > 0 || fillSome()) && m_pending[m_pendingAt] == '\n') {
+            consume(1);
+        }
+        return 0;
+    }
+}
+
+void StreamReaderC::consume(size_t bytes) {
+    m_pendingAt += bytes;
+    if (m_pendingAt == m_pending.size()) {
+        m_pending.clear();
+        m_pendingAt = 0;
+    }
+}
+
+bool StreamReaderC::fillSome() {
+    while (pendingBytes() == 0) {
+        if (!fillBlock()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void StreamReaderC::failed() {
+    if (m_readError == 0) {
+        m_readError = FileServiceError(c_errTextRead);
+    }
+}
+
+bool StreamReaderC::fillBlock() {
+    if (stream == nullptr || decoder == nullptr || m_readError != 0) {
+        return false;
+    }
+    FileXferT got = stream->read(byteBuffer, static_cast<FileXferT>(byteBufferLen));
+    if (got <= 0) {
+        if (got < 0) {
+            failed();
+        }
+        return false;
+    }
+    size_t have = static_cast<size_t>(got);
+    size_t skip = 0;
+    if (detectEncoding) {
+        skip = skipMark(have);
+    } else if (mayHaveEncodingPreamble) {
+        skip = skipOwnMark(have);
+    }
+    const size_t written =
+        decoder->decodeBytes(byteBuffer + skip, have - skip, charBuffer, charBufferLen, nullptr);
+    if (m_pendingAt > c_compactAt) {
+        m_pending.erase(0, m_pendingAt);
+        m_pendingAt = 0;
+    }
+    m_pending.append(reinterpret_cast<const char*>(charBuffer), written);
+    return true;
+}
+
+size_t StreamReaderC::ensureBytes(size_t have, size_t want) {
+    while (have < want) {
+        FileXferT got = stream->read(byteBuffer + have, static_cast<FileXferT>(want - have));
+        if (got <= 0) {
+            if (got < 0) {
+                failed();
+            }
+            break;
+        }
+        have += static_cast<size_t>(got);
+    }
+    return have;
+}
+
+size_t StreamReaderC::skipMark(size_t& have) {
+    detectEncoding = false;
+    mayHaveEncodingPreamble = false;
+    have = ensureBytes(have, 3);
+    struct CandidateT {
+        TextEncodingI* m_encoding;
+        size_t m_len;
+    };
+    const CandidateT candidates[] = {
+        {TextEncodingI::UTF8(), 3}, {TextEncodingI::UTF16LE(), 2}, {TextEncodingI::UTF16BE(), 2}};
+    for (const CandidateT& c : candidates) {
+        size_t pLen = 0;
+        const U8BitT* mark = c.m_encoding->getPreamble(&pLen);
+        if (c.m_len == 3) {
+            CMN_ASSERT(pLen == 3);
+        } else {
+            CMN_ASSERT(pLen == 2);
+        }
+        if (pLen == c.m_len && startsWith(byteBuffer, have, mark, pLen)) {
+            setEncoding(c.m_encoding);
+            return pLen;
+        }
+    }
+    return 0;
+}
+
+size_t StreamReaderC::skipOwnMark(size_t& have) {
+    CMN_ASSERT(!detectEncoding);
+    CMN_ASSERT(mayHaveEncodingPreamble);
+    mayHaveEncodingPreamble = false;
+    size_t pLen = 0;
+    const U8BitT* mark = decoder->fromEncoding()->getPreamble(&pLen);
+    CMN_ASSERT(pLen > 0);
+    if (pLen == 0 || pLen > byteBufferLen) {
+        return 0;
+    }
+    have = ensureBytes(have, pLen);
+    return startsWith(byteBuffer, have, mark, pLen) ? pLen : 0;
+}

@@ -1,0 +1,193 @@
+// Removing files, trees and empty folders through the file service.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "common/file/FileServiceI.h"
+#include "common/file/FlnFileServiceC.h"
+#include "common/file/RemoveTree.h"
+#include "common/file/tests/FileTreeUtil.h"
+
+namespace {
+
+using namespace filetest;
+
+class FileServiceRemoveTest : public FileTreeFixture {
+protected:
+    // t/a, t/sub/b, t/sub/deeper/c, and a directory outside with a file.
+    void makeTree() {
+        ASSERT_TRUE(makeDir(at("t")));
+        ASSERT_TRUE(makeDir(at("t/sub")));
+        ASSERT_TRUE(makeDir(at("t/sub/deeper")));
+        ASSERT_TRUE(writeFile(at("t/a"), "a"));
+        ASSERT_TRUE(writeFile(at("t/sub/b"), "b"));
+        ASSERT_TRUE(writeFile(at("t/sub/deeper/c"), "c"));
+        ASSERT_TRUE(makeDir(at("outside")));
+        ASSERT_TRUE(writeFile(at("outside/keep"), "keep"));
+    }
+};
+
+TEST_F(FileServiceRemoveTest, DirectoryNeedsRecurseWhenNotEmpty) {
+    makeTree();
+    FileNameC t = fn("t");
+    EXPECT_FALSE(m_fs->remove(&t, 0, 0));
+    EXPECT_TRUE(present(at("t/a")));
+    EXPECT_TRUE(m_fs->remove(&t, 0, 1));
+    EXPECT_FALSE(present(at("t")));
+    ASSERT_TRUE(makeDir(at("empty")));
+    FileNameC empty = fn("empty");
+    EXPECT_TRUE(m_fs->remove(&empty, 0, 0));
+    EXPECT_FALSE(present(at("empty")));
+}
+
+TEST_F(FileServiceRemoveTest, MissingNamesCountAsRemoved) {
+    FileNameC missing = fn("missing");
+    EXPECT_TRUE(m_fs->remove(&missing, 0, 0));
+    FileNameC under = fn("missing/child");
+    EXPECT_TRUE(m_fs->remove(&under, 1, 1));
+}
+
+TEST_F(FileServiceRemoveTest, LinksAreRemovedThemselvesNeverTheirTargets) {
+    makeTree();
+    ASSERT_TRUE(makeLink(at("outside"), at("t/sub/dirlink")));
+    ASSERT_TRUE(makeLink(at("outside/keep"), at("t/filelink")));
+    ASSERT_TRUE(makeLink(at("outside"), at("toplink")));
+    FileNameC t = fn("t");
+    EXPECT_TRUE(m_fs->remove(&t, 1, 1));
+    EXPECT_FALSE(present(at("t")));
+    FileNameC top = fn("toplink");
+    EXPECT_TRUE(m_fs->remove(&top, 1, 1));
+    EXPECT_FALSE(present(at("toplink")));
+    EXPECT_EQ(readFile(at("outside/keep")), "keep");
+}
+
+TEST_F(FileServiceRemoveTest, TreeRemovalGoesDeepWithoutRecursion) {
+    std::string path = at("deep");
+    ASSERT_TRUE(makeDir(path));
+    for (int i = 0; i < 300; ++i) {
+        path += "/d";
+        ASSERT_TRUE(makeDir(path));
+    }
+    ASSERT_TRUE(writeFile(path + "/leaf", "x"));
+    EXPECT_TRUE(RemoveTree(at("deep"), false));
+    EXPECT_FALSE(present(at("deep")));
+}
+
+TEST_F(FileServiceRemoveTest, ManyEntriesGoInOnePass) {
+    ASSERT_TRUE(makeDir(at("many")));
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_TRUE(writeFile(at("many/file" + std::to_string(i)), "x"));
+    }
+    FileNameC many = fn("many");
+    EXPECT_TRUE(m_fs->remove(&many, 0, 1));
+    EXPECT_FALSE(present(at("many")));
+}
+
+TEST_F(FileServiceRemoveTest, ForceMakesReadOnlyDirectoriesWritable) {
+    const std::string base = m_dir.path();
+    int rc = runUnprivileged(base, [&] {
+        // base/t is read-only with a read-only subdirectory.
+        if (!makeDir(base + "/t", 0755) || !makeDir(base + "/t/sub", 0755) ||
+            !writeFile(base + "/t/f", "x") || !writeFile(base + "/t/sub/g", "y") ||
+            chmod((base + "/t/sub").c_str(), 0555) != 0 || chmod((base + "/t").c_str(), 0555) != 0)
+            return 10;
+        FileNameC t = name(base + "/t");
+        FileServiceI* fs = FileService();
+        if (fs->remove(&t, 0, 1)) return 11;
+        if (!present(base + "/t/sub/g")) return 12;
+        if (!fs->remove(&t, 1, 1)) return 13;
+        return present(base + "/t") ? 14 : 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(FileServiceRemoveTest, UnremovablePartsAreReportedAndTheRestGoes) {
+    const std::string base = m_dir.path();
+    int rc = runUnprivileged(base, [&] {
+        if (!makeDir(base + "/t") || !makeDir(base + "/t/locked") ||
+            !writeFile(base + "/t/locked/x", "x") || !writeFile(base + "/t/free", "y") ||
+            chmod((base + "/t/locked").c_str(), 0) != 0)
+            return 10;
+        FileNameC t = name(base + "/t");
+        if (FileService()->remove(&t, 1, 1)) return 11;  // an unreadable folder stays
+        if (present(base + "/t/free")) return 12;
+        return present(base + "/t/locked") ? 0 : 13;
+    });
+    if (rc == 77) GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_EQ(rc, 0);
+}
+
+TEST_F(FileServiceRemoveTest, RemoveLaterRemovesWhenTheServiceEnds) {
+    makeTree();
+    ASSERT_TRUE(writeFile(at("single"), "x"));
+    {
+        FlnFileServiceC service;
+        FileNameC t = fn("t");
+        FileNameC single = fn("single");
+        service.removeLater(&t);
+        service.removeLater(&single);
+        service.removeLater(nullptr);
+        EXPECT_EQ(service.removelater_files.size(), 2u);
+        EXPECT_TRUE(present(at("t/a")));
+    }
+    EXPECT_FALSE(present(at("t")));
+    EXPECT_FALSE(present(at("single")));
+}
+
+TEST_F(FileServiceRemoveTest, RemoveOnRebootRemovesAtOnce) {
+    makeTree();
+    const std::string dir = m_dir.path();
+    TempDirT run;
+    cmntest::ChildResultT r = runContinuing(run.path(), [&] {
+        FileNameC t = name(dir + "/t");
+        return FileService()->removeOnReboot(t) == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(r.m_code, 0);
+    EXPECT_FALSE(present(at("t")));
+    EXPECT_NE(readFile(run.file("assert.log"))
+                  .find("Cannot delay removing until reboot on this platform"),
+              std::string::npos);
+}
+
+TEST_F(FileServiceRemoveTest, EmptyFoldersGoUpToTheLimit) {
+    ASSERT_TRUE(makeDir(at("root")));
+    ASSERT_TRUE(makeDir(at("root/keep")));
+    ASSERT_TRUE(writeFile(at("root/keep/file"), "x"));
+    ASSERT_TRUE(makeDir(at("root/keep/a")));
+    ASSERT_TRUE(makeDir(at("root/keep/a/b")));
+    ASSERT_TRUE(makeDir(at("root/keep/a/b/c")));
+    StringC limit = s(at("root"));
+    m_fs->removeEmptyFolderLeaveToRoot(fn("root/keep/a/b/c"), &limit);
+    EXPECT_FALSE(present(at("root/keep/a")));
+    EXPECT_TRUE(present(at("root/keep/file")));  // a folder with files stays
+
+    ASSERT_TRUE(makeDir(at("root/x")));
+    ASSERT_TRUE(makeDir(at("root/x/y")));
+    StringC limitDotted = s(at("root/x/../."));
+    m_fs->removeEmptyFolderLeaveToRoot(fn("root/x/y"), &limitDotted);
+    EXPECT_FALSE(present(at("root/x")));
+    EXPECT_TRUE(present(at("root")));  // the limit itself stays
+}
+
+TEST_F(FileServiceRemoveTest, EmptyFolderRemovalNeverTouchesFilesOrOtherTrees) {
+    ASSERT_TRUE(makeDir(at("root")));
+    ASSERT_TRUE(makeDir(at("root/full")));
+    ASSERT_TRUE(writeFile(at("root/full/f"), "x"));
+    StringC limit = s(at("root"));
+    m_fs->removeEmptyFolderLeaveToRoot(fn("root/full"), &limit);
+    EXPECT_TRUE(present(at("root/full/f")));
+    ASSERT_TRUE(writeFile(at("root/file"), "x"));
+    m_fs->removeEmptyFolderLeaveToRoot(fn("root/file"), &limit);
+    EXPECT_TRUE(present(at("root/file")));
+    ASSERT_TRUE(makeDir(at("elsewhere")));
+    m_fs->removeEmptyFolderLeaveToRoot(fn("elsewhere"), &limit);
+    EXPECT_TRUE(present(at("elsewhere")));
+    // A missing folder is passed over on the way up.
+    ASSERT_TRUE(makeDir(at("root/e")));
+    m_fs->removeEmptyFolderLeaveToRoot(fn("root/e/gone/too"), &limit);
+    EXPECT_FALSE(present(at("root/e")));
+}
+
+}  // namespace
