@@ -1,0 +1,3 @@
+#include "common/file/IOStreamC.h"
+
+FileSizeT IOStreamC::position() { return seek(0, FROM_CURRENT); }
