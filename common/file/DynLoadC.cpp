@@ -1,6 +1,7 @@
 #include "common/file/DynLoadC.h"
 
 #include <dlfcn.h>
+
 #include <string>
 
 #include "common/file/FileNameText.h"

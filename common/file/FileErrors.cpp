@@ -6,19 +6,22 @@ namespace {
 
 struct FileMessageT {
     ErrorT m_code;
-    const char* m_text;  // style, severity and problem separated by 0x01
+    const char* m_text;  // 0x01, style, 0x01, severity, 0x01, problem
 };
 
 const FileMessageT c_messages[] = {
-    {c_errStreamLength, "\x01\x01" "e\x01" "Cannot obtain length of stream"},
-    {c_errStreamNoRead, "\x01\x01" "e\x01" "Attempted to read from a stream that does not support reading"},
+    {c_errStreamLength, "\001\001e\001Cannot obtain length of stream"},
+    {c_errStreamNoRead,
+     "\001\001e\001Attempted to read from a stream that does not support reading"},
     {c_errStreamNoSeek,
-     "\x01\x01" "e\x01" "Attempted to set current position in a stream that does not support seeking"},
-    {c_errStreamNoWrite, "\x01\x01" "e\x01" "Attempted to write to a stream that does not support writing"},
-    {c_errAppendNoWrite, "\x01\x01" "e\x01" "Attempted to open '%1$S' for appending without write access"},
-    {c_errStreamNoResize, "\x01\x01" "e\x01" "Attempted to set length on non-resizable stream"},
-    {c_errOpenFile, "\x01\x01" "e\x01" "Failed to open file '%1$S'"},
-    {c_errStreamWrite, "\x01\x01" "e\x01" "Failed to write to a stream"},
+     "\001\001e\001Attempted to set current position in a stream that does not support seeking"},
+    {c_errStreamNoWrite,
+     "\001\001e\001Attempted to write to a stream that does not support writing"},
+    {c_errAppendNoWrite,
+     "\001\001e\001Attempted to open '%1$S' for appending without write access"},
+    {c_errStreamNoResize, "\001\001e\001Attempted to set length on non-resizable stream"},
+    {c_errOpenFile, "\001\001e\001Failed to open file '%1$S'"},
+    {c_errStreamWrite, "\001\001e\001Failed to write to a stream"},
 };
 
 }  // namespace
@@ -38,6 +41,4 @@ ErrorT FileError(ErrorT code, const StringC& name) {
     return Error(code, FileErrorText(code), ArgListC(name));
 }
 
-ErrorT FileSysError(int err) {
-    return Error(err == 0 ? c_errFailure : errnoResult(err), nullptr);
-}
+ErrorT FileSysError(int err) { return Error(err == 0 ? c_errFailure : errnoResult(err), nullptr); }

@@ -5,13 +5,13 @@
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/StringC.h"
 
-constexpr ErrorT c_errStreamLength = 0xE0CB0005;       // "Cannot obtain length of stream"
+constexpr ErrorT c_errStreamLength = 0xE0CB0005;  // "Cannot obtain length of stream"
 constexpr ErrorT c_errStreamNoRead = 0xE0CB0006;
 constexpr ErrorT c_errStreamNoSeek = 0xE0CB0007;
 constexpr ErrorT c_errStreamNoWrite = 0xE0CB0008;
-constexpr ErrorT c_errAppendNoWrite = 0xE0CB0009;      // %1$S: the file name
+constexpr ErrorT c_errAppendNoWrite = 0xE0CB0009;  // %1$S: the file name
 constexpr ErrorT c_errStreamNoResize = 0xE0CB000B;
-constexpr ErrorT c_errOpenFile = 0xE0CB0010;           // %1$S: the file name
+constexpr ErrorT c_errOpenFile = 0xE0CB0010;  // %1$S: the file name
 constexpr ErrorT c_errStreamWrite = 0xE0CB0015;
 
 // The default text record of one of the codes above; null for another code.

@@ -13,8 +13,8 @@ using filename::Utf8ViewT;
 namespace {
 
 bool needsNormalising(std::string_view t) {
-    return !t.empty() && (t.front() == c_sep || t.back() == c_sep ||
-                          t.find("//") != std::string_view::npos);
+    return !t.empty() &&
+           (t.front() == c_sep || t.back() == c_sep || t.find("//") != std::string_view::npos);
 }
 
 // The byte offset where component num starts and its length; false when
@@ -71,10 +71,7 @@ FileNameC::FileNameC(StringArrayC& components) {
 }
 
 FileNameC::FileNameC(const FileNameC& other)
-    : path(other.path),
-      drive(other.drive),
-      is_absolute(other.is_absolute),
-      is_UNC(other.is_UNC) {}
+    : path(other.path), drive(other.drive), is_absolute(other.is_absolute), is_UNC(other.is_UNC) {}
 
 FileNameC::FileNameC(const FileNameC* other) {
     clearFlags();
@@ -224,7 +221,8 @@ StringArrayC* FileNameC::getComponents(ssize_t first, ssize_t num) const {
 StringC FileNameC::getParentPath() const {
     Utf8ViewT v(path);
     size_t last = v.view().rfind(c_sep);
-    StringC before = last == std::string_view::npos ? StringC() : fromBytes(v.view().substr(0, last));
+    StringC before =
+        last == std::string_view::npos ? StringC() : fromBytes(v.view().substr(0, last));
     if (!is_absolute) {
         return before;
     }

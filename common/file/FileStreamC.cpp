@@ -1,10 +1,11 @@
 // The stream operations of FileStreamC and its descriptor helpers.
 #include "common/file/FileStreamC.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "common/cmnlib/assert.h"
 #include "common/file/FileErrors.h"
@@ -26,7 +27,9 @@ ErrorT FileStreamC::close() {
     return result;
 }
 
-bool FileStreamC::canRead() { return NativeDescIsValid(fileHandle) && (access & FACCESS_READ) != 0; }
+bool FileStreamC::canRead() {
+    return NativeDescIsValid(fileHandle) && (access & FACCESS_READ) != 0;
+}
 
 bool FileStreamC::canWrite() {
     return NativeDescIsValid(fileHandle) && (access & FACCESS_WRITE) != 0;

@@ -5,11 +5,12 @@
 // to the process and vanishes when any descriptor of the file is closed
 // anywhere in it, which would silently drop a stream's lock. Description
 // locks also conflict with classic fcntl locks (lockf) of other programs.
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "common/cmnlib/assert.h"
 #include "common/file/FileErrors.h"
@@ -26,7 +27,9 @@ constexpr int c_lockWait = F_SETLKW;
 
 namespace {
 
-bool sharesWrite(FileShareT sharing) { return sharing == SHARE_WRITE || sharing == SHARE_READWRITE; }
+bool sharesWrite(FileShareT sharing) {
+    return sharing == SHARE_WRITE || sharing == SHARE_READWRITE;
+}
 
 // O_RDONLY, O_WRONLY or O_RDWR, widened where the lock or an immediate
 // truncation needs more than access gives.

@@ -1,12 +1,13 @@
 // Counts, sizes, descriptors and the modes of the byte streams.
 #pragma once
 
-#include <cstdint>
 #include <sys/types.h>
 
-typedef ssize_t FileXferT;     // bytes moved by one transfer; -1 for failure
-typedef int64_t FileSizeT;     // size or position; -1 for failure or unknown
-typedef int NativeFileDescT;   // descriptor; -1 for none
+#include <cstdint>
+
+typedef ssize_t FileXferT;    // bytes moved by one transfer; -1 for failure
+typedef int64_t FileSizeT;    // size or position; -1 for failure or unknown
+typedef int NativeFileDescT;  // descriptor; -1 for none
 
 enum WhenceT { FROM_BEGINNING = 0, FROM_CURRENT = 1, FROM_END = 2 };
 

@@ -69,8 +69,8 @@ void checkMatch(const std::string& file, const std::string& pattern, bool matchC
     const std::string fb = bytes(f);
     const std::string pb = bytes(p);
     if (fb.size() <= 40 && pb.size() <= 24 && stars(pb) <= 4) {
-        bool want = filetest::refMatch(filetest::refChars(fb), 0, filetest::refChars(pb), 0,
-                                       matchCase);
+        bool want =
+            filetest::refMatch(filetest::refChars(fb), 0, filetest::refChars(pb), 0, matchCase);
         check(got == want);
     }
 }

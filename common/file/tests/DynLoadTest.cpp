@@ -1,7 +1,7 @@
 // Loading shared libraries and looking up their symbols.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <string>
 
 #include "common/file/DynLoadC.h"

@@ -20,8 +20,8 @@ static_assert(FIELD_OFFSET(FileStreamC, mode) == 20 && FIELD_OFFSET(FileStreamC,
               "mode and access");
 static_assert(sizeof(DynLoadC) == 16 && FIELD_OFFSET(DynLoadC, handle) == 8, "handle");
 static_assert(FROM_BEGINNING == 0 && FROM_CURRENT == 1 && FROM_END == 2, "whence values");
-static_assert(FMODE_APPEND == 0 && FMODE_CREATE == 1 && FMODE_CREATENEW == 2 &&
-                  FMODE_OPEN == 3 && FMODE_OPENORCREATE == 4 && FMODE_TRUNCATE == 5,
+static_assert(FMODE_APPEND == 0 && FMODE_CREATE == 1 && FMODE_CREATENEW == 2 && FMODE_OPEN == 3 &&
+                  FMODE_OPENORCREATE == 4 && FMODE_TRUNCATE == 5,
               "open modes");
 static_assert(FACCESS_READ == 1 && FACCESS_WRITE == 2 && FACCESS_READWRITE == 3, "access bits");
 static_assert(SHARE_NONE == 0 && SHARE_READ == 1 && SHARE_WRITE == 2 && SHARE_READWRITE == 3,
@@ -59,9 +59,8 @@ TEST(FileLayout, StreamSlots) {
     EXPECT_EQ(vtableSlot(&OutputStreamC::setLength), 7);
 
     EXPECT_EQ(vtableSlot(static_cast<ErrorT (IOStreamC::*)()>(&IOStreamC::close)), 2);
-    EXPECT_EQ(vtableSlot(static_cast<FileXferT (IOStreamC::*)(U8BitT*, FileXferT)>(
-                  &IOStreamC::read)),
-              3);
+    EXPECT_EQ(
+        vtableSlot(static_cast<FileXferT (IOStreamC::*)(U8BitT*, FileXferT)>(&IOStreamC::read)), 3);
     EXPECT_EQ(vtableSlot(&IOStreamC::length), 4);
     EXPECT_EQ(vtableSlot(&IOStreamC::canRead), 5);
     EXPECT_EQ(vtableSlot(&IOStreamC::canSeek), 6);

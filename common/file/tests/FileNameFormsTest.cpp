@@ -23,9 +23,15 @@ struct ExtensionCaseT {
 // Only the last component counts: a dot in a directory name is no extension.
 TEST(FileNameForms, ExtensionOfTheLastComponentTable) {
     const ExtensionCaseT cases[] = {
-        {"/x.d/file", ""},       {"/x/file", ""},         {"/a/b.txt", "txt"},
-        {"/usr/lib/python3.11/os", ""}, {"a.tar.gz", "gz"}, {".bashrc", "bashrc"},
-        {"x.", ""},              {"/", ""},               {"", ""},
+        {"/x.d/file", ""},
+        {"/x/file", ""},
+        {"/a/b.txt", "txt"},
+        {"/usr/lib/python3.11/os", ""},
+        {"a.tar.gz", "gz"},
+        {".bashrc", "bashrc"},
+        {"x.", ""},
+        {"/", ""},
+        {"", ""},
         {"/d.\xc3\xa9/f.\xc3\xbc", "\xc3\xbc"},
     };
     for (const ExtensionCaseT& c : cases) {
@@ -42,9 +48,14 @@ struct BaseCaseT {
 
 TEST(FileNameForms, BaseTable) {
     const BaseCaseT cases[] = {
-        {"/a/b.txt", ".txt", "b"}, {"/a/.txt", ".txt", ""},  {"/a/b.txt", "", "b.txt"},
-        {"/a/b.txt", ".doc", "b.txt"}, {"a", "", "a"},       {"/", "", ""},
-        {"/a/b.txt", "b.txt", ""}, {"/a/b.TXT", ".txt", "b.TXT"},
+        {"/a/b.txt", ".txt", "b"},
+        {"/a/.txt", ".txt", ""},
+        {"/a/b.txt", "", "b.txt"},
+        {"/a/b.txt", ".doc", "b.txt"},
+        {"a", "", "a"},
+        {"/", "", ""},
+        {"/a/b.txt", "b.txt", ""},
+        {"/a/b.TXT", ".txt", "b.TXT"},
     };
     for (const BaseCaseT& c : cases) {
         SCOPED_TRACE(std::string(c.m_text) + " less " + c.m_suffix);
@@ -100,9 +111,8 @@ struct RelativeCaseT {
 
 TEST(FileNameForms, RelativeTable) {
     const RelativeCaseT cases[] = {
-        {"/a/b/c", "/a", "b/c", false}, {"/a", "/a", ".", false},
-        {"/ab", "/a", "/ab", true},     {"/a/b", "/", "/a/b", true},
-        {"a/b", "a", "b", false},       {"/A/b", "/a", "/A/b", true},
+        {"/a/b/c", "/a", "b/c", false}, {"/a", "/a", ".", false}, {"/ab", "/a", "/ab", true},
+        {"/a/b", "/", "/a/b", true},    {"a/b", "a", "b", false}, {"/A/b", "/a", "/A/b", true},
         {"/a", "/a/b", "/a", true},     {"a", "", "a", false},
     };
     for (const RelativeCaseT& c : cases) {
@@ -124,8 +134,8 @@ struct BaseDirCaseT {
 
 TEST(FileNameForms, BaseDirTable) {
     const BaseDirCaseT cases[] = {
-        {"/a/b", "/a", true},  {"/a", "/a/b", false}, {"/a/b", "a", false}, {"/a/b", "/", true},
-        {"a", "", true},       {"/ab", "/a", false},  {"/a", "/a", true},   {"/a/b", "", false},
+        {"/a/b", "/a", true},     {"/a", "/a/b", false}, {"/a/b", "a", false}, {"/a/b", "/", true},
+        {"a", "", true},          {"/ab", "/a", false},  {"/a", "/a", true},   {"/a/b", "", false},
         {"/a/b/c", "/a/b", true}, {"/A/b", "/a", false},
     };
     for (const BaseDirCaseT& c : cases) {

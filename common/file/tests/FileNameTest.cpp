@@ -1,11 +1,11 @@
 // Normal form, composition and component queries of FileNameC.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "common/file/FileNameC.h"
@@ -120,8 +120,8 @@ struct ComposeCaseT {
 };
 
 const ComposeCaseT c_compose[] = {
-    {".", "/a", "a", false},   {"", "/a", "/a", true},     {"/", "a", "/a", true},
-    {"x", "/a", "x/a", false}, {"x/", "//a", "x/a", false}, {".", "", "", false},
+    {".", "/a", "a", false},   {"", "/a", "/a", true},       {"/", "a", "/a", true},
+    {"x", "/a", "x/a", false}, {"x/", "//a", "x/a", false},  {".", "", "", false},
     {"x", "", "x", false},     {"/x//", "a/", "/x/a", true}, {"..", "a", "../a", false},
     {"./", "a", "./a", false},
 };

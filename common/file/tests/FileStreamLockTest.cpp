@@ -1,16 +1,16 @@
 // Sharing modes between processes: the whole-file locks of openFile held by
 // a forked child (or by python3's fcntl.lockf), tried from this process.
-#include <gtest/gtest.h>
-
-#include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <memory>
+#include <gtest/gtest.h>
 #include <poll.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
@@ -115,10 +115,10 @@ const char* shareName(FileShareT s) {
 
 TEST_F(FileLockTest, SharingMatrixAcrossProcesses) {
     const MatrixCaseT cases[] = {
-        {SHARE_NONE, SHARE_NONE, false},      {SHARE_NONE, SHARE_READ, false},
-        {SHARE_READ, SHARE_NONE, false},      {SHARE_READ, SHARE_READ, true},
-        {SHARE_NONE, SHARE_WRITE, true},      {SHARE_NONE, SHARE_READWRITE, true},
-        {SHARE_READ, SHARE_READWRITE, true},  {SHARE_WRITE, SHARE_NONE, true},
+        {SHARE_NONE, SHARE_NONE, false},     {SHARE_NONE, SHARE_READ, false},
+        {SHARE_READ, SHARE_NONE, false},     {SHARE_READ, SHARE_READ, true},
+        {SHARE_NONE, SHARE_WRITE, true},     {SHARE_NONE, SHARE_READWRITE, true},
+        {SHARE_READ, SHARE_READWRITE, true}, {SHARE_WRITE, SHARE_NONE, true},
         {SHARE_READWRITE, SHARE_READ, true},
     };
     for (const MatrixCaseT& c : cases) {
@@ -139,7 +139,8 @@ TEST_F(FileLockTest, WriteOnlyWithSharedLockStillLocks) {
     LockHolderT holder(m_path, FMODE_OPEN, FACCESS_WRITE, SHARE_READ);
     ASSERT_TRUE(holder.opened());
     EXPECT_EQ(openPath(m_path, FMODE_OPEN, FACCESS_WRITE, SHARE_NONE, false), nullptr);
-    std::unique_ptr<IOStreamC> reader(openPath(m_path, FMODE_OPEN, FACCESS_READ, SHARE_READ, false));
+    std::unique_ptr<IOStreamC> reader(
+        openPath(m_path, FMODE_OPEN, FACCESS_READ, SHARE_READ, false));
     EXPECT_NE(reader, nullptr);
 }
 
@@ -156,7 +157,8 @@ TEST_F(FileLockTest, DeferredTruncationWaitsForTheLock) {
         EXPECT_EQ(cmntest::readFile(m_path), "");
     }
     ASSERT_TRUE(cmntest::writeFile(m_path, "again"));
-    std::unique_ptr<IOStreamC> free(openPath(m_path, FMODE_CREATE, FACCESS_WRITE, SHARE_NONE, false));
+    std::unique_ptr<IOStreamC> free(
+        openPath(m_path, FMODE_CREATE, FACCESS_WRITE, SHARE_NONE, false));
     EXPECT_NE(free, nullptr);
     EXPECT_EQ(cmntest::readFile(m_path), "");
 }

@@ -1,14 +1,14 @@
 // A signal that interrupts a blocked read or write of a FileStreamC does
 // not end the transfer: the call is made again.
-#include <gtest/gtest.h>
-
-#include <csignal>
 #include <fcntl.h>
-#include <fstream>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
 
 #include "common/file/FileStreamC.h"
 

@@ -1,12 +1,12 @@
 // FileStreamC on real files: open modes and their failures, reading,
 // writing, positioning, lengths and the descriptor helpers.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
-#include <memory>
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "common/cmnlib/tests/ExpectAssert.h"
@@ -23,8 +23,8 @@ namespace {
 class FileStreamTest : public filetest::ErrBufFixture {
 protected:
     std::string file(const std::string& name) const { return m_dir.file(name); }
-    std::unique_ptr<IOStreamC> open(const std::string& name, FileOpenModeT mode,
-                                    FileAccessT access, FileShareT sharing = SHARE_READWRITE) {
+    std::unique_ptr<IOStreamC> open(const std::string& name, FileOpenModeT mode, FileAccessT access,
+                                    FileShareT sharing = SHARE_READWRITE) {
         return std::unique_ptr<IOStreamC>(
             FileStreamC::openFile(FileNameC(s(file(name))), mode, access, sharing, false));
     }
@@ -44,14 +44,23 @@ TEST_F(FileStreamTest, OpenFailuresTable) {
     ASSERT_EQ(mkdir(file("dir").c_str(), 0700), 0);
     const OpenFailureT cases[] = {
         {"missing file", FMODE_OPEN, FACCESS_READ, "missing", {0xE0000002, c_errOpenFile}},
-        {"create new on existing", FMODE_CREATENEW, FACCESS_WRITE, "exists",
+        {"create new on existing",
+         FMODE_CREATENEW,
+         FACCESS_WRITE,
+         "exists",
          {0xE0000011, c_errOpenFile}},
         {"truncate missing", FMODE_TRUNCATE, FACCESS_WRITE, "missing", {0xE0000002, c_errOpenFile}},
         {"append read-only", FMODE_APPEND, FACCESS_READ, "exists", {c_errAppendNoWrite}},
-        {"unknown mode", static_cast<FileOpenModeT>(7), FACCESS_READ, "exists",
+        {"unknown mode",
+         static_cast<FileOpenModeT>(7),
+         FACCESS_READ,
+         "exists",
          {0xE0000009, c_errOpenFile}},
         {"directory for writing", FMODE_OPEN, FACCESS_WRITE, "dir", {0xE0000015, c_errOpenFile}},
-        {"below a file", FMODE_OPENORCREATE, FACCESS_WRITE, "exists/x",
+        {"below a file",
+         FMODE_OPENORCREATE,
+         FACCESS_WRITE,
+         "exists/x",
          {0xE0000014, c_errOpenFile}},
     };
     for (const OpenFailureT& c : cases) {
@@ -90,9 +99,9 @@ TEST_F(FileStreamTest, ModeEffectsTable) {
         {FMODE_OPEN, FACCESS_READ, SHARE_NONE, true, "old"},
         {FMODE_OPENORCREATE, FACCESS_WRITE, SHARE_READ, true, "old"},
         {FMODE_OPENORCREATE, FACCESS_WRITE, SHARE_READ, false, ""},
-        {FMODE_CREATE, FACCESS_WRITE, SHARE_NONE, true, ""},       // emptied under the lock
-        {FMODE_CREATE, FACCESS_READ, SHARE_READ, true, ""},        // emptied by name
-        {FMODE_CREATE, FACCESS_READ, SHARE_WRITE, true, ""},       // emptied on opening
+        {FMODE_CREATE, FACCESS_WRITE, SHARE_NONE, true, ""},  // emptied under the lock
+        {FMODE_CREATE, FACCESS_READ, SHARE_READ, true, ""},   // emptied by name
+        {FMODE_CREATE, FACCESS_READ, SHARE_WRITE, true, ""},  // emptied on opening
         {FMODE_CREATE, FACCESS_WRITE, SHARE_READWRITE, false, ""},
         {FMODE_TRUNCATE, FACCESS_READWRITE, SHARE_NONE, true, ""},
         {FMODE_TRUNCATE, FACCESS_READ, SHARE_READ, true, ""},
@@ -200,9 +209,9 @@ TEST_F(FileStreamTest, ClosedStreamRefusesEverything) {
     EXPECT_EQ(stream->length(), -1);
     EXPECT_EQ(stream->setLength(0), c_errStreamNoResize);
     EXPECT_EQ(stream->flush(), 0);
-    EXPECT_EQ(recordedCodes(), (std::vector<ErrorT>{c_errStreamNoRead, c_errStreamNoWrite,
-                                                    c_errStreamNoSeek, c_errStreamLength,
-                                                    c_errStreamNoResize}));
+    EXPECT_EQ(recordedCodes(),
+              (std::vector<ErrorT>{c_errStreamNoRead, c_errStreamNoWrite, c_errStreamNoSeek,
+                                   c_errStreamLength, c_errStreamNoResize}));
 }
 
 TEST_F(FileStreamTest, StreamOverAPipe) {

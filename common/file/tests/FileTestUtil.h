@@ -1,10 +1,10 @@
 // Helpers shared by the file library's tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"

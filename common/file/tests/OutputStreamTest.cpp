@@ -80,8 +80,8 @@ struct CopyCaseT {
 
 TEST(OutputStreamCopy, LimitsTable) {
     const CopyCaseT cases[] = {
-        {5000, 0, 5000},  {5000, -1, 5000}, {5000, 1500, 1500}, {5000, 1024, 1024},
-        {1000, 1500, 1000}, {0, 0, 0},      {2048, 0, 2048},    {3000, 1, 1},
+        {5000, 0, 5000},    {5000, -1, 5000}, {5000, 1500, 1500}, {5000, 1024, 1024},
+        {1000, 1500, 1000}, {0, 0, 0},        {2048, 0, 2048},    {3000, 1, 1},
     };
     for (const CopyCaseT& c : cases) {
         SCOPED_TRACE(std::to_string(c.m_available) + " bytes, n " + std::to_string(c.m_n));
@@ -131,11 +131,10 @@ TEST(OutputStreamCopy, FileToFile) {
     cmntest::TempDirT dir;
     const std::string text = pattern(10000);
     ASSERT_TRUE(cmntest::writeFile(dir.file("from"), text));
-    std::unique_ptr<IOStreamC> from(FileStreamC::openFile(FileNameC(s(dir.file("from"))),
-                                                          FMODE_OPEN, FACCESS_READ, SHARE_READ, false));
-    std::unique_ptr<IOStreamC> to(FileStreamC::openFile(FileNameC(s(dir.file("to"))),
-                                                        FMODE_CREATENEW, FACCESS_WRITE, SHARE_NONE,
-                                                        false));
+    std::unique_ptr<IOStreamC> from(FileStreamC::openFile(
+        FileNameC(s(dir.file("from"))), FMODE_OPEN, FACCESS_READ, SHARE_READ, false));
+    std::unique_ptr<IOStreamC> to(FileStreamC::openFile(
+        FileNameC(s(dir.file("to"))), FMODE_CREATENEW, FACCESS_WRITE, SHARE_NONE, false));
     ASSERT_TRUE(from && to);
     EXPECT_EQ(to->writeFrom(*from, 7000), 0);
     EXPECT_EQ(to->flush(), 0);

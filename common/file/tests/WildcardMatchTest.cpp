@@ -42,9 +42,9 @@ const MatchCaseT c_matches[] = {
     {"mississippi", "*sip*", true, true},
     {"mississippi", "m*iss*ppi", true, true},
     {"mississippi", "m*iss*ppx", true, false},
-    {"a/b", "a*b", true, true},            // separators are ordinary characters
+    {"a/b", "a*b", true, true},  // separators are ordinary characters
     {"dir/file.txt", "*.txt", true, true},
-    {"\xc3\xa9", "?", true, true},          // one character, two bytes
+    {"\xc3\xa9", "?", true, true},  // one character, two bytes
     {"\xc3\xa9x", "??", true, true},
     {"\xc3\xa9", "??", true, false},
     {"\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9", false, true},  // case folds beyond ASCII
