@@ -2,8 +2,9 @@
 // hand it out.
 #pragma once
 
-#include <ctime>
 #include <sys/types.h>
+
+#include <ctime>
 
 struct stat;
 
@@ -13,10 +14,10 @@ struct stat;
 enum FileInfoModeT {
     FILEINFO_MODEFILE = 0,  // regular file
     FILEINFO_MODEDIR = 1,
-    FILEINFO_MODECHR = 2,   // character device
-    FILEINFO_MODEBLK = 3,   // block device
+    FILEINFO_MODECHR = 2,  // character device
+    FILEINFO_MODEBLK = 3,  // block device
     FILEINFO_MODEFIFO = 4,
-    FILEINFO_MODELNK = 5,   // symbolic link
+    FILEINFO_MODELNK = 5,  // symbolic link
     FILEINFO_MODESOCK = 6,
     FILEINFO_MODEUNKNOWN = 7
 };
@@ -24,17 +25,17 @@ enum FileInfoModeT {
 // A new record is of unknown kind with permissions and size 0; the other
 // members mean something only once set.
 class FileInfoC {
-public:
+  public:
     // The POSIX permission bits.
-    static const long PERM_OWNERREAD;      // 0x100
-    static const long PERM_OWNERWRITE;     // 0x80
-    static const long PERM_OWNEREXECUTE;   // 0x40
-    static const long PERM_GROUPREAD;      // 0x20
-    static const long PERM_GROUPWRITE;     // 0x10
-    static const long PERM_GROUPEXECUTE;   // 0x8
-    static const long PERM_OTHERREAD;      // 0x4
-    static const long PERM_OTHERWRITE;     // 0x2
-    static const long PERM_OTHEREXECUTE;   // 0x1
+    static const long PERM_OWNERREAD;     // 0x100
+    static const long PERM_OWNERWRITE;    // 0x80
+    static const long PERM_OWNEREXECUTE;  // 0x40
+    static const long PERM_GROUPREAD;     // 0x20
+    static const long PERM_GROUPWRITE;    // 0x10
+    static const long PERM_GROUPEXECUTE;  // 0x8
+    static const long PERM_OTHERREAD;     // 0x4
+    static const long PERM_OTHERWRITE;    // 0x2
+    static const long PERM_OTHEREXECUTE;  // 0x1
 
     FileInfoC();
     virtual ~FileInfoC() {}

@@ -1,11 +1,12 @@
 #include "common/file/FileListerC.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <typeinfo>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <typeinfo>
 
 #include "common/cmnlib/assert.h"
 #include "common/file/FileInfoC.h"
@@ -221,8 +222,8 @@ FileInfoC* FileListerC::entryInfo(const FileNameC& full, const char* name, unsig
     return info;
 }
 
-ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir,
-                         FileListSinkI* sink, bool wantInfo) {
+ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, FileListSinkI* sink,
+                         bool wantInfo) {
     file = nullptr;
     info = nullptr;
     is_dir = 0;

@@ -1,9 +1,10 @@
 // FileListerC: the walker over the POSIX directory calls.
 #pragma once
 
+#include <sys/types.h>
+
 #include <set>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 
 #include "common/file/DIRStackC.h"
@@ -18,7 +19,7 @@
 //
 // Slot order: those of FileListerI, then getNext(file, info, sink), filter.
 class FileListerC : public FileListerI {
-public:
+  public:
     // Nothing is opened yet. A relative walk reports names relative to dir.
     FileListerC(const FileNameC* dir, FileListFlagsT flags);
     // Deletes nextdir and start and closes every open directory.
@@ -49,21 +50,21 @@ public:
     ErrorT err_code;     // 0, an error that ends the walk, or c_errListEnd
     DIRStackC stack;
 
-private:
+  private:
     ErrorT step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, FileListSinkI* sink,
                 bool wantInfo);
     // Opens nextdir; 0, or the result of the step that ends here.
     ErrorT openNext(FileListSinkI* sink, bool& stepDone);
     ErrorT unreadable(FileListSinkI* sink);
     // The status of entry name of the innermost directory, full name full.
-    FileInfoC* entryInfo(const FileNameC& full, const char* name, unsigned char type,
-                         bool wantInfo, BooleanT& is_dir);
+    FileInfoC* entryInfo(const FileNameC& full, const char* name, unsigned char type, bool wantInfo,
+                         BooleanT& is_dir);
     // Queues dir (entry entryName of the innermost directory) to be entered.
     void queue(const FileNameC* dir, const char* entryName);
     void dropNext();
     // Gives reported (and its ownership) to the receiver.
     ErrorT hand(FileNameC* reported, BooleanT is_dir, const char* name, FileListSinkI* sink);
 
-    std::string m_nextEntry;  // nextdir's entry name in the innermost directory
+    std::string m_nextEntry;                      // nextdir's entry name in the innermost directory
     std::set<std::pair<dev_t, ino_t>> m_entered;  // links followed only
 };

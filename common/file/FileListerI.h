@@ -10,10 +10,10 @@ class FileNameC;
 
 // Bits given when a lister is made.
 typedef unsigned int FileListFlagsT;
-constexpr FileListFlagsT c_listRecursive = 0x1;     // descend into subdirectories
-constexpr FileListFlagsT c_listFollowLinks = 0x2;   // a link's target decides its kind
-constexpr FileListFlagsT c_listRelative = 0x4;      // names relative to the start
-constexpr FileListFlagsT c_listIncludeDotDot = 0x8; // report ".." entries
+constexpr FileListFlagsT c_listRecursive = 0x1;      // descend into subdirectories
+constexpr FileListFlagsT c_listFollowLinks = 0x2;    // a link's target decides its kind
+constexpr FileListFlagsT c_listRelative = 0x4;       // names relative to the start
+constexpr FileListFlagsT c_listIncludeDotDot = 0x8;  // report ".." entries
 
 // The end of a walk; not an error, nothing is recorded.
 constexpr ErrorT c_errListEnd = 0xE0CB0001;
@@ -25,7 +25,7 @@ constexpr ErrorT c_errListEnd = 0xE0CB0001;
 // Slot order after the two destructor slots: getNext(sink), listAll,
 // getNext(file, is_dir), getNext(file, info), cancel, ascend, clearError.
 class FileListerI {
-public:
+  public:
     virtual ~FileListerI() {}
     // One step; the names go to sink.
     virtual ErrorT getNext(FileListSinkI* sink) = 0;

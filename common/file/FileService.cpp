@@ -1,8 +1,9 @@
 // The process-wide file service and the operation the interface implements
 // itself.
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
-#include <unistd.h>
 
 #include "common/cmnlib/assert.h"
 #include "common/containr/AtomicM.h"

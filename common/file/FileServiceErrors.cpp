@@ -10,7 +10,9 @@ struct MessageT {
     const char* m_text;  // style, severity and problem separated by 0x01
 };
 
-#define FSV_ERROR_TEXT(text) "\x01\x01" "e\x01" text
+#define FSV_ERROR_TEXT(text) \
+    "\x01\x01"               \
+    "e\x01" text
 
 const MessageT c_messages[] = {
     {c_errCreateDir, FSV_ERROR_TEXT("Cannot create directory '%1$S'")},

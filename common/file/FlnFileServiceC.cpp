@@ -2,9 +2,10 @@
 // current directory, streams and listers.
 #include "common/file/FlnFileServiceC.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
-#include <unistd.h>
 
 #include "common/cmnlib/assert.h"
 #include "common/file/FileErrors.h"

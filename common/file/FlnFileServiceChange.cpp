@@ -1,12 +1,13 @@
 // FlnFileServiceC: permissions, times, attributes, directories and renaming.
 // The single-call operations return 0xE0000000 | (errno & 0xFFFF) without
 // recording it.
-#include <cerrno>
-#include <cstdio>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "common/cmnlib/assert.h"
 #include "common/file/FileNameText.h"

@@ -1,8 +1,9 @@
 // FlnFileServiceC: copying files and trees.
-#include <cerrno>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "common/cmnlib/assert.h"
 #include "common/error/api/Error.h"
@@ -83,8 +84,8 @@ bool isRealDir(const FileNameC* name) {
 
 // The kind is taken from lstat: only a real directory is walked, so a copy
 // never descends through a link.
-ErrorT FlnFileServiceC::copy(const FileNameC* from, const FileNameC* to,
-                             FileCopyCallbackT callback, void* context) {
+ErrorT FlnFileServiceC::copy(const FileNameC* from, const FileNameC* to, FileCopyCallbackT callback,
+                             void* context) {
     if (from == nullptr || to == nullptr) {
         CMN_ASSERT_MSG(from != nullptr, "from");
         CMN_ASSERT_MSG(to != nullptr, "to");
@@ -136,8 +137,9 @@ ErrorT FlnFileServiceC::copyTree(const FileNameC* from, const FileNameC* to,
         if (rel != nullptr) {
             const FileNameC source(&fromBase, rel->getPath());
             const FileNameC target(&toBase, rel->getPath());
-            err = info != nullptr && info->isDirectory() ? mkdirTemplate(&source, &target)
-                                                        : copy(&source, &target, callback, context);
+            err = info != nullptr && info->isDirectory()
+                      ? mkdirTemplate(&source, &target)
+                      : copy(&source, &target, callback, context);
         }
         delete rel;
         delete info;

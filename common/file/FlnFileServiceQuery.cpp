@@ -1,10 +1,11 @@
 // FlnFileServiceC: questions about files. They answer false, 0, -1 or null
 // and record nothing.
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "common/cmnlib/CmnFile.h"
 #include "common/cmnlib/assert.h"
@@ -62,9 +63,13 @@ FileSizeT singleLength(const FileNameC* name) {
 
 }  // namespace
 
-BooleanT FlnFileServiceC::isReadable(const FileNameC* name) { return mayOpen(name, O_RDONLY, R_OK); }
+BooleanT FlnFileServiceC::isReadable(const FileNameC* name) {
+    return mayOpen(name, O_RDONLY, R_OK);
+}
 
-BooleanT FlnFileServiceC::isWritable(const FileNameC* name) { return mayOpen(name, O_WRONLY, W_OK); }
+BooleanT FlnFileServiceC::isWritable(const FileNameC* name) {
+    return mayOpen(name, O_WRONLY, W_OK);
+}
 
 BooleanT FlnFileServiceC::isReadOnly(const FileNameC* name) {
     struct stat st;

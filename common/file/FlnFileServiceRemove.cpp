@@ -1,8 +1,9 @@
 // FlnFileServiceC: removing files and trees.
-#include <cerrno>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "common/cmnlib/assert.h"
 #include "common/file/FileErrors.h"

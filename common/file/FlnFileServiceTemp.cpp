@@ -1,15 +1,16 @@
 // FlnFileServiceC: temporary files. Names carry a random number from the
 // kernel, and a file is created with O_CREAT|O_EXCL|O_NOFOLLOW and mode
 // 0600, so no other user can guess, pre-create or redirect it.
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ErrorCheckpointC.h"

@@ -1,11 +1,12 @@
 #include "common/file/RemoveTree.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,10 +14,10 @@ namespace {
 // One open directory of the walk.
 struct LevelT {
     DIR* m_dp;
-    std::string m_name;     // the name in its parent; empty for the top
-    bool m_ok;              // everything below was removed so far
-    bool m_madeWritable;    // force has been applied to this directory
-    size_t m_removedInPass; // entries removed since the last rewind
+    std::string m_name;      // the name in its parent; empty for the top
+    bool m_ok;               // everything below was removed so far
+    bool m_madeWritable;     // force has been applied to this directory
+    size_t m_removedInPass;  // entries removed since the last rewind
 };
 
 DIR* openDirAt(int parentFd, const char* name) {
@@ -70,7 +71,7 @@ bool isDirEntry(int dirFd, const struct dirent* e) {
 }
 
 class TreeRemoverT {
-public:
+  public:
     TreeRemoverT(const std::string& path, bool force) : m_path(path), m_force(force) {}
     ~TreeRemoverT() {
         for (LevelT& level : m_levels) {
@@ -93,7 +94,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     // Handles one entry of the innermost directory; false at its end.
     bool step() {
         LevelT& level = m_levels.back();

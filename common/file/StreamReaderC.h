@@ -21,7 +21,7 @@ class TextEncodingI;
 // line cut short by the failure). read, getChar and readToEnd look like
 // the end; readError() tells them apart.
 class StreamReaderC : public TextReaderC {
-public:
+  public:
     // encoding: null for system-8. detectEncoding: a UTF-8, UTF-16LE or
     // UTF-16BE mark at the start selects that encoding; without it, a mark
     // of the encoding itself is skipped.
@@ -33,8 +33,7 @@ public:
 
     // A new reader owning the opened file, or null with the failure recorded.
     static StreamReaderC* openFile(const FileNameC& name, bool detectEncoding,
-                                   TextEncodingI* encoding, FileShareT sharing,
-                                   bool wait_for_lock);
+                                   TextEncodingI* encoding, FileShareT sharing, bool wait_for_lock);
 
     // Closes and deletes an owned source (its result is the result) and
     // releases the decoder and buffers; no other call may follow.
@@ -60,7 +59,7 @@ public:
     size_t charBufferLen;          // the decoder's maximum output for one block, plus 4
     UTF8T* charBuffer;             // owned
 
-private:
+  private:
     size_t pendingBytes() const { return m_pending.size() - m_pendingAt; }
     void consume(size_t bytes);
     // Reads and decodes one block; false at the end or on a failure.

@@ -16,9 +16,8 @@ StreamWriterC::StreamWriterC(OutputStreamC* stream, TextEncodingI* encoding, boo
 
 StreamWriterC::~StreamWriterC() { close(); }
 
-StreamWriterC* StreamWriterC::openFile(const FileNameC& name, bool append,
-                                       TextEncodingI* encoding, bool writePreamble,
-                                       FileShareT sharing, bool wait_for_lock) {
+StreamWriterC* StreamWriterC::openFile(const FileNameC& name, bool append, TextEncodingI* encoding,
+                                       bool writePreamble, FileShareT sharing, bool wait_for_lock) {
     IOStreamC* file = FileService()->openFile(name, append ? FMODE_APPEND : FMODE_CREATE,
                                               FACCESS_WRITE, sharing, wait_for_lock);
     if (file == nullptr) {

@@ -1,9 +1,8 @@
 // Permissions, times, directories and renaming through the file service.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
-
-#include <gtest/gtest.h>
 
 #include "common/file/FileServiceI.h"
 #include "common/file/tests/FileTreeUtil.h"

@@ -1,10 +1,10 @@
 // Copying files and trees through the file service.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
-#include <vector>
 
-#include <gtest/gtest.h>
+#include <vector>
 
 #include "common/file/FileServiceI.h"
 #include "common/file/tests/FileTreeUtil.h"

@@ -38,8 +38,10 @@ void expectSlots(const SlotT* slots, size_t n, long first) {
     }
 }
 
-#define SLOT(cls, member) {#member, vtableSlot(&cls::member)}
-#define SLOT_AS(cls, member, type) {#cls "::" #member, vtableSlot(static_cast<type>(&cls::member))}
+#define SLOT(cls, member) \
+    { #member, vtableSlot(&cls::member) }
+#define SLOT_AS(cls, member, type) \
+    { #cls "::" #member, vtableSlot(static_cast <type>(&cls::member)) }
 
 typedef FileServiceI FS;
 
@@ -69,9 +71,9 @@ TEST(FileServiceLayout, ServiceSlotsFromTwo) {
         SLOT(FS, setReadOnly),
         SLOT(FS, cloneAttributes),
         SLOT(FS, diskFree),
-        SLOT_AS(FS, createTempFile, FileNameC* (FS::*)(const StringC&, const StringC&)),
+        SLOT_AS(FS, createTempFile, FileNameC * (FS::*)(const StringC&, const StringC&)),
         SLOT_AS(FS, createTempFile,
-                FileNameC* (FS::*)(const FileNameC*, const StringC&, const StringC&, BooleanT)),
+                FileNameC * (FS::*)(const FileNameC*, const StringC&, const StringC&, BooleanT)),
         SLOT(FS, remove),
         SLOT(FS, removeLater),
         SLOT(FS, removeOnReboot),
@@ -97,24 +99,24 @@ TEST(FileServiceLayout, ServiceSlotsFromTwo) {
 TEST(FileServiceLayout, ListerAndReceiverSlots) {
     typedef ErrorT (FileListerC::*StepInfoT)(FileNameC*&, FileInfoC*&);
     const SlotT lister[] = {
-        SLOT_AS(FileListerC, getNext, ErrorT (FileListerC::*)(FileListSinkI*)),
+        SLOT_AS(FileListerC, getNext, ErrorT(FileListerC::*)(FileListSinkI*)),
         SLOT(FileListerC, listAll),
-        SLOT_AS(FileListerC, getNext, ErrorT (FileListerC::*)(FileNameC*&, BooleanT&)),
+        SLOT_AS(FileListerC, getNext, ErrorT(FileListerC::*)(FileNameC*&, BooleanT&)),
         SLOT_AS(FileListerC, getNext, StepInfoT),
         SLOT(FileListerC, cancel),
         SLOT(FileListerC, ascend),
         SLOT(FileListerC, clearError),
         SLOT_AS(FileListerC, getNext,
-                ErrorT (FileListerC::*)(FileNameC*&, FileInfoC*&, FileListSinkI*)),
+                ErrorT(FileListerC::*)(FileNameC*&, FileInfoC*&, FileListSinkI*)),
         SLOT(FileListerC, filter),
     };
     expectSlots(lister, sizeof(lister) / sizeof(lister[0]), 2);
-    const SlotT sink[] = {
-        SLOT(FileListSinkI, addFile), SLOT(FileListSinkI, addDir), SLOT(FileListSinkI, warning)};
+    const SlotT sink[] = {SLOT(FileListSinkI, addFile), SLOT(FileListSinkI, addDir),
+                          SLOT(FileListSinkI, warning)};
     expectSlots(sink, 3, 2);
     // The listing's own operations follow the six slots of FileNameArrayC.
-    const SlotT listing[] = {
-        SLOT(FileListingC, addFile), SLOT(FileListingC, addDir), SLOT(FileListingC, warning)};
+    const SlotT listing[] = {SLOT(FileListingC, addFile), SLOT(FileListingC, addDir),
+                             SLOT(FileListingC, warning)};
     expectSlots(listing, 3, 7);
 }
 
@@ -124,8 +126,8 @@ TEST(FileServiceLayout, TextSlots) {
         SLOT(TextReaderC, getChar),
         SLOT(TextReaderC, read),
         SLOT(TextReaderC, unRead),
-        SLOT_AS(TextReaderC, readLine, StringC* (TextReaderC::*)()),
-        SLOT_AS(TextReaderC, readLine, ErrorT (TextReaderC::*)(StringC&)),
+        SLOT_AS(TextReaderC, readLine, StringC * (TextReaderC::*)()),
+        SLOT_AS(TextReaderC, readLine, ErrorT(TextReaderC::*)(StringC&)),
         SLOT(TextReaderC, readToEnd),
     };
     expectSlots(reader, sizeof(reader) / sizeof(reader[0]), 2);

@@ -1,9 +1,9 @@
 // The questions of the file service, on real files in a temporary tree.
-#include <memory>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
+#include <memory>
 
 #include "common/file/FileInfoC.h"
 #include "common/file/FileNameArrayC.h"
@@ -37,12 +37,9 @@ TEST_F(FileServiceQueryTest, KindsOfNamesAndLinks) {
         bool m_exists, m_file, m_dir, m_link;
     };
     const CaseT cases[] = {
-        {"f", true, true, false, false},
-        {"d", true, false, true, false},
-        {"dangling", false, false, false, true},
-        {"dirlink", true, false, true, true},
-        {"missing", false, false, false, false},
-        {"d/..", true, false, true, false},
+        {"f", true, true, false, false},         {"d", true, false, true, false},
+        {"dangling", false, false, false, true}, {"dirlink", true, false, true, true},
+        {"missing", false, false, false, false}, {"d/..", true, false, true, false},
     };
     for (const CaseT& c : cases) {
         FileNameC n = fn(c.m_rel);
@@ -124,7 +121,7 @@ TEST_F(FileServiceQueryTest, LengthOfFilesAndTrees) {
     ASSERT_TRUE(writeFile(at("outside"), std::string(100, 'x')));
     ASSERT_TRUE(makeDir(at("bigdir")));
     ASSERT_TRUE(writeFile(at("bigdir/x"), std::string(1000, 'x')));
-    ASSERT_TRUE(makeLink(at("bigdir"), at("t/dirlink")));  // not descended
+    ASSERT_TRUE(makeLink(at("bigdir"), at("t/dirlink")));    // not descended
     ASSERT_TRUE(makeLink(at("outside"), at("t/filelink")));  // measured through its target
     FileNameC t = fn("t");
     EXPECT_EQ(m_fs->length(&t, &count), 4 + 6 + 100);

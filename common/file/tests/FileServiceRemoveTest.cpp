@@ -1,8 +1,7 @@
 // Removing files, trees and empty folders through the file service.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "common/file/FileServiceI.h"
 #include "common/file/FlnFileServiceC.h"
@@ -14,7 +13,7 @@ namespace {
 using namespace filetest;
 
 class FileServiceRemoveTest : public FileTreeFixture {
-protected:
+  protected:
     // t/a, t/sub/b, t/sub/deeper/c, and a directory outside with a file.
     void makeTree() {
         ASSERT_TRUE(makeDir(at("t")));

@@ -1,11 +1,11 @@
 // Temporary files of the file service.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 #include <regex>
 #include <set>
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include "common/file/FileServiceI.h"
 #include "common/file/tests/FileTreeUtil.h"
