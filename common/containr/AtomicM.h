@@ -14,9 +14,10 @@ public:
                   "AtomicM holds an integer, bool or pointer");
     static_assert(sizeof(T) <= sizeof(void*), "AtomicM holds at most one word");
 
+    // A new word is not yet visible to other threads: a plain store will do.
     AtomicM(T initial) {
         st.val = nullptr;
-        exchange(initial);
+        __atomic_store_n(&st.natural, initial, __ATOMIC_RELAXED);
     }
     // Copies take the value, never the identity of the word.
     AtomicM(const AtomicM& other) : AtomicM(static_cast<T>(other)) {}
