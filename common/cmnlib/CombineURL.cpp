@@ -36,7 +36,6 @@ std::string canonicalPath(const char* path) {
     return out;
 }
 
-
 }  // namespace
 
 char* Strrstr(char* hay, char* needle) {

@@ -18,7 +18,7 @@ struct ListElC {
 // destructor), so they must come from ::operator new or a single-object new
 // of a trivially destructible type.
 class ListC {
-public:
+  public:
     ListC();
     // The same item pointers in the same order, none deletable. Walks other
     // with its built-in iterator (restarting it) and stops at a null item.
@@ -45,7 +45,7 @@ public:
     // The item at the iterator's position, then advances; null after the tail.
     void* operator()();
 
-private:
+  private:
     ListElC* head() const { return tail_p != nullptr ? tail_p->next_p : nullptr; }
     void append(ListElC* el_p);
     void unlink(ListElC* prev_p, ListElC* el_p);

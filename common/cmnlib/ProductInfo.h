@@ -62,22 +62,22 @@ extern ProdInfoStruct LibInfoArray[LAST_PRODUCT_INFO];
 // The 15 records of one table in ProductInfoT order. The marker literals must
 // not occur anywhere else in a deliverable.
 #define CMN_PRODUCT_INFO_RECORDS(build, company, copyright, filename, name, platform, version) \
-    {                                                                                         \
-        {"Build Number\xF8\x0B\x52\x47", build}, {"Company Name\x03\xFA\x16\x28", company},   \
-            {"Copyright\x41\x0A\xC7\x76", copyright}, {"Filename\xDF\x60\x49\xD5", filename}, \
-            {"Name\x6C\xFA\x39\x72", name}, {"Platform\x4E\x9A\x0E\xBA", platform},           \
-            {"Version\xA4\x1F\x04\x22", version}, {}, {}, {}, {}, {}, {}, {}, {}              \
+    {                                                                                          \
+        {"Build Number\xF8\x0B\x52\x47", build}, {"Company Name\x03\xFA\x16\x28", company},    \
+            {"Copyright\x41\x0A\xC7\x76", copyright}, {"Filename\xDF\x60\x49\xD5", filename},  \
+            {"Name\x6C\xFA\x39\x72", name}, {"Platform\x4E\x9A\x0E\xBA", platform},            \
+            {"Version\xA4\x1F\x04\x22", version}, {}, {}, {}, {}, {}, {}, {}, {}               \
     }
 
 // Defines the deliverable's two tables and their pointers. Each deliverable
 // uses it once in one of its own sources; one that does not gets the
 // inventory program's records from the library.
-#define CMN_PRODUCT_INFO_TABLES(build, company, copyright, filename, name, platform, version) \
-    CMN_PRODUCT_INFO_KEEP ProdInfoStruct ExeInfoArray[LAST_PRODUCT_INFO] =                    \
+#define CMN_PRODUCT_INFO_TABLES(build, company, copyright, filename, name, platform, version)   \
+    CMN_PRODUCT_INFO_KEEP ProdInfoStruct ExeInfoArray[LAST_PRODUCT_INFO] =                      \
         CMN_PRODUCT_INFO_RECORDS(build, company, copyright, filename, name, platform, version); \
-    CMN_PRODUCT_INFO_KEEP ProdInfoStruct LibInfoArray[LAST_PRODUCT_INFO] =                    \
+    CMN_PRODUCT_INFO_KEEP ProdInfoStruct LibInfoArray[LAST_PRODUCT_INFO] =                      \
         CMN_PRODUCT_INFO_RECORDS(build, company, copyright, filename, name, platform, version); \
-    ProdInfoStruct* ExeProductInformation = ExeInfoArray;                                     \
+    ProdInfoStruct* ExeProductInformation = ExeInfoArray;                                       \
     ProdInfoStruct* LibProductInformation = LibInfoArray
 
 // The maker's company name and copyright line come from the build settings.

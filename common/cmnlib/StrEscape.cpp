@@ -16,12 +16,18 @@ int hexValue(char c) {
 char expandEscape(const char*& read_p) {
     char c = *read_p++;
     switch (c) {
-        case 'n': return '\n';
-        case 't': return '\t';
-        case 'r': return '\r';
-        case 'v': return '\v';
-        case 'b': return '\b';
-        case 'f': return '\f';
+        case 'n':
+            return '\n';
+        case 't':
+            return '\t';
+        case 'r':
+            return '\r';
+        case 'v':
+            return '\v';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
         case 'x': {
             int value = 0;
             for (int digits = 0; digits < 2 && hexValue(*read_p) >= 0; ++digits) {
@@ -29,7 +35,8 @@ char expandEscape(const char*& read_p) {
             }
             return static_cast<char>(value);
         }
-        default: break;
+        default:
+            break;
     }
     if (c >= '0' && c <= '3') {
         int value = c - '0';
@@ -44,15 +51,24 @@ char expandEscape(const char*& read_p) {
 // The escape letter of a control character that has one, or 0.
 char escapeLetter(unsigned char c) {
     switch (c) {
-        case '\n': return 'n';
-        case '\t': return 't';
-        case '\r': return 'r';
-        case '\v': return 'v';
-        case '\b': return 'b';
-        case '\f': return 'f';
-        case '"': return '"';
-        case '\\': return '\\';
-        default: return 0;
+        case '\n':
+            return 'n';
+        case '\t':
+            return 't';
+        case '\r':
+            return 'r';
+        case '\v':
+            return 'v';
+        case '\b':
+            return 'b';
+        case '\f':
+            return 'f';
+        case '"':
+            return '"';
+        case '\\':
+            return '\\';
+        default:
+            return 0;
     }
 }
 

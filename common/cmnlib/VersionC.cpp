@@ -25,13 +25,13 @@ size_t copyField(const volatile char* field_p, size_t max_len, char* out_p) {
 // Rewrites every record that starts with pattern (marker_len bytes and a
 // zero byte) in an open file.
 class BrandScanT {
-public:
+  public:
     BrandScanT(FILE* file_p, const char* pattern_p, size_t marker_len, const char* text_p)
         : m_file_p(file_p), m_pattern_p(pattern_p), m_markerLen(marker_len), m_text_p(text_p) {}
 
     ProductBrandResultT run();
 
-private:
+  private:
     bool scanWindow(size_t len);
     bool rewriteAt(long offset);
 
@@ -78,7 +78,8 @@ bool BrandScanT::scanWindow(size_t len) {
         long record = m_windowOffset + static_cast<long>(p);
         // A marker without room for its whole record is no record: writing
         // its value would change the file's size.
-        if (record + static_cast<long>(sizeof(ProdInfoStruct)) <= m_fileSize && !rewriteAt(record)) {
+        if (record + static_cast<long>(sizeof(ProdInfoStruct)) <= m_fileSize &&
+            !rewriteAt(record)) {
             return false;
         }
         p += pattern_len;
@@ -89,7 +90,9 @@ bool BrandScanT::scanWindow(size_t len) {
 bool BrandScanT::rewriteAt(long record) {
     long resume = ftell(m_file_p);
     size_t text_size = strlen(m_text_p) + 1;
-    if (resume < 0 || fseek(m_file_p, record + static_cast<long>(offsetof(ProdInfoStruct, value)), SEEK_SET) != 0 ||
+    if (resume < 0 ||
+        fseek(m_file_p, record + static_cast<long>(offsetof(ProdInfoStruct, value)), SEEK_SET) !=
+            0 ||
         fwrite(m_text_p, 1, text_size, m_file_p) != text_size ||
         fseek(m_file_p, resume, SEEK_SET) != 0) {
         return false;

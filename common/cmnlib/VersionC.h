@@ -16,7 +16,7 @@ enum ProductBrandResultT {
 };
 
 class VersionC {
-public:
+  public:
     explicit VersionC(ProductInfoT) {}
     virtual ~VersionC();
 
@@ -37,7 +37,6 @@ public:
 };
 
 inline char* VersionInfo(ProductInfoT kind) { return VersionC::VersionInfo(kind); }
-inline ProductBrandResultT BrandVersionInfo(ProductInfoT kind, const char* file,
-                                            const char* text) {
+inline ProductBrandResultT BrandVersionInfo(ProductInfoT kind, const char* file, const char* text) {
     return VersionC::BrandVersionInfo(kind, file, text);
 }

@@ -8,8 +8,7 @@ namespace {
 
 // Writes the joined path into out_p; the length of the directory part
 // (with its '/') through seg_r. False when it does not fit.
-bool joinInto(const char* dir_p, const char* name_p, char* out_p, size_t out_size,
-              size_t& seg_r) {
+bool joinInto(const char* dir_p, const char* name_p, char* out_p, size_t out_size, size_t& seg_r) {
     size_t dir_len = strlen(dir_p);
     size_t slash = dir_len > 0 && dir_p[dir_len - 1] != '/' ? 1 : 0;
     size_t name_len = strlen(name_p);

@@ -9,10 +9,14 @@ bool isSeparator(const char* seps_p, char c) { return c != '\0' && strchr(seps_p
 // One pass over the buffer. The write position never passes the read
 // position, so the arguments are built in the buffer itself.
 class SplitterT {
-public:
+  public:
     SplitterT(int* argc_p, char** argv, const char* seps_p, char* buffer)
-        : m_argc_p(argc_p), m_argv(argv), m_seps_p(seps_p), m_read_p(buffer),
-          m_write_p(buffer), m_start_p(buffer) {}
+        : m_argc_p(argc_p),
+          m_argv(argv),
+          m_seps_p(seps_p),
+          m_read_p(buffer),
+          m_write_p(buffer),
+          m_start_p(buffer) {}
 
     void run() {
         while (*m_read_p != '\0') step();
@@ -20,7 +24,7 @@ public:
         if (m_argv != nullptr) m_argv[*m_argc_p] = nullptr;
     }
 
-private:
+  private:
     void step() {
         char c = *m_read_p++;
         if (c == '\'' && !m_double) {

@@ -7,9 +7,10 @@ namespace {
 // The bits' cells belong to the set: copies get cells of their own and
 // destruction frees them.
 class BitCellManagerC : public stl_ObjectMemoryManagerI {
-public:
+  public:
     void* Allocate(void* object) override {
-        return object != nullptr ? new unsigned char(*static_cast<unsigned char*>(object)) : nullptr;
+        return object != nullptr ? new unsigned char(*static_cast<unsigned char*>(object))
+                                 : nullptr;
     }
     void Deallocate(void* object) override { delete static_cast<unsigned char*>(object); }
     stl_ObjectMemoryManagerI* Clone() override { return new BitCellManagerC(); }

@@ -5,7 +5,7 @@
 #include "common/stllib/stl_ListC.h"
 
 class stl_BitsetC : public stl_ListC {
-public:
+  public:
     // 32 bits, all 0.
     stl_BitsetC();
     // n bits, all 0 (none for n below 1).
@@ -25,6 +25,6 @@ public:
     // Equal to_ulong() values.
     bool operator==(const stl_BitsetC& other) const { return to_ulong() == other.to_ulong(); }
 
-private:
+  private:
     void addBits(int n);
 };

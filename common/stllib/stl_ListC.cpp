@@ -17,12 +17,22 @@ void* valueOf(const stl_ListItemS* node, bool byKey) { return byKey ? node->pKey
 
 stl_ListC::stl_ListC(stl_ObjectMemoryManagerI* itemMan, stl_ObjectMemoryManagerI* keyMan,
                      BooleanT sorted, BooleanT unique)
-    : m_pHead(nullptr), m_pTail(nullptr), m_bSorted(sorted), m_bUnique(unique), m_size(0),
-      m_ItemMan(orDefault(itemMan)), m_KeyMan(orDefault(keyMan)) {}
+    : m_pHead(nullptr),
+      m_pTail(nullptr),
+      m_bSorted(sorted),
+      m_bUnique(unique),
+      m_size(0),
+      m_ItemMan(orDefault(itemMan)),
+      m_KeyMan(orDefault(keyMan)) {}
 
 stl_ListC::stl_ListC(const stl_ListC& other)
-    : m_pHead(nullptr), m_pTail(nullptr), m_bSorted(0), m_bUnique(0), m_size(0),
-      m_ItemMan(nullptr), m_KeyMan(nullptr) {
+    : m_pHead(nullptr),
+      m_pTail(nullptr),
+      m_bSorted(0),
+      m_bUnique(0),
+      m_size(0),
+      m_ItemMan(nullptr),
+      m_KeyMan(nullptr) {
     copyFrom(other);
 }
 
@@ -64,7 +74,9 @@ void stl_ListC::copyFrom(const stl_ListC& other) {
     }
 }
 
-int stl_ListC::Compare(void* a, void* b) { return std::less<void*>()(b, a) - std::less<void*>()(a, b); }
+int stl_ListC::Compare(void* a, void* b) {
+    return std::less<void*>()(b, a) - std::less<void*>()(a, b);
+}
 
 BooleanT stl_ListC::insert(void* item) {
     if (item == nullptr) return 0;

@@ -16,12 +16,11 @@ struct stl_ListItemS {
 };
 
 class stl_ListC {
-public:
+  public:
     // The list owns both managers; a null one is replaced by a new
     // stl_PointerCopyMemoryManagerC.
     stl_ListC(stl_ObjectMemoryManagerI* itemMan = nullptr,
-              stl_ObjectMemoryManagerI* keyMan = nullptr, BooleanT sorted = 0,
-              BooleanT unique = 0);
+              stl_ObjectMemoryManagerI* keyMan = nullptr, BooleanT sorted = 0, BooleanT unique = 0);
     // The source's flags, clones of its managers, and in its order one node
     // per source node holding Allocate'd copies of its item and key.
     stl_ListC(const stl_ListC& other);
@@ -57,7 +56,7 @@ public:
     stl_ListItemS* end() const { return nullptr; }
     stl_ListItemS* rend() const { return nullptr; }
 
-protected:
+  protected:
     // Inserts a node under the list's rules, comparing items or keys.
     BooleanT insertNode(stl_ListItemS* node, bool byKey);
     // The first node whose item (or key) compares equal to value.
@@ -77,7 +76,7 @@ protected:
     stl_ObjectMemoryManagerI* m_ItemMan;
     stl_ObjectMemoryManagerI* m_KeyMan;
 
-private:
+  private:
     void copyFrom(const stl_ListC& other);
     bool contains(const stl_ListItemS* node) const;
 };

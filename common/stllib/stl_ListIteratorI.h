@@ -6,7 +6,7 @@
 #include "common/stllib/stl_ListC.h"
 
 class stl_ListIteratorI {
-public:
+  public:
     virtual ~stl_ListIteratorI() {}
     // Current = the first node of the direction.
     virtual void First() = 0;
@@ -31,7 +31,7 @@ public:
     stl_ListItemS* m_pCurr = nullptr;
     stl_ListItemS* m_pNext = nullptr;
 
-protected:
+  protected:
     stl_ListIteratorI() = default;
     explicit stl_ListIteratorI(const stl_ListC* list) : m_pList(list) {}
     stl_ListIteratorI(const stl_ListIteratorI&) = default;
@@ -40,7 +40,7 @@ protected:
 
 // Head to tail.
 class stl_iterator : public stl_ListIteratorI {
-public:
+  public:
     stl_iterator() = default;
     // Placed on the head.
     explicit stl_iterator(const stl_ListC* list);
@@ -56,7 +56,7 @@ public:
 
 // Tail to head.
 class stl_reverse_iterator : public stl_ListIteratorI {
-public:
+  public:
     stl_reverse_iterator() = default;
     // Placed on the tail.
     explicit stl_reverse_iterator(stl_ListC* list);

@@ -7,7 +7,7 @@
 #include "common/stllib/stl_ListC.h"
 
 class stl_MapC : public stl_ListC {
-public:
+  public:
     stl_MapC(stl_ObjectMemoryManagerI* itemMan, stl_ObjectMemoryManagerI* keyMan);
     // Allocate'd copies of every key and item, through clones of the source's
     // managers, in the source's order.

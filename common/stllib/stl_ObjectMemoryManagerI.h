@@ -3,7 +3,7 @@
 #pragma once
 
 class stl_ObjectMemoryManagerI {
-public:
+  public:
     virtual ~stl_ObjectMemoryManagerI() {}
     // The object to store for a copy of what object designates.
     virtual void* Allocate(void* object) = 0;

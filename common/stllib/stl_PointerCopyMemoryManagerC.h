@@ -4,7 +4,7 @@
 #include "common/stllib/stl_ObjectMemoryManagerI.h"
 
 class stl_PointerCopyMemoryManagerC : public stl_ObjectMemoryManagerI {
-public:
+  public:
     // object itself.
     void* Allocate(void* object) override;
     // Nothing.

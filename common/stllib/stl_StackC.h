@@ -4,7 +4,7 @@
 #include "common/stllib/stl_ListC.h"
 
 class stl_StackC : public stl_ListC {
-public:
+  public:
     explicit stl_StackC(stl_ObjectMemoryManagerI* itemMan);
     stl_StackC(const stl_StackC& other) = default;
     stl_StackC& operator=(const stl_StackC& other) = default;

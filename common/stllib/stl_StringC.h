@@ -5,7 +5,7 @@
 #include "common/stllib/stl_ListC.h"
 
 class stl_StringC : public stl_ListC {
-public:
+  public:
     stl_StringC();
     // The same characters; no flat copy.
     stl_StringC(const stl_StringC& other);
@@ -21,6 +21,6 @@ public:
     // next data() call or the string's end.
     const char* data();
 
-private:
+  private:
     char* m_string;
 };

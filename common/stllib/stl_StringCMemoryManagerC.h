@@ -4,7 +4,7 @@
 #include "common/stllib/stl_ObjectMemoryManagerI.h"
 
 class stl_StringCMemoryManagerC : public stl_ObjectMemoryManagerI {
-public:
+  public:
     // A new StringC copied from the StringC object designates; null for null.
     void* Allocate(void* object) override;
     // Deletes a StringC made with new.

@@ -5,7 +5,7 @@
 #include "common/stllib/stl_ListIteratorI.h"
 
 class stl_VectorC : public stl_ListC {
-public:
+  public:
     explicit stl_VectorC(stl_ObjectMemoryManagerI* itemMan);
     stl_VectorC(const stl_VectorC& other) = default;
     stl_VectorC& operator=(const stl_VectorC& other) = default;

@@ -1,9 +1,9 @@
 // Resolving relative URLs against a base.
-#include "common/cmnlib/CombineURL.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "common/cmnlib/CombineURL.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST(CombineURLTest, ResolvesAgainstTheContext) {
         {nullptr, "s://h/a", 1, "s://h/a"},
         {"", "", 0, nullptr},
         {nullptr, nullptr, 0, nullptr},
-        {":x", "s://h/a/b", 0, "s://h/a/:x"},     // ':' first: not absolute
+        {":x", "s://h/a/b", 0, "s://h/a/:x"},        // ':' first: not absolute
         {"a/b:c", "s://h/d/e", 0, "s://h/d/a/b:c"},  // '/' before ':': not absolute
         {"c:d", "s://h/d/e", 0, "c:d"},
         {"q", "/local/dir/file", 0, "/local/dir/q"},  // no "//" at all

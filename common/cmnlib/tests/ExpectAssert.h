@@ -10,8 +10,8 @@ namespace cmntest {
 
 struct AssertRunT {
     bool m_exited;
-    int m_answer;         // the body's result (0..255)
-    std::string m_log;    // the text of assert.log
+    int m_answer;       // the body's result (0..255)
+    std::string m_log;  // the text of assert.log
 };
 
 template <typename BodyT>

@@ -1,10 +1,10 @@
 // The circular item list with its built-in iterator.
-#include "common/cmnlib/ListC.h"
-
 #include <gtest/gtest.h>
 
 #include <new>
 #include <vector>
+
+#include "common/cmnlib/ListC.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(ListCTest, AddBeforeAnElement) {
         std::vector<void*> m_result;
     };
     const CaseT cases[] = {
-        {a, {d, a, b, c}}, {b, {a, d, b, c}}, {c, {a, b, d, c}},
+        {a, {d, a, b, c}},       {b, {a, d, b, c}}, {c, {a, b, d, c}},
         {nullptr, {a, b, c, d}}, {x, {a, b, c}},
     };
     for (const CaseT& t : cases) {

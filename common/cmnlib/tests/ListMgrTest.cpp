@@ -1,11 +1,11 @@
 // Intrusive lists threaded through a next pointer at an offset.
-#include "common/cmnlib/listmgr.h"
-#include "common/cmnlib/tests/ExpectAssert.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <vector>
+
+#include "common/cmnlib/listmgr.h"
+#include "common/cmnlib/tests/ExpectAssert.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::vector<int> values(void* list) {
 }
 
 class ListMgrTest : public ::testing::Test {
-protected:
+  protected:
     NodeT m_nodes[4] = {{1, nullptr}, {2, nullptr}, {3, nullptr}, {4, nullptr}};
     void* makeList() {  // 1, 2, 3
         void* list = ListAppend(nullptr, &m_nodes[0], c_offs);
@@ -67,7 +67,10 @@ TEST_F(ListMgrTest, Remove) {
         std::vector<int> m_rest;
     };
     const CaseT cases[] = {
-        {0, 1, {2, 3}}, {1, 0, {1, 3}}, {2, 0, {1, 2}}, {3, 0, {1, 2, 3}},
+        {0, 1, {2, 3}},
+        {1, 0, {1, 3}},
+        {2, 0, {1, 2}},
+        {3, 0, {1, 2, 3}},
     };
     for (const CaseT& t : cases) {
         SCOPED_TRACE(t.m_removed);
@@ -99,7 +102,8 @@ TEST_F(ListMgrTest, LinkingALinkedNodeIsABrokenInvariant) {
     });
     EXPECT_TRUE(run.m_exited);
     EXPECT_EQ(7, run.m_answer);
-    EXPECT_NE(std::string::npos, run.m_log.find("Assertion (!ListInSomeList(node, offs_next)) failed"));
+    EXPECT_NE(std::string::npos,
+              run.m_log.find("Assertion (!ListInSomeList(node, offs_next)) failed"));
 }
 
 }  // namespace

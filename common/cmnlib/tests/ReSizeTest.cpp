@@ -1,12 +1,12 @@
 // Growable arrays: capacity rule, narrow counters and replacement.
-#include "common/cmnlib/ReSize.h"
-#include "common/cmnlib/tests/ExpectAssert.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <numeric>
 #include <vector>
+
+#include "common/cmnlib/ReSize.h"
+#include "common/cmnlib/tests/ExpectAssert.h"
 
 namespace {
 
@@ -16,22 +16,22 @@ struct ReSizeCaseT {
     long m_grow;
     size_t m_minQuant;
     int m_factor;
-    size_t m_after;    // allocated after
+    size_t m_after;  // allocated after
     bool m_newArray;
 };
 
 TEST(ReSizeTest, CapacityRule) {
     const ReSizeCaseT cases[] = {
-        {0, 0, 1, 4, 20, 5, true},        // max(1, 5)
-        {5, 5, 1, 4, 20, 10, true},       // max(7, 10)
-        {10, 6, 1, 4, 20, 10, false},     // room enough
-        {0, 0, 100, 4, 20, 120, true},    // max(120, 104)
-        {120, 100, 0, 4, 20, 120, false}, // exactly the target
-        {200, 100, 0, 4, 20, 120, true},  // 196 > 120 and 166 > 120: shrink
-        {123, 100, 0, 4, 20, 123, false}, // 119 <= 120: keep
-        {130, 100, 0, 4, 50, 130, false}, // below the target: keep
-        {160, 100, 0, 4, 50, 160, false}, // 156 > 150 but 106 <= 150: keep
-        {400, 100, 0, 4, 50, 150, true},  // both exceed: shrink
+        {0, 0, 1, 4, 20, 5, true},         // max(1, 5)
+        {5, 5, 1, 4, 20, 10, true},        // max(7, 10)
+        {10, 6, 1, 4, 20, 10, false},      // room enough
+        {0, 0, 100, 4, 20, 120, true},     // max(120, 104)
+        {120, 100, 0, 4, 20, 120, false},  // exactly the target
+        {200, 100, 0, 4, 20, 120, true},   // 196 > 120 and 166 > 120: shrink
+        {123, 100, 0, 4, 20, 123, false},  // 119 <= 120: keep
+        {130, 100, 0, 4, 50, 130, false},  // below the target: keep
+        {160, 100, 0, 4, 50, 160, false},  // 156 > 150 but 106 <= 150: keep
+        {400, 100, 0, 4, 50, 150, true},   // both exceed: shrink
     };
     for (const ReSizeCaseT& c : cases) {
         SCOPED_TRACE(testing::Message() << c.m_current << "/" << c.m_used << "+" << c.m_grow);
@@ -97,12 +97,9 @@ struct ReplaceCaseT {
 
 TEST(ReplaceTest, ReplacesARange) {
     const ReplaceCaseT cases[] = {
-        {0, 0, {9}, {9, 0, 1, 2, 3, 4}},
-        {5, 0, {9, 8}, {0, 1, 2, 3, 4, 9, 8}},
-        {1, 2, {}, {0, 3, 4}},
-        {1, 1, {7, 7, 7}, {0, 7, 7, 7, 2, 3, 4}},
-        {2, 3, {6}, {0, 1, 6}},
-        {0, 5, {}, {}},
+        {0, 0, {9}, {9, 0, 1, 2, 3, 4}}, {5, 0, {9, 8}, {0, 1, 2, 3, 4, 9, 8}},
+        {1, 2, {}, {0, 3, 4}},           {1, 1, {7, 7, 7}, {0, 7, 7, 7, 2, 3, 4}},
+        {2, 3, {6}, {0, 1, 6}},          {0, 5, {}, {}},
         {2, 2, {5, 6}, {0, 1, 5, 6, 4}},
     };
     for (const ReplaceCaseT& c : cases) {

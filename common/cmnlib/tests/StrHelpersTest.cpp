@@ -1,16 +1,16 @@
 // Escapes, case-insensitive helpers, bounded formatting and line input.
-#include "common/cmnlib/Sprintf.h"
-#include "common/cmnlib/StrCase.h"
-#include "common/cmnlib/StrEscape.h"
-#include "common/cmnlib/TextLines.h"
-#include "common/cmnlib/tests/ForkChild.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "common/cmnlib/Sprintf.h"
+#include "common/cmnlib/StrCase.h"
+#include "common/cmnlib/StrEscape.h"
+#include "common/cmnlib/TextLines.h"
+#include "common/cmnlib/tests/ForkChild.h"
 
 namespace {
 
@@ -21,11 +21,15 @@ struct TextPairT {
 
 TEST(StrCExpTest, ExpandsEscapesInPlace) {
     const TextPairT cases[] = {
-        {"a\\tb", "a\tb"},   {"\\101", "A"},       {"\\x41", "A"},      {"\\q", "q"},
-        {"\\9", "9"},        {"\\n\\r\\v\\b\\f", "\n\r\v\b\f"},         {"\\\\", "\\"},
-        {"x\\", "x"},        {"\\1012", "A2"},     {"\\18", std::string("\001") + "8"},
-        {"\\x4g", "\004g"},  {"\\x414", "A4"},     {"\\4", "4"},        {"\\377", "\377"},
-        {"\\\"", "\""},      {"plain", "plain"},   {"", ""},
+        {"a\\tb", "a\tb"},  {"\\101", "A"},
+        {"\\x41", "A"},     {"\\q", "q"},
+        {"\\9", "9"},       {"\\n\\r\\v\\b\\f", "\n\r\v\b\f"},
+        {"\\\\", "\\"},     {"x\\", "x"},
+        {"\\1012", "A2"},   {"\\18", std::string("\001") + "8"},
+        {"\\x4g", "\004g"}, {"\\x414", "A4"},
+        {"\\4", "4"},       {"\\377", "\377"},
+        {"\\\"", "\""},     {"plain", "plain"},
+        {"", ""},
     };
     for (const TextPairT& c : cases) {
         SCOPED_TRACE(c.m_in);
@@ -79,9 +83,14 @@ TEST(StrIStrTest, FindsIgnoringCase) {
         int m_at;  // -1 for none
     };
     const CaseT cases[] = {
-        {"Hello World", "WORLD", 6}, {"Hello", "hello", 0}, {"aaAB", "ab", 2},
-        {"abc", "abcd", -1},         {"abc", "", -1},       {"", "a", -1},
-        {"xyz", "q", -1},            {"MiXeD", "xed", 2},
+        {"Hello World", "WORLD", 6},
+        {"Hello", "hello", 0},
+        {"aaAB", "ab", 2},
+        {"abc", "abcd", -1},
+        {"abc", "", -1},
+        {"", "a", -1},
+        {"xyz", "q", -1},
+        {"MiXeD", "xed", 2},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.m_hay);

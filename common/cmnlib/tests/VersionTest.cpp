@@ -1,19 +1,19 @@
 // Product-information records: reading the running program's values and
 // branding files in place.
-#include "common/cmnlib/VersionC.h"
-#include "common/cmnlib/tests/ExpectAssert.h"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#include "common/cmnlib/VersionC.h"
+#include "common/cmnlib/tests/ExpectAssert.h"
 
 namespace {
 
-using cmntest::TempDirT;
 using cmntest::readFile;
+using cmntest::TempDirT;
 using cmntest::writeFile;
 
 std::string value(ProductInfoT kind) {
@@ -54,7 +54,8 @@ TEST(ProductInfoTest, TablesHaveTheRecordLayout) {
     for (int kind = 0; kind < LAST_PRODUCT_INFO; ++kind) {
         SCOPED_TRACE(kind);
         size_t len = strlen(LibInfoArray[kind].magic);
-        EXPECT_EQ(0, memcmp(&LibInfoArray[kind], &ExeProductInformation[kind], sizeof(ProdInfoStruct)));
+        EXPECT_EQ(
+            0, memcmp(&LibInfoArray[kind], &ExeProductInformation[kind], sizeof(ProdInfoStruct)));
         if (kind <= PRODUCT_VERSION) {
             EXPECT_EQ(strlen(labels[kind]) + 4, len);
             EXPECT_EQ(0, strncmp(labels[kind], LibInfoArray[kind].magic, strlen(labels[kind])));
@@ -196,8 +197,8 @@ TEST(BrandVersionInfoTest, NullArgumentsAreBrokenInvariants) {
     const CaseT cases[] = {{false, true, "fname_p != 0"}, {true, false, "brand_p != 0"}};
     for (const CaseT& c : cases) {
         cmntest::AssertRunT run = cmntest::runContinuingAssert([&c] {
-            ProductBrandResultT result = BrandVersionInfo(
-                PRODUCT_VERSION, c.m_file ? "x" : nullptr, c.m_text ? "y" : nullptr);
+            ProductBrandResultT result = BrandVersionInfo(PRODUCT_VERSION, c.m_file ? "x" : nullptr,
+                                                          c.m_text ? "y" : nullptr);
             return result == PRODUCT_BRAND_INVALID_PARAMS ? 7 : 8;
         });
         EXPECT_EQ(7, run.m_answer);

@@ -1,12 +1,12 @@
 // Joining directories and names in bounded buffers.
-#include "common/ptglib/ComposeName.h"
-#include "common/cmnlib/tests/ExpectAssert.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "common/cmnlib/tests/ExpectAssert.h"
+#include "common/ptglib/ComposeName.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const JoinCaseT c_joins[] = {
     {"a", "b", "a/b", "a/b"},
     {"a//", "b", "a//b", "a//b"},
     {"d", "sub//", "d/sub//", "d/sub"},
-    {"d", "/", "d//", "d//"},      // the segment's first character stays
+    {"d", "/", "d//", "d//"},  // the segment's first character stays
     {"d", "//", "d///", "d//"},
     {"d", "", "d/", "d/"},
     {"", "", "", ""},

@@ -1,10 +1,10 @@
 // Splitting option lines into arguments.
-#include "common/ptglib/StrCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "common/ptglib/StrCommand.h"
 
 namespace {
 
@@ -35,15 +35,15 @@ TEST(StrCommandTest, SplitsHonouringQuotesAndBackslashes) {
         {"", " ", {}},
         {" a", " ", {"", "a"}},
         {"a\\ b", " ", {"a\\ b"}},
-        {"a \"b c", " ", {"a", "b c"}},         // unterminated quote
+        {"a \"b c", " ", {"a", "b c"}},  // unterminated quote
         {"a 'b  c", " ", {"a", "b  c"}},
         {"say 'x y'", " ", {"say", "x y"}},
         {"\"it's\" '\"q\"'", " ", {"it's", "\"q\""}},
         {"a   b\t\tc", " \t", {"a", "b", "c"}},
         {"a ", " ", {"a"}},
-        {"a \"\"", " ", {"a"}},                  // an empty last argument is not counted
+        {"a \"\"", " ", {"a"}},  // an empty last argument is not counted
         {"\"\" a", " ", {"", "a"}},
-        {"x\\", " ", {"x\\"}},                   // backslash at the very end
+        {"x\\", " ", {"x\\"}},  // backslash at the very end
         {"\\\"a b\\\"", " ", {"\\\"a", "b\\\""}},
         {"a,b;;c", ",;", {"a", "b", "c"}},
         {"ab", "", {"ab"}},

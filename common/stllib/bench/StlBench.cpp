@@ -20,7 +20,7 @@ const size_t c_appendBytes = 1 << 20;
 
 // Keys and items are the integers themselves, carried in the pointers.
 class IntKeyMapC : public stl_MapC {
-public:
+  public:
     IntKeyMapC() : stl_MapC(nullptr, nullptr) {}
     int Compare(void* a, void* b) override {
         intptr_t x = reinterpret_cast<intptr_t>(a);

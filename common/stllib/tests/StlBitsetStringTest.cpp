@@ -1,11 +1,11 @@
 // Bit sets and character strings of the stl_ family.
-#include "common/stllib/stl_BitsetC.h"
-#include "common/stllib/stl_StringC.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "common/stllib/stl_BitsetC.h"
+#include "common/stllib/stl_StringC.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST(StlBitsetTest, ToUlong) {
         {32, {30}, 0x40000000ul},
         {32, {31}, 0xFFFFFFFF80000000ul},  // a signed 32-bit term, widened
         {32, {0, 31}, 0xFFFFFFFF80000001ul},
-        {40, {32}, 1},                     // shift counts are taken modulo 32
+        {40, {32}, 1},  // shift counts are taken modulo 32
         {40, {0, 32}, 2},
         {40, {33, 1}, 4},
         {64, {63}, 0xFFFFFFFF80000000ul},
@@ -73,10 +73,9 @@ TEST(StlBitsetTest, Assignment) {
         std::string m_result;
     };
     const CaseT cases[] = {
-        {4, {0}, 4, {1, 3}, "0101"},
-        {6, {0, 4, 5}, 3, {1}, "010000"},  // further bits become 0
-        {3, {0}, 6, {1, 2, 5}, "011"},     // only the common leading bits
-        {3, {0, 2}, 0, {}, "101"},         // an empty other: unchanged
+        {4, {0}, 4, {1, 3}, "0101"},   {6, {0, 4, 5}, 3, {1}, "010000"},  // further bits become 0
+        {3, {0}, 6, {1, 2, 5}, "011"},  // only the common leading bits
+        {3, {0, 2}, 0, {}, "101"},      // an empty other: unchanged
         {0, {}, 3, {1}, ""},
     };
     for (const CaseT& c : cases) {

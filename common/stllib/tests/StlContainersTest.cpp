@@ -1,15 +1,14 @@
 // Maps, vectors and stacks over the stl_ list.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/cmnlib/tests/ExpectAssert.h"
 #include "common/stllib/stl_ListIteratorI.h"
 #include "common/stllib/stl_MapC.h"
 #include "common/stllib/stl_StackC.h"
 #include "common/stllib/stl_VectorC.h"
 #include "common/stllib/tests/StlTestSupport.h"
-
-#include "common/cmnlib/tests/ExpectAssert.h"
-
-#include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -70,8 +69,7 @@ TEST(StlMapTest, TheBaseCompareKeepsReverseInsertionOrder) {
     stl_MapC map(nullptr, nullptr);
     for (int i = 0; i < 3; ++i) map.insert(&keys[i], &values[i]);
     map.insert(&keys[0], &values[0]);  // never found, so stored again
-    EXPECT_EQ((std::vector<void*>{&values[0], &values[2], &values[1], &values[0]}),
-              itemsOf(map));
+    EXPECT_EQ((std::vector<void*>{&values[0], &values[2], &values[1], &values[0]}), itemsOf(map));
     map.erase(static_cast<void*>(&keys[1]));  // never found: nothing removed
     EXPECT_EQ(4, map.size());
     EXPECT_FALSE(map.insert(&keys[1], nullptr));

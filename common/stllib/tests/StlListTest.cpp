@@ -1,18 +1,17 @@
 // The stl_ list: ordering, uniqueness, removal, iteration and copies.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "common/cmnlib/tests/ExpectAssert.h"
+#include "common/containr/tests/SlotIndex.h"
 #include "common/stllib/stl_ListC.h"
 #include "common/stllib/stl_ListIteratorI.h"
 #include "common/stllib/stl_PointerCopyMemoryManagerC.h"
 #include "common/stllib/stl_StringCMemoryManagerC.h"
 #include "common/stllib/tests/StlTestSupport.h"
-
-#include "common/cmnlib/tests/ExpectAssert.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/StringC.h"
-
-#include <gtest/gtest.h>
-
-#include <cstddef>
-#include <vector>
 
 namespace {
 
@@ -57,11 +56,9 @@ TEST(StlListTest, InsertionRules) {
         std::vector<int> m_order;   // stored, as indexes into m_values
     };
     const CaseT cases[] = {
-        {0, 0, {3, 1, 3, 2}, {0, 1, 2, 3}},
-        {0, 1, {3, 1, 3, 2}, {0, 1, 3}},
+        {0, 0, {3, 1, 3, 2}, {0, 1, 2, 3}}, {0, 1, {3, 1, 3, 2}, {0, 1, 3}},
         {1, 0, {3, 1, 3, 2}, {1, 3, 2, 0}},  // a new item goes before its equals
-        {1, 1, {3, 1, 3, 2}, {1, 3, 0}},
-        {1, 0, {}, {}},
+        {1, 1, {3, 1, 3, 2}, {1, 3, 0}},    {1, 0, {}, {}},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.m_sorted) << int(c.m_unique));
@@ -241,7 +238,7 @@ TEST(StlListTest, CopyAndAssignmentCloneManagersAndFlags) {
 }
 
 class NoCloneManagerC : public stl_PointerCopyMemoryManagerC {
-public:
+  public:
     stl_ObjectMemoryManagerI* Clone() override { return nullptr; }
 };
 

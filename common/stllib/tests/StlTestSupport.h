@@ -18,7 +18,7 @@ struct CountsT {
 
 // Items are heap ints; copies are new ints.
 class CountingManagerC : public stl_ObjectMemoryManagerI {
-public:
+  public:
     explicit CountingManagerC(CountsT& counts) : m_counts(counts) { ++m_counts.m_managers; }
     ~CountingManagerC() override { --m_counts.m_managers; }
     void* Allocate(void* object) override {
@@ -33,7 +33,7 @@ public:
     }
     stl_ObjectMemoryManagerI* Clone() override { return new CountingManagerC(m_counts); }
 
-private:
+  private:
     CountsT& m_counts;
 };
 
@@ -44,14 +44,14 @@ inline int compareInts(void* a, void* b) {
 }
 
 class IntListC : public stl_ListC {
-public:
+  public:
     IntListC(stl_ObjectMemoryManagerI* itemMan, BooleanT sorted, BooleanT unique)
         : stl_ListC(itemMan, nullptr, sorted, unique) {}
     int Compare(void* a, void* b) override { return compareInts(a, b); }
 };
 
 class IntMapC : public stl_MapC {
-public:
+  public:
     IntMapC(stl_ObjectMemoryManagerI* itemMan, stl_ObjectMemoryManagerI* keyMan)
         : stl_MapC(itemMan, keyMan) {}
     int Compare(void* a, void* b) override { return compareInts(a, b); }
