@@ -1,0 +1,113 @@
+#include "common/file/PrefsText.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view c_trimChars = " \t\r\n";
+
+inline unsigned char fold(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+}  // namespace
+
+void StripWS(StringC* str_p) {
+    if (str_p == nullptr) {
+        return;
+    }
+    static const StringC s_chars(" \t\n\r", StringC::CC_ASCII);
+    str_p->ltrim(s_chars);
+    str_p->rtrim(s_chars);
+}
+
+namespace prefs {
+
+bool namesEqual(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    const unsigned char* pa = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* pb = reinterpret_cast<const unsigned char*>(b);
+    for (; *pa != 0 && *pb != 0; ++pa, ++pb) {
+        if (fold(*pa) != fold(*pb)) {
+            return false;
+        }
+    }
+    return *pa == *pb;
+}
+
+bool nameStartsWith(const char* name, std::string_view prefix) {
+    if (name == nullptr) {
+        return false;
+    }
+    size_t i = 0;
+    for (; i < prefix.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == 0 || fold(c) != fold(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+size_t NameHashT::operator()(const char* name) const {
+    // FNV-1a over the folded bytes.
+    size_t h = 14695981039346656037ull;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
+        h = (h ^ fold(*p)) * 1099511628211ull;
+    }
+    return h;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const size_t first = text.find_first_not_of(c_trimChars);
+    if (first == text.npos) {
+        return std::string_view();
+    }
+    const size_t last = text.find_last_not_of(c_trimChars);
+    return text.substr(first, last - first + 1);
+}
+
+bool validSectionName(const char* name) {
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view text(name);
+    return !hasLineBreak(text) && text.find(']') == text.npos && !trimmed(text).empty();
+}
+
+bool validKeyName(const char* name) {
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view text(name);
+    const std::string_view core = trimmed(text);
+    return !hasLineBreak(text) && text.find('=') == text.npos && !core.empty() &&
+           core[0] != '[' && core[0] != ';';
+}
+
+bool validValue(const char* value, bool keyless) {
+    if (value == nullptr) {
+        return true;
+    }
+    // What is stored: leading spaces and tabs and trailing blanks, CR and
+    // LF are dropped.
+    std::string_view text(value);
+    const size_t first = text.find_first_not_of(" \t");
+    text = first == text.npos ? std::string_view() : text.substr(first);
+    const size_t last = text.find_last_not_of(c_trimChars);
+    text = last == text.npos ? std::string_view() : text.substr(0, last + 1);
+    if (hasLineBreak(text)) {
+        return false;
+    }
+    if (!keyless) {
+        return true;
+    }
+    const std::string_view core = trimmed(text);
+    return text.find('=') == text.npos && (core.empty() || core[0] != '[');
+}
+
+}  // namespace prefs

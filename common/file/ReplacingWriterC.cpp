@@ -1,0 +1,109 @@
+#include "common/file/ReplacingWriterC.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileNameText.h"
+#include "common/file/FileServiceI.h"
+#include "common/file/StreamWriterC.h"
+#include "common/i18n/TextEncodingI.h"
+
+namespace {
+
+constexpr size_t c_chunk = 64 * 1024;
+
+// The process's file-creation mask, read without changing it; 022 when
+// the system does not tell.
+mode_t creationMask() {
+    FILE* status = fopen("/proc/self/status", "re");
+    if (status == nullptr) {
+        return 022;
+    }
+    mode_t mask = 022;
+    char line[256];
+    while (fgets(line, sizeof(line), status) != nullptr) {
+        unsigned int value = 0;
+        if (sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    fclose(status);
+    return mask;
+}
+
+}  // namespace
+
+ReplacingWriterC::ReplacingWriterC(const FileNameC& target, const StringC& prefix,
+                                   const StringC& suffix)
+    : m_target(target), m_temp(nullptr), m_writer(nullptr), m_failed(false), m_committed(false) {
+    const FileNameC dir = target.getParent();
+    m_temp = FileService()->createTempFile(&dir, prefix, suffix, true);
+    if (m_temp == nullptr) {
+        return;
+    }
+    m_writer = StreamWriterC::openFile(*m_temp, false, TextEncodingI::SYS8(), false, SHARE_READ,
+                                       false);
+}
+
+ReplacingWriterC::~ReplacingWriterC() {
+    if (m_writer != nullptr) {
+        m_writer->close();
+        delete m_writer;
+    }
+    if (m_temp != nullptr) {
+        if (!m_committed) {
+            FileService()->remove(m_temp, false, false);
+        }
+        delete m_temp;
+    }
+}
+
+bool ReplacingWriterC::drain() {
+    if (m_pending.empty()) {
+        return true;
+    }
+    const StringC text(m_pending.data(), m_pending.size(), StringC::CC_SYS8);
+    m_pending.clear();
+    if (failed(m_writer->write(text))) {
+        m_failed = true;
+    }
+    return !m_failed;
+}
+
+bool ReplacingWriterC::write(std::string_view text) {
+    if (!good()) {
+        return false;
+    }
+    m_pending.append(text.data(), text.size());
+    return m_pending.size() < c_chunk || drain();
+}
+
+bool ReplacingWriterC::commit() {
+    if (!good() || !drain()) {
+        return false;
+    }
+    const ErrorT flushed = m_writer->flush();
+    const ErrorT closed = m_writer->close();
+    delete m_writer;
+    m_writer = nullptr;
+    if (failed(flushed) || failed(closed)) {
+        m_failed = true;
+        return false;
+    }
+    FileServiceI* service = FileService();
+    if (service->exists(&m_target)) {
+        service->cloneAttributes(&m_target, m_temp);
+    } else {
+        const std::string path = filename::bytesOf(m_temp->getPath());
+        chmod(path.c_str(), 0666 & ~creationMask());
+    }
+    if (failed(service->rename(m_temp, &m_target))) {
+        m_failed = true;
+        return false;
+    }
+    m_committed = true;
+    return true;
+}

@@ -1,0 +1,211 @@
+// PrefsC saves: merges that keep the file's layout byte for byte, the
+// overwrite layout, and saves that fail without touching the old file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/error/api/ErrBufI.h"
+#include "common/file/tests/PrefsTestUtil.h"
+
+using prefstest::dump;
+using prefstest::nameOf;
+
+namespace {
+
+class PrefsSaveTest : public prefstest::PrefsFixture {
+protected:
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir.path())) {
+            names.push_back(e.path().filename().string());
+        }
+        return names;
+    }
+    mode_t modeOf(const std::string& file) const {
+        struct stat st;
+        return ::stat(file.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    }
+};
+
+const char c_layout[] =
+    "; head comment\n"
+    "\n"
+    "[Main]\n"
+    "  Key  =  old value\n"
+    "other = 2\n"
+    "unknown line\n"
+    "\n"
+    "\n"
+    "; end of Main\n"
+    "[Next]\n"
+    "n=1\n";
+
+TEST_F(PrefsSaveTest, ChangedValueRewritesOnlyItsLine) {
+    load(c_layout);
+    m_prefs.SetAttr("Main", "key", "new value", true);
+    std::string expected = c_layout;
+    expected.replace(expected.find("  Key  =  old value"), 19, "Key=new value");
+    expected.replace(expected.find("\n\n\n"), 3, "\n\n");  // runs of empty lines shrink
+    EXPECT_EQ(mergeSave(), expected);
+}
+
+TEST_F(PrefsSaveTest, UnchangedObjectKeepsTheFileByteForByte) {
+    const std::string text = "; c\n[A]\n x = 1 \n\tweird\n[ B ]\ny=2\n";
+    load(text);
+    EXPECT_EQ(mergeSave(), text);
+}
+
+TEST_F(PrefsSaveTest, NewEntryGoesJustBeforeTheNextHeader) {
+    load(c_layout);
+    m_prefs.SetAttr("Main", "added", "yes", true);
+    std::string expected = c_layout;
+    expected.replace(expected.find("\n\n\n"), 3, "\n\n");
+    expected.insert(expected.find("[Next]"), "added=yes\n");
+    EXPECT_EQ(mergeSave(), expected);
+}
+
+TEST_F(PrefsSaveTest, NewSectionGoesAtTheEnd) {
+    load("[A]\nx=1\n");
+    m_prefs.SetAttr("New", "k", "v", true);
+    m_prefs.AddSection("Empty");
+    EXPECT_EQ(mergeSave(), "[A]\nx=1\n\n[New]\n\nk=v\n\n[Empty]\n\n");
+}
+
+TEST_F(PrefsSaveTest, RemovedSectionKeepsItsComments) {
+    load("[A]\nx=1\n; about B\n[B]\n; inside B\ny=2\n\n[C]\nz=3\n");
+    m_prefs.RemoveSection("B", false);
+    m_prefs.RemoveKey("C", "z");
+    EXPECT_EQ(mergeSave(), "[A]\nx=1\n; about B\n; inside B\n\n[C]\n");
+}
+
+TEST_F(PrefsSaveTest, HeaderWithBlanksInsideIsTheSameSection) {
+    load("[ A ]\nx=1\n[B]\n");
+    m_prefs.SetAttr("A", "x", "2", true);
+    EXPECT_EQ(mergeSave(), "[ A ]\nx=2\n[B]\n");
+}
+
+TEST_F(PrefsSaveTest, RepeatedBlocksAndLinesKeepWhatLoadingRead) {
+    // Loading reads one section A with x=1 and y=3 (the last y wins); a
+    // save must leave the file meaning the same.
+    const std::string text = "[A]\nx=1\ny=2\n[B]\nb=1\n[A]\n; second block\ny=3\n";
+    load(text);
+    EXPECT_EQ(mergeSave(), text);
+    ASSERT_TRUE(m_prefs.Load(path().c_str(), false, false));
+    EXPECT_EQ(dump(m_prefs), "[A]x=1;y=3;[B]b=1;");
+    // A changed value is written once, where the key first stood.
+    m_prefs.SetAttr("A", "y", "9", true);
+    EXPECT_EQ(mergeSave(), "[A]\nx=1\ny=9\n[B]\nb=1\n[A]\n; second block\n");
+}
+
+TEST_F(PrefsSaveTest, HeaderThatLoadingRefusesStaysInItsSection) {
+    const std::string text = "[A]\nx=1\n[broken\ny=2\n[]\nz=3\n";
+    load(text);
+    EXPECT_EQ(dump(m_prefs), "[A]x=1;y=2;z=3;");
+    m_prefs.SetAttr("A", "z", "4", true);
+    EXPECT_EQ(mergeSave(), "[A]\nx=1\n[broken\ny=2\n[]\nz=4\n");
+}
+
+TEST_F(PrefsSaveTest, LineBreaksBecomeLF) {
+    load("[A]\r\nx=1\r\ny=2\r\n");
+    m_prefs.SetAttr("A", "y", "3", true);
+    EXPECT_EQ(mergeSave(), "[A]\nx=1\ny=3\n");
+}
+
+TEST_F(PrefsSaveTest, SecondSaveRepeatsNothing) {
+    load("[A]\nx=1\n");
+    m_prefs.SetAttr("New", "k", "v", true);
+    m_prefs.SetAttr("A", "y", "2", true);
+    m_prefs.RemoveKey("A", "x");
+    const std::string first = mergeSave();
+    EXPECT_EQ(first, "[A]\ny=2\n\n[New]\n\nk=v\n");
+    EXPECT_EQ(m_prefs.FindSection("A", true)->FindKey("x", true), nullptr);
+    EXPECT_EQ(m_prefs.FindSection("New", false)->FindKey("k", false)->ke_dirty, KEY_CLEAN);
+    EXPECT_EQ(mergeSave(), first);
+}
+
+TEST_F(PrefsSaveTest, SecondSaveKeepsWhatOthersAddedMeanwhile) {
+    load("[A]\nx=1\n");
+    m_prefs.RemoveKey("A", "x");
+    mergeSave();
+    write("[A]\nx=from another writer\n");
+    m_prefs.SetAttr("A", "y", "2", true);
+    EXPECT_EQ(mergeSave(), "[A]\nx=from another writer\ny=2\n");
+}
+
+TEST_F(PrefsSaveTest, MergeFromMissingInputWritesNewSectionsAndChangedEntries) {
+    load("[Loaded]\nclean=1\nchanged=1\n");
+    m_prefs.SetAttr("Loaded", "changed", "2", true);
+    m_prefs.SetAttr("Fresh", "a", "1", false);
+    const FileNameC in = nameOf(path("missing.ini"));
+    const FileNameC out = nameOf(path("out.ini"));
+    ASSERT_TRUE(m_prefs.SaveMergeAs(&in, &out));
+    EXPECT_EQ(read("out.ini"), "\n[Loaded]\n\nchanged=2\n\n[Fresh]\n\na=1\n");
+    // Written elsewhere, the changes still count for the object's own file.
+    EXPECT_EQ(m_prefs.FindSection("Loaded", false)->FindKey("changed", false)->ke_dirty,
+              KEY_CHANGE);
+}
+
+TEST_F(PrefsSaveTest, OverwriteLayout) {
+    m_prefs.SetAttr("A", "x", "1", true);
+    m_prefs.AddSection("B");
+    m_prefs.SetAttrWithoutKey("B", "bare", true);
+    m_prefs.RemoveKey("B", "missing");
+    EXPECT_TRUE(m_prefs.Save(path().c_str(), false, nullptr));
+    EXPECT_EQ(read(), "\n[A]\n\nx=1\n\n[B]\n\nbare\n");
+    PrefsC plain;
+    plain.SetAttr("A", "x", "1", true);
+    plain.AddSection("B");
+    EXPECT_TRUE(plain.SaveOverwrite(path("plain.ini").c_str()));
+    EXPECT_EQ(read("plain.ini"), "\n[A]\n\nx=1\n\n[B]\n\n");
+}
+
+TEST_F(PrefsSaveTest, SaveTargetsTheLoadedFileByDefault) {
+    load("[A]\nx=1\n");
+    m_prefs.SetAttr("A", "x", "2", true);
+    EXPECT_TRUE(m_prefs.Save(nullptr, true, nullptr));
+    EXPECT_EQ(read(), "[A]\nx=2\n");
+    PrefsC unnamed;
+    EXPECT_FALSE(unnamed.Save(nullptr, true, nullptr));
+}
+
+TEST_F(PrefsSaveTest, SavesLeaveNoTemporaryFilesAndKeepTheMode) {
+    load("[A]\nx=1\n");
+    ASSERT_EQ(::chmod(path().c_str(), 0640), 0);
+    m_prefs.SetAttr("A", "x", "2", true);
+    mergeSave();
+    EXPECT_EQ(entries(), std::vector<std::string>{"test.ini"});
+    EXPECT_EQ(modeOf(path()), 0640u);
+    // A new file gets the mode that creating it would give.
+    const mode_t mask = ::umask(022);
+    EXPECT_TRUE(m_prefs.SaveOverwrite(path("new.ini").c_str()));
+    ::umask(mask);
+    EXPECT_EQ(modeOf(path("new.ini")), 0644u);
+}
+
+TEST_F(PrefsSaveTest, FailedSavesLeaveTheOldFileAndTheChanges) {
+    load("[A]\nx=1\n");
+    m_prefs.SetAttr("A", "x", "2", true);
+    const size_t before = getErrBuf(2)->count();
+    // The target is a directory with something in it: the rename fails.
+    const std::string dir = path("dir.ini");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ASSERT_TRUE(cmntest::writeFile(dir + "/keep", "k"));
+    EXPECT_FALSE(m_prefs.Save(dir.c_str(), true, path().c_str()));
+    // The input cannot be read (a directory): no truncated copy replaces it.
+    const FileNameC unreadable = nameOf(dir);
+    const FileNameC out = nameOf(path("out.ini"));
+    EXPECT_FALSE(m_prefs.SaveMergeAs(&unreadable, &out));
+    // No directory to write the temporary file in.
+    EXPECT_FALSE(m_prefs.SaveOverwrite(path("no/such/dir.ini").c_str()));
+    EXPECT_EQ(getErrBuf(2)->count(), before);
+    EXPECT_EQ(read(), "[A]\nx=1\n");
+    EXPECT_EQ(cmntest::readFile(dir + "/keep"), "k");
+    EXPECT_EQ(entries().size(), 2u);  // test.ini and dir.ini
+    EXPECT_EQ(m_prefs.FindSection("A", false)->FindKey("x", false)->ke_dirty, KEY_CHANGE);
+    EXPECT_EQ(mergeSave(), "[A]\nx=2\n");
+}
+
+}  // namespace
