@@ -1,0 +1,4 @@
+#include "common/ipc/ThreadTrace.h"
+
+TraceClassC TrcThread = {nullptr, "Communication/Thread"};
+TraceClassC TrcCondition = {nullptr, "Communication/Condition"};

@@ -1,0 +1,7 @@
+// Trace classes of the thread and condition classes.
+#pragma once
+
+#include "common/tracing/api/TraceClassC.h"
+
+extern TraceClassC TrcThread;     // "Communication/Thread"
+extern TraceClassC TrcCondition;  // "Communication/Condition"
