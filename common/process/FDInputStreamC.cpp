@@ -1,0 +1,50 @@
+#include "common/process/FDInputStreamC.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/file/FileErrors.h"
+#include "common/file/FileStreamC.h"
+#include "common/process/ProcessDescriptors.h"
+
+FDInputStreamC::FDInputStreamC(NativeFileDescT fd, bool closeOnDestruction)
+    : m_Descriptor(fd), m_bCloseOnDestruction(closeOnDestruction) {}
+
+FDInputStreamC::~FDInputStreamC() {
+    if (m_bCloseOnDestruction) {
+        (void)close();
+    }
+}
+
+ErrorT FDInputStreamC::close() { return CloseOwnedDesc(m_Descriptor); }
+
+FileXferT FDInputStreamC::read(U8BitT* buf, FileXferT n) {
+    if (!FileStreamC::NativeDescIsValid(m_Descriptor)) {
+        FileError(c_errStreamNoRead);
+        return -1;
+    }
+    if (n <= 0) {
+        return 0;
+    }
+    ssize_t got = ::read(m_Descriptor, buf, static_cast<size_t>(n));
+    if (got < 0) {
+        FileSysError(errno);
+        return -1;
+    }
+    return got;
+}
+
+FileSizeT FDInputStreamC::length() {
+    if (!FileStreamC::NativeDescIsValid(m_Descriptor)) {
+        FileError(c_errStreamLength);
+        return -1;
+    }
+    struct stat info;
+    if (fstat(m_Descriptor, &info) != 0) {
+        FileSysError(errno);
+        return -1;
+    }
+    return static_cast<FileSizeT>(info.st_size);
+}
