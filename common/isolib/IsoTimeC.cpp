@@ -70,9 +70,13 @@ bool IsoTimeC::operator==(const IsoTimeC& other) const {
            m_second == other.m_second && m_set_invalid == other.m_set_invalid;
 }
 
-bool IsoTimeC::operator<(const IsoTimeC& other) const { return MinusInSeconds(other) < 0; }
+bool IsoTimeC::operator<(const IsoTimeC& other) const {
+    if (m_hour != other.m_hour) return m_hour < other.m_hour;
+    if (m_minute != other.m_minute) return m_minute < other.m_minute;
+    return m_second < other.m_second;
+}
 
-bool IsoTimeC::operator>(const IsoTimeC& other) const { return MinusInSeconds(other) > 0; }
+bool IsoTimeC::operator>(const IsoTimeC& other) const { return other < *this; }
 
 time_t IsoTimeC::MinusInSeconds(const IsoTimeC& other) const {
     return static_cast<time_t>(m_hour - other.m_hour) * 3600 +

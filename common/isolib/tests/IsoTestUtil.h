@@ -18,7 +18,7 @@ namespace isotest {
 
 // The zones every test runs under: no offset, a zone with daylight saving
 // (standard offset -300 minutes) and a half-hour zone without it.
-constexpr const char* c_tzUtc = "UTC0";
+constexpr const char* c_tzUtc = "UTC";
 constexpr const char* c_tzEastern = "EST5EDT,M3.2.0,M11.1.0";
 constexpr const char* c_tzIndia = "IST-5:30";
 
