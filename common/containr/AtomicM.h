@@ -5,8 +5,9 @@
 
 // T is an integer, bool, unsigned char or a pointer. The word is a union with
 // an untyped pointer so that every instance is exactly one machine word.
-// Reads are plain (relaxed) loads; every change is a sequentially consistent
-// atomic operation on the word.
+// Reads are acquire loads (a plain load on x86-64), so a pointer published by
+// one of the changes below is seen with what it points to; every change is a
+// sequentially consistent atomic operation on the word.
 template <class T>
 class AtomicM {
 public:
@@ -27,7 +28,7 @@ public:
     }
     ~AtomicM() {}
 
-    operator T() const { return __atomic_load_n(&st.natural, __ATOMIC_RELAXED); }
+    operator T() const { return __atomic_load_n(&st.natural, __ATOMIC_ACQUIRE); }
 
     // Stores value and returns the value it replaced.
     T exchange(T value) {
