@@ -85,10 +85,11 @@ void PrefsMergeC::header(const std::string& raw, std::string_view name) {
     const std::string key(name);
     m_current = m_prefs.findElem(key.c_str());
     m_state = m_current != nullptr ? m_current->ps_dirty : SEC_NEW;
+    // A dropped header leaves the run of empty lines around it as one run.
     if (m_state != SEC_REMOVE) {
         writeLine(raw);
+        m_noPreviousEmptyLine = true;
     }
-    m_noPreviousEmptyLine = true;
 }
 
 void PrefsMergeC::other(const std::string& raw, std::string_view text) {

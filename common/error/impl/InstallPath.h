@@ -6,7 +6,7 @@
 // The installation's lib folder with a trailing '/' ("InstallDir" of the
 // product's machine key followed by "/lib/"), or the empty text when the
 // configuration names none: the catalogue is then looked for in the working
-// directory. Until the configuration store exists, it names none.
+// directory.
 // InstallPath.cpp holds this function alone: the error tests link their own
 // definition in its place.
 StringC GetRegInstallPath();

@@ -1,0 +1,231 @@
+// The INI files behind the store: missing files, changes made by other
+// processes, the lock file between writers, merged saves and write-through.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/confapi/tests/ConfTestUtil.h"
+
+using conftest::s;
+
+namespace {
+
+class ConfIniFilesTest : public conftest::StoreFixture {
+protected:
+    std::vector<std::string> entries(const std::string& dir) const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Sleeps until the wall clock reaches the next whole second.
+    static void nextSecond() {
+        const time_t start = time(nullptr);
+        while (time(nullptr) == start) {
+            usleep(20 * 1000);
+        }
+    }
+    void attachExisting() {
+        ASSERT_EQ(m_store.AddIniFile(s(path()), s("HKLM"), s(conftest::c_attachKey)), 0);
+    }
+    // Sets the file's modification time to sec and nsec.
+    void touch(const std::string& file, time_t sec, long nsec) {
+        struct timespec times[2] = {{sec, nsec}, {sec, nsec}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    }
+};
+
+// Runs body in a child process; the child's exit code is body's result.
+template <class BodyT>
+pid_t startChild(BodyT body) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(body());
+    }
+    return pid;
+}
+
+int waitChild(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST_F(ConfIniFilesTest, MissingFileIsCreatedWithItsDirectoryOnFirstWrite) {
+    const std::string file = path("etc/deep/config.ini");
+    ASSERT_EQ(m_store.AddIniFile(s(file), s("HKLM"), s(conftest::c_attachKey)), 0);
+    EXPECT_EQ(value("Common", "v"), "<" + std::to_string(c_confErrNotFound) + ">");
+    ConfRegKeyT handle = 0;
+    EXPECT_EQ(m_store.OpenKey(HKEY_LOCAL_MACHINE, s(conftest::c_productKey), 0, &handle),
+              c_confErrNotFound);
+    ASSERT_EQ(setValue("Common", "v", "1"), 0);
+    EXPECT_EQ(cmntest::readFile(file), "\n[Corvane\\Common]\n\nv=1\n");
+    EXPECT_EQ(value("Common", "v"), "1");
+    EXPECT_EQ(entries(path("etc/deep")), std::vector<std::string>{"config.ini"});
+}
+
+TEST_F(ConfIniFilesTest, SavesLeaveNeitherLockNorTemporaryFile) {
+    attach("[Corvane\\Common]\nv=1\n");
+    ASSERT_EQ(setValue("Common", "v", "2"), 0);
+    EXPECT_EQ(entries(m_dir.path()), std::vector<std::string>{"config.ini"});
+}
+
+TEST_F(ConfIniFilesTest, SavesKeepTheFileMode) {
+    attach("[Corvane\\Common]\nv=1\n");
+    ASSERT_EQ(chmod(path().c_str(), 0640), 0);
+    ASSERT_EQ(setValue("Common", "v", "2"), 0);
+    struct stat st;
+    ASSERT_EQ(stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(ConfIniFilesTest, ChangeByAnotherWriterIsSeenOnceTheSecondHasPassed) {
+    attach("[Corvane\\Common]\nv=old\n");
+    EXPECT_EQ(value("Common", "v"), "old");
+    write("[Corvane\\Common]\nv=new\n");
+    nextSecond();
+    EXPECT_EQ(value("Common", "v"), "new");
+}
+
+TEST_F(ConfIniFilesTest, ChangeWithinTheSameSecondIsSeen) {
+    // Both versions carry the same whole-second time and the same size:
+    // only the nanoseconds tell them apart.
+    write("[Corvane\\Common]\nv=aaa\n");
+    touch(path(), 1700000000, 100);
+    attachExisting();
+    EXPECT_EQ(value("Common", "v"), "aaa");
+    write("[Corvane\\Common]\nv=bbb\n");
+    touch(path(), 1700000000, 200);
+    nextSecond();
+    EXPECT_EQ(value("Common", "v"), "bbb");
+}
+
+TEST_F(ConfIniFilesTest, ReplacedFileOfTheSameTimeAndSizeIsSeen) {
+    write("[Corvane\\Common]\nv=aaa\n");
+    touch(path(), 1700000000, 0);
+    attachExisting();
+    EXPECT_EQ(value("Common", "v"), "aaa");
+    ASSERT_TRUE(cmntest::writeFile(path("other"), "[Corvane\\Common]\nv=bbb\n"));
+    touch(path("other"), 1700000000, 0);
+    ASSERT_EQ(rename(path("other").c_str(), path().c_str()), 0);
+    nextSecond();
+    EXPECT_EQ(value("Common", "v"), "bbb");
+}
+
+TEST_F(ConfIniFilesTest, TwoProcessesAddingToOneSectionKeepBothValues) {
+    attach("[Corvane\\Common]\nv=1\n");
+    const std::string file = path();
+    const pid_t child = startChild([&] {
+        ConfRegistryIniC other;
+        if (other.AddIniFile(s(file), s("HKLM"), s(conftest::c_attachKey)) != 0) return 2;
+        return other.CreateString(HKEY_LOCAL_MACHINE, s(conftest::fullKey("Common")), s("fromChild"),
+                                  s("c")) == 0
+                   ? 0
+                   : 3;
+    });
+    ASSERT_EQ(waitChild(child), 0);
+    // This process has not re-read the file yet: its merge keeps the child's value.
+    ASSERT_EQ(setValue("Common", "fromParent", "p"), 0);
+    EXPECT_EQ(read(), "[Corvane\\Common]\nv=1\nfromChild=c\nfromParent=p\n");
+    EXPECT_EQ(value("Common", "fromChild"), "c");
+}
+
+TEST_F(ConfIniFilesTest, LockHeldElsewhereFailsTheSaveAndKeepsTheChange) {
+    attach("[Corvane\\Common]\nv=1\n");
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const std::string lock = path() + ".lck";
+    const pid_t child = startChild([&] {
+        UnxFilckerC holder(FileNameC(s(lock)));
+        if (holder.lockFile() != 0) return 2;
+        char c = 'r';
+        if (::write(ready[1], &c, 1) != 1) return 3;
+        if (::read(release[0], &c, 1) != 1) return 4;
+        return holder.releaseFile() ? 0 : 5;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(setValue("Common", "v", "2"), c_confErrNotSupported);
+    EXPECT_EQ(read(), "[Corvane\\Common]\nv=1\n");
+    EXPECT_EQ(value("Common", "v"), "2");  // kept in memory
+    ASSERT_EQ(::write(release[1], &c, 1), 1);
+    ASSERT_EQ(waitChild(child), 0);
+    // The next save of the file writes the kept change too.
+    ASSERT_EQ(setValue("Common", "w", "3"), 0);
+    EXPECT_EQ(read(), "[Corvane\\Common]\nv=2\nw=3\n");
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) {
+        close(fd);
+    }
+}
+
+TEST_F(ConfIniFilesTest, LeftoverLockFileDelaysNothing) {
+    attach("[Corvane\\Common]\nv=1\n");
+    ASSERT_TRUE(cmntest::writeFile(path() + ".lck", ""));
+    m_store.setLockWait(1);
+    ASSERT_EQ(setValue("Common", "v", "2"), 0);
+    EXPECT_EQ(read(), "[Corvane\\Common]\nv=2\n");
+    EXPECT_EQ(entries(m_dir.path()), std::vector<std::string>{"config.ini"});
+}
+
+TEST_F(ConfIniFilesTest, LockFileIsNeverFollowedThroughALink) {
+    attach("[Corvane\\Common]\nv=1\n");
+    const std::string victim = path("victim");
+    ASSERT_TRUE(cmntest::writeFile(victim, "keep"));
+    ASSERT_EQ(symlink(victim.c_str(), (path() + ".lck").c_str()), 0);
+    EXPECT_EQ(setValue("Common", "v", "2"), c_confErrNotSupported);
+    EXPECT_EQ(cmntest::readFile(victim), "keep");
+    EXPECT_EQ(read(), "[Corvane\\Common]\nv=1\n");
+}
+
+TEST_F(ConfIniFilesTest, WriteThroughOffKeepsChangesUntilSwitchedBackOn) {
+    attach("[Corvane\\Common]\nv=1\n", "a.ini");
+    write("[Other]\nx=1\n", "b.ini");
+    ASSERT_EQ(m_store.AddIniFile(s(path("b.ini")), s("HKCU"), s("")), 0);
+    ASSERT_EQ(m_store.SetWriteThrough(false), 0);
+    ASSERT_EQ(setValue("Common", "v", "2"), 0);
+    ASSERT_EQ(m_store.CreateString(HKEY_CURRENT_USER, s("Other"), s("x"), s("2")), 0);
+    EXPECT_EQ(read("a.ini"), "[Corvane\\Common]\nv=1\n");
+    EXPECT_EQ(read("b.ini"), "[Other]\nx=1\n");
+    ASSERT_EQ(m_store.SetWriteThrough(true), 0);
+    EXPECT_EQ(read("a.ini"), "[Corvane\\Common]\nv=2\n");
+    EXPECT_EQ(read("b.ini"), "[Other]\nx=2\n");
+}
+
+TEST_F(ConfIniFilesTest, LockObject) {
+    const std::string lock = path("x.lck");
+    UnxFilckerC first{FileNameC(s(lock))};
+    UnxFilckerC second{FileNameC(s(lock))};
+    EXPECT_FALSE(first.isLocked());
+    EXPECT_EQ(second.lockFile(0u), -1);
+    ASSERT_EQ(first.lockFile(), 0);
+    EXPECT_TRUE(first.isLocked());
+    struct stat st;
+    ASSERT_EQ(stat(lock.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(second.lockFile(), -1);
+    EXPECT_FALSE(second.isLocked());
+    EXPECT_TRUE(first.releaseFile());
+    EXPECT_FALSE(first.isLocked());
+    EXPECT_NE(stat(lock.c_str(), &st), 0);  // removed with the lock
+    EXPECT_EQ(second.lockFile(), 0);
+    EXPECT_TRUE(second.releaseFile());
+    EXPECT_TRUE(second.releaseFile());
+    UnxFilckerC nowhere{FileNameC(s(path("no/such/dir/x.lck")))};
+    EXPECT_EQ(nowhere.lockFile(3u), -2);
+}
+
+}  // namespace
