@@ -1,0 +1,15 @@
+#include "common/semlib/SimpleSemaphoreC.h"
+
+#include "common/semlib/UNIXSimpleSemaphoreC.h"
+
+SimpleSemaphoreC* SimpleSemaphoreC::GetSemaphore(const StringC& name, long initialCount,
+                                                 long maxCount) {
+    return new UNIXSimpleSemaphoreC(name, initialCount, maxCount);
+}
+
+SimpleSemaphoreC::SimpleSemaphoreC(const StringC& name, long defaultCount, long maxCount)
+    : m_Name(name), m_nDefaultCount(defaultCount), m_nMaxCount(maxCount) {}
+
+SimpleSemaphoreC::~SimpleSemaphoreC() {}
+
+JexBooleanT SimpleSemaphoreC::ObtainResourceNB() { return false; }

@@ -1,0 +1,36 @@
+// A named counting semaphore shared between processes.
+#pragma once
+
+#include "common/string/api/StringC.h"
+
+// Truth value of the component interfaces.
+typedef bool JexBooleanT;
+
+// Slot order: the two destructor slots, ObtainResource, ReleaseResource,
+// ObtainResourceNB. One object is used by one thread.
+class SimpleSemaphoreC {
+public:
+    // A new semaphore of this platform opened or created under name; the
+    // caller owns it. initialCount is the value a creator sets before its
+    // first raise; maxCount is kept and not enforced.
+    static SimpleSemaphoreC* GetSemaphore(const StringC& name, long initialCount, long maxCount);
+
+    virtual ~SimpleSemaphoreC();
+    // Takes one unit, waiting as long as needed; false when the semaphore is
+    // not open or the wait fails (a signal interrupting it too; errno says why).
+    virtual JexBooleanT ObtainResource() = 0;
+    // Gives one unit back; true on success.
+    virtual JexBooleanT ReleaseResource() = 0;
+    // Takes one unit without waiting; false when none is free. Here always false.
+    virtual JexBooleanT ObtainResourceNB();
+
+    SimpleSemaphoreC(const SimpleSemaphoreC&) = delete;
+    SimpleSemaphoreC& operator=(const SimpleSemaphoreC&) = delete;
+
+protected:
+    SimpleSemaphoreC(const StringC& name, long defaultCount, long maxCount);
+
+    StringC m_Name;
+    long m_nDefaultCount;
+    long m_nMaxCount;
+};
