@@ -14,7 +14,7 @@ struct DirStackEntC {
 
 // Owns the names and the open directories of its entries.
 class DIRStackC : public BlobArrayC {
-  public:
+public:
     DIRStackC() : BlobArrayC(sizeof(DirStackEntC)) {}
     ~DIRStackC() override;
 

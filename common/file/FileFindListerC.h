@@ -7,7 +7,7 @@
 
 // Directories are never reported to a receiver but are still walked.
 class FileFindListerC : public FileListerC {
-  public:
+public:
     FileFindListerC(const FileNameC* dir, FileListFlagsT flags);
 
     // Appends copies of the texts of sa; 0, or 1 for a null sa.

@@ -25,7 +25,7 @@ enum FileInfoModeT {
 // A new record is of unknown kind with permissions and size 0; the other
 // members mean something only once set.
 class FileInfoC {
-  public:
+public:
     // The POSIX permission bits.
     static const long PERM_OWNERREAD;     // 0x100
     static const long PERM_OWNERWRITE;    // 0x80

@@ -7,7 +7,7 @@ class FileNameC;
 
 // Slot order after the two destructor slots: addFile, addDir, warning.
 class FileListSinkI {
-  public:
+public:
     enum ActionT {
         Continue = 0,  // go on (a directory is entered in a recursive walk)
         Prune = 1,     // do not enter this directory

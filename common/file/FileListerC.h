@@ -19,7 +19,7 @@
 //
 // Slot order: those of FileListerI, then getNext(file, info, sink), filter.
 class FileListerC : public FileListerI {
-  public:
+public:
     // Nothing is opened yet. A relative walk reports names relative to dir.
     FileListerC(const FileNameC* dir, FileListFlagsT flags);
     // Deletes nextdir and start and closes every open directory.
@@ -50,7 +50,7 @@ class FileListerC : public FileListerI {
     ErrorT err_code;     // 0, an error that ends the walk, or c_errListEnd
     DIRStackC stack;
 
-  private:
+private:
     ErrorT step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, FileListSinkI* sink,
                 bool wantInfo);
     // Opens nextdir; 0, or the result of the step that ends here.

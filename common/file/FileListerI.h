@@ -25,7 +25,7 @@ constexpr ErrorT c_errListEnd = 0xE0CB0001;
 // Slot order after the two destructor slots: getNext(sink), listAll,
 // getNext(file, is_dir), getNext(file, info), cancel, ascend, clearError.
 class FileListerI {
-  public:
+public:
     virtual ~FileListerI() {}
     // One step; the names go to sink.
     virtual ErrorT getNext(FileListSinkI* sink) = 0;

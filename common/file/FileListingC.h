@@ -12,7 +12,7 @@
 //
 // Slot order: those of FileNameArrayC, then addFile, addDir, warning.
 class FileListingC : public FileNameArrayC, public FileListSinkI {
-  public:
+public:
     // With synchronous, lister->listAll(this) runs at once (the lister is
     // gone afterwards); otherwise the caller drives the walk.
     FileListingC(FileListerI* lister, BooleanT synchronous);

@@ -24,7 +24,7 @@ typedef BooleanT (*FileCopyCallbackT)(const FileNameC* from, const FileNameC* to
 // "new" belong to the caller. The slot order (from slot 2, after the two
 // destructor slots) is a binary interface: keep the declaration order.
 class FileServiceI {
-  public:
+public:
     virtual ~FileServiceI() {}
 
     // New owning array holding "/".

@@ -7,7 +7,7 @@
 
 // Directories are never reported to a receiver but are still walked.
 class FileWildcardListerC : public FileListerC {
-  public:
+public:
     // wildcard: "*" and "?" as in FileNameC::wildcardMatch, letter case counting.
     FileWildcardListerC(const FileNameC* dir, StringC wildcard, FileListFlagsT flags);
 

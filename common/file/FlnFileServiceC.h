@@ -8,7 +8,7 @@
 // for its duration, so directory copies must not run on several threads at
 // once; removeLater appends to an unguarded array.
 class FlnFileServiceC : public FileServiceI {
-  public:
+public:
     FlnFileServiceC();
     // Removes the names handed to removeLater; failures are ignored.
     ~FlnFileServiceC() override;
@@ -65,7 +65,7 @@ class FlnFileServiceC : public FileServiceI {
     long copy_num_files;          // files in that tree; 0 when none
     FileNameArrayC removelater_files;
 
-  private:
+private:
     // The contents of one file; a cancelled copy removes its partial file.
     ErrorT copyFile(const FileNameC* from, const FileNameC* to, FileCopyCallbackT callback,
                     void* context);

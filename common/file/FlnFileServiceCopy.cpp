@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "common/cmnlib/assert.h"
 #include "common/error/api/Error.h"
@@ -12,6 +14,7 @@
 #include "common/file/FileInfoC.h"
 #include "common/file/FileNameText.h"
 #include "common/file/FileServiceErrors.h"
+#include "common/file/FileStreamC.h"
 #include "common/file/FlnFileServiceC.h"
 #include "common/file/IOStreamC.h"
 
@@ -19,7 +22,11 @@ using filename::bytesOf;
 
 namespace {
 
-constexpr FileXferT c_copyChunk = 4096;
+// A callback is told after every 4096 bytes; without one the copy moves
+// larger blocks.
+constexpr FileXferT c_progressChunk = 4096;
+constexpr FileXferT c_bulkChunk = FileXferT(1) << 30;
+constexpr FileXferT c_maxBlock = 256 * 1024;  // the largest buffer read into
 
 struct CopyProgressT {
     FileCopyCallbackT m_callback;
@@ -29,21 +36,85 @@ struct CopyProgressT {
     FileSizeT m_fileSize;
 };
 
-// Reads from in and writes to out until the end; 0, or the code recorded.
+// Moves the next chunk between two files; the count, 0 at the end, or -1
+// with the failure recorded. Between two file streams the kernel copies
+// (copy_file_range, as cp does), falling back to reading and writing where
+// it cannot, or where a file reports no data that way (some /proc files).
+class ChunkMoverT {
+public:
+    ChunkMoverT(InputStreamC& in, OutputStreamC& out, const FileNameC* from, const FileNameC* to)
+        : m_in(in), m_out(out), m_from(from), m_to(to) {
+        FileStreamC* fin = dynamic_cast<FileStreamC*>(&in);
+        FileStreamC* fout = dynamic_cast<FileStreamC*>(&out);
+        m_kernel = fin != nullptr && fout != nullptr;
+        m_inFd = fin != nullptr ? fin->fileHandle : -1;
+        m_outFd = fout != nullptr ? fout->fileHandle : -1;
+    }
+
+    FileXferT move(FileXferT chunk, FileSizeT copiedSoFar) {
+        while (m_kernel) {
+            ssize_t n =
+                ::copy_file_range(m_inFd, nullptr, m_outFd, nullptr, static_cast<size_t>(chunk), 0);
+            if (n > 0 || (n == 0 && copiedSoFar > 0)) {
+                return n;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0 && copiedSoFar > 0) {
+                const int err = errno;
+                FileSysError(err);
+                const bool writing = err == ENOSPC || err == EFBIG || err == EDQUOT;
+                return fail(writing ? c_errCopyWrite : c_errCopyRead);
+            }
+            m_kernel = false;  // not supported here, or nothing seen yet: read instead
+        }
+        chunk = std::min(chunk, c_maxBlock);
+        if (m_block.size() < static_cast<size_t>(chunk)) {
+            m_block.resize(static_cast<size_t>(chunk));
+        }
+        FileXferT n = m_in.read(m_block.data(), chunk);
+        if (n < 0) {
+            return fail(c_errCopyRead);
+        }
+        if (n > 0 && failed(m_out.write(m_block.data(), n))) {
+            return fail(c_errCopyWrite);
+        }
+        return n;
+    }
+
+    ErrorT failure() const { return m_failure; }
+
+private:
+    FileXferT fail(ErrorT code) {
+        m_failure = FileServiceError(code, *m_from, *m_to);
+        return -1;
+    }
+
+    InputStreamC& m_in;
+    OutputStreamC& m_out;
+    const FileNameC* m_from;
+    const FileNameC* m_to;
+    bool m_kernel;
+    int m_inFd;
+    int m_outFd;
+    std::vector<U8BitT> m_block;
+    ErrorT m_failure = 0;
+};
+
+// Copies from in to out until the end; 0, or the code recorded.
 ErrorT pump(InputStreamC& in, OutputStreamC& out, const FileNameC* from, const FileNameC* to,
             const CopyProgressT& progress) {
-    U8BitT buf[c_copyChunk];
+    const FileXferT chunk = progress.m_callback != nullptr ? c_progressChunk : c_bulkChunk;
+    ChunkMoverT mover(in, out, from, to);
     FileSizeT copied = 0;
     for (;;) {
-        FileXferT n = in.read(buf, c_copyChunk);
+        FileXferT n = mover.move(chunk, copied);
         if (n == 0) {
             return 0;
         }
         if (n < 0) {
-            return FileServiceError(c_errCopyRead, *from, *to);
-        }
-        if (failed(out.write(buf, n))) {
-            return FileServiceError(c_errCopyWrite, *from, *to);
+            return mover.failure();
         }
         copied += n;
         if (progress.m_callback != nullptr &&
@@ -162,7 +233,14 @@ ErrorT FlnFileServiceC::copyFile(const FileNameC* from, const FileNameC* to,
         return FileServiceError(c_errCopyOpenSource, *from, *to);
     }
     CopyProgressT progress = {callback, context, 0, 1, in->length()};
-    IOStreamC* out = FileService()->openFile(*to, FMODE_CREATE, FACCESS_WRITE, SHARE_READ, false);
+    // Emptied under its lock only when it holds data: truncating a file that
+    // is empty already would make ext4 write it out at once when it is closed.
+    IOStreamC* out =
+        FileService()->openFile(*to, FMODE_OPENORCREATE, FACCESS_WRITE, SHARE_READ, false);
+    if (out != nullptr && out->length() != 0 && failed(out->setLength(0))) {
+        delete out;
+        out = nullptr;
+    }
     if (out == nullptr) {
         delete in;
         return FileServiceError(c_errCopyOpenDest, *from, *to);

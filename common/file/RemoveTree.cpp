@@ -71,7 +71,7 @@ bool isDirEntry(int dirFd, const struct dirent* e) {
 }
 
 class TreeRemoverT {
-  public:
+public:
     TreeRemoverT(const std::string& path, bool force) : m_path(path), m_force(force) {}
     ~TreeRemoverT() {
         for (LevelT& level : m_levels) {
@@ -94,7 +94,7 @@ class TreeRemoverT {
         return ok;
     }
 
-  private:
+private:
     // Handles one entry of the innermost directory; false at its end.
     bool step() {
         LevelT& level = m_levels.back();

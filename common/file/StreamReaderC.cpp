@@ -33,14 +33,32 @@ size_t bytesOfChars(const char* p, size_t n, size_t maxChars) {
 
 StringC fromUtf8(const char* p, size_t n) { return StringC(p, n, StringC::CC_VALID_UTF8); }
 
+// Gives line a new body with the text, with no temporary handle.
+void setText(StringC& line, const char* p, size_t n) {
+    line.str = getStringFactory(1)->CreateShared(reinterpret_cast<const U8BitT*>(p), n,
+                                                 StringC::CC_VALID_UTF8);
+}
+
 // The position of the first CR or LF, or n.
 size_t findBreak(const char* p, size_t n) {
+    const void* lf = std::memchr(p, '\n', n);
+    const size_t end = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n;
+    const void* cr = std::memchr(p, '\r', end);
+    return cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : end;
+}
+
+bool isAscii(const unsigned char* p, size_t n) {
+    unsigned char any = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (p[i] == '\n' || p[i] == '\r') {
-            return i;
-        }
+        any |= p[i];
     }
-    return n;
+    return any < 0x80;
+}
+
+// Encodings whose decoders give every ASCII byte back as it is.
+bool keepsAscii(const TextEncodingI* encoding) {
+    return encoding == TextEncodingI::UTF8() || encoding == TextEncodingI::LATIN1() ||
+           encoding == TextEncodingI::ASCII();
 }
 
 bool startsWith(const unsigned char* block, size_t have, const U8BitT* mark, size_t len) {
@@ -61,7 +79,9 @@ StreamReaderC::StreamReaderC(InputStreamC* stream, bool detectEncoding, TextEnco
       charBufferLen(0),
       charBuffer(nullptr),
       m_pendingAt(0),
-      m_readError(0) {
+      m_readError(0),
+      m_keepsAscii(false),
+      m_decoderClean(true) {
     TextEncodingI* chosen = encoding != nullptr ? encoding : TextEncodingI::SYS8();
     setEncoding(chosen);
     size_t markLen = 0;
@@ -109,6 +129,8 @@ void StreamReaderC::setEncoding(TextEncodingI* encoding) {
     }
     delete decoder;
     decoder = encoding->getDecoder();
+    m_keepsAscii = keepsAscii(decoder->fromEncoding());
+    m_decoderClean = true;
     const size_t len = decoder->maxDecodedLength(c_blockBytes) + 4;
     if (len != charBufferLen) {
         delete[] charBuffer;
@@ -143,20 +165,15 @@ void StreamReaderC::unRead(StringC chars) {
 }
 
 ErrorT StreamReaderC::readLine(StringC& line) {
-    line = StringC();
     std::string cut;  // the start of a line that runs past the pending text
     bool any = false;
     for (;;) {
         if (pendingBytes() == 0 && !fillSome()) {
+            setText(line, cut.data(), cut.size());
             if (m_readError != 0) {
-                line = fromUtf8(cut.data(), cut.size());
                 return m_readError;
             }
-            if (!any) {
-                return c_errTextEnd;
-            }
-            line = fromUtf8(cut.data(), cut.size());
-            return 0;
+            return any ? 0 : c_errTextEnd;
         }
         const char* p = m_pending.data() + m_pendingAt;
         const size_t n = pendingBytes();
@@ -169,10 +186,10 @@ ErrorT StreamReaderC::readLine(StringC& line) {
         }
         const bool cr = p[at] == '\r';
         if (cut.empty()) {
-            line = fromUtf8(p, at);
+            setText(line, p, at);
         } else {
             cut.append(p, at);
-            line = fromUtf8(cut.data(), cut.size());
+            setText(line, cut.data(), cut.size());
         }
         consume(at + 1);
         if (cr && (pendingBytes() > 0 || fillSome()) && m_pending[m_pendingAt] == '\n') {
@@ -223,14 +240,29 @@ bool StreamReaderC::fillBlock() {
     } else if (mayHaveEncodingPreamble) {
         skip = skipOwnMark(have);
     }
-    const size_t written =
-        decoder->decodeBytes(byteBuffer + skip, have - skip, charBuffer, charBufferLen, nullptr);
     if (m_pendingAt > c_compactAt) {
         m_pending.erase(0, m_pendingAt);
         m_pendingAt = 0;
     }
-    m_pending.append(reinterpret_cast<const char*>(charBuffer), written);
+    decode(byteBuffer + skip, have - skip);
     return true;
+}
+
+// ASCII text after a block that ended on an ASCII byte (so the decoder
+// keeps no part of a character) decodes to itself in the encodings that
+// keep ASCII, and is taken as it is.
+void StreamReaderC::decode(const unsigned char* bytes, size_t count) {
+    if (count == 0) {
+        return;
+    }
+    if (m_keepsAscii && m_decoderClean && isAscii(bytes, count)) {
+        m_pending.append(reinterpret_cast<const char*>(bytes), count);
+    } else {
+        const size_t written =
+            decoder->decodeBytes(bytes, count, charBuffer, charBufferLen, nullptr);
+        m_pending.append(reinterpret_cast<const char*>(charBuffer), written);
+    }
+    m_decoderClean = bytes[count - 1] < 0x80;
 }
 
 size_t StreamReaderC::ensureBytes(size_t have, size_t want) {

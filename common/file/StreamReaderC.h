@@ -21,7 +21,7 @@ class TextEncodingI;
 // line cut short by the failure). read, getChar and readToEnd look like
 // the end; readError() tells them apart.
 class StreamReaderC : public TextReaderC {
-  public:
+public:
     // encoding: null for system-8. detectEncoding: a UTF-8, UTF-16LE or
     // UTF-16BE mark at the start selects that encoding; without it, a mark
     // of the encoding itself is skipped.
@@ -59,7 +59,7 @@ class StreamReaderC : public TextReaderC {
     size_t charBufferLen;          // the decoder's maximum output for one block, plus 4
     UTF8T* charBuffer;             // owned
 
-  private:
+private:
     size_t pendingBytes() const { return m_pending.size() - m_pendingAt; }
     void consume(size_t bytes);
     // Reads and decodes one block; false at the end or on a failure.
@@ -72,6 +72,8 @@ class StreamReaderC : public TextReaderC {
     size_t skipMark(size_t& have);
     size_t skipOwnMark(size_t& have);
     void failed();
+    // Decodes count bytes onto the pending text.
+    void decode(const unsigned char* bytes, size_t count);
 
     // Decoded text not yet handed out (also what unRead put back): UTF-8
     // bytes from m_pendingAt. The room before m_pendingAt takes text put
@@ -79,4 +81,6 @@ class StreamReaderC : public TextReaderC {
     std::string m_pending;
     size_t m_pendingAt;
     ErrorT m_readError;
+    bool m_keepsAscii;    // the decoder gives ASCII bytes back unchanged
+    bool m_decoderClean;  // the last block ended on an ASCII byte
 };

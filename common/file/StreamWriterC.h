@@ -12,7 +12,7 @@ class TextEncoderI;
 // asked for, goes in front of the first non-empty text. One encoding
 // buffer is reused and only grows.
 class StreamWriterC : public TextWriterC {
-  public:
+public:
     // encoding: null for system-8.
     StreamWriterC(OutputStreamC* stream, TextEncodingI* encoding, bool writePreamble,
                   bool ownsStream);

@@ -12,7 +12,7 @@
 // readLine(), readLine(line), readToEnd. getChar, both readLine and
 // readToEnd are built on read and unRead.
 class TextReaderC {
-  public:
+public:
     virtual ~TextReaderC() {}
     // The base answers 0.
     virtual ErrorT close() { return 0; }

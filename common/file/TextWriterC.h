@@ -9,7 +9,7 @@ class TextEncodingI;
 // Slot order after the two destructor slots: getEncoding, close, flush,
 // write.
 class TextWriterC {
-  public:
+public:
     static const StringC& DOSNewLine;   // "\r\n"
     static const StringC& MacNewLine;   // "\r"
     static const StringC& UNIXNewLine;  // "\n"

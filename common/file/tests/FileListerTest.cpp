@@ -21,7 +21,7 @@ using namespace filetest;
 
 // Records every call and answers as answerFor says (Continue by default).
 class RecordingSinkT : public FileListSinkI {
-  public:
+public:
     ActionT addFile(FileNameC* name) override { return take("f ", name); }
     ActionT addDir(FileNameC* name) override { return take("d ", name); }
     ActionT warning(const FileNameC* name, ErrorT err) override {
@@ -36,7 +36,7 @@ class RecordingSinkT : public FileListSinkI {
     std::vector<std::string> m_warnings;
     ErrorT m_err = 0;
 
-  private:
+private:
     ActionT take(const char* kind, FileNameC* name) {
         std::string text = str(name->getPath());
         delete name;
@@ -46,7 +46,7 @@ class RecordingSinkT : public FileListSinkI {
 };
 
 class FileListerTest : public FileTreeFixture {
-  protected:
+protected:
     // d/a, d/b/c
     void makeSmallTree() {
         ASSERT_TRUE(makeDir(at("d")));
@@ -288,7 +288,7 @@ TEST_F(FileListerTest, AscendDropsTheDirectoryJustReturned) {
 
 // A replaced service answers the status questions of the walk.
 class CountingServiceT : public FlnFileServiceC {
-  public:
+public:
     FileInfoC* getInfo(const FileNameC* name, BooleanT follow_links) override {
         ++m_asked;
         return FlnFileServiceC::getInfo(name, follow_links);

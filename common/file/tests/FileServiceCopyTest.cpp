@@ -64,6 +64,13 @@ TEST_F(FileServiceCopyTest, ContentsOnlyAndAnExistingDestinationIsReplaced) {
     EXPECT_EQ(modeOf(at("dst")), 0640u);
 }
 
+TEST_F(FileServiceCopyTest, FilesThatReportNoSizeAreCopiedByReading) {
+    FileNameC status = name("/proc/self/status");
+    FileNameC dst = fn("status");
+    EXPECT_EQ(m_fs->copy(&status, &dst, nullptr, nullptr), 0);
+    EXPECT_NE(readFile(at("status")).find("Pid:"), std::string::npos);
+}
+
 TEST_F(FileServiceCopyTest, CancelRemovesThePartialFile) {
     ASSERT_TRUE(writeFile(at("src"), std::string(20000, 'c')));
     FileNameC src = fn("src");

@@ -13,7 +13,7 @@ namespace {
 using namespace filetest;
 
 class FileServiceRemoveTest : public FileTreeFixture {
-  protected:
+protected:
     // t/a, t/sub/b, t/sub/deeper/c, and a directory outside with a file.
     void makeTree() {
         ASSERT_TRUE(makeDir(at("t")));

@@ -87,7 +87,7 @@ cmntest::ChildResultT runContinuing(const std::string& dir, BodyT body) {
 
 // A tmpfs mounted on a fresh directory, unmounted again at the end.
 class TmpfsT {
-  public:
+public:
     explicit TmpfsT(const std::string& at) : m_path(at) {
         m_mounted = makeDir(at, 0755) && ::mount("none", at.c_str(), "tmpfs", 0, "size=16m") == 0;
     }
@@ -100,14 +100,14 @@ class TmpfsT {
     TmpfsT& operator=(const TmpfsT&) = delete;
     bool mounted() const { return m_mounted; }
 
-  private:
+private:
     std::string m_path;
     bool m_mounted;
 };
 
 // A fresh temporary tree per test and the process-wide service.
 class FileTreeFixture : public ErrBufFixture {
-  protected:
+protected:
     std::string at(const std::string& rel) const { return m_dir.file(rel); }
     FileNameC fn(const std::string& rel) const { return name(at(rel)); }
 

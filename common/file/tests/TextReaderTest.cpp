@@ -203,6 +203,25 @@ TEST(TextReaderTest, Utf16FilesLongerThanABlock) {
     }
 }
 
+// Blocks of plain ASCII are taken as they are; a character cut at a block
+// end still goes through the decoder.
+TEST(TextReaderTest, CharactersCutAtABlockEnd) {
+    const std::string before(1023, 'a');
+    const std::string after(3000, 'b');
+    const std::string utf8Text = before + "\xC3\xA9" + after + "\n" + after;
+    EXPECT_EQ(streamLines(utf8Text),
+              (std::vector<std::string>{before + "\xC3\xA9" + after, after, "<end>"}));
+    const std::string latin1 = before + "\xE9" + after;
+    EXPECT_EQ(streamLines(latin1, 1 << 20, TextEncodingI::LATIN1()),
+              (std::vector<std::string>{before + "\xC3\xA9" + after, "<end>"}));
+    const std::string broken = before + "\xC3" + after;  // a lead byte without its follower
+    std::vector<std::string> lines = streamLines(broken);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 1023), before);
+    EXPECT_NE(lines[0].find("\xEF\xBF\xBD"), std::string::npos);  // U+FFFD
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 3000), after);
+}
+
 class TextReaderFailureTest : public ErrBufFixture {};
 
 TEST_F(TextReaderFailureTest, AReadFailureIsAnErrorNotTheEnd) {

@@ -15,7 +15,7 @@ namespace filetest {
 // Hands out data in pieces of at most m_piece bytes; fails (-1) once
 // m_failAt bytes have been read, when that is set.
 class BytesInputT : public InputStreamC {
-  public:
+public:
     explicit BytesInputT(std::string data, size_t piece = 1 << 20)
         : m_data(std::move(data)), m_piece(piece) {}
     FileXferT read(U8BitT* buf, FileXferT n) override {
@@ -43,7 +43,7 @@ class BytesInputT : public InputStreamC {
 
 // Collects what is written; fails every write with m_fail when that is set.
 class BytesOutputT : public OutputStreamC {
-  public:
+public:
     ErrorT write(const U8BitT* buf, FileXferT n) override {
         if (m_fail != 0) {
             return m_fail;
@@ -64,7 +64,7 @@ class BytesOutputT : public OutputStreamC {
 
 // The line algorithms of TextReaderC over a plain text.
 class StringReaderT : public TextReaderC {
-  public:
+public:
     explicit StringReaderT(const StringC& text) : m_rest(text) {}
     StringC* read(size_t maxCharacters) override {
         if (m_rest.isEmpty()) {
