@@ -146,6 +146,15 @@ bool isLinkToDir(const FileNameC* name) {
            ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether both names lead to one file (the same name, a link or a hard link).
+bool sameFile(const FileNameC* a, const FileNameC* b) {
+    struct stat sa;
+    struct stat sb;
+    return ::stat(bytesOf(a->getPath()).c_str(), &sa) == 0 &&
+           ::stat(bytesOf(b->getPath()).c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 bool isRealDir(const FileNameC* name) {
     struct stat st;
     return ::lstat(bytesOf(name->getPath()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -231,6 +240,12 @@ ErrorT FlnFileServiceC::copyFile(const FileNameC* from, const FileNameC* to,
     IOStreamC* in = FileService()->openFile(*from, FMODE_OPEN, FACCESS_READ, SHARE_READ, false);
     if (in == nullptr) {
         return FileServiceError(c_errCopyOpenSource, *from, *to);
+    }
+    if (sameFile(from, to)) {
+        // Emptying the destination would destroy the source.
+        delete in;
+        FileSysError(EINVAL);
+        return FileServiceError(c_errCopyOpenDest, *from, *to);
     }
     CopyProgressT progress = {callback, context, 0, 1, in->length()};
     // Emptied under its lock only when it holds data: truncating a file that

@@ -99,6 +99,16 @@ TEST_F(FileServiceCopyTest, FailuresNameBothFiles) {
     EXPECT_EQ(recordedCodes().back(), 0xE0CB0017);
 }
 
+TEST_F(FileServiceCopyTest, CopyOntoItselfKeepsTheFile) {
+    ASSERT_TRUE(writeFile(at("f"), "precious"));
+    ASSERT_EQ(link(at("f").c_str(), at("hard").c_str()), 0);
+    FileNameC f = fn("f");
+    FileNameC hard = fn("hard");
+    EXPECT_EQ(m_fs->copy(&f, &f, nullptr, nullptr), 0xE0CB0017);
+    EXPECT_EQ(m_fs->copy(&f, &hard, nullptr, nullptr), 0xE0CB0017);
+    EXPECT_EQ(readFile(at("f")), "precious");
+}
+
 TEST_F(FileServiceCopyTest, ReadOnlyDestinationIsMadeWritableOnTheSecondAttempt) {
     const std::string base = m_dir.path();
     int rc = runUnprivileged(base, [&] {
