@@ -1,10 +1,12 @@
 #include "common/semlib/SimpleSemaphoreC.h"
 
+#include <new>
+
 #include "common/semlib/UNIXSimpleSemaphoreC.h"
 
 SimpleSemaphoreC* SimpleSemaphoreC::GetSemaphore(const StringC& name, long initialCount,
                                                  long maxCount) {
-    return new UNIXSimpleSemaphoreC(name, initialCount, maxCount);
+    return new (std::nothrow) UNIXSimpleSemaphoreC(name, initialCount, maxCount);
 }
 
 SimpleSemaphoreC::SimpleSemaphoreC(const StringC& name, long defaultCount, long maxCount)

@@ -112,8 +112,13 @@ bool UNIXSimpleSemaphoreC::waitForInitialisation() {
     return initialise();
 }
 
+// A semaphore that is not open answers as the system does for a bad set id,
+// so that callers reading errno never take the failure for success.
 bool UNIXSimpleSemaphoreC::change(short delta, short flags) {
-    if (m_semid < 0) return false;
+    if (m_semid < 0) {
+        errno = EINVAL;
+        return false;
+    }
     struct sembuf op = {0, delta, static_cast<short>(SEM_UNDO | flags)};
     return semop(m_semid, &op, 1) == 0;
 }

@@ -9,7 +9,8 @@
 // The set is created with mode 0600 and is used only when it belongs to the
 // effective user or to root. The set stays in the system after the last user.
 // Failures of opening are recorded in the error buffer as
-// 0xE0000000 | (errno & 0xFFFF) and leave the semaphore not open.
+// 0xE0000000 | (errno & 0xFFFF) and leave the semaphore not open; its
+// operations then fail with errno EINVAL.
 class UNIXSimpleSemaphoreC : public SimpleSemaphoreC {
 public:
     UNIXSimpleSemaphoreC(const StringC& name, long initialCount, long maxCount);

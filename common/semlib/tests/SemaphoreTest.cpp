@@ -292,8 +292,13 @@ TEST_F(SemaphoreTest, ASetOfAnotherUserIsRefused) {
 TEST_F(SemaphoreTest, ANameWithThePrivateKeyIsRefused) {
     UNIXSimpleSemaphoreC sem(u8(""), 0, 1);
     EXPECT_EQ(0xE0000016, lastError());  // EINVAL
-    EXPECT_FALSE(sem.ObtainResourceNB());
-    EXPECT_FALSE(sem.ReleaseResource());
+    for (int op = 0; op < 3; ++op) {
+        errno = 0;
+        EXPECT_FALSE(op == 0   ? sem.ObtainResource()
+                     : op == 1 ? sem.ObtainResourceNB()
+                               : sem.ReleaseResource());
+        EXPECT_EQ(EINVAL, errno);
+    }
 }
 
 TEST_F(SemaphoreTest, AutoSemaphoreReleasesOnlyWhatItHolds) {
