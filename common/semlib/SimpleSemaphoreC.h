@@ -11,8 +11,9 @@ typedef bool JexBooleanT;
 class SimpleSemaphoreC {
 public:
     // A new semaphore of this platform opened or created under name; the
-    // caller owns it (null when there is no memory). initialCount is the value a creator sets
-    // before its first raise; maxCount is kept and not enforced.
+    // caller owns it (null when there is no memory). initialCount is the
+    // value a creator sets before its first raise; maxCount is kept and not
+    // enforced.
     static SimpleSemaphoreC* GetSemaphore(const StringC& name, long initialCount, long maxCount);
 
     virtual ~SimpleSemaphoreC();
