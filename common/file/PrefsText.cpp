@@ -4,13 +4,20 @@
 
 namespace {
 
-constexpr std::string_view c_trimChars = " \t\r\n";
+inline bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 inline unsigned char fold(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+bool hasLineBreak(std::string_view text) {
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -63,12 +70,15 @@ size_t NameHashT::operator()(const char* name) const {
 }
 
 std::string_view trimmed(std::string_view text) {
-    const size_t first = text.find_first_not_of(c_trimChars);
-    if (first == text.npos) {
-        return std::string_view();
+    size_t first = 0;
+    size_t end = text.size();
+    while (first < end && isTrimmed(text[first])) {
+        ++first;
     }
-    const size_t last = text.find_last_not_of(c_trimChars);
-    return text.substr(first, last - first + 1);
+    while (end > first && isTrimmed(text[end - 1])) {
+        --end;
+    }
+    return text.substr(first, end - first);
 }
 
 bool validSectionName(const char* name) {
@@ -96,10 +106,12 @@ bool validValue(const char* value, bool keyless) {
     // What is stored: leading spaces and tabs and trailing blanks, CR and
     // LF are dropped.
     std::string_view text(value);
-    const size_t first = text.find_first_not_of(" \t");
-    text = first == text.npos ? std::string_view() : text.substr(first);
-    const size_t last = text.find_last_not_of(c_trimChars);
-    text = last == text.npos ? std::string_view() : text.substr(0, last + 1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isTrimmed(text.back())) {
+        text.remove_suffix(1);
+    }
     if (hasLineBreak(text)) {
         return false;
     }
