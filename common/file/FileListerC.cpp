@@ -37,6 +37,23 @@ DIR* openDir(int parentFd, const std::string& name, bool follow) {
     return dp;
 }
 
+// dir joined with an entry name, as FileNameC(dir, name) composes it. An
+// entry name is never empty and holds no separator, so the joined text of a
+// name in normal form is in normal form already and is taken as it is.
+FileNameC* childName(const FileNameC& dir, const char* name) {
+    FileNameC* child = new FileNameC;
+    child->is_absolute = dir.is_absolute;
+    std::string text;
+    if (!dir.path.isEmpty() &&
+        !(dir.path.length() == 1 && dir.path[0] == '.' && !dir.is_absolute)) {
+        text = bytesOf(dir.path);
+        text += '/';
+    }
+    text += name;
+    child->path = StringC(text.data(), text.size(), StringC::CC_UTF8);
+    return child;
+}
+
 bool isDotName(const char* name, bool dotdot) {
     return name[0] == '.' && (name[1] == '\0' || (dotdot && name[1] == '.' && name[2] == '\0'));
 }
@@ -252,8 +269,7 @@ ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, F
         if (isDotName(name, !include_dotdot)) {
             continue;
         }
-        FileNameC* reported =
-            new FileNameC(top.dirname, StringC(name, std::strlen(name), StringC::CC_UTF8));
+        FileNameC* reported = childName(*top.dirname, name);
         const FileNameC* full = reported;
         FileNameC joined;
         if (relative) {

@@ -119,6 +119,15 @@ void BM_WalkUsrFind(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(files);
 }
 
+// find with a test that needs each file's status, as the walk with status has.
+void BM_WalkUsrFindStat(benchmark::State& state) {
+    long long files = 0;
+    for (auto _ : state) {
+        files = run("find /usr -type f -links +0 2>/dev/null | wc -l");
+    }
+    state.counters["files"] = static_cast<double>(files);
+}
+
 // Walks /usr with a fresh lister per iteration; count(lister) pulls the
 // whole walk and answers what it counted.
 template <class CountT>
@@ -221,6 +230,7 @@ void BM_LinesStreamReader(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WalkUsrFind)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WalkUsrFindStat)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WalkUsrLister)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WalkUsrListerStatus)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CopyCp)->Unit(benchmark::kMillisecond)->Iterations(3);

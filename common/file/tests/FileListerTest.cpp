@@ -2,6 +2,7 @@
 // unreadable folders and links.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -106,6 +107,20 @@ TEST_F(FileListerTest, RecursiveRelativeAndFlat) {
               (std::vector<std::string>{"a", "b", "b/c"}));
     EXPECT_EQ(sorted(listing("d", 0)), (std::vector<std::string>{at("d/a"), at("d/b")}));
     EXPECT_EQ(sorted(listing("d", c_listRelative)), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(FileListerTest, NamesJoinTheRootAndTheCurrentDirectory) {
+    FileNameC root = name("/");
+    std::vector<std::string> top = listing(new FileListerC(&root, 0));
+    EXPECT_NE(std::find(top.begin(), top.end(), "/tmp"), top.end());
+    makeSmallTree();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    ASSERT_EQ(chdir(at("d").c_str()), 0);
+    FileNameC dot = name(".");
+    std::vector<std::string> fromDot = sorted(listing(new FileListerC(&dot, c_listRecursive)));
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(fromDot, (std::vector<std::string>{"a", "b", "b/c"}));
 }
 
 TEST_F(FileListerTest, DotDotOnlyWhenAskedAndNeverEntered) {
