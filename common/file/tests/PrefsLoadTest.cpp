@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/tests/ExpectAssert.h"
 #include "common/file/tests/PrefsTestUtil.h"
 
 using prefstest::dump;
@@ -115,6 +116,54 @@ TEST_F(PrefsLoadTest, AnEmptyValueIsNoTruthValue) {
     load("[M]\nflag=\n");
     EXPECT_TRUE(m_prefs.GetBoolAttr("M", "flag", true));
     EXPECT_FALSE(m_prefs.GetBoolAttr("M", "flag", false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrefsAssertTest, LoadingTheObjectsOwnNameBreaksThePrecondition) {
+    cmntest::TempDirT dir;
+    const std::string file = dir.file("own.ini");
+    ASSERT_TRUE(cmntest::writeFile(file, "[A]\nx=1\n"));
+    cmntest::AssertRunT run = cmntest::runContinuingAssert([&] {
+        PrefsC prefs;
+        if (!prefs.Load(file.c_str(), false, false)) return 2;
+        // The load frees the name it was given; going on, it still reads.
+        return prefs.Load(prefs.Name(), false, false) && dump(prefs) == "[A]x=1;" ? 0 : 3;
+    });
+    EXPECT_TRUE(run.m_exited);
+    EXPECT_EQ(run.m_answer, 0);
+    EXPECT_NE(run.m_log.find("Assertion (filename_p != CurrentFileName_p) failed"),
+              std::string::npos)
+        << run.m_log;
+}
+
+TEST(PrefsAssertTest, UnknownMarksInAMergeAreBrokenInvariants) {
+    cmntest::TempDirT dir;
+    const std::string file = dir.file("marks.ini");
+    ASSERT_TRUE(cmntest::writeFile(file, "[A]\nx=1\n[B]\ny=2\n"));
+    cmntest::AssertRunT run = cmntest::runContinuingAssert([&] {
+        PrefsC prefs;
+        if (!prefs.Load(file.c_str(), false, false)) return 2;
+        prefs.FindSection("A", false)->FindKey("x", false)->ke_dirty = static_cast<KeyStatusE>(3);
+        prefs.sectlist_p->ps_next_p->ps_dirty = static_cast<SectionStatusE>(3);
+        const FileNameC name = prefstest::nameOf(file);
+        // Lines meeting an unknown mark are copied as they are.
+        return prefs.SaveMerge(&name) && cmntest::readFile(file) == "[A]\nx=1\n[B]\ny=2\n" ? 0 : 3;
+    });
+    EXPECT_EQ(run.m_answer, 0);
+    EXPECT_NE(run.m_log.find("Invalid key state encounted when merging pref file."),
+              std::string::npos);
+    EXPECT_NE(run.m_log.find("Invalid section state encounted when merging pref file."),
+              std::string::npos);
+}
+
+TEST(PrefsTextTest, StripWSTrimsBothEnds) {
+    StringC text(" \t a b \r\n", StringC::CC_ASCII);
+    StripWS(&text);
+    EXPECT_TRUE(text == StringC("a b", StringC::CC_ASCII));
+    StripWS(nullptr);
 }
 
 }  // namespace
