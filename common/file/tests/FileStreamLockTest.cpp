@@ -304,8 +304,12 @@ bool startPython(const char* script, const std::string& path, PythonT& py) {
     return py.m_pid > 0;
 }
 
+// Reads the child's output to its end before closing, so a child still
+// writing never meets a closed pipe.
 int finishPython(PythonT& py) {
     close(py.m_in);
+    while (readByte(py.m_out) != '\0') {
+    }
     close(py.m_out);
     int status = 0;
     waitpid(py.m_pid, &status, 0);
