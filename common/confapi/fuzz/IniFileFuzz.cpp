@@ -14,16 +14,24 @@
 
 namespace {
 
+char s_dir[] = "/tmp/ini_fuzz_XXXXXX";
+
+void removeWorkDir() {
+    const std::string dir = s_dir;
+    unlink((dir + "/fuzz.ini").c_str());
+    rmdir(dir.c_str());
+}
+
+// A directory of the process's own, removed when the process exits.
 const std::string& workDir() {
-    static const std::string s_dir = [] {
-        char tmpl[] = "/tmp/ini_fuzz_XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        if (made == nullptr) {
+    static const std::string s_made = [] {
+        if (mkdtemp(s_dir) == nullptr) {
             abort();
         }
-        return std::string(made);
+        atexit(removeWorkDir);
+        return std::string(s_dir);
     }();
-    return s_dir;
+    return s_made;
 }
 
 bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
