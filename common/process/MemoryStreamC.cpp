@@ -143,15 +143,16 @@ FileSizeT MemoryStreamC::seek(FileSizeT offset, WhenceT whence) {
 ErrorT MemoryStreamC::setLength(FileSizeT length) { return internalSetLength(length, false); }
 
 bool MemoryStreamC::reallocate(size_t size) {
-    U8BitT* fresh = allocateBytes(size);
+    // An owned buffer is resized in place where the allocator can, which
+    // for large buffers avoids copying the data.
+    U8BitT* fresh = ownBuffer ? static_cast<U8BitT*>(std::realloc(buffer, size > 0 ? size : 1))
+                              : allocateBytes(size);
     if (fresh == nullptr) {
         FileSysError(ENOMEM);
         return false;
     }
-    size_t keep = streamLength < size ? streamLength : size;
-    std::memcpy(fresh, buffer, keep);
-    if (ownBuffer) {
-        std::free(buffer);
+    if (!ownBuffer) {
+        std::memcpy(fresh, buffer, streamLength < size ? streamLength : size);
     }
     buffer = fresh;
     bufferLength = size;
@@ -160,6 +161,10 @@ bool MemoryStreamC::reallocate(size_t size) {
 }
 
 ErrorT MemoryStreamC::internalSetLength(FileSizeT newLength, bool naturalGrowth) {
+    return resize(newLength, naturalGrowth, newLength);
+}
+
+ErrorT MemoryStreamC::resize(FileSizeT newLength, bool naturalGrowth, FileSizeT zeroEnd) {
     if (!canResizeBuffer || !canWrite()) {
         return FileError(c_errStreamNoResize);
     }
@@ -180,8 +185,9 @@ ErrorT MemoryStreamC::internalSetLength(FileSizeT newLength, bool naturalGrowth)
             return errnoResult(ENOMEM);
         }
     }
-    if (wanted > streamLength) {
-        std::memset(buffer + streamLength, 0, wanted - streamLength);
+    const size_t zeroTo = zeroEnd < newLength ? static_cast<size_t>(zeroEnd) : wanted;
+    if (zeroTo > streamLength) {
+        std::memset(buffer + streamLength, 0, zeroTo - streamLength);
     }
     streamLength = wanted;
     return 0;
@@ -200,7 +206,8 @@ ErrorT MemoryStreamC::write(const U8BitT* buf, FileXferT bytes) {
         return FileSysError(EOVERFLOW);
     }
     if (end > static_cast<FileSizeT>(streamLength)) {
-        ErrorT grown = internalSetLength(end, true);
+        // Only the gap before the position needs zeros; the rest is written.
+        ErrorT grown = resize(end, true, currentPosition);
         if (failed(grown)) {
             return grown;
         }

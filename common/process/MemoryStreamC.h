@@ -63,6 +63,8 @@ public:
     bool canResizeBuffer;
 
 private:
+    // internalSetLength, zeroing new data bytes only below zeroEnd.
+    ErrorT resize(FileSizeT newLength, bool naturalGrowth, FileSizeT zeroEnd);
     // Moves the data into a new owned buffer of size bytes; false (failure
     // recorded) when it cannot be allocated.
     bool reallocate(size_t size);

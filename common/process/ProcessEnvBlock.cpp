@@ -1,0 +1,77 @@
+#include "common/process/ProcessEnvBlock.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/StringC.h"
+
+namespace {
+
+std::string sys8Text(const StringC& text) {
+    const char* bytes = text.sys8();
+    std::string out(bytes != nullptr ? bytes : "", text.sys8Bytes());
+    text.sys8Release(bytes);
+    return out;
+}
+
+// The name part of NAME=value; the whole entry when it holds no '='.
+std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+void setVariable(std::vector<std::string>& env, const std::string& entry) {
+    const std::string prefix = nameOf(entry) + "=";
+    for (std::string& existing : env) {
+        if (existing.compare(0, prefix.size(), prefix) == 0) {
+            existing = entry;
+            return;
+        }
+    }
+    env.push_back(entry);
+}
+
+}  // namespace
+
+bool IsSecretVariableName(const std::string& name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"password", "key", "authentication"}) {
+        if (lower.find(word) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> BuildChildEnvironment(const char* const* inherited,
+                                               const StringArrayC* entries, BooleanT augment,
+                                               std::vector<std::string>* dropped) {
+    std::vector<std::string> env;
+    if (entries == nullptr || augment) {
+        for (const char* const* p = inherited; p != nullptr && *p != nullptr; ++p) {
+            env.emplace_back(*p);
+        }
+    }
+    if (entries != nullptr) {
+        for (size_t i = 0; i < entries->size(); ++i) {
+            std::string entry = sys8Text((*entries)[i]);
+            if (!augment) {
+                env.push_back(entry);
+            } else if (entry.find('=') != std::string::npos && entry[0] != '=') {
+                setVariable(env, entry);
+            }
+        }
+    }
+    std::vector<std::string> kept;
+    kept.reserve(env.size());
+    for (std::string& entry : env) {
+        if (IsSecretVariableName(nameOf(entry))) {
+            if (dropped != nullptr) {
+                dropped->push_back(nameOf(entry));
+            }
+        } else {
+            kept.push_back(std::move(entry));
+        }
+    }
+    return kept;
+}
