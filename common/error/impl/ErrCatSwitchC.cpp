@@ -22,8 +22,11 @@ void openModuleCat() {
         return;
     }
     t_openingModuleCat = true;
-    StringC path = GetRegInstallPath() + StringC("allcat.%L.cat", "ascii");
-    ErrCatalogC* cat = new ErrCatalogC(path);
+    // Without an installation there is no module catalogue: a file of that
+    // name in the working directory is never read.
+    const StringC lib = GetRegInstallPath();
+    ErrCatalogC* cat =
+        new ErrCatalogC(lib.isEmpty() ? StringC() : lib + StringC("allcat.%L.cat", "ascii"));
     // Another thread may have published one meanwhile; keep the first.
     if (moduleCat.exchangeCmp(cat, nullptr) != nullptr) {
         delete cat;

@@ -192,11 +192,11 @@ int workingDirectoryWithoutInstallation() {
     errtest::writeCatalog(dir.file("allcat.cat"), {{107, 860, "From working directory"}});
     if (chdir(dir.path().c_str()) != 0) return fail(2, "chdir");
     Error(c_s107m860, "Default");
-    if (lastText() != "From working directory") return fail(3, lastText());
+    if (lastText() != "Default") return fail(3, lastText());
     return chdir("/") == 0 ? 0 : 4;
 }
 
-TEST_F(ModuleCatalogueTest, WithoutInstallationLooksInWorkingDirectory) {
+TEST_F(ModuleCatalogueTest, WithoutInstallationIgnoresWorkingDirectory) {
     EXPECT_EXIT(exit(workingDirectoryWithoutInstallation()), ::testing::ExitedWithCode(0), "");
 }
 
