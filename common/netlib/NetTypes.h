@@ -11,6 +11,7 @@
 
 typedef off_t sxoff_t;         // byte counts and offsets of streams
 typedef U64BitT StreamTimeT;  // whole seconds since the epoch
+typedef U16BitT PortT;        // a TCP or UDP port, host order
 
 static_assert(sizeof(sxoff_t) == 8, "stream offsets are 64-bit");
 
