@@ -18,8 +18,8 @@ EventStreamC::EventStreamC(StreamWatcherC* w)
       next_to_delete(nullptr),
       last_activity(0) {
     if (TrcNetlibDetailStream()) {
-        StreamRegistryC::TraceOutput("EventStreamC::EventStreamC(%p) @ %p\n",
-                                     static_cast<void*>(w), static_cast<void*>(this));
+        StreamRegistryC::TraceOutput("EventStreamC::EventStreamC(%p) @ %p\n", static_cast<void*>(w),
+                                     static_cast<void*>(this));
     }
     SetActive(true);
 }
@@ -76,8 +76,8 @@ void EventStreamC::Notify(StrNotifyT event, long param) {
     in_notify = true;
     if (TrcNetlibDetailStream()) {
         StreamRegistryC::TraceOutput("StreamC %p->Notify(%x, %ld) -> %p\n",
-                                     static_cast<void*>(this), static_cast<unsigned>(event),
-                                     param, static_cast<void*>(watcher));
+                                     static_cast<void*>(this), static_cast<unsigned>(event), param,
+                                     static_cast<void*>(watcher));
     }
     // Interest() was non-zero, so there is a watcher.
     watcher->Observe(this, event, param);

@@ -11,7 +11,7 @@
 // notification or a poll pass are ended with Destroy(), never deleted
 // directly while a pass runs.
 class EventStreamC {
-  public:
+public:
     // The watcher is not owned; null means nobody listens.
     explicit EventStreamC(StreamWatcherC* watcher);
     virtual ~EventStreamC();

@@ -21,9 +21,7 @@ void FdSetC::Clear(int fd) {
     if (Fits(fd)) words(fds)[fd / 64] &= ~(static_cast<U64BitT>(1) << (fd % 64));
 }
 
-BooleanT FdSetC::IsSet(int fd) const {
-    return Fits(fd) && (words(fds)[fd / 64] >> (fd % 64)) & 1;
-}
+BooleanT FdSetC::IsSet(int fd) const { return Fits(fd) && (words(fds)[fd / 64] >> (fd % 64)) & 1; }
 
 void FdSetC::Copy(const fd_set* from) {
     if (from != nullptr) memcpy(&fds, from, sizeof fds);

@@ -8,7 +8,7 @@
 #include "common/string/api/BasicTypes.h"
 
 class FdSetC {
-  public:
+public:
     static constexpr int c_capacity = 1024;
 
     FdSetC() { Zero(); }

@@ -5,7 +5,7 @@
 #include "common/netlib/SocketC.h"
 
 class InetSocketC : public SocketC {
-  public:
+public:
     // Takes a_fd; when it is negative, makes a new TCP socket (fd -1 and the
     // system error reported when that fails).
     InetSocketC(StreamWatcherC* w, int a_fd);

@@ -10,7 +10,7 @@ class TraceC;
 
 // Slot order: destructor, GetUserTrace, VaOutput, PrefStr, Timeout, MaxRate.
 class NetIfC {
-  public:
+public:
     explicit NetIfC(BooleanT ignore) : IgnoreSigPipe(ignore) {}
     virtual ~NetIfC() {}
 

@@ -9,7 +9,7 @@
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/BasicTypes.h"
 
-typedef off_t sxoff_t;         // byte counts and offsets of streams
+typedef off_t sxoff_t;        // byte counts and offsets of streams
 typedef U64BitT StreamTimeT;  // whole seconds since the epoch
 typedef U16BitT PortT;        // a TCP or UDP port, host order
 
@@ -72,8 +72,8 @@ constexpr U64BitT RateTrickle = 2;
 constexpr U64BitT RateUnlimited = ~static_cast<U64BitT>(0);
 
 // Result codes of the network base layer (set 0x050).
-constexpr ErrorT c_errNetResolve = 0xE0500005;      // name not resolved or answer unreadable
-constexpr ErrorT c_errNetShortValue = 0xE050000A;   // read16/read32 got no full value
-constexpr ErrorT c_errNetIdle = 0xE0500013;         // socket idle beyond the time-out
-constexpr ErrorT c_errNetLookupSlow = 0xE0500014;   // asynchronous look-up beyond the time-out
-constexpr ErrorT c_errNetNoErrno = 0xE05003E9;      // a failure left errno at 0
+constexpr ErrorT c_errNetResolve = 0xE0500005;     // name not resolved or answer unreadable
+constexpr ErrorT c_errNetShortValue = 0xE050000A;  // read16/read32 got no full value
+constexpr ErrorT c_errNetIdle = 0xE0500013;        // socket idle beyond the time-out
+constexpr ErrorT c_errNetLookupSlow = 0xE0500014;  // asynchronous look-up beyond the time-out
+constexpr ErrorT c_errNetNoErrno = 0xE05003E9;     // a failure left errno at 0

@@ -9,7 +9,7 @@
 class EventStreamC;
 
 class PersistentConnectionPoolC {
-  public:
+public:
     PersistentConnectionPoolC() {}
     PersistentConnectionPoolC(const PersistentConnectionPoolC&) = delete;
     PersistentConnectionPoolC& operator=(const PersistentConnectionPoolC&) = delete;
@@ -24,7 +24,7 @@ class PersistentConnectionPoolC {
 };
 
 class HTTPC {
-  public:
+public:
     // The process's pool; null until the transfer library makes it.
     static PersistentConnectionPoolC* s_persistent_connections;
     static PersistentConnectionPoolC* PersistentConnectionsWeakRef() {

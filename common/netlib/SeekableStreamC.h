@@ -5,7 +5,7 @@
 #include "common/netlib/StreamC.h"
 
 class SeekableStreamC : public StreamC {
-  public:
+public:
     explicit SeekableStreamC(StreamWatcherC* w) : StreamC(w) {}
 
     BooleanT Seekable() override { return true; }

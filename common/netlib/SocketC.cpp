@@ -35,8 +35,8 @@ int sendOnce(SocketC* s, const char* buf, int bytes) { return s->Send(s->fd, buf
 
 SocketC::SocketC(StreamWatcherC* w, int a_fd) : StreamC(w), fd(a_fd), sigpipe_caught(false) {
     if (TrcNetlibDetailSocket()) {
-        StreamRegistryC::TraceOutput("SocketC::SocketC(%p, %d) @ %p\n", static_cast<void*>(w),
-                                     a_fd, static_cast<void*>(this));
+        StreamRegistryC::TraceOutput("SocketC::SocketC(%p, %d) @ %p\n", static_cast<void*>(w), a_fd,
+                                     static_cast<void*>(this));
     }
     if (StreamRegistryC::NoSigPipe()) {
         CatchSigPipe();
@@ -70,7 +70,8 @@ sxoff_t SocketC::read(char* buf, sxoff_t bytes) {
         Notify(SN_Close, 0);
     }
     if (TrcNetlibDetailSocket()) {
-        StreamRegistryC::TraceOutput("SocketC %p->read() returns %d\n", static_cast<void*>(this), r);
+        StreamRegistryC::TraceOutput("SocketC %p->read() returns %d\n", static_cast<void*>(this),
+                                     r);
     }
     return r;
 }
@@ -196,7 +197,8 @@ int SocketC::ssocket(int family, int type, int proto) {
 int SocketC::SetBlocking(BooleanT block) {
     int value = block ? 0 : 1;
     const int r = ioctl(fd, FIONBIO, &value);
-    traceResult(TrcNetlibBasicGetSockOpt, "%.12T: ioctl(%d, FIONBIO, %d) returns %d\n", fd, value, r);
+    traceResult(TrcNetlibBasicGetSockOpt, "%.12T: ioctl(%d, FIONBIO, %d) returns %d\n", fd, value,
+                r);
     return r;
 }
 

@@ -12,7 +12,7 @@
 // Registered with the stream registry from construction to destruction.
 // Connecting, listening and accepting are left to derived classes.
 class SocketC : public StreamC {
-  public:
+public:
     // a_fd may be -1 (no socket yet); the socket owns it from now on.
     SocketC(StreamWatcherC* w, int a_fd);
     ~SocketC() override;
@@ -55,7 +55,7 @@ class SocketC : public StreamC {
     static size_t catch_count;
     static struct sigaction old_catcher;
 
-  protected:
+protected:
     typedef int (*SendFnT)(SocketC* socket, const char* buf, int bytes);
     // The write loop shared by the socket kinds; send is one attempt.
     sxoff_t WriteAll(const char* buf, sxoff_t bytes, SendFnT send);

@@ -8,7 +8,7 @@
 #include "common/netlib/EventStreamC.h"
 
 class StreamC : public EventStreamC {
-  public:
+public:
     explicit StreamC(StreamWatcherC* w);
     ~StreamC() override;
 

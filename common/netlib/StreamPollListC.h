@@ -18,7 +18,7 @@ struct StreamPolledC {
 };
 
 class StreamPollListC {
-  public:
+public:
     StreamPollListC() {}
     ~StreamPollListC();
     StreamPollListC(const StreamPollListC&) = delete;

@@ -54,7 +54,8 @@ BooleanT StreamRegistryC::Initialise(long _timeslice, NetIfC* if_p) {
     if (TrcNetlibDetailStreamRegistry()) {
         TraceOutput("StreamRegistryC::Initialise(%d)\n", static_cast<int>(_timeslice));
     }
-    if (URLProxySettingsC* settings = URLProxyC::SettingsWeakRef()) settings->RefreshProxySettings();
+    if (URLProxySettingsC* settings = URLProxyC::SettingsWeakRef())
+        settings->RefreshProxySettings();
     return true;
 }
 
@@ -127,8 +128,7 @@ void StreamRegistryC::NotifyDeletePending(EventStreamC* s) {
     if (TrcNetlibDetailStreamRegistry()) {
         TraceOutput("StreamRegistryC::NotifyDeletePending(%p)\n", static_cast<void*>(s));
     }
-    destroyed_streams =
-        static_cast<EventStreamC*>(ListInsert(destroyed_streams, s, deleteLink(s)));
+    destroyed_streams = static_cast<EventStreamC*>(ListInsert(destroyed_streams, s, deleteLink(s)));
 }
 
 void StreamRegistryC::Clean() {

@@ -15,7 +15,7 @@ class StreamPollListC;
 // No instances; all state is static. The registry does not own registered
 // streams; it deletes only streams handed to it by Destroy during a pass.
 class StreamRegistryC {
-  public:
+public:
     StreamRegistryC() = delete;
 
     // Stores the time slice (milliseconds a pass may wait; 0: no limit) on
@@ -72,7 +72,7 @@ class StreamRegistryC {
     static BooleanT progress;
     static StreamTimeT last_poll;
 
-  private:
+private:
     static StreamPollListC& ListForDepth(int depth);
     static void Collect(StreamPollListC& list, BooleanT& news, long long& wait_ms);
     static int Wait(StreamPollListC& list, long long wait_ms);

@@ -7,7 +7,7 @@ class EventStreamC;
 
 // Implemented by the owners of streams. Slot order: destructor, Observe, Watching.
 class StreamWatcherC {
-  public:
+public:
     virtual ~StreamWatcherC() {}
     // One event of a stream; param is the error code for SN_Error, else as
     // the event defines (0 for the poll loop's events).

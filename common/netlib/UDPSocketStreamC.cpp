@@ -20,8 +20,7 @@ int sendDatagram(SocketC* s, const char* buf, int bytes) {
 
 }  // namespace
 
-UDPSocketStreamC::UDPSocketStreamC(const char* p_service, int p_port, StreamWatcherC* w,
-                                   int a_fd)
+UDPSocketStreamC::UDPSocketStreamC(const char* p_service, int p_port, StreamWatcherC* w, int a_fd)
     : SocketC(w, a_fd), service(nullptr), port(0) {
     if (a_fd >= 0) return;
     fd = ssocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);

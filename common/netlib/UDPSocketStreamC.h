@@ -5,7 +5,7 @@
 #include "common/netlib/SocketC.h"
 
 class UDPSocketStreamC : public SocketC {
-  public:
+public:
     // p_service: the destination address in dotted form; p_port: the UDP
     // port in host order. With a_fd not negative the descriptor is taken as
     // it is and no destination is kept: writes then go to the socket's

@@ -19,9 +19,9 @@ struct ProtocolPortT {
 
 // Searched in this order. telnet and imap carry 22 and 220 on purpose.
 const ProtocolPortT Protocols[] = {
-    {"http", 80},   {"file", 0},    {"ftp", 21},    {"https", 443}, {"telnet", 22},
-    {"mailto", 25}, {"tftp", 69},   {"gopher", 70}, {"finger", 79}, {"pop3", 110},
-    {"news", 119},  {"imap", 220},  {"ldap", 389},
+    {"http", 80},   {"file", 0},   {"ftp", 21},    {"https", 443}, {"telnet", 22},
+    {"mailto", 25}, {"tftp", 69},  {"gopher", 70}, {"finger", 79}, {"pop3", 110},
+    {"news", 119},  {"imap", 220}, {"ldap", 389},
 };
 
 const char c_invalidPort[] = "Invalid port";
@@ -203,8 +203,8 @@ PortT URLC::StandardPort() const {
 }
 
 BooleanT URLC::ProtocolSupported() const {
-    return schemeIs(protocol, "file") || schemeIs(protocol, "http") ||
-           schemeIs(protocol, "ftp") || schemeIs(protocol, "https");
+    return schemeIs(protocol, "file") || schemeIs(protocol, "http") || schemeIs(protocol, "ftp") ||
+           schemeIs(protocol, "https");
 }
 
 BooleanT URLC::IsUNC() const {

@@ -9,7 +9,7 @@
 // nothing beyond what it needs; host names in brackets (IPv6) are not
 // recognised. Not assignable.
 class URLC {
-  public:
+public:
     URLC();
     // FromString(aurl, context).
     URLC(const char* aurl, const char* context);
@@ -72,7 +72,7 @@ class URLC {
     char* ref;
     const char* error;  // not owned
 
-  private:
+private:
     static const char* orEmpty(const char* s) { return s != nullptr ? s : ""; }
     void clearParts();
     const char* parseAuthority(const char* p);

@@ -50,7 +50,8 @@ std::string withoutDotSegments(const std::string& path) {
     size_t i = 0;
     while (i < path.size()) {
         const size_t next = path.find('/', i + 1);
-        const std::string seg = path.substr(i, next == std::string::npos ? std::string::npos : next - i);
+        const std::string seg =
+            path.substr(i, next == std::string::npos ? std::string::npos : next - i);
         if (seg == "/..") {
             const size_t cut = out.rfind('/');
             out.erase(cut == std::string::npos ? 0 : cut);

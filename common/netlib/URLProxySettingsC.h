@@ -7,7 +7,7 @@
 #include "common/string/api/BasicTypes.h"
 
 class URLProxySettingsC {
-  public:
+public:
     URLProxySettingsC() {}
     URLProxySettingsC(const URLProxySettingsC&) = delete;
     URLProxySettingsC& operator=(const URLProxySettingsC&) = delete;
@@ -21,7 +21,7 @@ class URLProxySettingsC {
 };
 
 class URLProxyC {
-  public:
+public:
     // The process's settings; null until the transfer library makes them.
     static URLProxySettingsC* s_settings;
     static URLProxySettingsC* SettingsWeakRef() { return s_settings; }

@@ -1,9 +1,8 @@
 // 1 GB through a loopback TCP connection: both ends driven by the poll loop
 // on one thread, against the same transfer by plain blocking read/write
 // calls on two threads.
-#include <benchmark/benchmark.h>
-
 #include <arpa/inet.h>
+#include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -47,7 +46,7 @@ PairT connectedPair() {
 // Sends c_total bytes on one socket and reads them on the other, a chunk
 // per notification.
 class Transfer : public StreamWatcherC {
-  public:
+public:
     explicit Transfer(const PairT& p) : data(c_chunk, 'b'), buf(c_chunk) {
         tx = new InetSocketC(this, p.client);
         rx = new InetSocketC(this, p.server);

@@ -168,9 +168,8 @@ TEST_F(EventStreamTest, TimedOutAtTheLimit) {
         StreamTimeT timeout;
         bool out;
     } cases[] = {
-        {29, true, 30, false}, {30, true, 30, false}, {31, true, 30, true},
-        {1000, true, 30, true}, {31, false, 30, false}, {31, true, 0, false},
-        {1, true, 0, false},   {2, true, 1, true},
+        {29, true, 30, false},  {30, true, 30, false}, {31, true, 30, true}, {1000, true, 30, true},
+        {31, false, 30, false}, {31, true, 0, false},  {1, true, 0, false},  {2, true, 1, true},
     };
     for (const CaseT& c : cases) {
         iface.seconds = c.timeout;

@@ -25,7 +25,7 @@ struct EventT {
 // Wants the same mask from every stream unless a stream has its own; each
 // event is recorded and then handed to the optional callback.
 class RecordingWatcher : public StreamWatcherC {
-  public:
+public:
     explicit RecordingWatcher(StrNotifyT want = SN_None) : wanted(want) {}
     void Observe(EventStreamC* s, StrNotifyT e, long param) override {
         events.push_back({s, e, param});
@@ -62,11 +62,11 @@ class RecordingWatcher : public StreamWatcherC {
 // A stream whose reads come from a script: a chunk of bytes, or a result
 // (0 end of data, negative failure) with an optional error to record.
 class ScriptedStream : public StreamC {
-  public:
+public:
     struct StepT {
         std::string bytes;
-        sxoff_t result;   // used when bytes is empty
-        ErrorT error;     // recorded before a failing result
+        sxoff_t result;  // used when bytes is empty
+        ErrorT error;    // recorded before a failing result
     };
     explicit ScriptedStream(StreamWatcherC* w, bool registered = false, int poll_answer = -1)
         : StreamC(w), reg(registered), answer(poll_answer) {
@@ -123,7 +123,7 @@ class ScriptedStream : public StreamC {
 
 // Brings the registry to its first-use state before and after each test.
 class RegistryTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { resetRegistry(); }
     void TearDown() override { resetRegistry(); }
     static void resetRegistry();

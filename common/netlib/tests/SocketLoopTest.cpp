@@ -1,10 +1,9 @@
 // Loopback TCP connections driven only by the poll loop: connect, accept,
 // readable and writable notifications, a peer that closes, idle time-outs,
 // a refused connect and descriptors of 1024 and above.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -43,7 +42,7 @@ struct ListenSocket : SocketC {
 
 // Accepts connections and echoes what it reads, or closes or stays silent.
 class Server : public StreamWatcherC {
-  public:
+public:
     enum ModeT { Echo, CloseAtOnce, Silent };
     Server(ModeT m, int min_fd) : mode(m), min_fd(min_fd) {
         listener = new ListenSocket(this, nettest::listenLoopback(&port));
@@ -104,7 +103,7 @@ class Server : public StreamWatcherC {
 // Connects without blocking, sends payload in chunks as the socket becomes
 // writable and closes once all of it has come back.
 class Client : public StreamWatcherC {
-  public:
+public:
     Client(int port, const std::string& data, int min_fd) : payload(data) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sock = new InetSocketC(this, relocate(fd, min_fd));
@@ -173,7 +172,7 @@ class Client : public StreamWatcherC {
 };
 
 class SocketLoopTest : public nettest::RegistryTest {
-  protected:
+protected:
     void SetUp() override {
         RegistryTest::SetUp();
         StreamRegistryC::Initialise(0, &iface);

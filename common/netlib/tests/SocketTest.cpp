@@ -1,9 +1,8 @@
 // Socket streams on real descriptors: socket pairs and loopback sockets.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -42,7 +41,7 @@ sighandler_t currentSigPipe() {
 }
 
 class SocketTest : public nettest::RegistryTest {
-  protected:
+protected:
     void SetUp() override {
         RegistryTest::SetUp();
         ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair));
@@ -276,7 +275,7 @@ TEST_F(SocketTest, SigPipeBalancedAcrossRegistryChanges) {
 }
 
 class UdpTest : public nettest::RegistryTest {
-  protected:
+protected:
     void SetUp() override {
         RegistryTest::SetUp();
         sink = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

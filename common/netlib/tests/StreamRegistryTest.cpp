@@ -1,7 +1,6 @@
 // Passes of the poll loop, registration, initialisation and termination.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>

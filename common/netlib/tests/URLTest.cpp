@@ -28,7 +28,8 @@ struct ParseCaseT {
 TEST(URLTest, ParseTable) {
     const ParseCaseT cases[] = {
         {"http://u:p:q@h:8080/a/b#t", nullptr, "http", "u", "p:q", "h", 8080, "/a/b", "t"},
-        {"HTTP://Host.Example/x", nullptr, "http", nullptr, nullptr, "Host.Example", 80, "/x", nullptr},
+        {"HTTP://Host.Example/x", nullptr, "http", nullptr, nullptr, "Host.Example", 80, "/x",
+         nullptr},
         {"ftp://h", nullptr, "ftp", nullptr, nullptr, "h", 21, "/", nullptr},
         {"h/a", nullptr, "http", nullptr, nullptr, "h", 80, "/a", nullptr},
         {"/a%20b", nullptr, "file", nullptr, nullptr, "", 0, "/a%20b", nullptr},
@@ -105,16 +106,11 @@ TEST(URLTest, FullURL) {
         bool show;
         const char* full;
     } cases[] = {
-        {"http://u:p@h/a", false, "http://u@h/a"},
-        {"http://u:p@h/a", true, "http://u:p@h/a"},
-        {"http://u@h/a", true, "http://u@h/a"},
-        {"http://h:80/a#f", false, "http://h/a#f"},
-        {"http://h:81/a", false, "http://h:81/a"},
-        {"telnet://h:23/", false, "telnet://h:23/"},
-        {"telnet://h:22/", false, "telnet://h/"},
-        {"imap://h:143/", false, "imap://h:143/"},
-        {"/a%20b", false, "file:///a%20b"},
-        {"mailto:x@y", false, "mailto:///x@y"},
+        {"http://u:p@h/a", false, "http://u@h/a"}, {"http://u:p@h/a", true, "http://u:p@h/a"},
+        {"http://u@h/a", true, "http://u@h/a"},    {"http://h:80/a#f", false, "http://h/a#f"},
+        {"http://h:81/a", false, "http://h:81/a"}, {"telnet://h:23/", false, "telnet://h:23/"},
+        {"telnet://h:22/", false, "telnet://h/"},  {"imap://h:143/", false, "imap://h:143/"},
+        {"/a%20b", false, "file:///a%20b"},        {"mailto:x@y", false, "mailto:///x@y"},
     };
     for (const CaseT& c : cases) {
         const URLC u(c.text, nullptr);
@@ -163,10 +159,9 @@ TEST(URLTest, IsValidURL) {
         const char* text;
         bool valid;
     } cases[] = {
-        {nullptr, false},           {"http//h", false},        {"file:/x", true},
-        {"FILE:/x", true},          {"file:", false},          {"http://h/", true},
-        {"unknown://h/", false},    {"http:///x", false},      {"ftp://u:p@h", true},
-        {"telnet://h", true},
+        {nullptr, false},      {"http//h", false},   {"file:/x", true},       {"FILE:/x", true},
+        {"file:", false},      {"http://h/", true},  {"unknown://h/", false}, {"http:///x", false},
+        {"ftp://u:p@h", true}, {"telnet://h", true},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(c.valid, URLC::IsValidURL(c.text) != 0) << (c.text ? c.text : "<null>");
@@ -180,8 +175,8 @@ TEST(URLTest, Escaping) {
         const char* in;
         const char* out;
     } unescape[] = {
-        {"%4a", "J"}, {"%4A%4b", "JK"}, {"a%", "a%"}, {"a%4", "a%4"}, {"%zz", "%zz"},
-        {"a%00b", "a"}, {"%2F", "/"}, {"", ""},
+        {"%4a", "J"},   {"%4A%4b", "JK"}, {"a%", "a%"}, {"a%4", "a%4"},
+        {"%zz", "%zz"}, {"a%00b", "a"},   {"%2F", "/"}, {"", ""},
     };
     for (const CaseT& c : unescape) EXPECT_EQ(c.out, take(URLC::URLUnEscape(c.in))) << c.in;
 }
