@@ -1,0 +1,73 @@
+#include "common/osilib/OSFileSystemCollectionC.h"
+
+#include <mntent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "common/string/api/UTF8C.h"
+
+namespace {
+
+StringC ascii(const char* text) { return StringC(text, StringC::CC_ASCII); }
+
+StringC utf8(const char* text) { return StringC(text != nullptr ? text : "", StringC::CC_UTF8); }
+
+bool isCdFileSystem(const StringC& fsType) {
+    for (const char* name : {"iso9660", "cd9660", "hsfs", "udf"}) {
+        if (fsType.equalCI(ascii(name))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool OsiIsBlockDevice(const StringC& name) {
+    UTF8C path(name);
+    struct stat info;
+    return stat(reinterpret_cast<const char*>(path.value()), &info) == 0 && S_ISBLK(info.st_mode);
+}
+
+unsigned long OsiMountFlags(const StringC& special, const StringC& fsType,
+                            bool (*isBlockDevice)(const StringC& name)) {
+    if (fsType.equalCI(ascii("proc"))) {
+        return OSFileSystemC::FS_PROC;
+    }
+    if (special.startsWith(ascii("//"))) {
+        return OSFileSystemC::FS_NETWORK;
+    }
+    if (special.startsWith(ascii("/"))) {
+        if (!isBlockDevice(special)) {
+            return 0;
+        }
+        return OSFileSystemC::FS_BLOCK_DEVICE |
+               (isCdFileSystem(fsType) ? OSFileSystemC::FS_CDROM : 0);
+    }
+    return special.find(ascii(":/")) > 0 ? OSFileSystemC::FS_NETWORK : 0;
+}
+
+ErrorT OSFileSystemCollectionC::populateFrom(const std::string& path) {
+    destroyAll();
+    FILE* table = setmntent(path.c_str(), "re");
+    if (table == nullptr) {
+        return 0;
+    }
+    struct mntent entry;
+    std::vector<char> buffer(16384);
+    while (getmntent_r(table, &entry, buffer.data(), static_cast<int>(buffer.size())) != nullptr) {
+        const StringC special = utf8(entry.mnt_fsname);
+        const StringC mountPoint = utf8(entry.mnt_dir);
+        const StringC fsType = utf8(entry.mnt_type);
+        RefM<OSFileSystemC> fs(new OSFileSystemC(special, mountPoint, fsType,
+                                                 OsiMountFlags(special, fsType, OsiIsBlockDevice)));
+        struct stat info;
+        if (stat(entry.mnt_dir, &info) == 0) {
+            fs->setDevice(info.st_dev);
+        }
+        add(fs);
+    }
+    endmntent(table);
+    return 0;
+}

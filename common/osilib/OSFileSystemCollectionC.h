@@ -1,0 +1,31 @@
+// OSFileSystemCollectionC: the mounted file systems, in mount-table order.
+#pragma once
+
+#include <string>
+
+#include "common/containr/ArrayM.h"
+#include "common/containr/RefM.h"
+#include "common/error/api/ErrorTypes.h"
+#include "common/osilib/OSFileSystemC.h"
+
+class OSFileSystemCollectionC : public ArrayM<RefM<OSFileSystemC>> {
+public:
+    // Reads the mount table.
+    OSFileSystemCollectionC() { (void)populate(); }
+
+    // The list made anew from /etc/mtab; an unreadable table leaves it
+    // empty. 0.
+    ErrorT populate() { return populateFrom("/etc/mtab"); }
+    // The same from the mount table at path.
+    ErrorT populateFrom(const std::string& path);
+};
+
+// The flags of a mount-table entry: proc file systems, SMB shares
+// (//server/share) and host:/path resources, block devices and among them
+// CD and DVD file systems. isBlockDevice tells whether a name that starts
+// with '/' names a block device.
+unsigned long OsiMountFlags(const StringC& special, const StringC& fsType,
+                            bool (*isBlockDevice)(const StringC& name));
+
+// Whether stat of name succeeds and shows a block device.
+bool OsiIsBlockDevice(const StringC& name);

@@ -1,0 +1,118 @@
+// The mounted file systems: classification as a table, mount tables read
+// from fixture files, and the list of this machine.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "common/osilib/OSFileSystemCollectionC.h"
+#include "common/osilib/OSInfoC.h"
+#include "common/osilib/tests/OsiTestUtil.h"
+
+using ositest::s;
+using ositest::str;
+
+namespace {
+
+bool fixtureBlockDevice(const StringC& name) { return str(name).rfind("/dev/", 0) == 0; }
+
+struct FlagCaseT {
+    const char* m_special;
+    const char* m_type;
+    unsigned long m_flags;
+};
+
+TEST(OsiMount, Flags) {
+    const FlagCaseT cases[] = {
+        {"proc", "proc", 8},
+        {"/dev/weird", "PROC", 8},  // proc whatever names it
+        {"server:/export", "nfs", 2},
+        {"//server/share", "cifs", 2},
+        {"/dev/sr0", "iso9660", 1 | 4},
+        {"/dev/sr1", "UDF", 1 | 4},
+        {"/dev/cd0", "cd9660", 1 | 4},
+        {"/dev/dsk/c0t6d0s0", "hsfs", 1 | 4},
+        {"/dev/sda1", "ext4", 1},
+        {"/srv/images/disk.iso", "iso9660", 0},  // an image through a non-device path
+        {"tmpfs", "tmpfs", 0},
+        {":/x", "nfs", 0},  // ":/" must stand after the first character
+        {"host:/", "nfs4", 2},
+    };
+    for (const FlagCaseT& c : cases) {
+        EXPECT_EQ(OsiMountFlags(s(c.m_special), s(c.m_type), fixtureBlockDevice), c.m_flags)
+            << c.m_special << " " << c.m_type;
+    }
+}
+
+TEST(OsiMount, RealBlockDeviceTest) {
+    EXPECT_FALSE(OsiIsBlockDevice(s("/dev/null")));  // a character device
+    EXPECT_FALSE(OsiIsBlockDevice(s("/nonexistent/device")));
+    EXPECT_FALSE(OsiIsBlockDevice(s("/")));
+}
+
+TEST(OsiMount, FixtureTableInOrder) {
+    cmntest::TempDirT dir;
+    const std::string table =
+        "proc /proc proc rw,nosuid 0 0\n"
+        "server:/export " +
+        dir.path() +
+        " nfs rw 0 0\n"
+        "//server/share /mnt/share\\040name cifs rw 0 0\n"
+        "tmpfs /nonexistent/mount tmpfs rw 0 0\n";
+    ASSERT_TRUE(cmntest::writeFile(dir.file("mtab"), table));
+    OSFileSystemCollectionC list;
+    ASSERT_EQ(list.populateFrom(dir.file("mtab")), 0);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(str(list[0]->getSpecial()), "proc");
+    EXPECT_EQ(str(list[0]->getMountPoint()), "/proc");
+    EXPECT_EQ(str(list[0]->getFSType()), "proc");
+    EXPECT_EQ(list[0]->getFlags(), 8u);
+    EXPECT_EQ(list[1]->getFlags(), 2u);
+    struct stat info;
+    ASSERT_EQ(stat(dir.path().c_str(), &info), 0);
+    EXPECT_EQ(list[1]->getDevice(), info.st_dev);
+    EXPECT_EQ(str(list[2]->getMountPoint()), "/mnt/share name");
+    EXPECT_EQ(list[2]->getFlags(), 2u);
+    EXPECT_EQ(str(list[3]->getFSType()), "tmpfs");
+    EXPECT_EQ(list[3]->getFlags(), 0u);
+    EXPECT_EQ(list[3]->getDevice(), 0u);
+
+    // Read again: the old entries are replaced, not added to.
+    ASSERT_EQ(list.populateFrom(dir.file("mtab")), 0);
+    EXPECT_EQ(list.size(), 4u);
+}
+
+TEST(OsiMount, UnreadableTableGivesAnEmptyList) {
+    cmntest::TempDirT dir;
+    OSFileSystemCollectionC list;
+    ASSERT_EQ(list.populateFrom(dir.file("mtab")), 0);
+    EXPECT_EQ(list.size(), 0u);
+    ASSERT_EQ(list.populateFrom(dir.path()), 0);  // a directory
+    EXPECT_EQ(list.size(), 0u);
+}
+
+TEST(OsiMount, ThisMachine) {
+    OSFileSystemCollectionC* list = OSInfoC::Current()->getOSFileSystemList(false);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->size(), 0u);
+    bool root = false;
+    bool proc = false;
+    struct stat rootInfo;
+    ASSERT_EQ(stat("/", &rootInfo), 0);
+    for (size_t i = 0; i < list->size(); ++i) {
+        const OSFileSystemC& fs = *(*list)[i];
+        if (str(fs.getMountPoint()) == "/") {
+            root = true;
+        }
+        if (str(fs.getFSType()) == "proc") {
+            proc = true;
+            EXPECT_EQ(fs.getFlags(), 8u);
+        }
+    }
+    EXPECT_TRUE(root);
+    EXPECT_TRUE(proc);
+    const size_t count = list->size();
+    EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(false), list);
+    EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(true), list);
+    EXPECT_EQ(list->size(), count);
+}
+
+}  // namespace
