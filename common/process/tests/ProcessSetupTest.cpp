@@ -2,6 +2,7 @@
 // working directory, process group and file redirections.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -213,6 +214,31 @@ TEST(ProcessSetup, ParentWithClosedStandardStreams) {
         ProcessC missing;
         missing.SetCommandLine(proctest::command({"/nonexistent/program"}));
         return missing.Create(false) == 0xE0000002 ? 0 : 4;
+    });
+    EXPECT_TRUE(result.m_exited);
+    EXPECT_EQ(result.m_code, 0);
+}
+
+// The agent may hold many descriptors: pipes numbered above 1024 are
+// still watched correctly.
+TEST(ProcessSetup, PipesAboveDescriptor1024) {
+    cmntest::TempDirT dir;
+    cmntest::ChildResultT result = cmntest::runChild(dir.path(), "", [] {
+        struct rlimit limit = {4096, 4096};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 1;
+        int filler = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        while (filler >= 0 && filler < 1100) filler = fcntl(filler, F_DUPFD_CLOEXEC, filler + 1);
+        if (filler < 1100) return 2;
+        MemoryStreamC out(64);
+        MemoryStreamC err(64);
+        ProcessC process;
+        process.SetCommandLine(helperCommand({"out", "70000", "err", "3", "fds"}));
+        if (process.StdOut().Redirect(&out) != 0 || process.StdErr().Redirect(&err) != 0) return 3;
+        if (process.StdOut().GetParentFDToChild() < 1024) return 4;
+        if (process.Create(false) != 0) return 5;
+        if (process.Wait(nullptr, nullptr, MillisecondsC(1000)) != 0) return 6;
+        if (proctest::text(out) != proctest::pattern(70000) + "0 1 2\n") return 7;
+        return proctest::text(err) == "abc" ? 0 : 8;
     });
     EXPECT_TRUE(result.m_exited);
     EXPECT_EQ(result.m_code, 0);
