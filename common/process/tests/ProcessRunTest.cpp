@@ -165,11 +165,14 @@ TEST(ProcessRun, ClosedInputReadsEndAtOnce) {
 
 struct CallbackStateT {
     int m_calls = 0;
+    MemoryStreamC* m_out = nullptr;
 };
 
-BooleanT stopAtFirstCall(ProcessC*, void* data) {
-    ++static_cast<CallbackStateT*>(data)->m_calls;
-    return false;
+// false once the child has said it is ready for SIGTERM.
+BooleanT stopWhenReady(ProcessC*, void* data) {
+    CallbackStateT* state = static_cast<CallbackStateT*>(data);
+    ++state->m_calls;
+    return proctest::text(*state->m_out) != "before\n";
 }
 
 BooleanT keepGoing(ProcessC*, void* data) {
@@ -177,7 +180,8 @@ BooleanT keepGoing(ProcessC*, void* data) {
     return true;
 }
 
-// SIGTERM at the first call; what the child writes afterwards still arrives.
+// SIGTERM at the first false answer; what the child writes afterwards
+// still arrives.
 TEST(ProcessRun, CallbackAnsweringFalseTerminatesTheChild) {
     MemoryStreamC out(1024);
     ProcessC process;
@@ -185,7 +189,8 @@ TEST(ProcessRun, CallbackAnsweringFalseTerminatesTheChild) {
     ASSERT_EQ(process.StdOut().Redirect(&out), 0);
     ASSERT_EQ(process.Create(false), 0);
     CallbackStateT state;
-    EXPECT_EQ(process.Wait(stopAtFirstCall, &state, MillisecondsC(100)), 0);
+    state.m_out = &out;
+    EXPECT_EQ(process.Wait(stopWhenReady, &state, MillisecondsC(100)), 0);
     EXPECT_GE(state.m_calls, 1);
     EXPECT_EQ(proctest::text(out), "before\nterminated\n");
     unsigned long code = 0;

@@ -28,16 +28,25 @@ bool endedSoon(pid_t pid) {
     return false;
 }
 
+// Shortens the time-out to nothing once the grandchild's id has arrived,
+// so that the group is killed with the grandchild certainly in it.
+BooleanT expireOnceStarted(ProcessC* process, void* out) {
+    if (proctest::text(*static_cast<MemoryStreamC*>(out)).find('\n') != std::string::npos) {
+        process->SetTimeout(MillisecondsC(0));
+    }
+    return true;
+}
+
 // The grandchild keeps the output pipe open, so without the time-out the
 // output would never end.
 TEST(ProcessTimeout, HungChildAndItsGroupAreKilled) {
     MemoryStreamC out(64);
     ProcessC process;
     process.SetCommandLine(helperCommand({"sleeper", "60000", "sleep", "60000"}));
-    process.SetTimeout(MillisecondsC(300));
+    process.SetTimeout(MillisecondsC(30000));
     ASSERT_EQ(process.StdOut().Redirect(&out), 0);
     ASSERT_EQ(process.Create(false), 0);
-    EXPECT_EQ(process.Wait(nullptr, nullptr, MillisecondsC(1000)), 0xE1AC0004);
+    EXPECT_EQ(process.Wait(expireOnceStarted, &out, MillisecondsC(100)), 0xE1AC0004);
     unsigned long code = 0;
     EXPECT_EQ(process.GetExitCode(&code), 0xE1AC0003);
     EXPECT_EQ(code, 9u);
