@@ -28,9 +28,9 @@ struct HASH_TABLE_ITER {
 
 // Makes table empty (no slot array).
 void hashTableInit(HASH_TABLE* table);
-// The record keyed name. None found: null when createSize is 0, else a new
-// zero-filled record of createSize bytes (at least sizeof(NAMED)) keyed by the
-// given pointer; null when memory runs out (the table stays usable).
+// The record keyed name. None found: null when createSize is 0 (or below
+// sizeof(NAMED)), else a new zero-filled record of createSize bytes keyed by
+// the given pointer; null when memory runs out (the table stays usable).
 NAMED* hashTableLookup(HASH_TABLE* table, KEY name, size_t createSize);
 // Frees every record and the slot array; hashTableInit before further use.
 void hashTableDestroy(HASH_TABLE* table);

@@ -1,0 +1,270 @@
+#pragma once
+// Literal scanners and the operations on accepted text: names, attributes,
+// character references, positions and public identifiers.
+// Included only by XmlScannerInstances.cpp.
+
+#include "common/xmlparse/XmlScanner.h"
+
+template <class P>
+int XmlScanner<P>::attributeValueTok(const ENCODING* enc, const char* ptr, const char* end,
+                                     const char** nextTokPtr) {
+    return scanValue(enc, ptr, end, nextTokPtr, false);
+}
+
+template <class P>
+int XmlScanner<P>::entityValueTok(const ENCODING* enc, const char* ptr, const char* end,
+                                  const char** nextTokPtr) {
+    return scanValue(enc, ptr, end, nextTokPtr, true);
+}
+
+// The literal scanners run on text another scanner has accepted: multi-byte
+// characters are stepped over by their length without checks. entity
+// selects the entity-value rules ("%" is a reference, white space and "<"
+// are data).
+template <class P>
+int XmlScanner<P>::scanValue(const ENCODING* enc, const char* ptr, const char* end,
+                             const char** nextTokPtr, bool entity) {
+    if (ptr >= end) return XML_TOKEN_NONE;
+    if (!wholeUnits(ptr, end)) return XML_TOKEN_PARTIAL;
+    const char* start = ptr;
+    while (ptr != end) {
+        int t = type(enc, ptr);
+        if (isLeadType(t)) {
+            size_t n = leadLength(t);
+            if (left(ptr, end) < n) {
+                if (ptr == start) return XML_TOKEN_PARTIAL_CHAR;
+                break;
+            }
+            ptr += n;
+            continue;
+        }
+        bool stops = t == BYTE_AMP || t == BYTE_LF || t == BYTE_CR ||
+                     (entity ? t == BYTE_PERCENT : (t == BYTE_SPACE || t == BYTE_LT));
+        if (!stops) {
+            ptr += M;
+            continue;
+        }
+        if (t == BYTE_LT) return invalidAt(ptr, nextTokPtr);
+        if (ptr != start) break;
+        switch (t) {
+            case BYTE_AMP:
+                return scanRef(enc, ptr + M, end, nextTokPtr);
+            case BYTE_PERCENT:
+                return scanPercent(enc, ptr + M, end, nextTokPtr);
+            case BYTE_LF:
+                return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr + M, nextTokPtr);
+            case BYTE_CR:
+                ptr += M;
+                if (ptr == end) return XML_TOKEN_TRAILING_CR;
+                if (type(enc, ptr) == BYTE_LF) ptr += M;
+                return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr, nextTokPtr);
+            default:  // SPACE
+                return tokenEnd(XML_TOKEN_ATTRIBUTE_VALUE_S, ptr + M, nextTokPtr);
+        }
+    }
+    return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
+}
+
+template <class P>
+int XmlScanner<P>::sameName(const ENCODING* enc, const char* ptr1, const char* ptr2) {
+    for (;;) {
+        int t = type(enc, ptr1);
+        if (!isNameType(t)) break;
+        size_t n = isLeadType(t) ? leadLength(t) : M;
+        for (size_t i = 0; i < n; ++i) {
+            if (*ptr1++ != *ptr2++) return 0;
+        }
+    }
+    // The first name ends here; equal when the second ends too.
+    bool sameUnit = true;
+    for (size_t i = 0; i < M; ++i) sameUnit = sameUnit && ptr1[i] == ptr2[i];
+    if (sameUnit) return 1;
+    return isNameType(type(enc, ptr2)) ? 0 : 1;
+}
+
+template <class P>
+int XmlScanner<P>::nameMatchesAscii(const ENCODING* enc, const char* ptr, const char* s) {
+    for (; *s; ++s, ptr += M) {
+        if (!is(ptr, *s)) return 0;
+    }
+    return isNameType(type(enc, ptr)) ? 0 : 1;
+}
+
+template <class P>
+int XmlScanner<P>::nameLength(const ENCODING* enc, const char* ptr) {
+    const char* start = ptr;
+    for (;;) {
+        int t = type(enc, ptr);
+        if (!isNameType(t)) return static_cast<int>(ptr - start);
+        ptr += isLeadType(t) ? leadLength(t) : M;
+    }
+}
+
+template <class P>
+const char* XmlScanner<P>::skipS(const ENCODING* enc, const char* ptr) {
+    while (isWhite(type(enc, ptr))) ptr += M;
+    return ptr;
+}
+
+template <class P>
+size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsMax,
+                              ATTRIBUTE* atts) {
+    enum { OTHER, IN_NAME, IN_VALUE } state = IN_NAME;
+    size_t nAtts = 0;
+    int open = 0;
+    for (ptr += M;; ptr += M) {
+        int t = type(enc, ptr);
+        switch (t) {
+            case BYTE_LEAD2: case BYTE_LEAD3: case BYTE_LEAD4:
+            case BYTE_NAME_START: case BYTE_HEX: case BYTE_NONASCII:
+                if (state == OTHER) {
+                    if (nAtts < attsMax) {
+                        atts[nAtts].name = ptr;
+                        atts[nAtts].normalized = 1;
+                    }
+                    state = IN_NAME;
+                }
+                if (isLeadType(t)) ptr += leadLength(t) - M;
+                break;
+            case BYTE_QUOT: case BYTE_APOS:
+                if (state != IN_VALUE) {
+                    if (nAtts < attsMax) atts[nAtts].valuePtr = ptr + M;
+                    state = IN_VALUE;
+                    open = t;
+                } else if (t == open) {
+                    if (nAtts < attsMax) atts[nAtts].valueEnd = ptr;
+                    ++nAtts;
+                    state = OTHER;
+                }
+                break;
+            case BYTE_AMP:
+                if (nAtts < attsMax) atts[nAtts].normalized = 0;
+                break;
+            case BYTE_SPACE:
+                if (state == IN_NAME) {
+                    state = OTHER;
+                } else if (state == IN_VALUE && nAtts < attsMax && atts[nAtts].normalized &&
+                           (ptr == atts[nAtts].valuePtr || !is(ptr, ' ') || is(ptr + M, ' ') ||
+                            type(enc, ptr + M) == open)) {
+                    atts[nAtts].normalized = 0;
+                }
+                break;
+            case BYTE_CR: case BYTE_LF:
+                if (state == IN_NAME) {
+                    state = OTHER;
+                } else if (state == IN_VALUE && nAtts < attsMax) {
+                    atts[nAtts].normalized = 0;
+                }
+                break;
+            case BYTE_GT: case BYTE_SOLIDUS:
+                if (state != IN_VALUE) return nAtts;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+template <class P>
+int XmlScanner<P>::charRefNumber(const ENCODING*, const char* ptr) {
+    int result = 0;
+    ptr += 2 * M;  // "&#"
+    bool hex = is(ptr, 'x');
+    if (hex) ptr += M;
+    for (; !is(ptr, ';'); ptr += M) {
+        int c = P::toAscii(ptr);
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else {
+            return -1;
+        }
+        result = result * (hex ? 16 : 10) + digit;
+        if (result >= 0x110000) return -1;
+    }
+    return checkCharRefNumber(result);
+}
+
+template <class P>
+int XmlScanner<P>::predefinedEntityName(const ENCODING*, const char* ptr, const char* end) {
+    struct Entity {
+        const char* name;
+        int ch;
+    };
+    static const Entity c_Entities[] = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    size_t count = left(ptr, end) / M;
+    for (const Entity& e : c_Entities) {
+        size_t i = 0;
+        while (e.name[i] && i < count && is(ptr + i * M, e.name[i])) ++i;
+        if (!e.name[i] && i == count) return e.ch;
+    }
+    return 0;
+}
+
+template <class P>
+void XmlScanner<P>::updatePosition(const ENCODING* enc, const char* ptr, const char* end,
+                                   POSITION* pos) {
+    while (left(ptr, end) >= M) {
+        int t = type(enc, ptr);
+        switch (t) {
+            case BYTE_LF:
+            case BYTE_CR:
+                ++pos->lineNumber;
+                pos->columnNumber = 0;
+                ptr += M;
+                if (t == BYTE_CR && left(ptr, end) >= M && type(enc, ptr) == BYTE_LF) ptr += M;
+                break;
+            default: {
+                size_t n = isLeadType(t) ? leadLength(t) : M;
+                ++pos->columnNumber;
+                if (left(ptr, end) < n) return;
+                ptr += n;
+                break;
+            }
+        }
+    }
+}
+
+template <class P>
+int XmlScanner<P>::isPublicId(const ENCODING* enc, const char* ptr, const char* end,
+                              const char** badPtr) {
+    ptr += M;
+    end -= M;
+    for (; ptr < end; ptr += M) {
+        switch (type(enc, ptr)) {
+            case BYTE_DIGIT: case BYTE_HEX: case BYTE_MINUS: case BYTE_APOS: case BYTE_LPAR:
+            case BYTE_RPAR: case BYTE_PLUS: case BYTE_COMMA: case BYTE_SOLIDUS:
+            case BYTE_EQUALS: case BYTE_QUEST: case BYTE_SEMI: case BYTE_EXCL:
+            case BYTE_ASTERISK: case BYTE_PERCENT: case BYTE_NUMBER_SIGN: case BYTE_COLON:
+            case BYTE_CR: case BYTE_LF:
+                break;
+            case BYTE_SPACE:
+                if (!is(ptr, ' ')) {
+                    *badPtr = ptr;
+                    return 0;
+                }
+                break;
+            case BYTE_NAME: case BYTE_NAME_START:
+                if (P::toAscii(ptr) < 0) {
+                    *badPtr = ptr;
+                    return 0;
+                }
+                break;
+            case BYTE_OTHER:
+                if (!is(ptr, '@') && !is(ptr, '$')) {
+                    *badPtr = ptr;
+                    return 0;
+                }
+                break;
+            default:
+                *badPtr = ptr;
+                return 0;
+        }
+    }
+    return 1;
+}
