@@ -1,0 +1,69 @@
+// XmlOutputStreamC: the streaming XML formatter behind every XML file the
+// system writes: UTF-8 without byte-order mark, one tab of indentation per
+// level, escaped text and attribute values, checked names.
+#pragma once
+
+#include "common/string/api/BasicTypes.h"
+#include "common/xmlbind/XmlOutputStreamI.h"
+
+// The first failure is sticky: from then on nothing more is written and
+// every operation returns it. Names (element, attribute and document type
+// names) must be XML names and the document type identifiers a public id
+// and a system literal: anything else is refused (c_errXmlBadName,
+// c_errXmlBadPublicId, c_errXmlBadSystemId) so that no text can turn into
+// markup. Characters that XML cannot hold are written as "~".
+//
+// Slot order: those of XmlOutputStreamI, then writeString, startDocument.
+class XmlOutputStreamC : public XmlOutputStreamI {
+public:
+    ~XmlOutputStreamC() override {}
+
+    ErrorT saveObject(XmlDocumentI* doc) override;
+    ErrorT saveAttr(StringC name, StringC value) override;
+    ErrorT saveText(StringC text) override;
+    ErrorT saveObject(XmlNodeI* node) override;
+    ErrorT saveEntityRef(StringC name) override;
+    ErrorT addKey(StringC name, unsigned char* key, size_t length) override;
+    ErrorT startObject(StringC tag) override;
+    ErrorT endObject(StringC tag) override;
+
+    // The byte sink: the UTF-8 bytes of s.
+    virtual ErrorT writeString(StringC s) = 0;
+    // The XML declaration, the document type declaration and an empty line.
+    virtual ErrorT startDocument(StringC root, StringC publicId, StringC systemId);
+
+    // writeString unless a failure is already held; keeps its failure.
+    ErrorT write(StringC s);
+    // depth tabs.
+    void indent();
+    // The ">" owed by an open start tag.
+    void closeTag();
+    // Closes a start tag that is still open, with a line feed.
+    void finish();
+    // The five special characters as entity references, CR as "&#13;".
+    StringC escapeText(StringC text);
+    // As escapeText, and tab, LF and CR as character references, so that
+    // a parser reading the value back does not turn them into blanks.
+    StringC escapeAttrVal(StringC text);
+    // Each character of characters becomes the replacement of the same
+    // index; other controls below 32 (tab, LF and CR apart), U+FFFE, U+FFFF,
+    // surrogates and bytes that are not UTF-8 become "~". Returns text
+    // itself when nothing was replaced.
+    StringC escapeMagic(StringC text, StringC characters, const StringC* replacements);
+
+    BooleanT empty_tag;    // no text and no child since the start tag
+    BooleanT no_children;  // no child element written into the current one
+    BooleanT in_tag;       // the start tag still owes its ">"
+    ErrorT error;          // the sticky result
+    int depth;             // nesting level; the root's content is at 1
+
+protected:
+    XmlOutputStreamC();
+
+private:
+    // Sets error to code unless one is held, recording the refused text.
+    void refuse(ErrorT code, const StringC& text);
+    bool checkName(const StringC& name);
+};
+
+static_assert(sizeof(BooleanT) == 1, "one-byte flags");

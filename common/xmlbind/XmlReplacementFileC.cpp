@@ -1,0 +1,134 @@
+#include "common/xmlbind/XmlReplacementFileC.h"
+
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// errno of a failed step as a result, never 0.
+ErrorT lastFailure() { return errno != 0 ? errnoResult(errno) : errnoResult(EIO); }
+
+// What a plain create gives a new file: 0666 less the file-creation mask,
+// read from the process status (umask() would change it under other
+// threads); 0644 when the status cannot be read.
+mode_t newFileMode() {
+    mode_t mode = 0644;
+    FILE* status = fopen("/proc/self/status", "re");
+    if (status != nullptr) {
+        char line[128];
+        unsigned int mask = 0;
+        while (fgets(line, sizeof line, status) != nullptr) {
+            if (sscanf(line, "Umask: %o", &mask) == 1) {
+                mode = 0666 & ~static_cast<mode_t>(mask);
+                break;
+            }
+        }
+        fclose(status);
+    }
+    return mode;
+}
+
+// The mode for the replacement: the target's own when it exists.
+mode_t modeFor(const std::string& target) {
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) {
+        return st.st_mode & 07777;
+    }
+    return newFileMode();
+}
+
+// The stream is its owner's alone: stdio need not lock it.
+FILE* ownStream(FILE* fp) {
+    if (fp != nullptr) {
+        __fsetlocking(fp, FSETLOCKING_BYCALLER);
+    }
+    return fp;
+}
+
+}  // namespace
+
+XmlReplacementFileC::XmlReplacementFileC(const std::string& target)
+    : m_target(target), m_fp(nullptr), m_status(0), m_committed(false) {
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0) {
+        openBeside();
+        return;
+    }
+    char* resolved = realpath(target.c_str(), nullptr);
+    if (resolved != nullptr) {
+        m_target = resolved;
+        free(resolved);
+    }
+    if (S_ISREG(st.st_mode)) {
+        openBeside();
+    } else {
+        openInPlace();
+    }
+}
+
+void XmlReplacementFileC::openBeside() {
+    const size_t slash = m_target.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::string pattern = m_target.substr(0, base) + "." + m_target.substr(base) + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    errno = 0;
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        m_status = lastFailure();
+        return;
+    }
+    m_temp = name.data();
+    m_fp = ownStream(fdopen(fd, "w"));
+    if (m_fp == nullptr) {
+        m_status = lastFailure();
+        close(fd);
+    }
+}
+
+void XmlReplacementFileC::openInPlace() {
+    errno = 0;
+    m_fp = ownStream(fopen(m_target.c_str(), "we"));
+    if (m_fp == nullptr) {
+        m_status = lastFailure();
+    }
+}
+
+XmlReplacementFileC::~XmlReplacementFileC() {
+    if (m_fp != nullptr) {
+        fclose(m_fp);
+    }
+    if (!m_temp.empty() && !m_committed) {
+        unlink(m_temp.c_str());
+    }
+}
+
+ErrorT XmlReplacementFileC::commit() {
+    if (m_fp == nullptr) {
+        return m_status != 0 ? m_status : errnoResult(EBADF);
+    }
+    const bool beside = !m_temp.empty();
+    const int fd = fileno(m_fp);
+    errno = 0;
+    ErrorT err = 0;
+    if (fflush(m_fp) != 0 || (beside && (fchmod(fd, modeFor(m_target)) != 0 || fsync(fd) != 0))) {
+        err = lastFailure();
+    }
+    errno = 0;
+    const int closed = fclose(m_fp);
+    m_fp = nullptr;
+    if (err == 0 && closed != 0) {
+        err = lastFailure();
+    }
+    if (err == 0 && beside && rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        err = lastFailure();
+    }
+    m_committed = err == 0;
+    return err;
+}

@@ -1,0 +1,41 @@
+// XmlReplacementFileC: the file that takes the place of a saved XML file
+// only once everything written to it has reached the disk.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "common/error/api/ErrorTypes.h"
+
+// For a regular target (or a new one) the text goes to a new file beside
+// it: unique name, created exclusively with mode 0600, close-on-exec. A
+// link is followed, so the file it names is the one replaced. A target that
+// exists and is no regular file (a device, a pipe) is written in place.
+class XmlReplacementFileC {
+public:
+    explicit XmlReplacementFileC(const std::string& target);
+    // Removes the new file unless commit() put it in place.
+    ~XmlReplacementFileC();
+    XmlReplacementFileC(const XmlReplacementFileC&) = delete;
+    XmlReplacementFileC& operator=(const XmlReplacementFileC&) = delete;
+
+    // 0, or 0xE0000000 | errno of the failed creation or open.
+    ErrorT status() const { return m_status; }
+    // The open stream; null when status() is a failure.
+    FILE* stream() const { return m_fp; }
+
+    // Flushes, syncs, gives the new file the target's mode (a new target
+    // gets what a plain create would give it), closes it and renames it
+    // over the target: 0, or 0xE0000000 | errno of the first failed step.
+    ErrorT commit();
+
+private:
+    void openBeside();
+    void openInPlace();
+
+    std::string m_target;
+    std::string m_temp;  // empty when writing in place
+    FILE* m_fp;
+    ErrorT m_status;
+    bool m_committed;
+};

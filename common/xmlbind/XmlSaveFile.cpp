@@ -1,0 +1,32 @@
+#include "common/xmlbind/XmlSaveFile.h"
+
+#include <string>
+
+#include "common/cmnlib/assert.h"
+#include "common/file/FileNameC.h"
+#include "common/string/api/UTF8C.h"
+#include "common/xmlbind/XmlReplacementFileC.h"
+#include "common/xmlbind/XmlStdioOutputStreamC.h"
+
+ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc) {
+    if (file == nullptr || doc == nullptr) {
+        CMN_ASSERT_MSG(file != nullptr, "file != 0");
+        CMN_ASSERT_MSG(doc != nullptr, "doc_p != 0");
+        return c_errNoOutPointer;
+    }
+    const UTF8C path(file->getPath());
+    XmlReplacementFileC out(std::string(reinterpret_cast<const char*>(path.value()), path.bytes()));
+    if (out.status() != 0) {
+        return out.status();
+    }
+    ErrorT err = 0;
+    {
+        XmlStdioOutputStreamC writer(out.stream());
+        err = writer.saveObject(doc);
+        writer.finish();
+        if (err == 0) {
+            err = writer.error;
+        }
+    }
+    return err != 0 ? err : out.commit();
+}

@@ -1,0 +1,16 @@
+// XmlSaveFile: writes a bound document as an XML file.
+#pragma once
+
+#include "common/error/api/ErrorTypes.h"
+
+class FileNameC;
+class XmlDocumentI;
+
+// Writes doc to file, replacing its contents: UTF-8, the XML declaration,
+// the document type declaration, an empty line and the indented root
+// element. The text goes to a new file beside the target, which is flushed,
+// synced and closed with every result checked and then renamed over the
+// target; on any failure the target stays as it was and the new file is
+// removed. Returns 0, the writer's failure, or 0xE0000000 | errno. A null
+// argument is a broken invariant (0x80000009 when the process goes on).
+ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc);
