@@ -17,10 +17,7 @@ int XmlScanner<P>::contentTok(const ENCODING* enc, const char* ptr, const char* 
         case BYTE_AMP:
             return scanRef(enc, ptr + M, end, nextTokPtr);
         case BYTE_CR:
-            ptr += M;
-            if (ptr == end) return XML_TOKEN_TRAILING_CR;
-            if (type(enc, ptr) == BYTE_LF) ptr += M;
-            return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr, nextTokPtr);
+            return scanCr(enc, ptr, end, nextTokPtr, XML_TOKEN_TRAILING_CR);
         case BYTE_LF:
             return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr + M, nextTokPtr);
         case BYTE_RSQB:
@@ -38,29 +35,7 @@ int XmlScanner<P>::contentTok(const ENCODING* enc, const char* ptr, const char* 
             break;
         }
     }
-    while (ptr != end) {
-        t = type(enc, ptr);
-        switch (t) {
-            case BYTE_RSQB:
-                // "]" last, or "]]" last, ends the run before it; "]]>" is invalid.
-                if (left(ptr, end) > M && is(ptr + M, ']')) {
-                    if (left(ptr, end) == 2 * M) return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
-                    if (is(ptr + 2 * M, '>')) return invalidAt(ptr + 2 * M, nextTokPtr);
-                } else if (left(ptr, end) == M) {
-                    return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
-                }
-                ptr += M;
-                break;
-            case BYTE_LT: case BYTE_AMP: case BYTE_CR: case BYTE_LF:
-            case BYTE_NONXML: case BYTE_MALFORMED: case BYTE_TRAIL:
-                return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
-            default:
-                if (!dataRunChar(enc, ptr, end, t))
-                    return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
-                break;
-        }
-    }
-    return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
+    return scanDataRun(enc, ptr, end, nextTokPtr, false);
 }
 
 template <class P>
@@ -80,10 +55,7 @@ int XmlScanner<P>::cdataSectionTok(const ENCODING* enc, const char* ptr, const c
             ptr -= M;  // data of one "]"; the second begins the next token
             break;
         case BYTE_CR:
-            ptr += M;
-            if (ptr == end) return XML_TOKEN_PARTIAL;
-            if (type(enc, ptr) == BYTE_LF) ptr += M;
-            return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr, nextTokPtr);
+            return scanCr(enc, ptr, end, nextTokPtr, XML_TOKEN_PARTIAL);
         case BYTE_LF:
             return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr + M, nextTokPtr);
         default: {
@@ -92,11 +64,32 @@ int XmlScanner<P>::cdataSectionTok(const ENCODING* enc, const char* ptr, const c
             break;
         }
     }
+    return scanDataRun(enc, ptr, end, nextTokPtr, true);
+}
+
+// The rest of a data run from ptr, in content or in a CDATA section.
+template <class P>
+int XmlScanner<P>::scanDataRun(const ENCODING* enc, const char* ptr, const char* end,
+                               const char** nextTokPtr, bool cdata) {
     while (ptr != end) {
-        t = type(enc, ptr);
+        int t = type(enc, ptr);
         switch (t) {
-            case BYTE_RSQB: case BYTE_CR: case BYTE_LF:
-            case BYTE_NONXML: case BYTE_MALFORMED: case BYTE_TRAIL:
+            case BYTE_RSQB:
+                if (cdata) return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
+                // "]" last, or "]]" last, ends the run before it; "]]>" is invalid.
+                if (left(ptr, end) > M && is(ptr + M, ']')) {
+                    if (left(ptr, end) == 2 * M) return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
+                    if (is(ptr + 2 * M, '>')) return invalidAt(ptr + 2 * M, nextTokPtr);
+                } else if (left(ptr, end) == M) {
+                    return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
+                }
+                ptr += M;
+                break;
+            case BYTE_LT: case BYTE_AMP:
+                if (!cdata) return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
+                ptr += M;
+                break;
+            case BYTE_CR: case BYTE_LF: case BYTE_NONXML: case BYTE_MALFORMED: case BYTE_TRAIL:
                 return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
             default:
                 if (!dataRunChar(enc, ptr, end, t))

@@ -54,10 +54,7 @@ int XmlScanner<P>::scanValue(const ENCODING* enc, const char* ptr, const char* e
             case BYTE_LF:
                 return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr + M, nextTokPtr);
             case BYTE_CR:
-                ptr += M;
-                if (ptr == end) return XML_TOKEN_TRAILING_CR;
-                if (type(enc, ptr) == BYTE_LF) ptr += M;
-                return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr, nextTokPtr);
+                return scanCr(enc, ptr, end, nextTokPtr, XML_TOKEN_TRAILING_CR);
             default:  // SPACE
                 return tokenEnd(XML_TOKEN_ATTRIBUTE_VALUE_S, ptr + M, nextTokPtr);
         }

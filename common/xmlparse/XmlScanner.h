@@ -132,6 +132,15 @@ struct XmlScanner {
         return true;
     }
 
+    // ptr: at a CR. A line break over CR or CR LF; atEnd when the CR is last.
+    static int scanCr(const ENCODING* enc, const char* ptr, const char* end,
+                      const char** nextTokPtr, int atEnd) {
+        ptr += M;
+        if (ptr == end) return atEnd;
+        if (type(enc, ptr) == BYTE_LF) ptr += M;
+        return tokenEnd(XML_TOKEN_DATA_NEWLINE, ptr, nextTokPtr);
+    }
+
     static int invalidAt(const char* p, const char** nextTokPtr) {
         *nextTokPtr = p;
         return XML_TOKEN_INVALID;
@@ -142,6 +151,7 @@ struct XmlScanner {
     }
 
     // XmlScanMarkup.h
+    static int scanDataRun(const ENCODING*, const char*, const char*, const char**, bool cdata);
     static int scanLt(const ENCODING*, const char*, const char*, const char**);
     static int scanComment(const ENCODING*, const char*, const char*, const char**);
     static int scanCdataOpen(const ENCODING*, const char*, const char*, const char**);

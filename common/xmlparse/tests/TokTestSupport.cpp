@@ -113,6 +113,7 @@ std::vector<Token> scanAll(const std::string& utf8, Form form, int state, bool n
         size_t utf8At =
             static_cast<size_t>(std::find(e.offsets.begin(), e.offsets.end(), at) - e.offsets.begin());
         out.push_back({tok, utf8At});
+        if (next == ptr) return out;  // the empty XML_TOKEN_INSTANCE_START
         ptr = next;
     }
 }

@@ -52,7 +52,8 @@ void runCases(const std::vector<TokCase>& cases, int state, bool literal, bool n
               const std::vector<Form>& forms = {std::begin(c_AllForms), std::end(c_AllForms)});
 
 // Scans the whole text with one scanner and returns the kinds and the UTF-8
-// end offsets of the tokens, stopping after the first kind below 1.
+// end offsets of the tokens, stopping after the first kind below 1 or an
+// empty token.
 struct Token {
     int tok;
     size_t end;
