@@ -22,14 +22,21 @@ const NamedEncodingT c_namedEncodings[] = {
 }  // namespace
 
 // Only ASCII letters are folded: clearing bit 0x20 of every byte would also
-// take '-' for CR, '_' for DEL and digits for control bytes.
+// take '-' for CR, '_' for DEL and digits for control bytes. Names are mostly
+// spelt alike (the same constant from another deliverable), so bytes are
+// folded only where they differ.
 bool TextEncodingNameMatches(const char* a, const char* b) {
     if (a == b) return true;
     if (a == nullptr || b == nullptr) return false;
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (foldAsciiLetter(*a) != foldAsciiLetter(*b)) return false;
+    for (;; ++a, ++b) {
+        const char ca = *a;
+        const char cb = *b;
+        if (ca == cb) {
+            if (ca == '\0') return true;
+        } else if (foldAsciiLetter(ca) != foldAsciiLetter(cb)) {
+            return false;
+        }
     }
-    return *a == *b;
 }
 
 TextEncodingI* TextEncodingForName(const char* name) {

@@ -19,6 +19,24 @@ namespace {
 
 // Inputs from this size on are decoded without measuring them first.
 constexpr size_t c_onePassBytes = 64 * 1024;
+// The largest inline text room (terminator included).
+constexpr size_t c_inlineTextMax = 256;
+
+// IsEncoding(name, "vutf8") without a call: every substring and every line
+// read names it, mostly through the constant of another deliverable (an
+// equal text at another address).
+bool namesValidUtf8(const char* name) {
+    return name == StringC::CC_VALID_UTF8 ||
+           (name != nullptr && (name[0] | 0x20) == 'v' && (name[1] | 0x20) == 'u' &&
+            (name[2] | 0x20) == 't' && (name[3] | 0x20) == 'f' && name[4] == '8' &&
+            name[5] == '\0');
+}
+
+// The encodings that give ASCII bytes back as they are.
+bool keepsAscii(const TextEncodingI* encoding) {
+    return encoding == TextEncodingI::ASCII() || encoding == TextEncodingI::SYS8() ||
+           encoding == TextEncodingI::LATIN1() || encoding == TextEncodingI::UTF8();
+}
 
 }  // namespace
 
@@ -58,7 +76,49 @@ StringImplC::StringImplC(const StringImplI& a, const StringImplI& b)
     setChars(static_cast<long>(a.length() + b.length()));
 }
 
-StringImplC::~StringImplC() { std::free(data); }
+StringImplC::StringImplC(const U8BitT* bytes, size_t n, long chars, TextRoomT room)
+    : data(const_cast<UTF8T*>(inlineText())),
+      numChars(chars),
+      numBytes(n),
+      numAlloc(room.bytes),
+      savePair(0) {
+    if (n > 0) {
+        std::memcpy(data, bytes, n);
+    }
+    data[n] = 0;
+}
+
+StringImplC* StringImplC::make(const U8BitT* bytes, size_t n, const char* encoding) {
+    const TextRoomT room = {grownCapacity(0, n + 1)};
+    if (n == 0) {
+        return new (room) StringImplC(bytes, 0, 0, room);
+    }
+    if (bytes != nullptr && room.bytes <= c_inlineTextMax) {
+        if (namesValidUtf8(encoding)) {
+            return new (room) StringImplC(bytes, n, -1, room);
+        }
+        if (isAscii(bytes, n) && keepsAscii(GetTextEncoding(encoding))) {
+            return new (room) StringImplC(bytes, n, static_cast<long>(n), room);
+        }
+    }
+    return new StringImplC(bytes, n, encoding);
+}
+
+void* StringImplC::operator new(size_t size) { return operator new(size, TextRoomT{1}); }
+
+void* StringImplC::operator new(size_t size, TextRoomT room) {
+    void* p = std::malloc(size + (room.bytes > 0 ? room.bytes : 1));
+    if (p == nullptr) {
+        Fatal(1, "Out of memory for a string body");
+    }
+    return p;
+}
+
+void StringImplC::operator delete(void* p) { std::free(p); }
+
+void StringImplC::operator delete(void* p, TextRoomT) { std::free(p); }
+
+StringImplC::~StringImplC() { freeText(data); }
 
 void StringImplC::AddRef() { RefCountC::AddRef(); }
 
@@ -91,7 +151,7 @@ bool StringImplC::isPrivate() const {
 }
 
 void StringImplC::reset() {
-    std::free(data);
+    freeText(data);
     data = nullptr;
     setChars(-1);
     numBytes = 0;
@@ -105,16 +165,20 @@ void StringImplC::resize(size_t minimum) {
         return;
     }
     const size_t capacity = grownCapacity(data != nullptr ? numAlloc : 0, minimum);
-    data = reallocText(data, capacity);
+    if (data == inlineText()) {
+        UTF8T* own = reallocText(nullptr, capacity);
+        std::memcpy(own, data, numAlloc);
+        data = own;
+    } else {
+        data = reallocText(data, capacity);
+    }
     numAlloc = capacity;
 }
 
 // Text that is pure ASCII reads the same in every 8-bit encoding, so it is
 // copied as it is and counted at once.
 bool StringImplC::fillAscii8(const U8BitT* bytes, size_t n, const TextEncodingI* encoding) {
-    const bool eightBit = encoding == TextEncodingI::ASCII() || encoding == TextEncodingI::SYS8() ||
-                          encoding == TextEncodingI::LATIN1() || encoding == TextEncodingI::UTF8();
-    if (!eightBit || !isAscii(bytes, n)) {
+    if (!keepsAscii(encoding) || !isAscii(bytes, n)) {
         return false;
     }
     resize(n + 1);
@@ -135,7 +199,7 @@ void StringImplC::convertFrom(const U8BitT* p_data, size_t n, const char* name) 
         n = 0;
     }
     TextEncodingI* encoding = nullptr;
-    if (n > 0 && !IsEncoding(name, StringC::CC_VALID_UTF8)) {
+    if (n > 0 && !namesValidUtf8(name)) {
         encoding = GetTextEncoding(name);
         if (encoding == nullptr) {
             // Should the process continue, the body holds the empty text.

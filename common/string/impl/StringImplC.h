@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "common/containr/RefCountC.h"
@@ -60,6 +61,18 @@ public:
 
     ~StringImplC() override;
 
+    // A new body filled from n bytes in encoding, as the constructor fills
+    // it. A short text whose UTF-8 length is known before decoding ("vutf8",
+    // ASCII in the 8-bit encodings) shares the body's allocation: it sits
+    // right behind the fields, with the capacity a buffer of its own would
+    // have had, and moves to a buffer of its own when it outgrows it.
+    static StringImplC* make(const U8BitT* bytes, size_t n, const char* encoding);
+
+    // Every heap body owns at least one byte behind its fields, so no buffer
+    // allocated on its own can start where an inline text would.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
+
     // The process-wide factory (the one getStringFactory hands out).
     static StringImplFactoryI* factory();
     // The encoding object of a name, or null ("vutf8" and unknown names).
@@ -116,6 +129,23 @@ protected:
     bool loadPos(size_t& saveChar, size_t& saveByte) const;
 
 private:
+    // Bytes of inline text room behind a body's fields.
+    struct TextRoomT {
+        size_t bytes;
+    };
+    static void* operator new(size_t size, TextRoomT room);
+    static void operator delete(void* p, TextRoomT room);
+    // n bytes of UTF-8 (chars characters, or -1) in the room behind the body.
+    StringImplC(const U8BitT* bytes, size_t n, long chars, TextRoomT room);
+
+    const UTF8T* inlineText() const { return reinterpret_cast<const UTF8T*>(this + 1); }
+    // Frees a text buffer unless it is the inline text.
+    void freeText(UTF8T* p) const {
+        if (p != inlineText()) {
+            std::free(p);
+        }
+    }
+
     void appendBytes(const UTF8T* bytes, size_t n);
     void insertBytes(size_t pos, const UTF8T* bytes, size_t n);
     void transformChars(UCS4T (*map)(UCS4T));

@@ -31,7 +31,7 @@ StringImplI* StringImplC::substr(size_t at, ssize_t len) const {
     } else if (isPureAscii()) {
         chars = static_cast<long>(q - p);
     }
-    StringImplC* body = new StringImplC(p, static_cast<size_t>(q - p), StringC::CC_VALID_UTF8);
+    StringImplC* body = make(p, static_cast<size_t>(q - p), StringC::CC_VALID_UTF8);
     // The walk above counted the characters; keeping the count is free.
     if (chars >= 0) {
         body->setChars(chars);
@@ -214,7 +214,7 @@ void StringImplC::rebuildFrom(size_t offset, size_t chars, UCS4T (*map)(UCS4T)) 
         UTF8Put(w, map(decode(r, oldEnd)));
         ++chars;
     }
-    std::free(old);
+    freeText(old);
     data = fresh;
     numAlloc = capacity;
     numBytes = static_cast<size_t>(w - fresh);

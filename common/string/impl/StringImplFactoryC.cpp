@@ -64,7 +64,7 @@ StringImplI* StringImplFactoryC::CreateShared(const U8BitT* bytes, size_t n, con
             return asciiBody(bytes[0]);
         }
     }
-    return new StringImplC(bytes, n, encoding);
+    return StringImplC::make(bytes, n, encoding);
 }
 
 StringImplI* StringImplFactoryC::Create(const U8BitT* bytes, const char* encoding) {
@@ -74,7 +74,7 @@ StringImplI* StringImplFactoryC::Create(const U8BitT* bytes, const char* encodin
 }
 
 StringImplI* StringImplFactoryC::Create(const U8BitT* bytes, size_t n, const char* encoding) {
-    return new StringImplC(bytes, n, encoding);
+    return StringImplC::make(bytes, n, encoding);
 }
 
 StringImplI* StringImplFactoryC::Create(UCS4T c) {
@@ -112,8 +112,6 @@ StringImplI* StringImplFactoryC::substr(const StringImplI& body, size_t at, ssiz
     return body.substr(at, len);
 }
 
-// Formatting is not built into the factory yet: both slots report that and
-// give the empty text.
 StringImplI* StringImplFactoryC::format(const StringImplI& format, ArgListC args) {
     return FormatEngineC::formatBody(*this, format, args);
 }
