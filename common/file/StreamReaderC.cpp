@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/cmnlib/assert.h"
 #include "common/file/FileServiceErrors.h"
 #include "common/file/FileServiceI.h"
@@ -40,11 +44,30 @@ void setText(StringC& line, const char* p, size_t n) {
 }
 
 // The position of the first CR or LF, or n.
-size_t findBreak(const char* p, size_t n) {
+size_t findBreakBytes(const char* p, size_t n) {
     const void* lf = std::memchr(p, '\n', n);
     const size_t end = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - p) : n;
     const void* cr = std::memchr(p, '\r', end);
     return cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - p) : end;
+}
+
+// As findBreakBytes. Lines are short: one pass over 16 bytes at a time for
+// both characters beats two library searches per line.
+size_t findBreak(const char* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (hits != 0) {
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+        }
+    }
+#endif
+    return i + findBreakBytes(p + i, n - i);
 }
 
 bool isAscii(const unsigned char* p, size_t n) {

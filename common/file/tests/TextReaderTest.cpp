@@ -101,6 +101,29 @@ TEST(TextReaderTest, LineBreaksOfAStreamInAnyPieces) {
     }
 }
 
+// Lines of every length from 0 to 70 with LF, CR and CR LF in turn, so that
+// each kind of break falls at every offset of a 16-byte scan and at the
+// ends of blocks; the last line has no break.
+TEST(TextReaderTest, BreaksAtEveryOffset) {
+    const char* const breaks[] = {"\n", "\r", "\r\n"};
+    std::string text;
+    std::vector<std::string> want;
+    for (size_t len = 0; len <= 70; ++len) {
+        std::string line;
+        for (size_t i = 0; i < len; ++i) {
+            line += static_cast<char>('a' + (len + i) % 26);
+        }
+        text += line + breaks[len % 3];
+        want.push_back(line);
+    }
+    text += "tail";
+    want.push_back("tail");
+    want.push_back("<end>");
+    for (size_t piece : {1, 5, 16, 1024, 1 << 20}) {
+        EXPECT_EQ(streamLines(text, piece), want) << piece;
+    }
+}
+
 TEST(TextReaderTest, NewLineStringsAndTheEnd) {
     StreamReaderC reader(new BytesInputT("one\ntwo"), true, nullptr, true);
     std::unique_ptr<StringC> first(reader.readLine());
