@@ -141,7 +141,11 @@ XML_Error emptyElement(XML_Parser parser, const ENCODING* enc, const char* s, co
     name.binding = nullptr;
     BINDING* bindings = nullptr;
     XML_Error result = storeAtts(parser, enc, s, &name, &bindings);
-    if (result) return result;
+    if (result) {
+        // The bindings made before the failure belong to no tag.
+        endBindings(parser, bindings, false);
+        return result;
+    }
     poolFinish(&parser->tempPool);
     if (parser->startElementHandler)
         parser->startElementHandler(parser->handlerArg, name.str, parser->appAtts);
@@ -150,7 +154,7 @@ XML_Error emptyElement(XML_Parser parser, const ENCODING* enc, const char* s, co
         parser->endElementHandler(parser->handlerArg, name.str);
     }
     poolClear(&parser->tempPool);
-    endBindings(parser, bindings);
+    endBindings(parser, bindings, true);
     return XML_ERROR_NONE;
 }
 
@@ -192,7 +196,7 @@ XML_Error endTag(XML_Parser parser, int startTagLevel, const ENCODING* enc, cons
     } else if (parser->defaultHandler) {
         reportDefault(parser, enc, s, next);
     }
-    endBindings(parser, tag->bindings);
+    endBindings(parser, tag->bindings, true);
     tag->bindings = nullptr;
     return XML_ERROR_NONE;
 }
@@ -426,10 +430,10 @@ XML_Error contentToken(XML_Parser parser, int startTagLevel, const ENCODING* enc
 
 }  // namespace
 
-void endBindings(XML_Parser parser, BINDING* bindings) {
+void endBindings(XML_Parser parser, BINDING* bindings, bool report) {
     while (bindings) {
         BINDING* b = bindings;
-        if (parser->endNamespaceDeclHandler)
+        if (report && parser->endNamespaceDeclHandler)
             parser->endNamespaceDeclHandler(parser->handlerArg, b->prefix->name);
         bindings = b->nextTagBinding;
         b->nextTagBinding = parser->freeBindingList;

@@ -152,8 +152,9 @@ XML_Error storeAtts(XML_Parser parser, const ENCODING* enc, const char* attStr,
                     TAG_NAME* tagNamePtr, BINDING** bindingsPtr);
 XML_Error storeAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata,
                               const char* ptr, const char* end, STRING_POOL* pool);
-// Ends the scope of the bindings of one start tag.
-void endBindings(XML_Parser parser, BINDING* bindings);
+// Ends the scope of the bindings of one start tag, reporting each to the
+// end namespace handler when report is set.
+void endBindings(XML_Parser parser, BINDING* bindings, bool report);
 
 // Prolog and declarations.
 XML_Error processXmlDecl(XML_Parser parser, int isGeneralTextEntity, const char* s,

@@ -1,0 +1,54 @@
+#pragma once
+// Runs the event-driven parser on a document and records what it reports,
+// as one text line per event. Adjacent character data, and adjacent default
+// text, are joined into one line, so a document fed in any pieces gives the
+// same lines.
+
+#include <string>
+#include <vector>
+
+#include "common/xmlparse/XmlParse.h"
+
+namespace xmlparsetest {
+
+struct ParseOptions {
+    bool ns = false;
+    XML_Char separator = '|';
+    const char* encoding = nullptr;
+    bool characterData = true;
+    bool elements = true;
+    bool defaultHandler = false;
+    bool defaultExpand = false;  // XML_SetDefaultHandlerExpand instead
+    XML_EntityRefHandler hook = nullptr;
+    XML_NotStandaloneHandler notStandalone = nullptr;
+    XML_ExternalEntityRefHandler externalEntityRef = nullptr;
+    // Feed through XML_GetBuffer and XML_ParseBuffer instead of XML_Parse.
+    bool ownBuffer = false;
+};
+
+struct ParseResult {
+    std::vector<std::string> events;
+    bool ok = false;
+    int code = 0;
+    int line = 0;
+    int column = 0;
+    long byteIndex = 0;
+};
+
+// Feeds doc in pieces of chunk bytes (0: whole) and a final empty piece.
+ParseResult parseDoc(const std::string& doc, size_t chunk = 0,
+                     const ParseOptions& options = ParseOptions());
+// Feeds the given pieces; the last one is marked final.
+ParseResult parsePieces(const std::vector<std::string>& pieces,
+                        const ParseOptions& options = ParseOptions());
+
+// Registers the recording handlers on a parser of one's own; the parser's
+// user data must then be a std::vector<std::string> of events.
+void installRecorder(XML_Parser parser, const ParseOptions& options);
+
+std::string joinEvents(const std::vector<std::string>& events);
+
+// UTF-16 forms of an ASCII or UTF-8 text.
+std::string toUtf16(const std::string& utf8, bool bigEndian);
+
+}  // namespace xmlparsetest
