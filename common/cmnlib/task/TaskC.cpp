@@ -19,7 +19,15 @@ void* TaskC::operator new(size_t size) {
 
 void TaskC::operator delete(void* p) { ::operator delete(p); }
 
-TaskC::TaskC() : task_id(GetTaskId()), next_task_p(first_task_p), osvers_p(new OSVersionInfoC) {
+// Every member is set here as well: the compiler may treat the storage as
+// undefined before the constructor and drop the zero-filling.
+TaskC::TaskC()
+    : task_id(GetTaskId()),
+      next_task_p(first_task_p),
+      pref_info_p(nullptr),
+      prefs_p(nullptr),
+      DevTrcFlgs_p(nullptr),
+      osvers_p(new OSVersionInfoC) {
     first_task_p = this;
     ++num_task;
 }

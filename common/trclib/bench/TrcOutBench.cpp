@@ -1,0 +1,54 @@
+// One million trace lines through TrcOut against buffered fprintf into a
+// file of the same directory; and fprintf flushed after every line, which
+// matches what the trace output promises (nothing lost in a crash).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/trclib/DevTrace.h"
+
+namespace {
+
+const int c_lines = 1000000;
+
+std::string benchFile(const char* name) {
+    const char* dir = getenv("TMPDIR");
+    return std::string(dir != nullptr ? dir : "/tmp") + "/" + name + "." + std::to_string(getpid());
+}
+
+void BM_TrcOut(benchmark::State& state) {
+    const std::string path = benchFile("trcout_bench");
+    TrcFile(path.c_str());
+    int i = 0;
+    for (auto _ : state) TrcOut("line %d of the %s benchmark\n", ++i, "trace");
+    TrcFile("");
+    unlink(path.c_str());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void fprintfLines(benchmark::State& state, bool flush_each) {
+    const std::string path = benchFile("fprintf_bench");
+    FILE* file = fopen(path.c_str(), "w");
+    int i = 0;
+    for (auto _ : state) {
+        fprintf(file, "line %d of the %s benchmark\n", ++i, "trace");
+        if (flush_each) fflush(file);
+    }
+    fclose(file);
+    unlink(path.c_str());
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_FprintfBuffered(benchmark::State& state) { fprintfLines(state, false); }
+void BM_FprintfFlushedEachLine(benchmark::State& state) { fprintfLines(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_TrcOut)->Iterations(c_lines)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FprintfBuffered)->Iterations(c_lines)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_FprintfFlushedEachLine)->Iterations(c_lines)->Unit(benchmark::kNanosecond);
+
+BENCHMARK_MAIN();
