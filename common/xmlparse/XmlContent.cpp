@@ -342,20 +342,24 @@ XML_Error trailingToken(XML_Parser parser, int startTagLevel, const ENCODING* en
         *nextPtr = s;
         return XML_ERROR_NONE;
     }
+    // In UTF-16 an odd byte may stand after the last whole character.
+    const int m = enc->minBytesPerChar;
+    const char* whole = s + (end - s) / m * m;
     switch (tok) {
         case XML_TOKEN_TRAILING_CR:
-            *eventEndPtrOf(parser, enc) = end;
-            reportChar(parser, enc, '\n', s, end);
-            return endOfContent(parser, startTagLevel);
+            *eventEndPtrOf(parser, enc) = whole;
+            reportChar(parser, enc, '\n', s, whole);
+            break;
         case XML_TOKEN_TRAILING_RSQB:
-            reportText(parser, enc, s, end);
-            *eventPtrOf(parser, enc) = end;
-            return endOfContent(parser, startTagLevel);
+            reportText(parser, enc, s, whole);
+            *eventPtrOf(parser, enc) = whole;
+            break;
         case XML_TOKEN_PARTIAL_CHAR:
             return XML_ERROR_PARTIAL_CHAR;
         case XML_TOKEN_PARTIAL:
             return XML_ERROR_UNCLOSED_TOKEN;
     }
+    if (whole != end) return XML_ERROR_UNCLOSED_TOKEN;
     return endOfContent(parser, startTagLevel);
 }
 

@@ -438,11 +438,11 @@ XML_Error epilogProcessor(XML_Parser parser, const char* s, const char* end,
         parser->eventEndPtr = next;
         switch (tok) {
             case XML_TOKEN_TRAILING_CR:
-                if (parser->defaultHandler) {
-                    parser->eventEndPtr = end;
-                    reportDefault(parser, enc, s, end);
-                }
-                // fall through
+                // The carriage return alone: in UTF-16 an odd byte may follow it.
+                next = s + enc->minBytesPerChar;
+                parser->eventEndPtr = next;
+                if (parser->defaultHandler) reportDefault(parser, enc, s, next);
+                break;
             case XML_TOKEN_NONE:
                 if (nextPtr) *nextPtr = end;
                 return XML_ERROR_NONE;

@@ -46,7 +46,9 @@ void reportDefault(XML_Parser parser, const ENCODING* enc, const char* s, const 
     const char** eventEndPP = eventEndPtrOf(parser, enc);
     while (s != end) {
         XML_Char* to = parser->dataBuf;
+        const char* from = s;
         enc->utf8Convert(enc, &s, end, &to, parser->dataBufEnd);
+        if (s == from) break;  // nothing whole is left
         *eventEndPP = s;
         parser->defaultHandler(parser->handlerArg, parser->dataBuf,
                                static_cast<int>(to - parser->dataBuf));
@@ -64,7 +66,9 @@ void reportCharacterData(XML_Parser parser, const ENCODING* enc, const char* s,
     const char** eventEndPP = eventEndPtrOf(parser, enc);
     for (;;) {
         XML_Char* to = parser->dataBuf;
+        const char* from = s;
         enc->utf8Convert(enc, &s, end, &to, parser->dataBufEnd);
+        if (s == from) break;  // nothing whole is left
         *eventEndPP = s;
         parser->characterDataHandler(parser->handlerArg, parser->dataBuf,
                                      static_cast<int>(to - parser->dataBuf));
