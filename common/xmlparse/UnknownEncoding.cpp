@@ -167,6 +167,6 @@ ENCODING* XmlInitUnknownEncoding(void* mem, const int* table, CONVERTER convert,
 ENCODING* XmlInitUnknownEncodingNS(void* mem, const int* table, CONVERTER convert,
                                    void* userData) {
     ENCODING* enc = initUnknown(mem, table, convert, userData);
-    if (enc) reinterpret_cast<normal_encoding*>(enc)->type[':'] = BYTE_COLON;
+    if (enc) reinterpret_cast<normal_encoding*>(enc)->type[static_cast<unsigned char>(':')] = BYTE_COLON;
     return enc;
 }

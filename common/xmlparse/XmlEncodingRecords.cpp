@@ -111,8 +111,8 @@ constexpr normal_encoding makeRecord(RecordSpec s) {
     r.enc.isUtf8 = s.isUtf8;
     r.enc.isUtf16 = s.isUtf16;
     for (int b = 0; b < 256; ++b) r.type[b] = b < 0x80 ? asciiClass(b) : upperClass(s.family, b);
-    if (s.ns) r.type[':'] = BYTE_COLON;
-    if (s.internal) r.type[0x0D] = BYTE_SPACE;
+    if (s.ns) r.type[static_cast<unsigned char>(':')] = BYTE_COLON;
+    if (s.internal) r.type[0x0D] = BYTE_SPACE;  // CR
     bool utf8 = s.family == Family::Utf8;
     r.isName2 = utf8 ? &utf8_isName2 : &isNever;
     r.isName3 = utf8 ? &utf8_isName3 : &isNever;

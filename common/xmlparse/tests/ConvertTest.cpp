@@ -160,10 +160,10 @@ TEST(Records, PropertiesOfTheBuiltInRecords) {
     EXPECT_EQ(encodings[UTF_16_ENC], &big2_encoding.enc);
     EXPECT_EQ(encodings[NO_ENC], &utf8_encoding.enc);
     EXPECT_EQ(encodingsNS[UTF_16LE_ENC], &little2_encoding_ns.enc);
-    EXPECT_EQ(latin1_encoding.type[':'], BYTE_NAME_START);
-    EXPECT_EQ(latin1_encoding_ns.type[':'], BYTE_COLON);
-    EXPECT_EQ(internal_utf8_encoding.type['\r'], BYTE_SPACE);
-    EXPECT_EQ(utf8_encoding.type['\r'], BYTE_CR);
+    EXPECT_EQ(latin1_encoding.type[static_cast<unsigned char>(':')], BYTE_NAME_START);
+    EXPECT_EQ(latin1_encoding_ns.type[static_cast<unsigned char>(':')], BYTE_COLON);
+    EXPECT_EQ(internal_utf8_encoding.type[0x0D], BYTE_SPACE);
+    EXPECT_EQ(utf8_encoding.type[0x0D], BYTE_CR);
 }
 
 }  // namespace
