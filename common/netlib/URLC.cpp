@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/cmnlib/CombineURL.h"
+#include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
 
 namespace {
@@ -61,7 +62,8 @@ URLC::URLC()
       port(0),
       file(nullptr),
       ref(nullptr),
-      error(nullptr) {}
+      error(nullptr),
+      host_addr(nullptr) {}
 
 URLC::URLC(const char* aurl, const char* context) : URLC() { FromString(aurl, context); }
 
@@ -73,11 +75,13 @@ URLC::URLC(const URLC& other)
       port(other.port),
       file(copyOf(other.file)),
       ref(copyOf(other.ref)),
-      error(other.error) {}
+      error(other.error),
+      host_addr(nullptr) {}
 
 URLC::~URLC() { clearParts(); }
 
 void URLC::clearParts() {
+    dropHostAddr();
     replace(protocol, nullptr);
     replace(username, nullptr);
     replace(password, nullptr);
@@ -209,6 +213,16 @@ BooleanT URLC::ProtocolSupported() const {
 
 BooleanT URLC::IsUNC() const {
     return schemeIs(protocol, "file") && file != nullptr && file[0] == '/' && file[1] == '/';
+}
+
+void URLC::dropHostAddr() {
+    delete host_addr;
+    host_addr = nullptr;
+}
+
+InetAddressC* URLC::HostAddr() {
+    if (host_addr == nullptr) host_addr = new InetAddressC(host, true);
+    return host_addr;
 }
 
 BooleanT URLC::IsValidURL(const char* p_InURL) {

@@ -5,6 +5,8 @@
 
 #include "common/netlib/NetTypes.h"
 
+class InetAddressC;
+
 // All texts are owned new[] copies; null means absent. Parsing validates
 // nothing beyond what it needs; host names in brackets (IPv6) are not
 // recognised. Not assignable.
@@ -46,6 +48,10 @@ public:
     BooleanT ProtocolSupported() const;
     // A file URL whose path begins with "//".
     BooleanT IsUNC() const;
+    // The host's address (from the cache or looked up now, without reverse
+    // look-up), made on the first call and owned; dropped when the host
+    // changes.
+    InetAddressC* HostAddr();
 
     // A new[] local path: percent escapes decoded (%00 kept as it is), then
     // "." and ".." segments removed so that an escaped ".." cannot climb.
@@ -71,9 +77,11 @@ public:
     char* file;
     char* ref;
     const char* error;  // not owned
+    InetAddressC* host_addr;
 
 private:
     static const char* orEmpty(const char* s) { return s != nullptr ? s : ""; }
     void clearParts();
+    void dropHostAddr();
     const char* parseAuthority(const char* p);
 };

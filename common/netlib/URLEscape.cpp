@@ -87,6 +87,7 @@ char* URLC::ToNative() const {
 }
 
 void URLC::FromNative(const char* path) {
+    dropHostAddr();
     delete[] protocol;
     protocol = toArray("file");
     delete[] host;

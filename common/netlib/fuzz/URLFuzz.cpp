@@ -70,7 +70,8 @@ void checkEscapes(const std::string& text) {
 
     URLC local;
     local.FromNative(text.c_str());
-    check(strspn(local.File(), "/-_.%0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") ==
+    check(strspn(local.File(),
+                 "/-_.%0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") ==
           strlen(local.File()));
     checkNative(local);
 }
