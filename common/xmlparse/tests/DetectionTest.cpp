@@ -143,6 +143,83 @@ TEST(Detection, WithoutMark) {
     }
 }
 
+std::string inUtf16(const std::string& ascii, bool little) {
+    std::string out;
+    for (char c : ascii) {
+        out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return out;
+}
+
+// Byte-order mark x forced encoding x declared encoding for a document
+// entity: the record detection chooses, then the record the declaration's
+// encoding name selects in it ("UTF-16" keeps a detected UTF-16 order).
+// Which of the two the parser uses (a forced name wins) is the parser's.
+TEST(Detection, MarkForcedAndDeclaredMatrix) {
+    const ENCODING* utf8 = &utf8_encoding.enc;
+    const ENCODING* big = &big2_encoding.enc;
+    const ENCODING* little = &little2_encoding.enc;
+    const ENCODING* latin1 = &latin1_encoding.enc;
+    enum Mark { NONE, UTF8_MARK, BE_MARK, LE_MARK };
+    const char* const forcedNames[] = {nullptr, "UTF-8", "UTF-16", "ISO-8859-1"};
+    // Detected record by mark (rows) and forced name (columns).
+    const ENCODING* const detected[4][4] = {
+        {utf8, utf8, big, latin1},
+        {utf8, utf8, utf8, utf8},
+        {big, big, big, big},
+        {little, little, little, little},
+    };
+    const char* const declaredNames[] = {nullptr, "UTF-8", "UTF-16", "UTF-16LE", "ISO-8859-1",
+                                         "x-custom"};
+    for (int mark = NONE; mark <= LE_MARK; ++mark) {
+        for (int f = 0; f < 4; ++f) {
+            for (const char* declared : declaredNames) {
+                std::string decl = "<?xml version='1.0'";
+                if (declared) decl += std::string(" encoding='") + declared + "'";
+                decl += "?><a/>";
+                const ENCODING* want = detected[mark][f];
+                std::string doc = mark == UTF8_MARK ? "\xEF\xBB\xBF" + decl
+                                  : mark == BE_MARK ? "\xFE\xFF" + inUtf16(decl, false)
+                                  : mark == LE_MARK ? "\xFF\xFE" + inUtf16(decl, true)
+                                  : want == big     ? inUtf16(decl, false)
+                                                    : decl;
+                SCOPED_TRACE(::testing::Message()
+                             << "mark " << mark << " forced "
+                             << (forcedNames[f] ? forcedNames[f] : "none") << " declared "
+                             << (declared ? declared : "none"));
+                INIT_ENCODING init;
+                const ENCODING* enc = nullptr;
+                ASSERT_EQ(XmlInitEncoding(&init, &enc, forcedNames[f]), 1);
+                const char* ptr = doc.data();
+                const char* end = doc.data() + doc.size();
+                const char* next = nullptr;
+                int tok = enc->scanners[XML_PROLOG_STATE](enc, ptr, end, &next);
+                EXPECT_EQ(tok, mark == NONE ? XML_TOKEN_XML_DECL : XML_TOKEN_BOM);
+                ASSERT_EQ(enc, want);
+                if (tok == XML_TOKEN_BOM) {
+                    ptr = next;
+                    tok = enc->scanners[XML_PROLOG_STATE](enc, ptr, end, &next);
+                }
+                ASSERT_EQ(tok, XML_TOKEN_XML_DECL);
+                const char* bad = nullptr;
+                const ENCODING* sentinel = &ascii_encoding.enc;
+                const ENCODING* named = sentinel;
+                ASSERT_EQ(XmlParseXmlDecl(0, enc, ptr, next, &bad, nullptr, nullptr, &named,
+                                          nullptr),
+                          1);
+                const ENCODING* wantNamed =
+                    !declared                                 ? sentinel
+                    : std::string(declared) == "UTF-8"        ? utf8
+                    : std::string(declared) == "UTF-16"       ? (want->minBytesPerChar == 2 ? want : big)
+                    : std::string(declared) == "UTF-16LE"     ? little
+                    : std::string(declared) == "ISO-8859-1"   ? latin1
+                                                              : nullptr;
+                EXPECT_EQ(named, wantNamed);
+            }
+        }
+    }
+}
+
 TEST(Detection, NamespaceAwareRecords) {
     Detection d = detect(std::string("\xFF\xFE<\0", 4), nullptr, XML_PROLOG_STATE, true);
     EXPECT_EQ(d.enc, &little2_encoding_ns.enc);
