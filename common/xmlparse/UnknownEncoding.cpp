@@ -159,14 +159,13 @@ ENCODING* initUnknown(void* mem, const int* table, CONVERTER convert, void* user
 
 size_t XmlSizeOfUnknownEncoding(void) { return sizeof(unknown_encoding); }
 
-ENCODING* XmlInitUnknownEncoding(void* mem, const int* table, CONVERTER convert,
-                                 void* userData) {
+ENCODING* XmlInitUnknownEncoding(void* mem, const int* table, CONVERTER convert, void* userData) {
     return initUnknown(mem, table, convert, userData);
 }
 
-ENCODING* XmlInitUnknownEncodingNS(void* mem, const int* table, CONVERTER convert,
-                                   void* userData) {
+ENCODING* XmlInitUnknownEncodingNS(void* mem, const int* table, CONVERTER convert, void* userData) {
     ENCODING* enc = initUnknown(mem, table, convert, userData);
-    if (enc) reinterpret_cast<normal_encoding*>(enc)->type[static_cast<unsigned char>(':')] = BYTE_COLON;
+    if (enc)
+        reinterpret_cast<normal_encoding*>(enc)->type[static_cast<unsigned char>(':')] = BYTE_COLON;
     return enc;
 }

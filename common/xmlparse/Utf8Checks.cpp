@@ -22,16 +22,16 @@ int utf8_isInvalid2(const ENCODING*, const char* p) {
 int utf8_isInvalid3(const ENCODING*, const char* p) {
     unsigned b0 = byteAt(p, 0), b1 = byteAt(p, 1), b2 = byteAt(p, 2);
     if (!isTrail(b1) || !isTrail(b2)) return 1;
-    if (b0 == 0xE0 && b1 < 0xA0) return 1;   // overlong
-    if (b0 == 0xED && b1 >= 0xA0) return 1;  // surrogate
+    if (b0 == 0xE0 && b1 < 0xA0) return 1;          // overlong
+    if (b0 == 0xED && b1 >= 0xA0) return 1;         // surrogate
     return b0 == 0xEF && b1 == 0xBF && b2 >= 0xBE;  // U+FFFE, U+FFFF
 }
 
 int utf8_isInvalid4(const ENCODING*, const char* p) {
     unsigned b0 = byteAt(p, 0), b1 = byteAt(p, 1);
     if (!isTrail(b1) || !isTrail(byteAt(p, 2)) || !isTrail(byteAt(p, 3))) return 1;
-    if (b0 == 0xF0 && b1 < 0x90) return 1;   // overlong
-    return b0 == 0xF4 && b1 >= 0x90;         // above U+10FFFF
+    if (b0 == 0xF0 && b1 < 0x90) return 1;  // overlong
+    return b0 == 0xF4 && b1 >= 0x90;        // above U+10FFFF
 }
 
 int utf8_isName2(const ENCODING* enc, const char* p) {

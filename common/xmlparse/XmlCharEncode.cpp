@@ -6,8 +6,14 @@
 int checkCharRefNumber(int c) {
     if (c < 0) return -1;
     switch (c >> 8) {
-        case 0xD8: case 0xD9: case 0xDA: case 0xDB:
-        case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+        case 0xD8:
+        case 0xD9:
+        case 0xDA:
+        case 0xDB:
+        case 0xDC:
+        case 0xDD:
+        case 0xDE:
+        case 0xDF:
             return -1;
         case 0:
             if (latin1_encoding.type[c] == BYTE_NONXML) return -1;

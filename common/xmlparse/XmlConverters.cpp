@@ -131,8 +131,8 @@ void latin1_toUtf8(const ENCODING*, const char** fromP, const char* fromLim, cha
     *toP = to;
 }
 
-void latin1_toUtf16(const ENCODING*, const char** fromP, const char* fromLim,
-                    unsigned short** toP, const unsigned short* toLim) {
+void latin1_toUtf16(const ENCODING*, const char** fromP, const char* fromLim, unsigned short** toP,
+                    const unsigned short* toLim) {
     while (*fromP < fromLim && *toP < toLim) {
         *(*toP)++ = static_cast<unsigned char>(*(*fromP)++);
     }
@@ -148,8 +148,8 @@ void little2_toUtf8(const ENCODING*, const char** fromP, const char* fromLim, ch
     utf16ToUtf8<1, 0>(fromP, fromLim, toP, toLim);
 }
 
-void little2_toUtf16(const ENCODING*, const char** fromP, const char* fromLim,
-                     unsigned short** toP, const unsigned short* toLim) {
+void little2_toUtf16(const ENCODING*, const char** fromP, const char* fromLim, unsigned short** toP,
+                     const unsigned short* toLim) {
     utf16ToUtf16<1, 0>(fromP, fromLim, toP, toLim);
 }
 
@@ -158,7 +158,7 @@ void big2_toUtf8(const ENCODING*, const char** fromP, const char* fromLim, char*
     utf16ToUtf8<0, 1>(fromP, fromLim, toP, toLim);
 }
 
-void big2_toUtf16(const ENCODING*, const char** fromP, const char* fromLim,
-                  unsigned short** toP, const unsigned short* toLim) {
+void big2_toUtf16(const ENCODING*, const char** fromP, const char* fromLim, unsigned short** toP,
+                  const unsigned short* toLim) {
     utf16ToUtf16<0, 1>(fromP, fromLim, toP, toLim);
 }

@@ -92,8 +92,8 @@ bool parsePseudoAttribute(const ENCODING* enc, const char* ptr, const char* end,
     return true;
 }
 
-const ENCODING* findEncodingIn(const ENCODING* const* table, const ENCODING* enc,
-                               const char* ptr, const char* end) {
+const ENCODING* findEncodingIn(const ENCODING* const* table, const ENCODING* enc, const char* ptr,
+                               const char* end) {
     char buf[128] = {};
     char* p = buf;
     enc->utf8Convert(enc, &ptr, end, &p, buf + sizeof(buf) - 1);
@@ -118,9 +118,8 @@ int failAt(const char* p, const char** badPtr) {
 }
 
 int doParseXmlDecl(FIND_ENCODING find, int isGeneralTextEntity, const ENCODING* enc,
-                   const char* ptr, const char* end, const char** badPtr,
-                   const char** versionPtr, const char** encodingName,
-                   const ENCODING** encoding, int* standalone) {
+                   const char* ptr, const char* end, const char** badPtr, const char** versionPtr,
+                   const char** encodingName, const ENCODING** encoding, int* standalone) {
     const size_t m = static_cast<size_t>(enc->minBytesPerChar);
     ptr += 5 * m;  // "<?xml"
     end -= 2 * m;  // "?>"
@@ -156,9 +155,9 @@ int doParseXmlDecl(FIND_ENCODING find, int isGeneralTextEntity, const ENCODING* 
 
 }  // namespace
 
-int XmlParseXmlDecl(int isGeneralTextEntity, const ENCODING* enc, const char* ptr,
-                    const char* end, const char** badPtr, const char** versionPtr,
-                    const char** encodingName, const ENCODING** encoding, int* standalone) {
+int XmlParseXmlDecl(int isGeneralTextEntity, const ENCODING* enc, const char* ptr, const char* end,
+                    const char** badPtr, const char** versionPtr, const char** encodingName,
+                    const ENCODING** encoding, int* standalone) {
     return doParseXmlDecl(&findEncoding, isGeneralTextEntity, enc, ptr, end, badPtr, versionPtr,
                           encodingName, encoding, standalone);
 }
@@ -166,6 +165,6 @@ int XmlParseXmlDecl(int isGeneralTextEntity, const ENCODING* enc, const char* pt
 int XmlParseXmlDeclNS(int isGeneralTextEntity, const ENCODING* enc, const char* ptr,
                       const char* end, const char** badPtr, const char** versionPtr,
                       const char** encodingName, const ENCODING** encoding, int* standalone) {
-    return doParseXmlDecl(&findEncodingNS, isGeneralTextEntity, enc, ptr, end, badPtr,
-                          versionPtr, encodingName, encoding, standalone);
+    return doParseXmlDecl(&findEncodingNS, isGeneralTextEntity, enc, ptr, end, badPtr, versionPtr,
+                          encodingName, encoding, standalone);
 }

@@ -30,9 +30,9 @@ int XmlInitEncodingNS(INIT_ENCODING* p, const ENCODING** encPtr, const char* nam
 // null for an encoding name the tokenizer does not know; *standalone is 1 for
 // "yes", 0 for "no" and untouched when absent); 0 with *badPtr at the
 // offending position otherwise.
-int XmlParseXmlDecl(int isGeneralTextEntity, const ENCODING* enc, const char* ptr,
-                    const char* end, const char** badPtr, const char** versionPtr,
-                    const char** encodingName, const ENCODING** encoding, int* standalone);
+int XmlParseXmlDecl(int isGeneralTextEntity, const ENCODING* enc, const char* ptr, const char* end,
+                    const char** badPtr, const char** versionPtr, const char** encodingName,
+                    const ENCODING** encoding, int* standalone);
 int XmlParseXmlDeclNS(int isGeneralTextEntity, const ENCODING* enc, const char* ptr,
                       const char* end, const char** badPtr, const char** versionPtr,
                       const char** encodingName, const ENCODING** encoding, int* standalone);
@@ -50,8 +50,7 @@ size_t XmlSizeOfUnknownEncoding(void);
 // record, or null when the map is rejected. convert is required when the map
 // has multi-byte entries; the record keeps convert and userData.
 ENCODING* XmlInitUnknownEncoding(void* mem, const int* table, CONVERTER convert, void* userData);
-ENCODING* XmlInitUnknownEncodingNS(void* mem, const int* table, CONVERTER convert,
-                                   void* userData);
+ENCODING* XmlInitUnknownEncodingNS(void* mem, const int* table, CONVERTER convert, void* userData);
 
 // Records for text the parser has stored itself (line breaks normalised, so a
 // CR there is white space): UTF-8, and UTF-16 in the machine's byte order.

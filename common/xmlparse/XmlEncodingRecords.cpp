@@ -21,30 +21,55 @@ constexpr unsigned char asciiClass(int b) {
     if ((b >= 'G' && b <= 'Z') || (b >= 'g' && b <= 'z')) return BYTE_NAME_START;
     if (b >= '0' && b <= '9') return BYTE_DIGIT;
     switch (b) {
-        case '<': return BYTE_LT;
-        case '&': return BYTE_AMP;
-        case ']': return BYTE_RSQB;
-        case '>': return BYTE_GT;
-        case '"': return BYTE_QUOT;
-        case '\'': return BYTE_APOS;
-        case '=': return BYTE_EQUALS;
-        case '?': return BYTE_QUEST;
-        case '!': return BYTE_EXCL;
-        case '/': return BYTE_SOLIDUS;
-        case ';': return BYTE_SEMI;
-        case '#': return BYTE_NUMBER_SIGN;
-        case '[': return BYTE_LSQB;
-        case '_': case ':': return BYTE_NAME_START;
-        case '.': return BYTE_NAME;
-        case '-': return BYTE_MINUS;
-        case '%': return BYTE_PERCENT;
-        case '(': return BYTE_LPAR;
-        case ')': return BYTE_RPAR;
-        case '*': return BYTE_ASTERISK;
-        case '+': return BYTE_PLUS;
-        case ',': return BYTE_COMMA;
-        case '|': return BYTE_VERBAR;
-        default: return BYTE_OTHER;  // $ @ \ ^ ` { } ~ DEL
+        case '<':
+            return BYTE_LT;
+        case '&':
+            return BYTE_AMP;
+        case ']':
+            return BYTE_RSQB;
+        case '>':
+            return BYTE_GT;
+        case '"':
+            return BYTE_QUOT;
+        case '\'':
+            return BYTE_APOS;
+        case '=':
+            return BYTE_EQUALS;
+        case '?':
+            return BYTE_QUEST;
+        case '!':
+            return BYTE_EXCL;
+        case '/':
+            return BYTE_SOLIDUS;
+        case ';':
+            return BYTE_SEMI;
+        case '#':
+            return BYTE_NUMBER_SIGN;
+        case '[':
+            return BYTE_LSQB;
+        case '_':
+        case ':':
+            return BYTE_NAME_START;
+        case '.':
+            return BYTE_NAME;
+        case '-':
+            return BYTE_MINUS;
+        case '%':
+            return BYTE_PERCENT;
+        case '(':
+            return BYTE_LPAR;
+        case ')':
+            return BYTE_RPAR;
+        case '*':
+            return BYTE_ASTERISK;
+        case '+':
+            return BYTE_PLUS;
+        case ',':
+            return BYTE_COMMA;
+        case '|':
+            return BYTE_VERBAR;
+        default:
+            return BYTE_OTHER;  // $ @ \ ^ ` { } ~ DEL
     }
 }
 
@@ -66,9 +91,12 @@ constexpr unsigned char utf8Class(int b) {
 
 constexpr unsigned char upperClass(Family f, int b) {
     switch (f) {
-        case Family::Utf8: return utf8Class(b);
-        case Family::Ascii: return BYTE_NONXML;
-        default: return latin1Class(b);
+        case Family::Utf8:
+            return utf8Class(b);
+        case Family::Ascii:
+            return BYTE_NONXML;
+        default:
+            return latin1Class(b);
     }
 }
 
@@ -172,10 +200,10 @@ constexpr normal_encoding internal_big2_encoding = makeRecord<Big2Policy>(big2Sp
 constexpr normal_encoding internal_big2_encoding_ns = makeRecord<Big2Policy>(big2Spec(true, true));
 
 const ENCODING* const encodings[ENCODING_COUNT] = {
-    &latin1_encoding.enc, &ascii_encoding.enc,  &utf8_encoding.enc,    &big2_encoding.enc,
+    &latin1_encoding.enc, &ascii_encoding.enc,   &utf8_encoding.enc, &big2_encoding.enc,
     &big2_encoding.enc,   &little2_encoding.enc, &utf8_encoding.enc};
 const ENCODING* const encodingsNS[ENCODING_COUNT] = {
-    &latin1_encoding_ns.enc, &ascii_encoding_ns.enc,  &utf8_encoding_ns.enc, &big2_encoding_ns.enc,
+    &latin1_encoding_ns.enc, &ascii_encoding_ns.enc,   &utf8_encoding_ns.enc, &big2_encoding_ns.enc,
     &big2_encoding_ns.enc,   &little2_encoding_ns.enc, &utf8_encoding_ns.enc};
 
 const ENCODING* XmlGetUtf8InternalEncoding(void) { return &internal_utf8_encoding.enc; }

@@ -24,8 +24,8 @@ int scanWith(const ENCODING* const* table, const INIT_ENCODING* init, int index,
     return enc->scanners[state](enc, ptr, end, nextTokPtr);
 }
 
-int foundBom(const ENCODING* const* table, const INIT_ENCODING* init, int index,
-             const char* bomEnd, const char** nextTokPtr) {
+int foundBom(const ENCODING* const* table, const INIT_ENCODING* init, int index, const char* bomEnd,
+             const char** nextTokPtr) {
     *init->encPtr = table[index];
     *nextTokPtr = bomEnd;
     return XML_TOKEN_BOM;
@@ -43,10 +43,13 @@ int initScan(const ENCODING* const* table, const ENCODING* enc, int state, const
     if (end - ptr == 1) {
         if (!content || isUtf16Index(declared)) return XML_TOKEN_PARTIAL;
         switch (b0) {
-            case 0xEF: case 0xFE: case 0xFF:
+            case 0xEF:
+            case 0xFE:
+            case 0xFF:
                 if (declared != ISO_8859_1_ENC) return XML_TOKEN_PARTIAL;
                 break;
-            case 0x00: case 0x3C:
+            case 0x00:
+            case 0x3C:
                 return XML_TOKEN_PARTIAL;
             default:
                 break;
@@ -82,8 +85,7 @@ int initScan(const ENCODING* const* table, const ENCODING* enc, int state, const
     return scanWith(table, init, declared, state, ptr, end, nextTokPtr);
 }
 
-int initScanProlog(const ENCODING* enc, const char* ptr, const char* end,
-                   const char** nextTokPtr) {
+int initScanProlog(const ENCODING* enc, const char* ptr, const char* end, const char** nextTokPtr) {
     return initScan(encodings, enc, XML_PROLOG_STATE, ptr, end, nextTokPtr);
 }
 int initScanContent(const ENCODING* enc, const char* ptr, const char* end,

@@ -78,18 +78,24 @@ int XmlScanner<P>::scanDataRun(const ENCODING* enc, const char* ptr, const char*
                 if (cdata) return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
                 // "]" last, or "]]" last, ends the run before it; "]]>" is invalid.
                 if (left(ptr, end) > M && is(ptr + M, ']')) {
-                    if (left(ptr, end) == 2 * M) return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
+                    if (left(ptr, end) == 2 * M)
+                        return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
                     if (is(ptr + 2 * M, '>')) return invalidAt(ptr + 2 * M, nextTokPtr);
                 } else if (left(ptr, end) == M) {
                     return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
                 }
                 ptr += M;
                 break;
-            case BYTE_LT: case BYTE_AMP:
+            case BYTE_LT:
+            case BYTE_AMP:
                 if (!cdata) return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
                 ptr += M;
                 break;
-            case BYTE_CR: case BYTE_LF: case BYTE_NONXML: case BYTE_MALFORMED: case BYTE_TRAIL:
+            case BYTE_CR:
+            case BYTE_LF:
+            case BYTE_NONXML:
+            case BYTE_MALFORMED:
+            case BYTE_TRAIL:
                 return tokenEnd(XML_TOKEN_DATA_CHARS, ptr, nextTokPtr);
             default:
                 if (!dataRunChar(enc, ptr, end, t))
@@ -332,8 +338,8 @@ int XmlScanner<P>::scanTagEnd(const ENCODING* enc, const char* ptr, const char* 
             if (ptr == end) return XML_TOKEN_PARTIAL;
             if (!is(ptr, '>')) return invalidAt(ptr, nextTokPtr);
             return tokenEnd(
-                atts ? XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS : XML_TOKEN_EMPTY_ELEMENT_NO_ATTS,
-                ptr + M, nextTokPtr);
+                atts ? XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS : XML_TOKEN_EMPTY_ELEMENT_NO_ATTS, ptr + M,
+                nextTokPtr);
         default:
             return invalidAt(ptr, nextTokPtr);
     }
@@ -450,7 +456,8 @@ int XmlScanner<P>::scanCharRef(const ENCODING* enc, const char* ptr, const char*
     }
     for (const char* first = ptr; ptr != end; ptr += M) {
         int t = type(enc, ptr);
-        if (t == BYTE_SEMI && ptr != first) return tokenEnd(XML_TOKEN_CHAR_REF, ptr + M, nextTokPtr);
+        if (t == BYTE_SEMI && ptr != first)
+            return tokenEnd(XML_TOKEN_CHAR_REF, ptr + M, nextTokPtr);
         if (t != BYTE_DIGIT && !(hex && t == BYTE_HEX)) return invalidAt(ptr, nextTokPtr);
     }
     return XML_TOKEN_PARTIAL;

@@ -12,14 +12,16 @@ int XmlScanner<P>::prologTok(const ENCODING* enc, const char* ptr, const char* e
     if (!wholeUnits(ptr, end)) return XML_TOKEN_PARTIAL;
     int t = type(enc, ptr);
     switch (t) {
-        case BYTE_QUOT: case BYTE_APOS:
+        case BYTE_QUOT:
+        case BYTE_APOS:
             return scanLit(enc, ptr + M, end, nextTokPtr, t);
         case BYTE_LT:
             return scanPrologLt(enc, ptr + M, end, nextTokPtr);
         case BYTE_CR:
             if (left(ptr, end) == M) return XML_TOKEN_TRAILING_CR;
             return scanPrologS(enc, ptr, end, nextTokPtr);
-        case BYTE_SPACE: case BYTE_LF:
+        case BYTE_SPACE:
+        case BYTE_LF:
             return scanPrologS(enc, ptr, end, nextTokPtr);
         case BYTE_PERCENT:
             return scanPercent(enc, ptr + M, end, nextTokPtr);
@@ -66,10 +68,19 @@ int XmlScanner<P>::scanNameToken(const ENCODING* enc, const char* ptr, const cha
         int t = type(enc, ptr);
         size_t len;
         switch (t) {
-            case BYTE_CR: case BYTE_LF: case BYTE_GT: case BYTE_LSQB: case BYTE_SPACE:
-            case BYTE_PERCENT: case BYTE_RPAR: case BYTE_COMMA: case BYTE_VERBAR:
+            case BYTE_CR:
+            case BYTE_LF:
+            case BYTE_GT:
+            case BYTE_LSQB:
+            case BYTE_SPACE:
+            case BYTE_PERCENT:
+            case BYTE_RPAR:
+            case BYTE_COMMA:
+            case BYTE_VERBAR:
                 return tokenEnd(tok, ptr, nextTokPtr);
-            case BYTE_QUEST: case BYTE_ASTERISK: case BYTE_PLUS:
+            case BYTE_QUEST:
+            case BYTE_ASTERISK:
+            case BYTE_PLUS:
                 if (tok == XML_TOKEN_NMTOKEN) return invalidAt(ptr, nextTokPtr);
                 return tokenEnd(t == BYTE_QUEST      ? XML_TOKEN_NAME_QUESTION
                                 : t == BYTE_ASTERISK ? XML_TOKEN_NAME_ASTERISK
@@ -117,8 +128,12 @@ int XmlScanner<P>::scanPrologLt(const ENCODING* enc, const char* ptr, const char
             return scanDecl(enc, ptr + M, end, nextTokPtr);
         case BYTE_QUEST:
             return scanPi(enc, ptr + M, end, nextTokPtr);
-        case BYTE_NAME_START: case BYTE_HEX: case BYTE_NONASCII:
-        case BYTE_LEAD2: case BYTE_LEAD3: case BYTE_LEAD4:
+        case BYTE_NAME_START:
+        case BYTE_HEX:
+        case BYTE_NONASCII:
+        case BYTE_LEAD2:
+        case BYTE_LEAD3:
+        case BYTE_LEAD4:
             // An empty token at the "<": the content scanner reads the tag.
             return tokenEnd(XML_TOKEN_INSTANCE_START, ptr - M, nextTokPtr);
         default:
@@ -153,8 +168,13 @@ int XmlScanner<P>::scanRpar(const ENCODING* enc, const char* ptr, const char* en
             return tokenEnd(XML_TOKEN_CLOSE_PAREN_QUESTION, ptr + M, nextTokPtr);
         case BYTE_PLUS:
             return tokenEnd(XML_TOKEN_CLOSE_PAREN_PLUS, ptr + M, nextTokPtr);
-        case BYTE_CR: case BYTE_LF: case BYTE_SPACE: case BYTE_GT: case BYTE_COMMA:
-        case BYTE_VERBAR: case BYTE_RPAR:
+        case BYTE_CR:
+        case BYTE_LF:
+        case BYTE_SPACE:
+        case BYTE_GT:
+        case BYTE_COMMA:
+        case BYTE_VERBAR:
+        case BYTE_RPAR:
             return tokenEnd(XML_TOKEN_CLOSE_PAREN, ptr, nextTokPtr);
         default:
             return invalidAt(ptr, nextTokPtr);
@@ -225,8 +245,13 @@ int XmlScanner<P>::scanPoundName(const ENCODING* enc, const char* ptr, const cha
     for (ptr += len; ptr != end; ptr += len) {
         int t = type(enc, ptr);
         switch (t) {
-            case BYTE_CR: case BYTE_LF: case BYTE_GT: case BYTE_SPACE: case BYTE_PERCENT:
-            case BYTE_RPAR: case BYTE_VERBAR:
+            case BYTE_CR:
+            case BYTE_LF:
+            case BYTE_GT:
+            case BYTE_SPACE:
+            case BYTE_PERCENT:
+            case BYTE_RPAR:
+            case BYTE_VERBAR:
                 return tokenEnd(XML_TOKEN_POUND_NAME, ptr, nextTokPtr);
             default:
                 nc = nameChar(enc, ptr, end, t, len);
@@ -249,7 +274,11 @@ int XmlScanner<P>::scanLit(const ENCODING* enc, const char* ptr, const char* end
         if (t != open) continue;
         if (ptr == end) return XML_TOKEN_PARTIAL;
         switch (type(enc, ptr)) {
-            case BYTE_SPACE: case BYTE_CR: case BYTE_LF: case BYTE_GT: case BYTE_PERCENT:
+            case BYTE_SPACE:
+            case BYTE_CR:
+            case BYTE_LF:
+            case BYTE_GT:
+            case BYTE_PERCENT:
             case BYTE_LSQB:
                 return tokenEnd(XML_TOKEN_LITERAL, ptr, nextTokPtr);
             default:

@@ -112,8 +112,12 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsM
     for (ptr += M;; ptr += M) {
         int t = type(enc, ptr);
         switch (t) {
-            case BYTE_LEAD2: case BYTE_LEAD3: case BYTE_LEAD4:
-            case BYTE_NAME_START: case BYTE_HEX: case BYTE_NONASCII:
+            case BYTE_LEAD2:
+            case BYTE_LEAD3:
+            case BYTE_LEAD4:
+            case BYTE_NAME_START:
+            case BYTE_HEX:
+            case BYTE_NONASCII:
                 if (state == OTHER) {
                     if (nAtts < attsMax) {
                         atts[nAtts].name = ptr;
@@ -123,7 +127,8 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsM
                 }
                 if (isLeadType(t)) ptr += leadLength(t) - M;
                 break;
-            case BYTE_QUOT: case BYTE_APOS:
+            case BYTE_QUOT:
+            case BYTE_APOS:
                 if (state != IN_VALUE) {
                     if (nAtts < attsMax) atts[nAtts].valuePtr = ptr + M;
                     state = IN_VALUE;
@@ -146,14 +151,16 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsM
                     atts[nAtts].normalized = 0;
                 }
                 break;
-            case BYTE_CR: case BYTE_LF:
+            case BYTE_CR:
+            case BYTE_LF:
                 if (state == IN_NAME) {
                     state = OTHER;
                 } else if (state == IN_VALUE && nAtts < attsMax) {
                     atts[nAtts].normalized = 0;
                 }
                 break;
-            case BYTE_GT: case BYTE_SOLIDUS:
+            case BYTE_GT:
+            case BYTE_SOLIDUS:
                 if (state != IN_VALUE) return nAtts;
                 break;
             default:
@@ -234,11 +241,25 @@ int XmlScanner<P>::isPublicId(const ENCODING* enc, const char* ptr, const char* 
     end -= M;
     for (; ptr < end; ptr += M) {
         switch (type(enc, ptr)) {
-            case BYTE_DIGIT: case BYTE_HEX: case BYTE_MINUS: case BYTE_APOS: case BYTE_LPAR:
-            case BYTE_RPAR: case BYTE_PLUS: case BYTE_COMMA: case BYTE_SOLIDUS:
-            case BYTE_EQUALS: case BYTE_QUEST: case BYTE_SEMI: case BYTE_EXCL:
-            case BYTE_ASTERISK: case BYTE_PERCENT: case BYTE_NUMBER_SIGN: case BYTE_COLON:
-            case BYTE_CR: case BYTE_LF:
+            case BYTE_DIGIT:
+            case BYTE_HEX:
+            case BYTE_MINUS:
+            case BYTE_APOS:
+            case BYTE_LPAR:
+            case BYTE_RPAR:
+            case BYTE_PLUS:
+            case BYTE_COMMA:
+            case BYTE_SOLIDUS:
+            case BYTE_EQUALS:
+            case BYTE_QUEST:
+            case BYTE_SEMI:
+            case BYTE_EXCL:
+            case BYTE_ASTERISK:
+            case BYTE_PERCENT:
+            case BYTE_NUMBER_SIGN:
+            case BYTE_COLON:
+            case BYTE_CR:
+            case BYTE_LF:
                 break;
             case BYTE_SPACE:
                 if (!is(ptr, ' ')) {
@@ -246,7 +267,8 @@ int XmlScanner<P>::isPublicId(const ENCODING* enc, const char* ptr, const char* 
                     return 0;
                 }
                 break;
-            case BYTE_NAME: case BYTE_NAME_START:
+            case BYTE_NAME:
+            case BYTE_NAME_START:
                 if (P::toAscii(ptr) < 0) {
                     *badPtr = ptr;
                     return 0;

@@ -42,21 +42,26 @@ struct XmlScanner {
                           const char** badPtr);
 
     // Internal results, outside the token kinds.
-    static constexpr int CHAR_OK = 100;  // the character was accepted
+    static constexpr int CHAR_OK = 100;   // the character was accepted
     enum { NC_NONE, NC_START, NC_NAME };  // classes answered by nameChar
 
     static int type(const ENCODING* enc, const char* p) { return P::byteType(enc, p); }
     static bool is(const char* p, char c) { return P::charMatches(p, c); }
-    static size_t left(const char* ptr, const char* end) {
-        return static_cast<size_t>(end - ptr);
-    }
+    static size_t left(const char* ptr, const char* end) { return static_cast<size_t>(end - ptr); }
     static bool isWhite(int t) { return t == BYTE_SPACE || t == BYTE_CR || t == BYTE_LF; }
     // Classes that may belong to a name (for the operations on accepted names).
     static bool isNameType(int t) {
         switch (t) {
-            case BYTE_LEAD2: case BYTE_LEAD3: case BYTE_LEAD4:
-            case BYTE_NONASCII: case BYTE_NAME_START: case BYTE_HEX: case BYTE_DIGIT:
-            case BYTE_NAME: case BYTE_MINUS: case BYTE_COLON:
+            case BYTE_LEAD2:
+            case BYTE_LEAD3:
+            case BYTE_LEAD4:
+            case BYTE_NONASCII:
+            case BYTE_NAME_START:
+            case BYTE_HEX:
+            case BYTE_DIGIT:
+            case BYTE_NAME:
+            case BYTE_MINUS:
+            case BYTE_COLON:
                 return true;
             default:
                 return false;
@@ -73,17 +78,21 @@ struct XmlScanner {
     // The name class of the character at ptr (class t): NC_START, NC_NAME or
     // NC_NONE with its length in len, or XML_TOKEN_PARTIAL_CHAR. BYTE_COLON
     // is NC_NONE; callers that take colons handle them first.
-    static int nameChar(const ENCODING* enc, const char* ptr, const char* end, int t,
-                        size_t& len) {
+    static int nameChar(const ENCODING* enc, const char* ptr, const char* end, int t, size_t& len) {
         len = M;
         switch (t) {
-            case BYTE_NAME_START: case BYTE_HEX:
+            case BYTE_NAME_START:
+            case BYTE_HEX:
                 return NC_START;
-            case BYTE_DIGIT: case BYTE_NAME: case BYTE_MINUS:
+            case BYTE_DIGIT:
+            case BYTE_NAME:
+            case BYTE_MINUS:
                 return NC_NAME;
             case BYTE_NONASCII:
                 return P::isNmstrtUnit(ptr) ? NC_START : P::isNameUnit(ptr) ? NC_NAME : NC_NONE;
-            case BYTE_LEAD2: case BYTE_LEAD3: case BYTE_LEAD4:
+            case BYTE_LEAD2:
+            case BYTE_LEAD3:
+            case BYTE_LEAD4:
                 len = leadLength(t);
                 if (left(ptr, end) < len) return XML_TOKEN_PARTIAL_CHAR;
                 if (P::isNmstrt(enc, ptr, len)) return NC_START;
@@ -99,7 +108,9 @@ struct XmlScanner {
     static int xmlChar(const ENCODING* enc, const char*& ptr, const char* end, int t,
                        const char** nextTokPtr) {
         switch (t) {
-            case BYTE_LEAD2: case BYTE_LEAD3: case BYTE_LEAD4: {
+            case BYTE_LEAD2:
+            case BYTE_LEAD3:
+            case BYTE_LEAD4: {
                 size_t n = leadLength(t);
                 if (left(ptr, end) < n) return XML_TOKEN_PARTIAL_CHAR;
                 if (P::isInvalid(enc, ptr, n)) {
@@ -109,7 +120,9 @@ struct XmlScanner {
                 ptr += n;
                 return CHAR_OK;
             }
-            case BYTE_NONXML: case BYTE_MALFORMED: case BYTE_TRAIL:
+            case BYTE_NONXML:
+            case BYTE_MALFORMED:
+            case BYTE_TRAIL:
                 *nextTokPtr = ptr;
                 return XML_TOKEN_INVALID;
             default:

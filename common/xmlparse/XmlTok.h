@@ -125,8 +125,7 @@ struct ENCODING {
     // ptr: the opening quote; end: just after the closing quote. 1 when every
     // character between may stand in a public identifier, else 0 with
     // *badPtr at the first that may not.
-    int (*isPublicId)(const ENCODING* enc, const char* ptr, const char* end,
-                      const char** badPtr);
+    int (*isPublicId)(const ENCODING* enc, const char* ptr, const char* end, const char** badPtr);
     UTF8_CONVERTER utf8Convert;
     UTF16_CONVERTER utf16Convert;
     int minBytesPerChar;  // 1 for one-byte and run-time encodings, 2 for UTF-16

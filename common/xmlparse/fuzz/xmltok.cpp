@@ -14,9 +14,8 @@
 namespace {
 
 const ENCODING* const c_Records[] = {
-    &utf8_encoding.enc,    &utf8_encoding_ns.enc, &little2_encoding.enc,
-    &little2_encoding_ns.enc, &big2_encoding.enc, &big2_encoding_ns.enc,
-    &latin1_encoding.enc,  &internal_utf8_encoding.enc,
+    &utf8_encoding.enc, &utf8_encoding_ns.enc, &little2_encoding.enc, &little2_encoding_ns.enc,
+    &big2_encoding.enc, &big2_encoding_ns.enc, &latin1_encoding.enc,  &internal_utf8_encoding.enc,
 };
 
 void check(bool ok) {
@@ -79,8 +78,10 @@ void onToken(const ENCODING* enc, int tok, const char* ptr, const char* next) {
     enc->updatePosition(enc, ptr, next, &pos);
     const char* bad = nullptr;
     switch (tok) {
-        case XML_TOKEN_START_TAG_WITH_ATTS: case XML_TOKEN_START_TAG_NO_ATTS:
-        case XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS: case XML_TOKEN_EMPTY_ELEMENT_NO_ATTS:
+        case XML_TOKEN_START_TAG_WITH_ATTS:
+        case XML_TOKEN_START_TAG_NO_ATTS:
+        case XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS:
+        case XML_TOKEN_EMPTY_ELEMENT_NO_ATTS:
             startTag(enc, ptr, next);
             break;
         case XML_TOKEN_CHAR_REF: {
@@ -104,7 +105,9 @@ void onToken(const ENCODING* enc, int tok, const char* ptr, const char* next) {
             XmlParseXmlDeclNS(1, enc, ptr, next, &bad, &version, &name, &named, &standalone);
             break;
         }
-        case XML_TOKEN_NAME: case XML_TOKEN_PREFIXED_NAME: case XML_TOKEN_NMTOKEN:
+        case XML_TOKEN_NAME:
+        case XML_TOKEN_PREFIXED_NAME:
+        case XML_TOKEN_NMTOKEN:
             check(enc->nameLength(enc, ptr) == next - ptr);
             enc->nameMatchesAscii(enc, ptr, "ELEMENT");
             break;

@@ -1,11 +1,10 @@
 // The content scanner on tables of byte strings, in UTF-8 and both UTF-16
 // byte orders.
 
-#include "common/xmlparse/tests/TokTestSupport.h"
-
 #include <memory>
 
 #include "common/xmlparse/XmlEncoding.h"
+#include "common/xmlparse/tests/TokTestSupport.h"
 
 using namespace xmltest;
 
@@ -172,9 +171,7 @@ const std::vector<TokCase> c_ContentCases = {
     {"&\xC2\xB7;", XML_TOKEN_INVALID, 1},
 };
 
-TEST(ContentTok, TableInEveryForm) {
-    runCases(c_ContentCases, XML_CONTENT_STATE, false, false);
-}
+TEST(ContentTok, TableInEveryForm) { runCases(c_ContentCases, XML_CONTENT_STATE, false, false); }
 
 // Colons: one allowed in element and attribute names, none in entity names.
 TEST(ContentTok, NamespaceAwareColons) {
@@ -234,9 +231,15 @@ TEST(ContentTok, TokenSequences) {
 // Every complete token, cut at every inner position, is partial or a
 // partial character (or, for data, a shorter token): never invalid.
 TEST(ContentTok, EveryCutOfACompleteTokenAsksForMore) {
-    const std::vector<std::string> tokens = {
-        "<a b='c' d=\"&amp;\"/>", "</a:b >", "<!--x-y-->", "<![CDATA[", "<?pi d?>",
-        "<?xml version='1.0'?>", "&#x1F600;", "&name;", "<\xC3\x80\xE3\x80\x87 a='\xF0\x9F\x98\x80'>"};
+    const std::vector<std::string> tokens = {"<a b='c' d=\"&amp;\"/>",
+                                             "</a:b >",
+                                             "<!--x-y-->",
+                                             "<![CDATA[",
+                                             "<?pi d?>",
+                                             "<?xml version='1.0'?>",
+                                             "&#x1F600;",
+                                             "&name;",
+                                             "<\xC3\x80\xE3\x80\x87 a='\xF0\x9F\x98\x80'>"};
     for (Form form : c_AllForms) {
         const ENCODING* enc = recordOf(form);
         for (const std::string& t : tokens) {
@@ -245,7 +248,7 @@ TEST(ContentTok, EveryCutOfACompleteTokenAsksForMore) {
                 std::string part = e.bytes.substr(0, cut);
                 const char* next = nullptr;
                 int tok = enc->scanners[XML_CONTENT_STATE](enc, part.data(),
-                                                          part.data() + part.size(), &next);
+                                                           part.data() + part.size(), &next);
                 SCOPED_TRACE(::testing::Message() << formName(form) << " " << t << " cut " << cut);
                 EXPECT_TRUE(tok == XML_TOKEN_PARTIAL || tok == XML_TOKEN_PARTIAL_CHAR) << tok;
             }
@@ -338,10 +341,10 @@ TEST(ContentTok, Utf16Units) {
             std::unique_ptr<char[]> buf(new char[text.size() + 1]);
             std::copy(text.begin(), text.end(), buf.get());
             const char* next = nullptr;
-            int tok = enc->scanners[XML_CONTENT_STATE](enc, buf.get(), buf.get() + text.size(),
-                                                      &next);
-            SCOPED_TRACE(::testing::Message() << formName(form) << " case of "
-                                              << c.units.size() << " units");
+            int tok =
+                enc->scanners[XML_CONTENT_STATE](enc, buf.get(), buf.get() + text.size(), &next);
+            SCOPED_TRACE(::testing::Message()
+                         << formName(form) << " case of " << c.units.size() << " units");
             EXPECT_EQ(tok, c.tok);
             if (tok == c.tok && tok >= 0) {
                 EXPECT_EQ(next, buf.get() + 2 * c.nextUnit);
@@ -366,12 +369,12 @@ TEST(ContentTok, OneByteUtf16RangeIsPartial) {
 TEST(ContentTok, InternalRecordsTakeCrAsWhiteSpace) {
     const ENCODING* encs[] = {XmlGetUtf8InternalEncoding(), XmlGetUtf16InternalEncoding()};
     for (const ENCODING* enc : encs) {
-        std::string text = enc->minBytesPerChar == 2 ? std::string("<\0a\0\r\0>\0", 8)
-                                                      : std::string("<a\r>");
+        std::string text =
+            enc->minBytesPerChar == 2 ? std::string("<\0a\0\r\0>\0", 8) : std::string("<a\r>");
         const char* next = nullptr;
-        EXPECT_EQ(enc->scanners[XML_CONTENT_STATE](enc, text.data(), text.data() + text.size(),
-                                                  &next),
-                  XML_TOKEN_START_TAG_NO_ATTS);
+        EXPECT_EQ(
+            enc->scanners[XML_CONTENT_STATE](enc, text.data(), text.data() + text.size(), &next),
+            XML_TOKEN_START_TAG_NO_ATTS);
         std::string cr = enc->minBytesPerChar == 2 ? std::string("\r\0", 2) : std::string("\r");
         EXPECT_EQ(enc->scanners[XML_CONTENT_STATE](enc, cr.data(), cr.data() + cr.size(), &next),
                   XML_TOKEN_DATA_CHARS);

@@ -69,8 +69,16 @@ TEST(Convert, ToUtf8StopsBeforeACharacterThatDoesNotFit) {
         {little, std::string("\x3D\xD8\x00\xDE", 4), 3, "", 0},
         {little, std::string("\x00\xDC", 2), 3, "\xED\xB0\x80", 2},
         {big, std::string("\xD8\x3D\xDE\x00", 4), 4, "\xF0\x9F\x98\x80", 4},
-        {big, std::string("\x00" "a\x07\xFF", 4), 2, "a", 2},
-        {big, std::string("\x00" "a\x07\xFF", 4), 3, "a\xDF\xBF", 4},
+        {big,
+         std::string("\x00"
+                     "a\x07\xFF",
+                     4),
+         2, "a", 2},
+        {big,
+         std::string("\x00"
+                     "a\x07\xFF",
+                     4),
+         3, "a\xDF\xBF", 4},
     };
     for (const Utf8Case& c : cases) {
         Utf8Result r = toUtf8(c.enc, c.in, c.room);
@@ -100,7 +108,14 @@ TEST(Convert, ToUtf16KeepsSurrogatePairsTogether) {
         {little, std::string("a\0\x3D\xD8\x00\xDE", 6), 2, {'a'}, 2},
         {little, std::string("a\0\x3D\xD8\x00\xDE", 6), 3, {'a', 0xD83D, 0xDE00}, 6},
         {big, std::string("\xD8\x3D\xDE\x00", 4), 1, {}, 0},
-        {big, std::string("\x00" "a\x00" "b", 4), 1, {'a'}, 2},
+        {big,
+         std::string("\x00"
+                     "a\x00"
+                     "b",
+                     4),
+         1,
+         {'a'},
+         2},
     };
     for (const Utf16Case& c : cases) {
         Utf16Result r = toUtf16(c.enc, c.in, c.room);
@@ -111,9 +126,16 @@ TEST(Convert, ToUtf16KeepsSurrogatePairsTogether) {
 
 TEST(Encode, Utf8) {
     const std::pair<int, std::string> cases[] = {
-        {0, std::string(1, '\0')}, {0x7F, "\x7F"},  {0x80, "\xC2\x80"}, {0x7FF, "\xDF\xBF"},
-        {0x800, "\xE0\xA0\x80"},   {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"},
-        {0x10FFFF, "\xF4\x8F\xBF\xBF"}, {0x110000, ""}, {-1, ""},
+        {0, std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        {0x110000, ""},
+        {-1, ""},
     };
     for (const auto& c : cases) {
         char buf[4];
@@ -124,8 +146,13 @@ TEST(Encode, Utf8) {
 
 TEST(Encode, Utf16) {
     const std::pair<int, std::vector<unsigned short>> cases[] = {
-        {'a', {'a'}},          {0xFFFF, {0xFFFF}},   {0x10000, {0xD800, 0xDC00}},
-        {0x10FFFF, {0xDBFF, 0xDFFF}}, {0x1F600, {0xD83D, 0xDE00}}, {0x110000, {}}, {-5, {}},
+        {'a', {'a'}},
+        {0xFFFF, {0xFFFF}},
+        {0x10000, {0xD800, 0xDC00}},
+        {0x10FFFF, {0xDBFF, 0xDFFF}},
+        {0x1F600, {0xD83D, 0xDE00}},
+        {0x110000, {}},
+        {-5, {}},
     };
     for (const auto& c : cases) {
         unsigned short buf[2];
@@ -140,8 +167,8 @@ TEST(Records, PropertiesOfTheBuiltInRecords) {
         int minBytesPerChar;
         char isUtf8;
     } rows[] = {
-        {&utf8_encoding.enc, 1, 1},   {&internal_utf8_encoding.enc, 1, 1},
-        {&latin1_encoding.enc, 1, 0}, {&ascii_encoding.enc, 1, 1},
+        {&utf8_encoding.enc, 1, 1},    {&internal_utf8_encoding.enc, 1, 1},
+        {&latin1_encoding.enc, 1, 0},  {&ascii_encoding.enc, 1, 1},
         {&little2_encoding.enc, 2, 0}, {&big2_encoding.enc, 2, 0},
     };
     for (const Row& r : rows) {

@@ -12,9 +12,9 @@ namespace {
 
 TEST(XmlInitEncoding, Names) {
     const std::pair<const char*, int> cases[] = {
-        {"utf-8", 1},    {"UTF-8", 1},  {"Utf-16le", 1}, {"utf-16BE", 1}, {"UTF-16", 1},
-        {"iso-8859-1", 1}, {"us-ascii", 1}, {nullptr, 1}, {"UTF8", 0},     {"latin1", 0},
-        {"", 0},         {"UTF-8 ", 0}, {"UTF-16XX", 0},
+        {"utf-8", 1},      {"UTF-8", 1},    {"Utf-16le", 1}, {"utf-16BE", 1}, {"UTF-16", 1},
+        {"iso-8859-1", 1}, {"us-ascii", 1}, {nullptr, 1},    {"UTF8", 0},     {"latin1", 0},
+        {"", 0},           {"UTF-8 ", 0},   {"UTF-16XX", 0},
     };
     for (const auto& c : cases) {
         INIT_ENCODING init;
@@ -127,8 +127,8 @@ TEST(Detection, WithoutMark) {
         {"", nullptr, XML_PROLOG_STATE, nullptr, XML_TOKEN_NONE, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "case of " << c.bytes.size() << " bytes, state "
-                                          << c.state);
+        SCOPED_TRACE(::testing::Message()
+                     << "case of " << c.bytes.size() << " bytes, state " << c.state);
         INIT_ENCODING init;
         const ENCODING* enc = nullptr;
         ASSERT_EQ(XmlInitEncoding(&init, &enc, c.forced), 1);
@@ -169,8 +169,8 @@ TEST(Detection, MarkForcedAndDeclaredMatrix) {
         {big, big, big, big},
         {little, little, little, little},
     };
-    const char* const declaredNames[] = {nullptr, "UTF-8", "UTF-16", "UTF-16LE", "ISO-8859-1",
-                                         "x-custom"};
+    const char* const declaredNames[] = {nullptr,    "UTF-8",      "UTF-16",
+                                         "UTF-16LE", "ISO-8859-1", "x-custom"};
     for (int mark = NONE; mark <= LE_MARK; ++mark) {
         for (int f = 0; f < 4; ++f) {
             for (const char* declared : declaredNames) {
@@ -204,16 +204,15 @@ TEST(Detection, MarkForcedAndDeclaredMatrix) {
                 const char* bad = nullptr;
                 const ENCODING* sentinel = &ascii_encoding.enc;
                 const ENCODING* named = sentinel;
-                ASSERT_EQ(XmlParseXmlDecl(0, enc, ptr, next, &bad, nullptr, nullptr, &named,
-                                          nullptr),
-                          1);
-                const ENCODING* wantNamed =
-                    !declared                                 ? sentinel
-                    : std::string(declared) == "UTF-8"        ? utf8
-                    : std::string(declared) == "UTF-16"       ? (want->minBytesPerChar == 2 ? want : big)
-                    : std::string(declared) == "UTF-16LE"     ? little
-                    : std::string(declared) == "ISO-8859-1"   ? latin1
-                                                              : nullptr;
+                ASSERT_EQ(
+                    XmlParseXmlDecl(0, enc, ptr, next, &bad, nullptr, nullptr, &named, nullptr), 1);
+                const ENCODING* wantNamed = !declared                          ? sentinel
+                                            : std::string(declared) == "UTF-8" ? utf8
+                                            : std::string(declared) == "UTF-16"
+                                                ? (want->minBytesPerChar == 2 ? want : big)
+                                            : std::string(declared) == "UTF-16LE"   ? little
+                                            : std::string(declared) == "ISO-8859-1" ? latin1
+                                                                                    : nullptr;
                 EXPECT_EQ(named, wantNamed);
             }
         }

@@ -117,7 +117,8 @@ TEST(HashTable, IterationReturnsEveryRecordOnce) {
     for (int i = 0; i < 40; ++i) keys.push_back("n" + std::to_string(i));
     HASH_TABLE t;
     hashTableInit(&t);
-    for (const std::string& k : keys) ASSERT_NE(hashTableLookup(&t, k.c_str(), sizeof(NAMED)), nullptr);
+    for (const std::string& k : keys)
+        ASSERT_NE(hashTableLookup(&t, k.c_str(), sizeof(NAMED)), nullptr);
     HASH_TABLE_ITER it;
     hashTableIterInit(&it, &t);
     std::set<std::string> seen;

@@ -19,12 +19,14 @@ TEST(NamingBitmap, TellingRows) {
         unsigned c;
         bool start, name;
     } rows[] = {
-        {'A', true, true},     {'z', true, true},     {'_', true, true},     {':', true, true},
-        {'0', false, true},    {'-', false, true},    {'.', false, true},    {' ', false, false},
-        {0x00C0, true, true},  {0x3007, true, true},  {0x4E00, true, true},  {0xAC00, true, true},
-        {0x00B7, false, true}, {0x0300, false, true}, {0x0660, false, true}, {0x3005, false, true},
-        {0x00D7, false, false}, {0x0132, false, false}, {0x9FA6, false, false},
-        {0xD7A4, false, false}, {0xF900, false, false}, {0xFFFD, false, false},
+        {'A', true, true},      {'z', true, true},      {'_', true, true},
+        {':', true, true},      {'0', false, true},     {'-', false, true},
+        {'.', false, true},     {' ', false, false},    {0x00C0, true, true},
+        {0x3007, true, true},   {0x4E00, true, true},   {0xAC00, true, true},
+        {0x00B7, false, true},  {0x0300, false, true},  {0x0660, false, true},
+        {0x3005, false, true},  {0x00D7, false, false}, {0x0132, false, false},
+        {0x9FA6, false, false}, {0xD7A4, false, false}, {0xF900, false, false},
+        {0xFFFD, false, false},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(isNameStartCode(r.c), r.start) << std::hex << r.c;

@@ -110,7 +110,9 @@ TEST(PrologTok, TableInEveryForm) {
             {"1abc ", XML_TOKEN_NMTOKEN, 4},
             {".a ", XML_TOKEN_NMTOKEN, 2},
             {"-a ", XML_TOKEN_NMTOKEN, 2},
-            {"\xC2\xB7" "a ", XML_TOKEN_NMTOKEN, 3},
+            {"\xC2\xB7"
+             "a ",
+             XML_TOKEN_NMTOKEN, 3},
             {"\xC3\xA9t\xC3\xA9 ", XML_TOKEN_NAME, 5},
             {"abc? ", XML_TOKEN_NAME_QUESTION, 4},
             {"abc*", XML_TOKEN_NAME_ASTERISK, 4},

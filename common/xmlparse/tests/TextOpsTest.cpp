@@ -14,9 +14,13 @@ struct AttCase {
 
 TEST(GetAtts, NormalisationMarks) {
     const AttCase cases[] = {
-        {"x y", 1},   {"xy", 1},   {"", 1},        {"x  y", 0}, {" x", 0},   {"x ", 0},
-        {"x\ty", 0},  {"x\ry", 0}, {"x\ny", 0},    {"\t", 0},   {"x&amp;y", 0},
-        {"a b c", 1}, {"\"", 1},   {"\xC3\xA9 \xC3\xA9", 1},
+        {"x y", 1},     {"xy", 1},
+        {"", 1},        {"x  y", 0},
+        {" x", 0},      {"x ", 0},
+        {"x\ty", 0},    {"x\ry", 0},
+        {"x\ny", 0},    {"\t", 0},
+        {"x&amp;y", 0}, {"a b c", 1},
+        {"\"", 1},      {"\xC3\xA9 \xC3\xA9", 1},
     };
     for (Form form : c_AllForms) {
         const ENCODING* enc = recordOf(form);
@@ -57,25 +61,38 @@ TEST(GetAtts, CountsBeyondTheArray) {
 
 TEST(CharRefNumber, Values) {
     const std::pair<std::string, int> cases[] = {
-        {"&#x41;", 65},      {"&#65;", 65},        {"&#x00041;", 65},    {"&#xaB;", 0xAB},
-        {"&#9;", 9},         {"&#xA0;", 0xA0},     {"&#x10FFFF;", 0x10FFFF},
-        {"&#0;", -1},        {"&#x1F;", -1},       {"&#xD800;", -1},     {"&#xDFFF;", -1},
-        {"&#xFFFE;", -1},    {"&#xFFFF;", -1},     {"&#1114112;", -1},   {"&#x110000;", -1},
-        {"&#99999999999999999999;", -1},           {"&#xFFFFFFFFFFFF;", -1},
+        {"&#x41;", 65},
+        {"&#65;", 65},
+        {"&#x00041;", 65},
+        {"&#xaB;", 0xAB},
+        {"&#9;", 9},
+        {"&#xA0;", 0xA0},
+        {"&#x10FFFF;", 0x10FFFF},
+        {"&#0;", -1},
+        {"&#x1F;", -1},
+        {"&#xD800;", -1},
+        {"&#xDFFF;", -1},
+        {"&#xFFFE;", -1},
+        {"&#xFFFF;", -1},
+        {"&#1114112;", -1},
+        {"&#x110000;", -1},
+        {"&#99999999999999999999;", -1},
+        {"&#xFFFFFFFFFFFF;", -1},
     };
     for (Form form : c_AllForms) {
         const ENCODING* enc = recordOf(form);
         for (const auto& c : cases) {
             Encoded e = encode(c.first, form);
-            EXPECT_EQ(enc->charRefNumber(enc, e.begin()), c.second) << formName(form) << " " << c.first;
+            EXPECT_EQ(enc->charRefNumber(enc, e.begin()), c.second)
+                << formName(form) << " " << c.first;
         }
     }
 }
 
 TEST(PredefinedEntityName, Names) {
     const std::pair<std::string, int> cases[] = {
-        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''},
-        {"LT", 0},   {"l", 0},    {"ltx", 0},   {"", 0},       {"ampx", 0}, {"quo", 0},
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}, {"LT", 0},
+        {"l", 0},    {"ltx", 0},  {"", 0},      {"ampx", 0},   {"quo", 0},
     };
     for (Form form : c_AllForms) {
         const ENCODING* enc = recordOf(form);
@@ -94,9 +111,15 @@ struct NamePair {
 
 TEST(Names, SameName) {
     const NamePair cases[] = {
-        {"abc>", "abc ", 1},      {"abc>", "abd>", 0},         {"ab>", "abc>", 0},
-        {"abc>", "ab>", 0},       {"a.b-c=", "a.b-c/", 1},      {"\xC3\xA9t>", "\xC3\xA9t>", 1},
-        {"\xC3\xA9>", "\xC3\xA8>", 0}, {"a\xC3\xA9>", "a>", 0}, {"a:b ", "a:b>", 1},
+        {"abc>", "abc ", 1},
+        {"abc>", "abd>", 0},
+        {"ab>", "abc>", 0},
+        {"abc>", "ab>", 0},
+        {"a.b-c=", "a.b-c/", 1},
+        {"\xC3\xA9t>", "\xC3\xA9t>", 1},
+        {"\xC3\xA9>", "\xC3\xA8>", 0},
+        {"a\xC3\xA9>", "a>", 0},
+        {"a:b ", "a:b>", 1},
         {"a:b ", "a:c ", 0},
     };
     for (bool ns : {false, true}) {
@@ -118,8 +141,9 @@ TEST(Names, MatchesAsciiAndLength) {
         int matches;
         size_t length;  // UTF-8 bytes
     } cases[] = {
-        {"version=", "version", 1, 7},  {"versions=", "version", 0, 8}, {"vers=", "version", 0, 4},
-        {"a:b=", "a:b", 1, 3},          {"\xC3\xA9t\xC3\xA9 ", "x", 0, 5}, {"CDATA ", "CDATA", 1, 5},
+        {"version=", "version", 1, 7},     {"versions=", "version", 0, 8},
+        {"vers=", "version", 0, 4},        {"a:b=", "a:b", 1, 3},
+        {"\xC3\xA9t\xC3\xA9 ", "x", 0, 5}, {"CDATA ", "CDATA", 1, 5},
         {"a-b.c1'", "a-b.c1", 1, 6},
     };
     for (bool ns : {false, true}) {
@@ -151,8 +175,13 @@ struct PositionCase {
 
 TEST(UpdatePosition, LinesAndColumns) {
     const PositionCase cases[] = {
-        {"ab\r\ncd", 1, 2},  {"a\rb", 1, 1}, {"a\n\nb", 2, 1},        {"\r\r\n", 2, 0},
-        {"abc", 0, 3},       {"", 0, 0},     {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 0, 3},
+        {"ab\r\ncd", 1, 2},
+        {"a\rb", 1, 1},
+        {"a\n\nb", 2, 1},
+        {"\r\r\n", 2, 0},
+        {"abc", 0, 3},
+        {"", 0, 0},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 0, 3},
         {"x\n\xF0\x9F\x98\x80y", 1, 2},
     };
     for (Form form : c_AllForms) {

@@ -8,9 +8,12 @@ namespace xmltest {
 
 const char* formName(Form f) {
     switch (f) {
-        case Form::Utf8: return "UTF-8";
-        case Form::Utf16LE: return "UTF-16LE";
-        default: return "UTF-16BE";
+        case Form::Utf8:
+            return "UTF-8";
+        case Form::Utf16LE:
+            return "UTF-16LE";
+        default:
+            return "UTF-16BE";
     }
 }
 
@@ -70,9 +73,12 @@ Encoded encode(const std::string& utf8, Form form) {
 
 const ENCODING* recordOf(Form form, bool ns) {
     switch (form) {
-        case Form::Utf8: return ns ? &utf8_encoding_ns.enc : &utf8_encoding.enc;
-        case Form::Utf16LE: return ns ? &little2_encoding_ns.enc : &little2_encoding.enc;
-        default: return ns ? &big2_encoding_ns.enc : &big2_encoding.enc;
+        case Form::Utf8:
+            return ns ? &utf8_encoding_ns.enc : &utf8_encoding.enc;
+        case Form::Utf16LE:
+            return ns ? &little2_encoding_ns.enc : &little2_encoding.enc;
+        default:
+            return ns ? &big2_encoding_ns.enc : &big2_encoding.enc;
     }
 }
 
@@ -110,8 +116,8 @@ std::vector<Token> scanAll(const std::string& utf8, Form form, int state, bool n
             return out;
         }
         size_t at = static_cast<size_t>(next - e.begin());
-        size_t utf8At =
-            static_cast<size_t>(std::find(e.offsets.begin(), e.offsets.end(), at) - e.offsets.begin());
+        size_t utf8At = static_cast<size_t>(std::find(e.offsets.begin(), e.offsets.end(), at) -
+                                            e.offsets.begin());
         out.push_back({tok, utf8At});
         if (next == ptr) return out;  // the empty XML_TOKEN_INSTANCE_START
         ptr = next;

@@ -1,9 +1,8 @@
 // The XML and text declaration parser, in UTF-8 and both UTF-16 byte orders,
 // and the record a declared encoding name selects.
 
-#include "common/xmlparse/tests/TokTestSupport.h"
-
 #include "common/xmlparse/XmlEncoding.h"
+#include "common/xmlparse/tests/TokTestSupport.h"
 
 using namespace xmltest;
 
@@ -60,8 +59,8 @@ TEST(XmlParseXmlDecl, FailurePositions) {
             const char* name = nullptr;
             const ENCODING* named = nullptr;
             int standalone = -1;
-            SCOPED_TRACE(::testing::Message() << formName(form) << " " << c.decl << " text "
-                                              << c.textDecl);
+            SCOPED_TRACE(::testing::Message()
+                         << formName(form) << " " << c.decl << " text " << c.textDecl);
             int ok = XmlParseXmlDecl(c.textDecl, enc, e.begin(), e.end(), &bad, &version, &name,
                                      &named, &standalone);
             EXPECT_EQ(ok, c.ok);
@@ -81,9 +80,9 @@ TEST(XmlParseXmlDecl, ValuesFound) {
         const char* name = nullptr;
         const ENCODING* named = nullptr;
         int standalone = -1;
-        ASSERT_EQ(XmlParseXmlDecl(0, enc, e.begin(), e.end(), &bad, &version, &name, &named,
-                                  &standalone),
-                  1);
+        ASSERT_EQ(
+            XmlParseXmlDecl(0, enc, e.begin(), e.end(), &bad, &version, &name, &named, &standalone),
+            1);
         EXPECT_EQ(version, e.at(15));
         EXPECT_EQ(name, e.at(30));
         EXPECT_EQ(named, &utf8_encoding.enc);
@@ -97,9 +96,9 @@ TEST(XmlParseXmlDecl, ValuesFound) {
                   1);
         EXPECT_EQ(standalone, -1);
         EXPECT_EQ(named, &latin1_encoding.enc);
-        EXPECT_EQ(XmlParseXmlDecl(0, enc, e.begin(), e.end(), &bad, nullptr, nullptr, nullptr,
-                                  nullptr),
-                  1);
+        EXPECT_EQ(
+            XmlParseXmlDecl(0, enc, e.begin(), e.end(), &bad, nullptr, nullptr, nullptr, nullptr),
+            1);
     }
 }
 
@@ -117,24 +116,26 @@ TEST(XmlParseXmlDecl, DeclaredEncodingByDetectedRecord) {
         const ENCODING* inLittle;
         const ENCODING* inBig;
     } cases[] = {
-        {"UTF-16", big, little, big},       {"utf-16", big, little, big},
+        {"UTF-16", big, little, big},         {"utf-16", big, little, big},
         {"UTF-16LE", little, little, little}, {"UTF-16BE", big, big, big},
-        {"UTF-8", utf8, utf8, utf8},        {"ISO-8859-1", latin1, latin1, latin1},
-        {"us-ascii", ascii, ascii, ascii},  {"latin1", nullptr, nullptr, nullptr},
+        {"UTF-8", utf8, utf8, utf8},          {"ISO-8859-1", latin1, latin1, latin1},
+        {"us-ascii", ascii, ascii, ascii},    {"latin1", nullptr, nullptr, nullptr},
         {"UTF8", nullptr, nullptr, nullptr},
     };
     for (const auto& c : cases) {
         for (Form form : c_AllForms) {
             const ENCODING* enc = recordOf(form);
-            Encoded e = encode(std::string("<?xml version='1.0' encoding='") + c.name + "'?>", form);
+            Encoded e =
+                encode(std::string("<?xml version='1.0' encoding='") + c.name + "'?>", form);
             const char* bad = nullptr;
             const char* name = nullptr;
             const ENCODING* named = utf8;
-            ASSERT_EQ(XmlParseXmlDecl(0, enc, e.begin(), e.end(), &bad, nullptr, &name, &named,
-                                      nullptr),
-                      1);
-            const ENCODING* want =
-                form == Form::Utf8 ? c.inUtf8 : form == Form::Utf16LE ? c.inLittle : c.inBig;
+            ASSERT_EQ(
+                XmlParseXmlDecl(0, enc, e.begin(), e.end(), &bad, nullptr, &name, &named, nullptr),
+                1);
+            const ENCODING* want = form == Form::Utf8      ? c.inUtf8
+                                   : form == Form::Utf16LE ? c.inLittle
+                                                           : c.inBig;
             EXPECT_EQ(named, want) << c.name << " in " << formName(form);
             EXPECT_EQ(name, e.at(30));
         }
