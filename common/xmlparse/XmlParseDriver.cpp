@@ -75,6 +75,13 @@ XML_Error externalEntityInitProcessor3(XML_Parser parser, const char* s, const c
             s = next;
             break;
         }
+        case XML_TOKEN_NONE:
+            // Nothing after a byte-order mark yet: a text declaration may follow.
+            if (nextPtr) {
+                *nextPtr = s;
+                return XML_ERROR_NONE;
+            }
+            break;
         case XML_TOKEN_PARTIAL:
         case XML_TOKEN_PARTIAL_CHAR:
             return cutAtStart(parser, tok, s, nextPtr);
