@@ -290,3 +290,46 @@ TEST(LiteralTok, CutMultiByteCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every token cut before its end (or before the character that ends it)
+// asks for more input.
+TEST(PrologTok, EveryCutOfACompleteTokenAsksForMore) {
+    const struct {
+        int state;
+        std::string token;
+    } cases[] = {
+        {XML_PROLOG_STATE, "<!DOCTYPE a"},   {XML_PROLOG_STATE, "<!ENTITY%a"},
+        {XML_PROLOG_STATE, "'l\xC3\xA9t' "}, {XML_PROLOG_STATE, "#PCDATA)"},
+        {XML_PROLOG_STATE, "%name;"},        {XML_PROLOG_STATE, "n\xC3\xA9me "},
+        {XML_PROLOG_STATE, "name? "},        {XML_PROLOG_STATE, ")*"},
+        {XML_PROLOG_STATE, "]]>"},           {XML_PROLOG_STATE, "<!--c-->"},
+        {XML_PROLOG_STATE, "<?pi x?>"},      {XML_CDATA_SECTION_STATE, "]]>"},
+        {XML_CDATA_SECTION_STATE, "\r\n"},   {XML_CONTENT_STATE, "\r\n"},
+    };
+    for (Form form : c_AllForms) {
+        const ENCODING* enc = recordOf(form);
+        for (const auto& c : cases) {
+            Encoded e = encode(c.token, form);
+            const char* fullNext = nullptr;
+            int full = enc->scanners[c.state](enc, e.begin(), e.end(), &fullNext);
+            ASSERT_GT(full, 0) << c.token;
+            size_t tokenEnd = static_cast<size_t>(fullNext - e.begin());
+            for (size_t cut = 1; cut < e.bytes.size(); ++cut) {
+                std::string part = e.bytes.substr(0, cut);
+                const char* next = nullptr;
+                int tok =
+                    enc->scanners[c.state](enc, part.data(), part.data() + part.size(), &next);
+                SCOPED_TRACE(::testing::Message()
+                             << formName(form) << " " << c.token << " cut " << cut);
+                if (tok == full && static_cast<size_t>(next - part.data()) == tokenEnd) continue;
+                EXPECT_TRUE(tok == XML_TOKEN_PARTIAL || tok == XML_TOKEN_PARTIAL_CHAR ||
+                            tok == XML_TOKEN_TRAILING_CR || tok == XML_TOKEN_TRAILING_RSQB)
+                    << tok;
+            }
+        }
+    }
+}
+
+}  // namespace
