@@ -13,6 +13,7 @@ public:
     explicit UniqueStringsC(BooleanT sort);
     ~UniqueStringsC();
     UniqueStringsC(const UniqueStringsC&) = delete;
+    UniqueStringsC& operator=(const UniqueStringsC&) = delete;
 
     // Adds a copy of s unless an equal value is present; a sorted set puts it
     // before the first greater value. Null is ignored.

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cmnlib/task/PrefInfo.h"
@@ -263,6 +264,32 @@ TEST(DevTraceTest, OutputWritesPlainTextToStandardOutput) {
                   clearTraceEnvironment();
                   Output("plain %d %s\n", 3, "text");
                   c.eq(std::string("plain 3 text\n"), stdoutText(), "no stamps, no header");
+              }));
+}
+
+TEST(DevTraceTest, CallsFromSeveralThreadsDoNotInterleave) {
+    EXPECT_EQ("", inChild([](ChecksC& c) {
+                  clearTraceEnvironment();
+                  tasktest::TempDirT dir;
+                  TrcFile(dir.file("t").c_str());
+                  TrcOut("start\n");  // the task and the file exist before the threads
+                  const int threads = 4;
+                  const int lines = 300;
+                  std::vector<std::thread> workers;
+                  for (int t = 0; t < threads; ++t) {
+                      workers.emplace_back([t] {
+                          for (int i = 0; i < lines; ++i) TrcOut("thread %d line %d\n", t, i);
+                      });
+                  }
+                  for (std::thread& w : workers) w.join();
+                  const std::regex whole("T[0-9a-f]+: thread (\\d) line (\\d+)");
+                  int seen = 0;
+                  for (const std::string& line : linesOf(readFile(dir.file("t")))) {
+                      if (line.find("thread") == std::string::npos) continue;
+                      c.ok(std::regex_match(line, whole), "whole line: " + line);
+                      ++seen;
+                  }
+                  c.eq(threads * lines, seen, "every line");
               }));
 }
 

@@ -58,6 +58,11 @@ std::string inChild(BodyT body) {
         // Children end with _exit, which skips the leak check at exit.
         checks.ok(__lsan_do_recoverable_leak_check() == 0, "memory leaked (see stderr)");
 #endif
+        // Reports that do not end the process (ThreadSanitizer's) are only
+        // seen in the child's standard error.
+        fflush(stderr);
+        checks.ok(readFile("stderr").find("Sanitizer") == std::string::npos,
+                  "a sanitizer reported (see stderr)");
         fputs(checks.failures().c_str(), stderr);
         fflush(nullptr);
         return checks.failures().empty() ? 0 : 1;
