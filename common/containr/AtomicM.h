@@ -6,8 +6,8 @@
 // T is an integer, bool, unsigned char or a pointer. The word is a union with
 // an untyped pointer so that every instance is exactly one machine word.
 // Reads are acquire loads (a plain load on x86-64), so a pointer published by
-// one of the changes below is seen with what it points to; every change is a
-// sequentially consistent atomic operation on the word.
+// one of the changes below is seen with what it points to; every change but
+// storeUnshared is a sequentially consistent atomic operation on the word.
 template <class T>
 class AtomicM {
 public:
@@ -52,6 +52,10 @@ public:
     }
 
     void zero() { __atomic_store_n(&st.natural, T(), __ATOMIC_SEQ_CST); }
+
+    // A plain store, for a word no other thread can see (as in the
+    // constructor): a handle being moved from.
+    void storeUnshared(T value) { __atomic_store_n(&st.natural, value, __ATOMIC_RELAXED); }
 
     // Stores value only when the word holds expected; returns the value found
     // (equal to expected when the store happened).

@@ -14,6 +14,10 @@ public:
     RefM() : ptr(nullptr) {}
     RefM(T* p) : ptr(take(p)) {}
     RefM(const RefM& other) : ptr(take(other.obj())) {}
+    // Takes over other's reference, leaving other empty, without touching
+    // the count. Only for a handle no other thread can see (a temporary, a
+    // parameter handed on).
+    RefM(RefM&& other) : ptr(other.obj()) { other.ptr.storeUnshared(nullptr); }
     ~RefM() {
         T* old = ptr;
         if (old != nullptr) {

@@ -142,6 +142,31 @@ TEST(RefCountC, CopyOfObjectStartsUnreferenced) {
     EXPECT_EQ(1, h->GetRefCount());
 }
 
+// A handle made from a temporary takes its reference over: the count does not
+// move and the temporary is left empty.
+TEST(RefM, MovingTakesTheReferenceOver) {
+    int deaths = 0;
+    RefM<TrackedC> first(new TrackedC(&deaths));
+    TrackedC* object = first.obj();
+    RefM<TrackedC> second(static_cast<RefM<TrackedC>&&>(first));
+    EXPECT_EQ(nullptr, first.obj());
+    EXPECT_EQ(object, second.obj());
+    EXPECT_EQ(1, object->GetRefCount());
+    RefM<TrackedC> third(static_cast<RefM<TrackedC>&&>(first));  // an empty handle moves as empty
+    EXPECT_FALSE(third);
+    {
+        const RefM<TrackedC> last(static_cast<RefM<TrackedC>&&>(second));
+        EXPECT_EQ(1, object->GetRefCount());
+    }
+    EXPECT_EQ(1, deaths);
+}
+
+TEST(AtomicM, StoreUnsharedSetsTheValue) {
+    AtomicM<long> a(5);
+    a.storeUnshared(-3);
+    EXPECT_EQ(-3, static_cast<long>(a));
+}
+
 TEST(RefM, ConcurrentCopiesKeepTheCountRight) {
     int deaths = 0;
     RefM<TrackedC> shared(new TrackedC(&deaths));

@@ -161,6 +161,12 @@ public:
     operator const char*() const { return s; }
 
     char* s;
+
+private:
+    friend class ArgListC;
+    struct KeptT {};
+    // Holds a copy that its list keeps (and frees) with the list's body.
+    ArgCharStarC(char* copy, KeptT) : ArgC(CharStar), s(copy) {}
 };
 
 class ArgNullC : public ArgC {
@@ -182,19 +188,36 @@ public:
 // one thread before it is handed on.
 class ArgListC {
 public:
+    // A short list is one allocation: the first 16 entries of args and the
+    // arguments the operators make (with their text copies) live in the body
+    // while they fit; the rest go to the heap as before.
     class ArgListImplC : public RefCountC {
     public:
-        ArgListImplC() : alloc(0), used(0), args(nullptr) {}
+        ArgListImplC() : alloc(0), used(0), args(nullptr), m_roomUsed(0) {}
         ArgListImplC(const ArgListImplC&) = delete;
         ArgListImplC& operator=(const ArgListImplC&) = delete;
         // Destroys every argument but those of kind User.
         ~ArgListImplC() override;
         // Takes ownership of a.
         void append(const ArgC* a);
+        // n bytes in the body for an argument made in place, aligned for
+        // every kind; null once the room is used up.
+        void* room(size_t n);
 
         ssize_t alloc;
         ssize_t used;
         const ArgC** args;
+
+        static const ssize_t c_firstArgs = 16;
+        static const size_t c_roomBytes = 256;
+        static const size_t c_roomAlign = 8;
+
+    private:
+        bool inRoom(const ArgC* a) const;
+
+        const ArgC* m_firstArgs[c_firstArgs];
+        size_t m_roomUsed;
+        alignas(c_roomAlign) unsigned char m_room[c_roomBytes];
     };
 
     ArgListC() {}
@@ -234,42 +257,51 @@ public:
     ArgListC(const class ArgArgListC& x);
 
     // Each appends one new argument holding a copy of x.
-    ArgListC& operator<<(short x);
-    ArgListC& operator<<(unsigned short x);
-    ArgListC& operator<<(int x);
-    ArgListC& operator<<(unsigned int x);
-    ArgListC& operator<<(long x);
-    ArgListC& operator<<(unsigned long x);
-    ArgListC& operator<<(LongLongT x);
-    ArgListC& operator<<(ULongLongT x);
-    ArgListC& operator<<(double x);
+    ArgListC& operator<<(short x) &;
+    ArgListC& operator<<(unsigned short x) &;
+    ArgListC& operator<<(int x) &;
+    ArgListC& operator<<(unsigned int x) &;
+    ArgListC& operator<<(long x) &;
+    ArgListC& operator<<(unsigned long x) &;
+    ArgListC& operator<<(LongLongT x) &;
+    ArgListC& operator<<(ULongLongT x) &;
+    ArgListC& operator<<(double x) &;
     // The text is copied; null is taken as the empty text.
-    ArgListC& operator<<(const char* x);
-    ArgListC& operator<<(const void* x);
-    ArgListC& operator<<(const StringC& x);
-    ArgListC& operator<<(const JEXGuidT& x);
-    ArgListC& operator<<(const timeval& x);
+    ArgListC& operator<<(const char* x) &;
+    ArgListC& operator<<(const void* x) &;
+    ArgListC& operator<<(const StringC& x) &;
+    ArgListC& operator<<(const JEXGuidT& x) &;
+    ArgListC& operator<<(const timeval& x) &;
     // Appends the object itself; it is not copied and stays the caller's.
-    ArgListC& operator<<(const ArgUserC* x);
-    ArgListC& operator<<(const ArgBoolC& x);
-    ArgListC& operator<<(const ArgInt16C& x);
-    ArgListC& operator<<(const ArgInt32C& x);
-    ArgListC& operator<<(const ArgInt64C& x);
-    ArgListC& operator<<(const ArgUnsigned16C& x);
-    ArgListC& operator<<(const ArgUnsigned32C& x);
-    ArgListC& operator<<(const ArgUnsigned64C& x);
-    ArgListC& operator<<(const ArgRealC& x);
-    ArgListC& operator<<(const ArgUCS4C& x);
-    ArgListC& operator<<(const ArgStringC& x);
-    ArgListC& operator<<(const ArgDateTimeC& x);
-    ArgListC& operator<<(const ArgObjRefC& x);
-    ArgListC& operator<<(const ArgGuidC& x);
-    ArgListC& operator<<(const ArgTimeValC& x);
-    ArgListC& operator<<(const ArgCharStarC& x);
-    ArgListC& operator<<(const ArgNullC& x);
+    ArgListC& operator<<(const ArgUserC* x) &;
+    ArgListC& operator<<(const ArgBoolC& x) &;
+    ArgListC& operator<<(const ArgInt16C& x) &;
+    ArgListC& operator<<(const ArgInt32C& x) &;
+    ArgListC& operator<<(const ArgInt64C& x) &;
+    ArgListC& operator<<(const ArgUnsigned16C& x) &;
+    ArgListC& operator<<(const ArgUnsigned32C& x) &;
+    ArgListC& operator<<(const ArgUnsigned64C& x) &;
+    ArgListC& operator<<(const ArgRealC& x) &;
+    ArgListC& operator<<(const ArgUCS4C& x) &;
+    ArgListC& operator<<(const ArgStringC& x) &;
+    ArgListC& operator<<(const ArgDateTimeC& x) &;
+    ArgListC& operator<<(const ArgObjRefC& x) &;
+    ArgListC& operator<<(const ArgGuidC& x) &;
+    ArgListC& operator<<(const ArgTimeValC& x) &;
+    ArgListC& operator<<(const ArgCharStarC& x) &;
+    ArgListC& operator<<(const ArgNullC& x) &;
     // Nests a list (shared, not copied).
-    ArgListC& operator<<(const class ArgArgListC& x);
-    ArgListC& operator<<(const ArgListC& x);
+    ArgListC& operator<<(const class ArgArgListC& x) &;
+    ArgListC& operator<<(const ArgListC& x) &;
+
+    // A chain on a temporary list (one started from ArgList) stays a
+    // temporary, so that it moves into a by-value parameter instead of
+    // sharing its body with one more reference.
+    template <class T>
+    ArgListC&& operator<<(const T& x) && {
+        *this << x;
+        return static_cast<ArgListC&&>(*this);
+    }
 
     // Appends a; the list takes ownership (except of User arguments).
     ArgListC& add(const ArgC* a);
@@ -285,6 +317,19 @@ public:
     ssize_t size() const;
 
     RefM<ArgListImplC> impl;
+
+private:
+    friend class ArgListFactoryC;
+    struct StartedT {};
+    // A list with an empty body from the start: its first reference needs
+    // no atomic replacement of the pointer.
+    explicit ArgListC(StartedT);
+
+    ArgListImplC& body();
+    // Appends a new argument of class ArgT holding v.
+    template <class ArgT, class V>
+    ArgListC& put(const V& v);
+    ArgListC& putText(const char* text);
 };
 
 // A nested list, shared with the caller.
@@ -300,7 +345,7 @@ class ArgListFactoryC {
 public:
     template <class T>
     ArgListC operator<<(const T& x) const {
-        ArgListC list;
+        ArgListC list{ArgListC::StartedT()};
         list << x;
         return list;
     }

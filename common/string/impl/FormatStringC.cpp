@@ -1,5 +1,6 @@
 // The formatting members of StringC and the body-making road of the engine.
 #include <cerrno>
+#include <utility>
 
 #include "common/string/api/ArgListC.h"
 #include "common/string/api/StringC.h"
@@ -14,13 +15,14 @@ StringImplI* FormatEngineC::formatBody(StringImplFactoryI& factory, const String
                           StringC::CC_VALID_UTF8);
 }
 
+// The list moves on into the factory's parameter: no reference is added.
 StringC StringC::format(const StringC& fmt, ArgListC args) {
     // The error number for '%!' is the caller's: nothing before the engine
     // may change it.
     const int err = errno;
     StringImplFactoryI* factory = fmt.str->getFactory();
     errno = err;
-    return StringC(*factory->format(*fmt.str, args));
+    return StringC(*factory->format(*fmt.str, std::move(args)));
 }
 
 void StringC::format(void (*putc)(void* closure, UCS4T c), void* closure, const StringC& fmt,
@@ -28,10 +30,10 @@ void StringC::format(void (*putc)(void* closure, UCS4T c), void* closure, const 
     const int err = errno;
     StringImplFactoryI* factory = fmt.str->getFactory();
     errno = err;
-    factory->format(putc, closure, *fmt.str, args);
+    factory->format(putc, closure, *fmt.str, std::move(args));
 }
 
-StringC StringC::operator%(ArgListC args) const { return format(*this, args); }
+StringC StringC::operator%(ArgListC args) const { return format(*this, std::move(args)); }
 
 ArgListC StringC::formatArgs(const StringC& fmt, va_list ap) {
     const UTF8T* bytes = fmt.utf8();

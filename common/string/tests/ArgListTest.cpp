@@ -3,10 +3,13 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/ArgListC.h"
+#include "common/string/impl/StringImplC.h"
 #include "common/string/tests/CollectionTestUtil.h"
 
 namespace {
@@ -142,6 +145,60 @@ TEST(ArgList, GrowsBySixteenAndKeepsOrder) {
     ASSERT_EQ(40, list.size());
     EXPECT_EQ(48, list.impl->alloc);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(i, list[i]->asInt32());
+}
+
+// Arguments and text copies beyond the room inside the body go to the heap
+// as before; every value reads back and every reference is given back.
+TEST(ArgList, ArgumentsBeyondTheBodysRoomKeepTheirValues) {
+    const StringC shared("shared text", StringC::CC_ASCII);
+    const RefCountC& sharedBody = *static_cast<const StringImplC*>(shared.str.obj());
+    ArgListC inner = ArgList << 1;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+        texts.push_back(std::string(static_cast<size_t>(i * 7), static_cast<char>('a' + i % 26)));
+    }
+    {
+        ArgListC list;
+        for (int i = 0; i < 40; ++i) {
+            list << texts[i].c_str() << shared << i << static_cast<LongLongT>(i) * 1000000007LL;
+        }
+        list << inner << std::string(300, 'z').c_str();
+        list.add(new ArgInt32C(-1));  // made by the caller, owned by the list
+        EXPECT_EQ(41, sharedBody.GetRefCount());
+        EXPECT_EQ(2, inner.impl->GetRefCount());
+        ASSERT_EQ(163, list.size());
+        for (int i = 0; i < 40; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(texts[i], list[4 * i]->asCharStar());
+            EXPECT_EQ("shared text", std8(list[4 * i + 1]->asString()));
+            EXPECT_EQ(i, list[4 * i + 2]->asInt32());
+            EXPECT_EQ(i * 1000000007LL, list[4 * i + 3]->asInt64());
+        }
+        EXPECT_EQ(1, list[160]->asArgList().size());
+        EXPECT_EQ(std::string(300, 'z'), list[161]->asCharStar());
+        EXPECT_EQ(-1, list[162]->asInt32());
+    }
+    EXPECT_EQ(1, sharedBody.GetRefCount());
+    EXPECT_EQ(1, inner.impl->GetRefCount());
+}
+
+// A chain started from ArgList stays a temporary, so it moves into a
+// variable or a by-value parameter without another reference; a chain on a
+// named list appends to that list.
+TEST(ArgList, ChainsOnATemporaryStayTemporary) {
+    static_assert(std::is_same<decltype(ArgList << 1 << "x"), ArgListC&&>::value, "moves on");
+    ArgListC named;
+    static_assert(std::is_same<decltype(named << 1 << 2), ArgListC&>::value, "the list itself");
+    named << 1 << 2;
+    EXPECT_EQ(2, named.size());
+    ArgListC moved = ArgList << 1 << "two" << 3u;
+    EXPECT_EQ(1, moved.impl->GetRefCount());
+    ASSERT_EQ(3, moved.size());
+    EXPECT_STREQ("two", moved[1]->asCharStar());
+    EXPECT_EQ(3u, moved[2]->asUnsigned32());
+    const StringC text =
+        StringC::format(StringC("%d %s %u", StringC::CC_ASCII), ArgList << -4 << "five" << 6u);
+    EXPECT_EQ("-4 five 6", std8(text));
 }
 
 TEST(ArgList, CopiesShareAppends) {
