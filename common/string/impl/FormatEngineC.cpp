@@ -32,16 +32,30 @@ bool isLengthChar(UCS4T c) {
 
 int clampField(int v) { return v > FormatEngineC::c_maxField ? FormatEngineC::c_maxField : v; }
 
+// "00" to "99": decimal digits two at a time.
+const char c_digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes the digits of v backwards ending at end; returns the first. The
 // bases are constants in each loop so that no division instruction is needed.
 char* writeDigits(char* end, U64BitT v, unsigned base, const char* digits) {
     char* p = end;
     switch (base) {
         case 10:
-            do {
-                *--p = digits[v % 10];
-                v /= 10;
-            } while (v != 0);
+            while (v >= 100) {
+                const char* pair = c_digitPairs + 2 * (v % 100);
+                v /= 100;
+                *--p = pair[1];
+                *--p = pair[0];
+            }
+            if (v >= 10) {
+                *--p = c_digitPairs[2 * v + 1];
+                *--p = c_digitPairs[2 * v];
+            } else {
+                *--p = digits[v];
+            }
             return p;
         case 16:
             do {
@@ -75,10 +89,11 @@ struct ConvT {
 };
 
 // A read position in the NUL-terminated UTF-8 bytes of the format; the
-// character 0 stands for the end.
+// character 0 stands for the end, which is the first NUL.
 class FormatCursorC {
 public:
-    FormatCursorC(const UTF8T* bytes, size_t n) : m_p(bytes), m_end(bytes + n) {}
+    FormatCursorC(const UTF8T* bytes, size_t n)
+        : m_p(bytes), m_end(bytes + strnlen(reinterpret_cast<const char*>(bytes), n)) {}
 
     UCS4T peek(size_t ahead = 0) const {
         const UTF8T* p = m_p;
@@ -94,14 +109,13 @@ public:
         for (size_t i = 0; i < n; ++i) next(m_p);
     }
 
-    // The plain text from here up to the next '%' or NUL; the cursor moves
-    // past it.
+    // The plain text from here up to the next '%' or the end; the cursor
+    // moves past it.
     size_t textRun(const UTF8T** start) {
         const size_t avail = static_cast<size_t>(m_end - m_p);
         const void* percent = memchr(m_p, '%', avail);
-        size_t n = percent != nullptr ? static_cast<size_t>(static_cast<const UTF8T*>(percent) - m_p) : avail;
-        const void* nul = memchr(m_p, 0, n);
-        if (nul != nullptr) n = static_cast<size_t>(static_cast<const UTF8T*>(nul) - m_p);
+        const size_t n =
+            percent != nullptr ? static_cast<size_t>(static_cast<const UTF8T*>(percent) - m_p) : avail;
         *start = m_p;
         m_p += n;
         return n;
@@ -119,7 +133,7 @@ public:
 
 private:
     UCS4T next(const UTF8T*& p) const {
-        if (p >= m_end || *p == 0) return 0;
+        if (p >= m_end) return 0;
         if (*p < 0x80) return *p++;
         // The NUL terminator is never a continuation byte, so this stops there.
         return UTF8Get(p);
@@ -346,8 +360,7 @@ void FormatRunC::putNumber(U64BitT v, char sign, unsigned base, const char* digi
     char* p = writeDigits(end, v, base, digits);
     int n = static_cast<int>(end - p);
     for (; n < precision; ++n) *--p = '0';
-    p -= prefixLen;
-    memcpy(p, prefix, static_cast<size_t>(prefixLen));
+    for (int i = prefixLen; i > 0; --i) *--p = prefix[i - 1];
     if (sign != 0) *--p = sign;
 
     const size_t len = static_cast<size_t>(end - p);

@@ -41,6 +41,34 @@ void runTable(const CaseT* cases, size_t n) {
     }
 }
 
+// Decimal digits are written two at a time: every length, both ends of each.
+TEST_F(FormatTest, DecimalNumbersOfEveryLength) {
+    std::vector<ULongLongT> values = {18446744073709551615ULL};
+    for (ULongLongT power = 1; power <= 1000000000000000000ULL; power *= 10) {
+        values.insert(values.end(), {power - 1, power, power + 1, power * 5 + 3});
+    }
+    for (ULongLongT v : values) {
+        const LongLongT negative = v <= LLONG_MAX ? -static_cast<LongLongT>(v) : LLONG_MIN;
+        char want[96];
+        snprintf(want, sizeof(want), "%llu|%lld|%25llu", v, negative, v);
+        EXPECT_EQ(want, fmt("%u|%d|%25u", ArgList << v << negative << v)) << v;
+    }
+}
+
+// The first NUL of the format ends it, also right after a '%'.
+TEST_F(FormatTest, TheFirstNulEndsTheFormat) {
+    const std::string text("a%d\0%d", 6);
+    EXPECT_EQ("a1", std8(StringC::format(StringC(text.data(), text.size(), StringC::CC_UTF8),
+                                         ArgList << 1 << 2)));
+    const std::string percent("50%\0d", 5);
+    EXPECT_EQ("50%", std8(StringC::format(StringC(percent.data(), percent.size(), StringC::CC_UTF8),
+                                          ArgList << 1)));
+    EXPECT_TRUE(logged("Invalid conversion specifier in StringImplC::format()!"));
+    const std::string plain("xy\0z", 4);
+    EXPECT_EQ("xy", std8(StringC::format(StringC(plain.data(), plain.size(), StringC::CC_VALID_UTF8),
+                                         ArgListNull)));
+}
+
 TEST_F(FormatTest, Numbers) {
     const CaseT cases[] = {
         {"%d", ArgList << -5, "-5"},
