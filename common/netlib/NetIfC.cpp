@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/netlib/NetFormat.h"
-#include "common/netlib/NetPrefSeam.h"
+#include "common/cmnlib/task/TaskPrefs.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/string/api/Sys8C.h"
 
@@ -13,6 +13,6 @@ void NetIfC::VaOutput(const char* fmt, va_list args) {
     fwrite(text.value(), 1, text.bytes(), stderr);
 }
 
-const char* NetIfC::PrefStr(const char* name) { return NetTaskPrefStr(name, "Environment"); }
+const char* NetIfC::PrefStr(const char* name) { return GetPrefStr(name, "Environment"); }
 
 const char* NetPrefStr(const char* name) { return StreamRegistryC::GetPrefStr(name); }

@@ -1,5 +1,7 @@
 #include "common/cmnlib/task/TaskPrefs.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -50,9 +52,15 @@ const char* fromEnvironment(const char* name, NPrefsC* prefs, bool debug) {
 
 NPrefsC* GetCurrentPrefs() { return TaskC::CurrentTask()->GetPrefs(); }
 
+// Without a task (the inventory program) there is no chain: the
+// [Environment] section is the environment alone.
 const char* GetPrefStr(const char* key, const char* section) {
     NPrefsC* prefs = GetCurrentPrefs();
-    return prefs != nullptr ? prefs->GetString(section, key, nullptr) : nullptr;
+    if (prefs != nullptr) return prefs->GetString(section, key, nullptr);
+    if (key != nullptr && section != nullptr && strcasecmp(section, "Environment") == 0) {
+        return getenv(key);
+    }
+    return nullptr;
 }
 
 BooleanT GetPrefBool(const char* key, BooleanT def, const char* section) {

@@ -79,7 +79,9 @@ TEST(AccessEnvTest, WithoutTaskOnlyTheEnvironmentAnswers) {
                   setenv("VYRXF", "prefixed", 1);
                   c.ok(AccessEnv("XE") == getenv("XE"), "the environment's text");
                   c.text(nullptr, AccessEnv("XF"), "no prefix without preferences");
-                  c.text(nullptr, GetPrefStr("XE", "Environment"), "no preferences");
+                  c.text("env-e", GetPrefStr("XE", "Environment"),
+                         "the environment stands for the [Environment] section");
+                  c.text(nullptr, GetPrefStr("XE", "Other"), "no other sections");
                   c.eq(7L, GetPrefLong("XE", 7, "Environment"), "GetPrefLong default");
                   c.eq(1, static_cast<int>(GetPrefBool("XE", true, "Environment")),
                        "GetPrefBool default");
