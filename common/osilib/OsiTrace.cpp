@@ -1,13 +1,32 @@
 #include "common/osilib/OsiTrace.h"
 
-#include <cstdlib>
+#include <cstdarg>
 
-const char* OsiAccessEnv(const char* name) { return std::getenv(name); }
+#include "common/cmnlib/task/TaskPrefs.h"
+#include "common/trclib/DevTrace.h"
+#include "common/trclib/IndentedTraceC.h"
 
-BooleanT OsiTraceOn(char letter, int level) {
-    (void)letter;
-    (void)level;
-    return false;
+IndentedTraceC* OsiSetupTrace() {
+    const char* spec = AccessEnv("OSITRACE");
+    if (spec == nullptr) {
+        return nullptr;
+    }
+    IndentedTraceC* flags = new IndentedTraceC(0);
+    if (!flags->TrcParseArgs(spec, true)) {
+        delete flags;
+        return nullptr;
+    }
+    return flags;
 }
 
-void OsiTraceOut(const char* fmt, ...) { (void)fmt; }
+BooleanT OsiTraceOn(char letter, int level) {
+    static IndentedTraceC* s_flags = OsiSetupTrace();
+    return s_flags != nullptr && s_flags->TrcTest(letter, static_cast<char>(level));
+}
+
+void OsiTraceOut(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    TrcOutVA(fmt, args);
+    va_end(args);
+}

@@ -1,16 +1,19 @@
-// What the system information needs of the task and of the developer
-// trace: the environment, and trace flags from OSITRACE with their output.
+// The developer trace of the system information: flags from OSITRACE and
+// their output.
 #pragma once
 
 #include "common/string/api/BasicTypes.h"
 
-// The value of the variable as the task sees it, or null.
-const char* OsiAccessEnv(const char* name);
+class IndentedTraceC;
 
-// Whether the flags parsed from OSITRACE enable letter at sub-level level.
-// The flags are set up on the first call and kept; without OSITRACE, or
-// with a value that does not parse, nothing is enabled.
+// A new flag set (the caller owns it) parsed from the variable OSITRACE
+// (through AccessEnv, so a preference [Environment] entry counts too); null
+// when it is not set or does not parse.
+IndentedTraceC* OsiSetupTrace();
+
+// Whether the flags made by OsiSetupTrace on the first call, and kept,
+// enable letter at sub-level level.
 BooleanT OsiTraceOn(char letter, int level);
 
-// One piece of developer trace text (printf-style).
+// One piece of developer trace text (TrcOut).
 void OsiTraceOut(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -3,7 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/file/tests/FileTestUtil.h"
@@ -37,5 +39,30 @@ inline bool fakeProgram(const std::string& path, const std::string& output, int 
                          std::to_string(code) + "\n";
     return cmntest::writeFile(path, script) && chmod(path.c_str(), 0755) == 0;
 }
+
+// Runs the test named filter in a fresh copy of this program, whose kept
+// answers are not yet made, with the variables of env set (NAME=value) and
+// OSI_TEST_FRESH=1; true when it passed. Tests meant for this skip without
+// OSI_TEST_FRESH.
+inline bool passesInFreshProcess(const std::string& filter,
+                                 const std::vector<std::string>& env = {}) {
+    cmntest::TempDirT dir;
+    const std::string option = "--gtest_filter=" + filter;
+    cmntest::ChildResultT result = cmntest::runChild(dir.path(), "", [&] {
+        setenv("OSI_TEST_FRESH", "1", 1);
+        for (const std::string& entry : env) {
+            size_t eq = entry.find('=');
+            setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+        }
+        execl("/proc/self/exe", "osilib_tests", option.c_str(), static_cast<char*>(nullptr));
+        return 99;
+    });
+    const std::string out = cmntest::readFile(dir.file("stdout"));
+    EXPECT_TRUE(result.m_exited && result.m_code == 0) << out;
+    return result.m_exited && result.m_code == 0 &&
+           out.find("[  PASSED  ] 1 test") != std::string::npos;
+}
+
+inline bool fresh() { return std::getenv("OSI_TEST_FRESH") != nullptr; }
 
 }  // namespace ositest

@@ -33,10 +33,9 @@ TEST(SystemInfo, UserName) {
     EXPECT_EQ(str(SystemInfoC::UserName()), entry->pw_name);
 }
 
-// A user id that the user database does not know. The query runs in a
-// fresh copy of this program, where no name has been kept yet.
+// A user id that the user database does not know.
 TEST(SystemInfo, UnknownUserInFreshProcess) {
-    if (std::getenv("OSI_TEST_STRANGER") == nullptr) GTEST_SKIP() << "run by UnknownUser";
+    if (!ositest::fresh()) GTEST_SKIP() << "run by UnknownUser";
     const uid_t stranger = 54321;
     ASSERT_EQ(getpwuid(stranger), nullptr);
     ASSERT_EQ(setuid(stranger), 0);
@@ -46,16 +45,50 @@ TEST(SystemInfo, UnknownUserInFreshProcess) {
 
 TEST(SystemInfo, UnknownUser) {
     if (getuid() != 0) GTEST_SKIP() << "needs to change its user id";
-    cmntest::TempDirT dir;
-    cmntest::ChildResultT result = cmntest::runChild(dir.path(), "", [] {
-        setenv("OSI_TEST_STRANGER", "1", 1);
-        execl("/proc/self/exe", "osilib_tests",
-              "--gtest_filter=SystemInfo.UnknownUserInFreshProcess", static_cast<char*>(nullptr));
-        return 99;
-    });
-    EXPECT_TRUE(result.m_exited);
-    EXPECT_EQ(result.m_code, 0) << cmntest::readFile(dir.file("stdout"));
-    EXPECT_NE(cmntest::readFile(dir.file("stdout")).find("[  PASSED  ] 1 test"), std::string::npos);
+    EXPECT_TRUE(ositest::passesInFreshProcess("SystemInfo.UnknownUserInFreshProcess"));
+}
+
+// The trace lines of the queries, with the flags that OSITRACE names.
+TEST(SystemInfo, TraceInFreshProcess) {
+    if (!ositest::fresh()) GTEST_SKIP() << "run by Trace";
+    (void)SystemInfoC::MachineName();
+    (void)SystemInfoC::HostName();
+    (void)SystemInfoC::LocalDateTime();
+}
+
+struct TraceCaseT {
+    const char* m_flags;  // null: OSITRACE unset
+    bool m_queries;       // the lines of sub-level 0
+    bool m_time;          // the lines of LocalDateTime, sub-level 1
+};
+
+TEST(SystemInfo, Trace) {
+    const TraceCaseT cases[] = {
+        {"I", true, true},   {"I0", true, false},
+        {"I1", false, true}, {"A-3", false, false},  // does not parse
+        {"X", false, false}, {nullptr, false, false},
+    };
+    for (const TraceCaseT& c : cases) {
+        cmntest::TempDirT dir;
+        const std::string file = dir.file("trace");
+        std::vector<std::string> env = {"SXTRACEFILE=" + file};
+        if (c.m_flags != nullptr) env.push_back(std::string("OSITRACE=") + c.m_flags);
+        if (c.m_flags == nullptr) unsetenv("OSITRACE");
+        ASSERT_TRUE(ositest::passesInFreshProcess("SystemInfo.TraceInFreshProcess", env));
+        const std::string trace = cmntest::readFile(file);
+        const std::string flags = c.m_flags != nullptr ? c.m_flags : "(unset)";
+        auto has = [&](const std::string& text) { return trace.find(text) != std::string::npos; };
+        EXPECT_EQ(has("SystemInfoC::MachineName() [static]\n"), c.m_queries) << flags << trace;
+        EXPECT_EQ(has("SystemInfoC::MachineName() [OK] :=  (Found the machine name.)\n"),
+                  c.m_queries)
+            << flags;
+        EXPECT_EQ(has("SystemInfoC::HostName(): Looking up the local host name. ["), c.m_queries)
+            << flags;
+        EXPECT_EQ(has("SystemInfoC::HostName() [OK] :=  (Found the hostname.)\n"), c.m_queries)
+            << flags;
+        EXPECT_EQ(has("SystemInfoC::LocalDateTime() [OK] :=  (Got current time.)\n"), c.m_time)
+            << flags;
+    }
 }
 
 // The environment's locale serves the one call; the process keeps its own.
