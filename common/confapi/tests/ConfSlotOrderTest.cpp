@@ -5,7 +5,11 @@
 #include <type_traits>
 
 #include "common/confapi/impl/ConfigurationIniC.h"
-#include "common/containr/tests/SlotIndex.h"
+#include "common/testsupport/SlotTable.h"
+
+using testsupport::SlotT;
+using testsupport::expectSlots;
+using testsupport::vtableSlot;
 
 namespace {
 
@@ -15,13 +19,6 @@ static_assert(HKEY_CLASSES_ROOT == 0x80000000ul && HKEY_CURRENT_USER == 0x800000
                   HKEY_DYN_DATA == 0x80000006ul,
               "root handles");
 static_assert(sizeof(ConfRegKeyT) == 8 && sizeof(ConfRegSAMT) == 8, "64-bit handles and masks");
-
-struct SlotT {
-    const char* m_name;
-    long m_slot;
-};
-
-#define SLOT(cls, member) {#member, vtableSlot(&cls::member)}
 
 TEST(ConfSlotOrderTest, ConfRegistryIHas26SlotsAndNoDestructor) {
     const SlotT slots[] = {
@@ -40,9 +37,7 @@ TEST(ConfSlotOrderTest, ConfRegistryIHas26SlotsAndNoDestructor) {
         SLOT(ConfRegistryI, AddIniFile),         SLOT(ConfRegistryI, SetWriteThrough),
     };
     ASSERT_EQ(sizeof(slots) / sizeof(slots[0]), 26u);
-    for (size_t i = 0; i < 26; ++i) {
-        EXPECT_EQ(slots[i].m_slot, static_cast<long>(i)) << slots[i].m_name;
-    }
+    expectSlots(slots);
     static_assert(!std::has_virtual_destructor<ConfRegistryI>::value, "no virtual destructor");
     static_assert(sizeof(ConfRegistryI) == sizeof(void*), "one vtable pointer");
 }
@@ -55,9 +50,7 @@ TEST(ConfSlotOrderTest, ConfigurationIHasFiveSlots) {
         SLOT(ConfigurationI, getAlternateUserSubKey),
         SLOT(ConfigurationI, getAlternateMachineSubKey),
     };
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(slots[i].m_slot, static_cast<long>(i)) << slots[i].m_name;
-    }
+    expectSlots(slots);
     static_assert(!std::has_virtual_destructor<ConfigurationI>::value, "no virtual destructor");
 }
 

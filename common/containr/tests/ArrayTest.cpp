@@ -12,11 +12,12 @@
 #include "common/containr/RefM.h"
 #include "common/containr/StackM.h"
 #include "common/containr/tests/AssertChild.h"
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
 
 using conttest::logged;
 using conttest::runAsserting;
+using testsupport::vtableSlot;
 
 static_assert(FIELD_OFFSET(BlobArrayC, elem_size) == 8, "elem_size follows the vptr");
 static_assert(FIELD_OFFSET(BlobArrayC, contents) == 16, "then contents");

@@ -10,11 +10,12 @@
 #include "common/containr/HashMapM.h"
 #include "common/containr/HashTableC.h"
 #include "common/containr/tests/AssertChild.h"
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
 
 using conttest::logged;
 using conttest::runAsserting;
+using testsupport::vtableSlot;
 
 typedef HashMapM<unsigned long, int> IdMapT;  // identity hash: buckets are predictable
 typedef IdMapT::ElemT IdElemT;

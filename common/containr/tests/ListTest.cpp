@@ -9,11 +9,12 @@
 #include "common/containr/ListSingleC.h"
 #include "common/containr/ListSingleUncountedC.h"
 #include "common/containr/tests/AssertChild.h"
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
 
 using conttest::logged;
 using conttest::runAsserting;
+using testsupport::vtableSlot;
 
 static_assert(sizeof(ListLWC) == sizeof(void*), "one word");
 static_assert(FIELD_OFFSET(ListSingleUncountedC, list) == 8, "list follows the vptr");

@@ -8,8 +8,10 @@
 #include "common/containr/RefCountC.h"
 #include "common/containr/RefCountI.h"
 #include "common/containr/RefM.h"
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 static_assert(sizeof(AtomicM<int>) == sizeof(void*), "one machine word");
 static_assert(sizeof(AtomicM<bool>) == sizeof(void*), "one machine word");

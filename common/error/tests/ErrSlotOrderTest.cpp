@@ -1,13 +1,17 @@
 // The slot orders and documented layouts that other deliverables rely on.
 #include <gtest/gtest.h>
 
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/LocaleI.h"
 #include "common/error/impl/ErrBufImplC.h"
 #include "common/error/impl/ErrCatalogC.h"
 #include "common/error/impl/ErrEntryC.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotTable.h"
+
+using testsupport::SlotT;
+using testsupport::expectSlots;
+using testsupport::vtableSlot;
 
 namespace {
 
@@ -26,20 +30,6 @@ static_assert(FIELD_OFFSET(ErrEntryC, err) == 8 && FIELD_OFFSET(ErrEntryC, m_pro
 static_assert(FIELD_OFFSET(ErrCatalogC, catpath) == 8 && FIELD_OFFSET(ErrCatalogC, userLevel) == 16 &&
                   FIELD_OFFSET(ErrCatalogC, catd) == 24 && FIELD_OFFSET(ErrCatalogC, nummsg) == 32,
               "ErrCatalogC layout");
-
-struct SlotT {
-    const char* m_name;
-    long m_slot;
-};
-
-void expectSlots(const SlotT* slots, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        EXPECT_EQ(slots[i].m_slot, static_cast<long>(i)) << slots[i].m_name;
-    }
-}
-
-#define SLOT(cls, member) {#member, vtableSlot(&cls::member)}
-#define SLOT_AS(cls, member, type) {#member, vtableSlot(static_cast<type>(&cls::member))}
 
 TEST(ErrSlotOrderTest, ErrEntryI) {
     const SlotT slots[] = {

@@ -1,12 +1,14 @@
 // Layouts and slot orders that other deliverables and plug-ins rely on.
 #include <gtest/gtest.h>
 
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/file/DynLoadC.h"
 #include "common/file/FileNameArrayC.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileStreamC.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 static_assert(sizeof(FileNameC) == 24, "vtable pointer, path, drive and two flags");
 static_assert(FIELD_OFFSET(FileNameC, path) == 8, "path follows the vtable pointer");

@@ -2,14 +2,18 @@
 // that other deliverables rely on.
 #include <gtest/gtest.h>
 
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/file/FileInfoC.h"
 #include "common/file/FileListerC.h"
 #include "common/file/FileListingC.h"
 #include "common/file/FileServiceI.h"
 #include "common/file/StreamReaderC.h"
 #include "common/file/StreamWriterC.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotTable.h"
+
+using testsupport::SlotT;
+using testsupport::expectSlots;
+using testsupport::vtableSlot;
 
 static_assert(FILEINFO_MODEFILE == 0 && FILEINFO_MODEDIR == 1 && FILEINFO_MODECHR == 2 &&
                   FILEINFO_MODEBLK == 3 && FILEINFO_MODEFIFO == 4 && FILEINFO_MODELNK == 5 &&
@@ -26,22 +30,6 @@ static_assert(FIELD_OFFSET(FileInfoC, m_mode) == 8 && FIELD_OFFSET(FileInfoC, m_
               "FileInfoC layout");
 
 namespace {
-
-struct SlotT {
-    const char* m_name;
-    long m_slot;
-};
-
-void expectSlots(const SlotT* slots, size_t n, long first) {
-    for (size_t i = 0; i < n; ++i) {
-        EXPECT_EQ(slots[i].m_slot, first + static_cast<long>(i)) << slots[i].m_name;
-    }
-}
-
-#define SLOT(cls, member) \
-    { #member, vtableSlot(&cls::member) }
-#define SLOT_AS(cls, member, type) \
-    { #cls "::" #member, vtableSlot(static_cast <type>(&cls::member)) }
 
 typedef FileServiceI FS;
 

@@ -7,11 +7,12 @@
 #include <thread>
 #include <vector>
 
-#include "common/containr/tests/SlotIndex.h"
 #include "common/file/PrefsStaticDataC.h"
 #include "common/file/tests/PrefsTestUtil.h"
+#include "common/testsupport/SlotIndex.h"
 
 using prefstest::dump;
+using testsupport::vtableSlot;
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "common/i18n/WCharTextDecoderC.h"
 #include "common/i18n/WCharTextEncoderC.h"
 #include "common/i18n/tests/EncodingTestUtil.h"
+#include "common/testsupport/SlotIndex.h"
 
 using namespace enctest;
 
@@ -127,16 +128,14 @@ TEST(TextEncodings, LookupByName) {
     EXPECT_FALSE(TextEncodingNameMatches("utf16le", "utf16"));
 }
 
-// Slot of a virtual member function in its class's primary table (GCC and
-// Clang on the Itanium ABI: 1 + byte offset; two slots for the destructor).
+// Slot of a virtual member function in its class's primary table (two slots
+// for the destructor).
 template <class MemberT>
 size_t slotOf(MemberT member) {
-    static_assert(sizeof(MemberT) == 2 * sizeof(void*), "Itanium member function pointer");
-    uintptr_t raw[2];
-    std::memcpy(raw, &member, sizeof raw);
-    EXPECT_EQ(1u, raw[0] & 1) << "not a virtual function";
-    EXPECT_EQ(0u, raw[1]) << "not in the primary table";
-    return (raw[0] - 1) / sizeof(void*);
+    const std::pair<long, ptrdiff_t> slot = testsupport::slotAndPart(member);
+    EXPECT_NE(-1, slot.first) << "not a virtual function";
+    EXPECT_EQ(0, slot.second) << "not in the primary table";
+    return static_cast<size_t>(slot.first);
 }
 
 TEST(SlotOrder, Interfaces) {

@@ -13,6 +13,7 @@
 #include "InetTestSupport.h"
 #include "common/netlib/InetAddrHashTblC.h"
 #include "common/netlib/URLC.h"
+#include "common/testsupport/SlotIndex.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ using inettest::g_byAddrCalls;
 using inettest::g_byNameCalls;
 using inettest::g_clockShift;
 using inettest::g_fakeByName;
+using testsupport::slotAndPart;
 
 class InetAddressTest : public inettest::InetTest {};
 
@@ -239,19 +241,6 @@ TEST(InetAddrHashTblTest, HashAndMatch) {
     EXPECT_FALSE(table.HtHashMatch(&none, &none));
     EXPECT_TRUE(table.deletable);
     EXPECT_EQ(31u, *table.size_p);
-}
-
-// Itanium C++ ABI: a pointer to a virtual member function holds 1 plus the
-// byte offset of its slot, and the offset of the part whose table has it.
-template <class F>
-std::pair<long, ptrdiff_t> slotAndPart(F f) {
-    struct RawT {
-        uintptr_t ptr;
-        ptrdiff_t adj;
-    } raw;
-    static_assert(sizeof(F) == sizeof(RawT), "member function pointer layout");
-    memcpy(&raw, &f, sizeof raw);
-    return {(raw.ptr & 1u) != 0 ? static_cast<long>((raw.ptr - 1) / sizeof(void*)) : -1, raw.adj};
 }
 
 // The element part comes first; callers of the stream part use the slots of

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 #include "common/netlib/EventStreamC.h"
 #include "common/netlib/FdSetC.h"
@@ -16,73 +14,62 @@
 #include "common/netlib/StreamC.h"
 #include "common/netlib/StreamWatcherC.h"
 #include "common/netlib/UDPSocketStreamC.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
 
-// Itanium C++ ABI: a pointer to a virtual member function holds 1 plus the
-// byte offset of its slot.
-template <class F>
-long slotOf(F f) {
-    struct RawT {
-        uintptr_t ptr;
-        ptrdiff_t adj;
-    } raw;
-    static_assert(sizeof(F) == sizeof(RawT), "member function pointer layout");
-    std::memcpy(&raw, &f, sizeof raw);
-    if ((raw.ptr & 1u) == 0) return -1;
-    return static_cast<long>((raw.ptr - 1) / sizeof(void*));
-}
-
 TEST(NetSlotsTest, StreamWatcherC) {
-    EXPECT_EQ(2, slotOf(&StreamWatcherC::Observe));
-    EXPECT_EQ(3, slotOf(&StreamWatcherC::Watching));
+    EXPECT_EQ(2, vtableSlot(&StreamWatcherC::Observe));
+    EXPECT_EQ(3, vtableSlot(&StreamWatcherC::Watching));
 }
 
 TEST(NetSlotsTest, EventStreamC) {
-    EXPECT_EQ(2, slotOf(&EventStreamC::ErrorCode));
-    EXPECT_EQ(3, slotOf(&EventStreamC::Interest));
-    EXPECT_EQ(4, slotOf(&EventStreamC::PollOrFd));
-    EXPECT_EQ(5, slotOf(&EventStreamC::NumParamValues));
-    EXPECT_EQ(6, slotOf(&EventStreamC::Parameter));
-    EXPECT_EQ(7, slotOf(&EventStreamC::SetParam));
-    EXPECT_EQ(8, slotOf(&EventStreamC::SetActive));
-    EXPECT_EQ(9, slotOf(&EventStreamC::SetReadable));
-    EXPECT_EQ(10, slotOf(&EventStreamC::SetWritable));
-    EXPECT_EQ(11, slotOf(&EventStreamC::Notify));
-    EXPECT_EQ(12, slotOf(&EventStreamC::AtDestroy));
-    EXPECT_EQ(-1, slotOf(&EventStreamC::Destroy));
+    EXPECT_EQ(2, vtableSlot(&EventStreamC::ErrorCode));
+    EXPECT_EQ(3, vtableSlot(&EventStreamC::Interest));
+    EXPECT_EQ(4, vtableSlot(&EventStreamC::PollOrFd));
+    EXPECT_EQ(5, vtableSlot(&EventStreamC::NumParamValues));
+    EXPECT_EQ(6, vtableSlot(&EventStreamC::Parameter));
+    EXPECT_EQ(7, vtableSlot(&EventStreamC::SetParam));
+    EXPECT_EQ(8, vtableSlot(&EventStreamC::SetActive));
+    EXPECT_EQ(9, vtableSlot(&EventStreamC::SetReadable));
+    EXPECT_EQ(10, vtableSlot(&EventStreamC::SetWritable));
+    EXPECT_EQ(11, vtableSlot(&EventStreamC::Notify));
+    EXPECT_EQ(12, vtableSlot(&EventStreamC::AtDestroy));
+    EXPECT_EQ(-1, vtableSlot(&EventStreamC::Destroy));
 }
 
 TEST(NetSlotsTest, StreamC) {
-    EXPECT_EQ(9, slotOf(&StreamC::SetReadable));
-    EXPECT_EQ(13, slotOf(&StreamC::read));
-    EXPECT_EQ(14, slotOf(&StreamC::write));
-    EXPECT_EQ(15, slotOf(&StreamC::Seekable));
-    EXPECT_EQ(16, slotOf(&StreamC::flush));
-    EXPECT_EQ(17, slotOf(&StreamC::Readable));
-    EXPECT_EQ(18, slotOf(&StreamC::Writable));
+    EXPECT_EQ(9, vtableSlot(&StreamC::SetReadable));
+    EXPECT_EQ(13, vtableSlot(&StreamC::read));
+    EXPECT_EQ(14, vtableSlot(&StreamC::write));
+    EXPECT_EQ(15, vtableSlot(&StreamC::Seekable));
+    EXPECT_EQ(16, vtableSlot(&StreamC::flush));
+    EXPECT_EQ(17, vtableSlot(&StreamC::Readable));
+    EXPECT_EQ(18, vtableSlot(&StreamC::Writable));
     BooleanT (StreamC::*setLength)(sxoff_t) = &StreamC::ContentLength;
     sxoff_t (StreamC::*getLength)() = &StreamC::ContentLength;
-    EXPECT_EQ(19, slotOf(setLength));
-    EXPECT_EQ(20, slotOf(getLength));
+    EXPECT_EQ(19, vtableSlot(setLength));
+    EXPECT_EQ(20, vtableSlot(getLength));
 }
 
 TEST(NetSlotsTest, SeekableStreamAndSockets) {
-    EXPECT_EQ(21, slotOf(&SeekableStreamC::Seek));
+    EXPECT_EQ(21, vtableSlot(&SeekableStreamC::Seek));
     sxoff_t (SeekableStreamC::*getLength)() = &SeekableStreamC::ContentLength;
-    EXPECT_EQ(20, slotOf(getLength));
-    EXPECT_EQ(21, slotOf(&SocketC::close));
-    EXPECT_EQ(4, slotOf(&SocketC::PollOrFd));
-    EXPECT_EQ(14, slotOf(&UDPSocketStreamC::write));
-    EXPECT_EQ(-1, slotOf(&SocketC::Send));
+    EXPECT_EQ(20, vtableSlot(getLength));
+    EXPECT_EQ(21, vtableSlot(&SocketC::close));
+    EXPECT_EQ(4, vtableSlot(&SocketC::PollOrFd));
+    EXPECT_EQ(14, vtableSlot(&UDPSocketStreamC::write));
+    EXPECT_EQ(-1, vtableSlot(&SocketC::Send));
 }
 
 TEST(NetSlotsTest, NetIfC) {
-    EXPECT_EQ(2, slotOf(&NetIfC::GetUserTrace));
-    EXPECT_EQ(3, slotOf(&NetIfC::VaOutput));
-    EXPECT_EQ(4, slotOf(&NetIfC::PrefStr));
-    EXPECT_EQ(5, slotOf(&NetIfC::Timeout));
-    EXPECT_EQ(6, slotOf(&NetIfC::MaxRate));
+    EXPECT_EQ(2, vtableSlot(&NetIfC::GetUserTrace));
+    EXPECT_EQ(3, vtableSlot(&NetIfC::VaOutput));
+    EXPECT_EQ(4, vtableSlot(&NetIfC::PrefStr));
+    EXPECT_EQ(5, vtableSlot(&NetIfC::Timeout));
+    EXPECT_EQ(6, vtableSlot(&NetIfC::MaxRate));
 }
 
 // Members in their documented order.

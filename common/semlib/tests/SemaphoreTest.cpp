@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "common/cmnlib/tests/SlotOf.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/semlib/AutoSemaphoreC.h"
 #include "common/semlib/SimpleSemaphoreC.h"
 #include "common/semlib/UNIXSimpleSemaphoreC.h"
+#include "common/testsupport/SlotIndex.h"
 
 namespace {
 
@@ -335,13 +335,13 @@ TEST_F(SemaphoreTest, AutoSemaphoreDestructionKeepsAHeldUnit) {
     EXPECT_EQ(1, valueOf(name));  // returned when the process ended
 }
 
-using cmntest::slotOf;
+using testsupport::vtableSlot;
 
 TEST(SemaphoreSlotOrder, DestructorThenObtainReleaseObtainNB) {
-    EXPECT_EQ(2, slotOf(&SimpleSemaphoreC::ObtainResource));
-    EXPECT_EQ(3, slotOf(&SimpleSemaphoreC::ReleaseResource));
-    EXPECT_EQ(4, slotOf(&SimpleSemaphoreC::ObtainResourceNB));
-    EXPECT_EQ(4, slotOf(&UNIXSimpleSemaphoreC::ObtainResourceNB));
+    EXPECT_EQ(2, vtableSlot(&SimpleSemaphoreC::ObtainResource));
+    EXPECT_EQ(3, vtableSlot(&SimpleSemaphoreC::ReleaseResource));
+    EXPECT_EQ(4, vtableSlot(&SimpleSemaphoreC::ObtainResourceNB));
+    EXPECT_EQ(4, vtableSlot(&UNIXSimpleSemaphoreC::ObtainResourceNB));
 }
 
 }  // namespace

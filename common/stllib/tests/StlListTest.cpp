@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ExpectAssert.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/stllib/stl_ListC.h"
 #include "common/stllib/stl_ListIteratorI.h"
 #include "common/stllib/stl_PointerCopyMemoryManagerC.h"
 #include "common/stllib/stl_StringCMemoryManagerC.h"
 #include "common/stllib/tests/StlTestSupport.h"
 #include "common/string/api/StringC.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/ArgListC.h"
 #include "common/string/impl/StringImplC.h"
 #include "common/string/tests/CollectionTestUtil.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
 

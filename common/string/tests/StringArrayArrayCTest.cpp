@@ -1,9 +1,11 @@
 // StringArrayArrayC: which operations delete the arrays and which only drop them.
 #include <gtest/gtest.h>
 
-#include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/StringArrayArrayC.h"
 #include "common/string/tests/CollectionTestUtil.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
 

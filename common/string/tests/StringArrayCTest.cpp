@@ -5,10 +5,12 @@
 #include <string>
 
 #include "common/cmnlib/tests/ForkChild.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringC.h"
 #include "common/string/tests/CollectionTestUtil.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
 

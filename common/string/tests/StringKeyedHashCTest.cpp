@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/StringKeyedHashC.h"
 #include "common/string/tests/CollectionTestUtil.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "common/containr/HashIteratorC.h"
-#include "common/containr/tests/LayoutCheck.h"
-#include "common/containr/tests/SlotIndex.h"
 #include "common/string/api/StringSetC.h"
 #include "common/string/tests/CollectionTestUtil.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
 

@@ -2,8 +2,6 @@
 // vtable slot of every virtual member and the layouts the handle relies on.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "common/string/api/StringC.h"
 #include "common/string/api/StringImplFactoryI.h"
 #include "common/string/api/StringImplI.h"
@@ -11,18 +9,11 @@
 #include "common/string/api/UTF8C.h"
 #include "common/string/impl/StringImplC.h"
 #include "common/string/impl/StringImplFactoryC.h"
+#include "common/testsupport/SlotIndex.h"
+
+using testsupport::vtableSlot;
 
 namespace {
-
-// On the Itanium C++ ABI a pointer to a virtual member function holds
-// 1 + the byte offset of its slot in the vtable in its first word.
-template <class PmfT>
-long slotOf(PmfT pmf) {
-    static_assert(sizeof(PmfT) == 2 * sizeof(long), "Itanium member function pointer");
-    long word = 0;
-    std::memcpy(&word, &pmf, sizeof word);
-    return (word - 1) / static_cast<long>(sizeof(void*));
-}
 
 using I = StringImplI;
 using F = StringImplFactoryI;
@@ -40,35 +31,35 @@ static_assert(sizeof(std::atomic<long>) == 8 && sizeof(std::atomic<U64BitT>) == 
 
 TEST(StringSlotOrder, BodyInterfaceHas29SlotsInOrder) {
     const long slots[] = {
-        slotOf(&I::AddRef),
-        slotOf(&I::Release),
-        slotOf(&I::isShared),
-        slotOf(&I::getFactory),
-        slotOf(&I::length),
-        slotOf(&I::isEmpty),
-        slotOf(&I::compare),
-        slotOf(&I::compareNat),
-        slotOf(&I::collate),
-        slotOf(static_cast<ssize_t (I::*)(UCS4T, ssize_t) const>(&I::find)),
-        slotOf(static_cast<ssize_t (I::*)(UCS4T, ssize_t) const>(&I::rfind)),
-        slotOf(static_cast<ssize_t (I::*)(const I&, ssize_t) const>(&I::find)),
-        slotOf(static_cast<ssize_t (I::*)(const I&, ssize_t) const>(&I::rfind)),
-        slotOf(&I::findAny),
-        slotOf(&I::rfindAny),
-        slotOf(&I::findNot),
-        slotOf(&I::rfindNot),
-        slotOf(&I::operator[]),
-        slotOf(&I::encodedBytes),
-        slotOf(&I::encoded),
-        slotOf(&I::encodedRelease),
-        slotOf(&I::encodeInto),
-        slotOf(&I::substr),
-        slotOf(&I::remove),
-        slotOf(static_cast<void (I::*)(const I&)>(&I::operator+=)),
-        slotOf(static_cast<void (I::*)(UCS4T)>(&I::operator+=)),
-        slotOf(&I::insert),
-        slotOf(&I::toLower),
-        slotOf(&I::toUpper),
+        vtableSlot(&I::AddRef),
+        vtableSlot(&I::Release),
+        vtableSlot(&I::isShared),
+        vtableSlot(&I::getFactory),
+        vtableSlot(&I::length),
+        vtableSlot(&I::isEmpty),
+        vtableSlot(&I::compare),
+        vtableSlot(&I::compareNat),
+        vtableSlot(&I::collate),
+        vtableSlot(static_cast<ssize_t (I::*)(UCS4T, ssize_t) const>(&I::find)),
+        vtableSlot(static_cast<ssize_t (I::*)(UCS4T, ssize_t) const>(&I::rfind)),
+        vtableSlot(static_cast<ssize_t (I::*)(const I&, ssize_t) const>(&I::find)),
+        vtableSlot(static_cast<ssize_t (I::*)(const I&, ssize_t) const>(&I::rfind)),
+        vtableSlot(&I::findAny),
+        vtableSlot(&I::rfindAny),
+        vtableSlot(&I::findNot),
+        vtableSlot(&I::rfindNot),
+        vtableSlot(&I::operator[]),
+        vtableSlot(&I::encodedBytes),
+        vtableSlot(&I::encoded),
+        vtableSlot(&I::encodedRelease),
+        vtableSlot(&I::encodeInto),
+        vtableSlot(&I::substr),
+        vtableSlot(&I::remove),
+        vtableSlot(static_cast<void (I::*)(const I&)>(&I::operator+=)),
+        vtableSlot(static_cast<void (I::*)(UCS4T)>(&I::operator+=)),
+        vtableSlot(&I::insert),
+        vtableSlot(&I::toLower),
+        vtableSlot(&I::toUpper),
     };
     ASSERT_EQ(sizeof(slots) / sizeof(slots[0]), 29u);
     for (long i = 0; i < 29; ++i) {
@@ -78,18 +69,18 @@ TEST(StringSlotOrder, BodyInterfaceHas29SlotsInOrder) {
 
 TEST(StringSlotOrder, FactoryInterfaceHas11SlotsInOrder) {
     const long slots[] = {
-        slotOf(static_cast<I* (F::*)(const U8BitT*, const char*)>(&F::Create)),
-        slotOf(static_cast<I* (F::*)(const U8BitT*, size_t, const char*)>(&F::Create)),
-        slotOf(static_cast<I* (F::*)(UCS4T)>(&F::Create)),
-        slotOf(static_cast<I* (F::*)(const UTF16T*)>(&F::Create)),
-        slotOf(static_cast<I* (F::*)(const I&, const I&)>(&F::Create)),
-        slotOf(static_cast<I* (F::*)(const wchar_t*)>(&F::Create)),
-        slotOf(static_cast<I* (F::*)(const wchar_t*, size_t)>(&F::Create)),
-        slotOf(&F::substr),
-        slotOf(static_cast<I* (F::*)(const I&, ArgListC)>(&F::format)),
-        slotOf(static_cast<void (F::*)(void (*)(void*, UCS4T), void*, const I&, ArgListC)>(
+        vtableSlot(static_cast<I* (F::*)(const U8BitT*, const char*)>(&F::Create)),
+        vtableSlot(static_cast<I* (F::*)(const U8BitT*, size_t, const char*)>(&F::Create)),
+        vtableSlot(static_cast<I* (F::*)(UCS4T)>(&F::Create)),
+        vtableSlot(static_cast<I* (F::*)(const UTF16T*)>(&F::Create)),
+        vtableSlot(static_cast<I* (F::*)(const I&, const I&)>(&F::Create)),
+        vtableSlot(static_cast<I* (F::*)(const wchar_t*)>(&F::Create)),
+        vtableSlot(static_cast<I* (F::*)(const wchar_t*, size_t)>(&F::Create)),
+        vtableSlot(&F::substr),
+        vtableSlot(static_cast<I* (F::*)(const I&, ArgListC)>(&F::format)),
+        vtableSlot(static_cast<void (F::*)(void (*)(void*, UCS4T), void*, const I&, ArgListC)>(
             &F::format)),
-        slotOf(&F::CreateShared),
+        vtableSlot(&F::CreateShared),
     };
     ASSERT_EQ(sizeof(slots) / sizeof(slots[0]), 11u);
     for (long i = 0; i < 11; ++i) {
@@ -116,7 +107,7 @@ TEST(StringSlotOrder, BodyDestructorFollowsTheInterfaceSlots) {
         getStringFactory(1)->Create(reinterpret_cast<const U8BitT*>("xyz"), 3, StringC::CC_ASCII);
     void** vtable = *reinterpret_cast<void***>(body);
     reinterpret_cast<void (*)(StringImplI*)>(vtable[30])(body);
-    EXPECT_EQ(slotOf(&StringImplFactoryC::CreateShared), 10);
+    EXPECT_EQ(vtableSlot(&StringImplFactoryC::CreateShared), 10);
 }
 
 TEST(StringSlotOrder, EveryBodyReportsTheExportedFactory) {

@@ -2,100 +2,86 @@
 // the deliverables: each member function is pinned to its vtable slot.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
 
+#include "common/testsupport/SlotIndex.h"
 #include "common/tracing/api/TraceClassC.h"
 #include "common/tracing/api/TraceControllerI.h"
 #include "common/tracing/api/TraceDefaultConsumerI.h"
 #include "common/tracing/api/TracerI.h"
 #include "common/tracing/api/TracerV1I.h"
 
-namespace {
+using testsupport::vtableSlot;
 
-// Itanium C++ ABI: a pointer to a virtual member function holds 1 plus the
-// byte offset of its slot.
-template <class F>
-long slotOf(F f) {
-    struct RawT {
-        uintptr_t ptr;
-        ptrdiff_t adj;
-    } raw;
-    static_assert(sizeof(F) == sizeof(RawT), "member function pointer layout");
-    std::memcpy(&raw, &f, sizeof raw);
-    if ((raw.ptr & 1u) == 0) {
-        return -1;  // not virtual
-    }
-    return static_cast<long>((raw.ptr - 1) / sizeof(void*));
-}
+namespace {
 
 typedef const TraceEnabledT** SwitchPP;
 
 TEST(TraceInterfaceSlotsTest, TracerI) {
-    EXPECT_EQ(0, slotOf(&TracerI::registerTask));
-    EXPECT_EQ(1, slotOf(&TracerI::unregisterTask));
-    EXPECT_EQ(2, slotOf(&TracerI::getDefaultConsumer));
-    EXPECT_EQ(3, slotOf(&TracerI::showControlPanel));
-    EXPECT_EQ(4, slotOf(&TracerI::enabled));
-    EXPECT_EQ(5, slotOf(&TracerI::trace));
-    EXPECT_EQ(6, slotOf(&TracerI::indent));
-    EXPECT_EQ(7, slotOf(&TracerI::outdent));
-    EXPECT_EQ(8, slotOf(&TracerI::increment));
-    EXPECT_EQ(9, slotOf(&TracerI::decrement));
-    EXPECT_EQ(10, slotOf(&TracerI::realTimerStart));
-    EXPECT_EQ(11, slotOf(&TracerI::realTimerEnd));
-    EXPECT_EQ(12, slotOf(&TracerI::getCounters));
+    EXPECT_EQ(0, vtableSlot(&TracerI::registerTask));
+    EXPECT_EQ(1, vtableSlot(&TracerI::unregisterTask));
+    EXPECT_EQ(2, vtableSlot(&TracerI::getDefaultConsumer));
+    EXPECT_EQ(3, vtableSlot(&TracerI::showControlPanel));
+    EXPECT_EQ(4, vtableSlot(&TracerI::enabled));
+    EXPECT_EQ(5, vtableSlot(&TracerI::trace));
+    EXPECT_EQ(6, vtableSlot(&TracerI::indent));
+    EXPECT_EQ(7, vtableSlot(&TracerI::outdent));
+    EXPECT_EQ(8, vtableSlot(&TracerI::increment));
+    EXPECT_EQ(9, vtableSlot(&TracerI::decrement));
+    EXPECT_EQ(10, vtableSlot(&TracerI::realTimerStart));
+    EXPECT_EQ(11, vtableSlot(&TracerI::realTimerEnd));
+    EXPECT_EQ(12, vtableSlot(&TracerI::getCounters));
 }
 
 TEST(TraceInterfaceSlotsTest, TracerV1I) {
-    EXPECT_EQ(0, slotOf(&TracerV1I::registerTask));
-    EXPECT_EQ(1, slotOf(&TracerV1I::unregisterTask));
-    EXPECT_EQ(2, slotOf(&TracerV1I::getDefaultConsumer));
-    EXPECT_EQ(3, slotOf(&TracerV1I::showControlPanel));
-    EXPECT_EQ(4, slotOf(&TracerV1I::enabled));
+    EXPECT_EQ(0, vtableSlot(&TracerV1I::registerTask));
+    EXPECT_EQ(1, vtableSlot(&TracerV1I::unregisterTask));
+    EXPECT_EQ(2, vtableSlot(&TracerV1I::getDefaultConsumer));
+    EXPECT_EQ(3, vtableSlot(&TracerV1I::showControlPanel));
+    EXPECT_EQ(4, vtableSlot(&TracerV1I::enabled));
     bool (TracerV1I::*trace)(const char*, SwitchPP, const char*, va_list) = &TracerV1I::trace;
-    EXPECT_EQ(5, slotOf(trace));
-    EXPECT_EQ(6, slotOf(&TracerV1I::indent));
-    EXPECT_EQ(7, slotOf(&TracerV1I::outdent));
-    EXPECT_EQ(8, slotOf(&TracerV1I::increment));
-    EXPECT_EQ(9, slotOf(&TracerV1I::decrement));
-    EXPECT_EQ(10, slotOf(&TracerV1I::realTimerStart));
-    EXPECT_EQ(11, slotOf(&TracerV1I::realTimerEnd));
+    EXPECT_EQ(5, vtableSlot(trace));
+    EXPECT_EQ(6, vtableSlot(&TracerV1I::indent));
+    EXPECT_EQ(7, vtableSlot(&TracerV1I::outdent));
+    EXPECT_EQ(8, vtableSlot(&TracerV1I::increment));
+    EXPECT_EQ(9, vtableSlot(&TracerV1I::decrement));
+    EXPECT_EQ(10, vtableSlot(&TracerV1I::realTimerStart));
+    EXPECT_EQ(11, vtableSlot(&TracerV1I::realTimerEnd));
 }
 
 TEST(TraceInterfaceSlotsTest, TraceControllerI) {
-    EXPECT_EQ(0, slotOf(&TraceControllerI::registerConsumer));
-    EXPECT_EQ(1, slotOf(&TraceControllerI::unregisterConsumer));
-    EXPECT_EQ(2, slotOf(&TraceControllerI::setDetail));
-    EXPECT_EQ(3, slotOf(&TraceControllerI::enable));
-    EXPECT_EQ(4, slotOf(&TraceControllerI::disable));
-    EXPECT_EQ(5, slotOf(&TraceControllerI::inherit));
-    EXPECT_EQ(6, slotOf(&TraceControllerI::getValues));
-    EXPECT_EQ(7, slotOf(&TraceControllerI::setValues));
-    EXPECT_EQ(8, slotOf(&TraceControllerI::getChildCount));
-    EXPECT_EQ(9, slotOf(&TraceControllerI::getChild));
-    EXPECT_EQ(10, slotOf(&TraceControllerI::getTimer));
-    EXPECT_EQ(11, slotOf(&TraceControllerI::getTimerFrequency));
-    EXPECT_EQ(12, slotOf(&TraceControllerI::programName));
-    EXPECT_EQ(13, slotOf(&TraceControllerI::taskId));
-    EXPECT_EQ(14, slotOf(&TraceControllerI::traceDescriptionFile));
+    EXPECT_EQ(0, vtableSlot(&TraceControllerI::registerConsumer));
+    EXPECT_EQ(1, vtableSlot(&TraceControllerI::unregisterConsumer));
+    EXPECT_EQ(2, vtableSlot(&TraceControllerI::setDetail));
+    EXPECT_EQ(3, vtableSlot(&TraceControllerI::enable));
+    EXPECT_EQ(4, vtableSlot(&TraceControllerI::disable));
+    EXPECT_EQ(5, vtableSlot(&TraceControllerI::inherit));
+    EXPECT_EQ(6, vtableSlot(&TraceControllerI::getValues));
+    EXPECT_EQ(7, vtableSlot(&TraceControllerI::setValues));
+    EXPECT_EQ(8, vtableSlot(&TraceControllerI::getChildCount));
+    EXPECT_EQ(9, vtableSlot(&TraceControllerI::getChild));
+    EXPECT_EQ(10, vtableSlot(&TraceControllerI::getTimer));
+    EXPECT_EQ(11, vtableSlot(&TraceControllerI::getTimerFrequency));
+    EXPECT_EQ(12, vtableSlot(&TraceControllerI::programName));
+    EXPECT_EQ(13, vtableSlot(&TraceControllerI::taskId));
+    EXPECT_EQ(14, vtableSlot(&TraceControllerI::traceDescriptionFile));
 }
 
 // The default consumer's own operations follow the three of TraceConsumerI
 // directly (TraceConsumerI has no virtual destructor).
 TEST(TraceInterfaceSlotsTest, Consumers) {
-    EXPECT_EQ(0, slotOf(&TraceConsumerI::message));
-    EXPECT_EQ(1, slotOf(&TraceConsumerI::valueChange));
-    EXPECT_EQ(2, slotOf(&TraceConsumerI::newClass));
-    EXPECT_EQ(3, slotOf(&TraceDefaultConsumerI::setAttr));
-    EXPECT_EQ(4, slotOf(&TraceDefaultConsumerI::enableTimestamp));
-    EXPECT_EQ(5, slotOf(&TraceDefaultConsumerI::enableTimedeltas));
-    EXPECT_EQ(6, slotOf(&TraceDefaultConsumerI::enableRealTimers));
-    EXPECT_EQ(7, slotOf(&TraceDefaultConsumerI::enableCounters));
-    EXPECT_EQ(8, slotOf(&TraceDefaultConsumerI::setFilePattern));
-    EXPECT_EQ(9, slotOf(&TraceDefaultConsumerI::setFlushFreq));
-    EXPECT_EQ(10, slotOf(&TraceDefaultConsumerI::setMaxIndent));
-    EXPECT_EQ(11, slotOf(&TraceDefaultConsumerI::setMaxDetail));
+    EXPECT_EQ(0, vtableSlot(&TraceConsumerI::message));
+    EXPECT_EQ(1, vtableSlot(&TraceConsumerI::valueChange));
+    EXPECT_EQ(2, vtableSlot(&TraceConsumerI::newClass));
+    EXPECT_EQ(3, vtableSlot(&TraceDefaultConsumerI::setAttr));
+    EXPECT_EQ(4, vtableSlot(&TraceDefaultConsumerI::enableTimestamp));
+    EXPECT_EQ(5, vtableSlot(&TraceDefaultConsumerI::enableTimedeltas));
+    EXPECT_EQ(6, vtableSlot(&TraceDefaultConsumerI::enableRealTimers));
+    EXPECT_EQ(7, vtableSlot(&TraceDefaultConsumerI::enableCounters));
+    EXPECT_EQ(8, vtableSlot(&TraceDefaultConsumerI::setFilePattern));
+    EXPECT_EQ(9, vtableSlot(&TraceDefaultConsumerI::setFlushFreq));
+    EXPECT_EQ(10, vtableSlot(&TraceDefaultConsumerI::setMaxIndent));
+    EXPECT_EQ(11, vtableSlot(&TraceDefaultConsumerI::setMaxDetail));
     static_assert(sizeof(TraceConsumerI) == sizeof(void*), "one vtable pointer");
 }
 
