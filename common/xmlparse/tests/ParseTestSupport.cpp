@@ -6,68 +6,6 @@ namespace xmlparsetest {
 
 namespace {
 
-std::vector<std::string>& eventsOf(void* userData) {
-    return *static_cast<std::vector<std::string>*>(userData);
-}
-
-// Joins text onto the last line when it has the same kind.
-void addText(void* userData, const char* kind, const XML_Char* s, int len) {
-    std::vector<std::string>& events = eventsOf(userData);
-    if (!events.empty() && events.back().compare(0, 2, kind) == 0) {
-        events.back().append(s, static_cast<size_t>(len));
-        return;
-    }
-    events.push_back(std::string(kind) + std::string(s, static_cast<size_t>(len)));
-}
-
-std::string orNull(const XML_Char* s) { return s ? s : "(null)"; }
-
-void onStart(void* userData, const XML_Char* name, const XML_Char** atts) {
-    std::string line = std::string("S:") + name;
-    for (const XML_Char** a = atts; *a; a += 2) line += std::string(" ") + a[0] + "=" + a[1];
-    eventsOf(userData).push_back(line);
-}
-
-void onEnd(void* userData, const XML_Char* name) {
-    eventsOf(userData).push_back(std::string("E:") + name);
-}
-
-void onText(void* userData, const XML_Char* s, int len) { addText(userData, "T:", s, len); }
-
-void onDefault(void* userData, const XML_Char* s, int len) { addText(userData, "D:", s, len); }
-
-void onPi(void* userData, const XML_Char* target, const XML_Char* data) {
-    eventsOf(userData).push_back(std::string("PI:") + target + "|" + data);
-}
-
-void onComment(void* userData, const XML_Char* data) {
-    eventsOf(userData).push_back(std::string("C:") + data);
-}
-
-void onCdataStart(void* userData) { eventsOf(userData).push_back("CS"); }
-void onCdataEnd(void* userData) { eventsOf(userData).push_back("CE"); }
-
-void onNsStart(void* userData, const XML_Char* prefix, const XML_Char* uri) {
-    eventsOf(userData).push_back("NS:" + orNull(prefix) + "=" + orNull(uri));
-}
-
-void onNsEnd(void* userData, const XML_Char* prefix) {
-    eventsOf(userData).push_back("NE:" + orNull(prefix));
-}
-
-void onNotation(void* userData, const XML_Char* name, const XML_Char* base,
-                const XML_Char* systemId, const XML_Char* publicId) {
-    eventsOf(userData).push_back("N:" + orNull(name) + "|" + orNull(base) + "|" +
-                                 orNull(systemId) + "|" + orNull(publicId));
-}
-
-void onUnparsed(void* userData, const XML_Char* name, const XML_Char* base,
-                const XML_Char* systemId, const XML_Char* publicId, const XML_Char* notation) {
-    eventsOf(userData).push_back("U:" + orNull(name) + "|" + orNull(base) + "|" +
-                                 orNull(systemId) + "|" + orNull(publicId) + "|" +
-                                 orNull(notation));
-}
-
 ParseResult finish(XML_Parser parser, bool ok, std::vector<std::string>& events) {
     ParseResult r;
     r.ok = ok;
@@ -96,6 +34,7 @@ XML_Parser makeParser(const ParseOptions& options) {
 }  // namespace
 
 void installRecorder(XML_Parser parser, const ParseOptions& options) {
+    using namespace lines;
     if (options.elements) XML_SetElementHandler(parser, onStart, onEnd);
     if (options.characterData) XML_SetCharacterDataHandler(parser, onText);
     XML_SetProcessingInstructionHandler(parser, onPi);
@@ -136,12 +75,6 @@ ParseResult parseDoc(const std::string& doc, size_t chunk, const ParseOptions& o
     }
     pieces.push_back(std::string());
     return parsePieces(pieces, options);
-}
-
-std::string joinEvents(const std::vector<std::string>& events) {
-    std::string all;
-    for (const std::string& e : events) all += e + "\n";
-    return all;
 }
 
 std::string toUtf16(const std::string& utf8, bool bigEndian) {

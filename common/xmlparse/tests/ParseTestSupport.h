@@ -1,13 +1,12 @@
 #pragma once
 // Runs the event-driven parser on a document and records what it reports,
-// as one text line per event. Adjacent character data, and adjacent default
-// text, are joined into one line, so a document fed in any pieces gives the
-// same lines.
+// as one text line per event (EventLines.h).
 
 #include <string>
 #include <vector>
 
 #include "common/xmlparse/XmlParse.h"
+#include "common/xmlparse/tests/EventLines.h"
 
 namespace xmlparsetest {
 
@@ -26,15 +25,6 @@ struct ParseOptions {
     bool ownBuffer = false;
 };
 
-struct ParseResult {
-    std::vector<std::string> events;
-    bool ok = false;
-    int code = 0;
-    int line = 0;
-    int column = 0;
-    long byteIndex = 0;
-};
-
 // Feeds doc in pieces of chunk bytes (0: whole) and a final empty piece.
 ParseResult parseDoc(const std::string& doc, size_t chunk = 0,
                      const ParseOptions& options = ParseOptions());
@@ -45,8 +35,6 @@ ParseResult parsePieces(const std::vector<std::string>& pieces,
 // Registers the recording handlers on a parser of one's own; the parser's
 // user data must then be a std::vector<std::string> of events.
 void installRecorder(XML_Parser parser, const ParseOptions& options);
-
-std::string joinEvents(const std::vector<std::string>& events);
 
 // UTF-16 forms of an ASCII or UTF-8 text.
 std::string toUtf16(const std::string& utf8, bool bigEndian);

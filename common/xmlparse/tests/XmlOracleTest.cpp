@@ -86,7 +86,7 @@ int ourCodeFor(int expatCode, const std::string& doc) {
 
 // Compares one document in one mode; false when it was skipped.
 bool compareWithExpat(const std::string& label, const std::string& doc, bool ns) {
-    OracleResult theirs = expatParse(doc, ns);
+    ParseResult theirs = expatParse(doc, ns);
     if (isSkippedNamespaceCheck(theirs.code)) return false;
     ParseOptions options;
     options.ns = ns;
