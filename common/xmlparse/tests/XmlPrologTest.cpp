@@ -3,6 +3,8 @@
 // and the default handler's view of the document.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "common/xmlparse/tests/ParseTestSupport.h"
 
 using namespace xmlparsetest;
@@ -171,4 +173,38 @@ TEST(XmlPrologTest, MisplacedDeclarations) {
               XML_ERROR_SYNTAX);
     EXPECT_EQ(parseDoc("<!DOCTYPE a [<!ATTLIST a b CDATA %p;>]><a/>").code,
               XML_ERROR_PARAM_ENTITY_REF);
+}
+
+namespace {
+
+XML_Parser g_current = nullptr;
+
+void passStartOn(void*, const XML_Char*, const XML_Char**) { XML_DefaultCurrent(g_current); }
+
+}  // namespace
+
+TEST(XmlPrologTest, DefaultCurrentPassesTheEventText) {
+    for (const char* doc : {"<a x='1'><b/></a>",
+                            "<!DOCTYPE a [<!ENTITY e '<b  y=\"2\"/>'>]><a x='1'>&e;</a>"}) {
+        SCOPED_TRACE(doc);
+        XML_Parser p = XML_ParserCreate(nullptr);
+        g_current = p;
+        std::vector<std::string> events;
+        XML_SetUserData(p, &events);
+        XML_SetDefaultHandlerExpand(p, lines::onDefault);
+        XML_SetElementHandler(p, passStartOn, nullptr);
+        ASSERT_EQ(XML_Parse(p, doc, static_cast<int>(strlen(doc)), 1), 1);
+        const std::string all = joinEvents(events);
+        // The start tags as they stand, also inside the replacement text
+        // (whose declaration the default handler has seen once already).
+        EXPECT_NE(all.find("<a x='1'>"), std::string::npos) << all;
+        const bool inEntity = strchr(doc, '!') != nullptr;
+        const std::string inner = inEntity ? "<b  y=\"2\"/>" : "<b/>";
+        const size_t first = all.find(inner);
+        ASSERT_NE(first, std::string::npos) << all;
+        if (inEntity) {
+            EXPECT_NE(all.find(inner, first + 1), std::string::npos) << all;
+        }
+        XML_ParserFree(p);
+    }
 }
