@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
-#include <regex>
+#include "common/testsupport/Regex.h"
 #include <set>
 
 #include "common/file/FileServiceI.h"

@@ -5,7 +5,7 @@
 
 #include <csignal>
 #include <ctime>
-#include <regex>
+#include "common/testsupport/Regex.h"
 #include <string>
 #include <thread>
 #include <vector>

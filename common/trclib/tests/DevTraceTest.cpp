@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
+#include "common/testsupport/Regex.h"
 #include <sstream>
 #include <string>
 #include <thread>

@@ -1,0 +1,9 @@
+// <regex> for tests. GCC 12's optimiser reports std::function members inside
+// <regex> as maybe uninitialised (a known false positive); the warning is
+// silenced for the library's own lines only.
+#pragma once
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <regex>
+#pragma GCC diagnostic pop
