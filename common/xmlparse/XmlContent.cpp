@@ -8,6 +8,9 @@
 namespace {
 
 const size_t c_InitTagBufSize = 32;
+// Open elements at most: each costs a record, so deeper input is refused as
+// a resource limit (code 1) rather than grown without bound.
+const int c_MaxTagLevel = 10000;
 
 XML_Error doCdataSection(XML_Parser parser, const ENCODING* enc, const char** startPtr,
                          const char* end, const char** nextPtr);
@@ -107,6 +110,7 @@ TAG* pushTag(XML_Parser parser) {
 
 XML_Error startTag(XML_Parser parser, const ENCODING* enc, const char* s, const char* next,
                    const char** nextPtr) {
+    if (parser->tagLevel >= c_MaxTagLevel) return XML_ERROR_NO_MEMORY;
     TAG* tag = pushTag(parser);
     if (!tag) return XML_ERROR_NO_MEMORY;
     tag->rawName = s + enc->minBytesPerChar;

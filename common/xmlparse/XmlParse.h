@@ -10,8 +10,9 @@
 // The parser never reads anything by itself: no external DTD subset, no
 // external entity, no parameter entity. Internal entity expansion is bounded
 // in depth and in total size; beyond either bound the parse fails with
-// XML_ERROR_RECURSIVE_ENTITY_REF. After a failure the parser keeps its error
-// code and refuses further input.
+// XML_ERROR_RECURSIVE_ENTITY_REF. At most 10,000 elements may be open at
+// once; a deeper start tag fails with XML_ERROR_NO_MEMORY. After a failure
+// the parser keeps its error code and refuses further input.
 
 #include <cstddef>
 

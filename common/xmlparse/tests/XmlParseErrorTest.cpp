@@ -262,3 +262,19 @@ TEST(XmlParseErrorTest, UnknownEncodingHandlerDescribesTheBytes) {
     XML_ParserFree(p);
     EXPECT_EQ(releases, 1);
 }
+
+TEST(XmlParseErrorTest, NestingDepthIsBounded) {
+    for (int depth : {10000, 10001}) {
+        std::string doc;
+        for (int i = 0; i < depth; i++) doc += "<e>";
+        for (int i = 0; i < depth; i++) doc += "</e>";
+        ParseOptions quiet;
+        quiet.elements = false;
+        ParseResult r = parseDoc(doc, 0, quiet);
+        EXPECT_EQ(r.ok, depth == 10000);
+        if (depth > 10000) {
+            EXPECT_EQ(r.code, XML_ERROR_NO_MEMORY);
+            EXPECT_EQ(r.byteIndex, 3 * 10000);
+        }
+    }
+}
