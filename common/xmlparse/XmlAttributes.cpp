@@ -7,8 +7,8 @@
 
 namespace {
 
-XML_Error appendAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata,
-                               const char* ptr, const char* end, STRING_POOL* pool);
+XML_Error appendAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata, const char* ptr,
+                               const char* end, STRING_POOL* pool);
 
 // Sets the parser's event pointer when the text is in its own encoding
 // (inside replacement text the position stays at the reference).
@@ -39,15 +39,15 @@ XML_Error useHookTextInValue(XML_Parser parser, void* context, bool parse, const
     return poolAppendN(pool, text, len) ? XML_ERROR_NONE : XML_ERROR_NO_MEMORY;
 }
 
-XML_Error entityRefInValue(XML_Parser parser, const ENCODING* enc, int isCdata,
-                           const char* ptr, const char* next, STRING_POOL* pool) {
+XML_Error entityRefInValue(XML_Parser parser, const ENCODING* enc, int isCdata, const char* ptr,
+                           const char* next, STRING_POOL* pool) {
     const int m = enc->minBytesPerChar;
     const char* nameStart = ptr + m;
     const char* nameEnd = next - m;
     if (parser->entityRefHandler) {
         bool handled = false;
-        XML_Error result = askEntityRefHook(parser, 1, &parser->temp2Pool, enc, nameStart,
-                                            nameEnd, useHookTextInValue, pool, &handled);
+        XML_Error result = askEntityRefHook(parser, 1, &parser->temp2Pool, enc, nameStart, nameEnd,
+                                            useHookTextInValue, pool, &handled);
         if (result || handled) return result;
     }
     if (int ch = enc->predefinedEntityName(enc, nameStart, nameEnd)) {
@@ -65,10 +65,9 @@ XML_Error entityRefInValue(XML_Parser parser, const ENCODING* enc, int isCdata,
     }
     if (entity->open) return failAt(parser, enc, ptr, XML_ERROR_RECURSIVE_ENTITY_REF);
     if (entity->notation) return failAt(parser, enc, ptr, XML_ERROR_BINARY_ENTITY_REF);
-    if (!entity->textPtr)
-        return failAt(parser, enc, ptr, XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF);
-    XML_Error result = expandInValue(parser, entity, isCdata, entity->textPtr,
-                                     entity->textLen, pool);
+    if (!entity->textPtr) return failAt(parser, enc, ptr, XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF);
+    XML_Error result =
+        expandInValue(parser, entity, isCdata, entity->textPtr, entity->textLen, pool);
     if (result == XML_ERROR_RECURSIVE_ENTITY_REF) return failAt(parser, enc, ptr, result);
     return result;
 }
@@ -91,8 +90,8 @@ XML_Error appendCharRef(XML_Parser parser, const ENCODING* enc, int isCdata, con
     return XML_ERROR_NONE;
 }
 
-XML_Error appendAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata,
-                               const char* ptr, const char* end, STRING_POOL* pool) {
+XML_Error appendAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata, const char* ptr,
+                               const char* end, STRING_POOL* pool) {
     for (;;) {
         const char* next = ptr;
         int tok = enc->literalScanners[XML_ATTRIBUTE_VALUE_LITERAL](enc, ptr, end, &next);
@@ -200,14 +199,14 @@ XML_Error attributeValue(XML_Parser parser, const ENCODING* enc, const ATTRIBUTE
 
 // The specified attributes in document order; *nPrefixes counts those whose
 // prefixed names wait for expansion.
-XML_Error specifiedAtts(XML_Parser parser, const ENCODING* enc, size_t n,
-                        const ELEMENT_TYPE* type, TAG_NAME* tagNamePtr, BINDING** bindingsPtr,
-                        size_t* attIndex, size_t* nPrefixes) {
+XML_Error specifiedAtts(XML_Parser parser, const ENCODING* enc, size_t n, const ELEMENT_TYPE* type,
+                        TAG_NAME* tagNamePtr, BINDING** bindingsPtr, size_t* attIndex,
+                        size_t* nPrefixes) {
     const XML_Char** appAtts = parser->appAtts;
     for (size_t i = 0; i < n; i++) {
         const ATTRIBUTE& att = parser->atts[i];
-        ATTRIBUTE_ID* id = getAttributeId(parser, enc, att.name,
-                                          att.name + enc->nameLength(enc, att.name));
+        ATTRIBUTE_ID* id =
+            getAttributeId(parser, enc, att.name, att.name + enc->nameLength(enc, att.name));
         if (!id) return XML_ERROR_NO_MEMORY;
         if (id->name[-1]) return failAt(parser, enc, att.name, XML_ERROR_DUPLICATE_ATTRIBUTE);
         id->name[-1] = 1;
@@ -324,8 +323,8 @@ XML_Error qualifyElementName(XML_Parser parser, const ELEMENT_TYPE* type, TAG_NA
 
 }  // namespace
 
-XML_Error storeAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata,
-                              const char* ptr, const char* end, STRING_POOL* pool) {
+XML_Error storeAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata, const char* ptr,
+                              const char* end, STRING_POOL* pool) {
     XML_Error result = appendAttributeValue(parser, enc, isCdata, ptr, end, pool);
     if (result) return result;
     if (!isCdata && poolLength(pool) && poolLastChar(pool) == 0x20) poolChop(pool);
@@ -351,8 +350,8 @@ XML_Error storeAtts(XML_Parser parser, const ENCODING* enc, const char* attStr,
     }
     size_t attIndex = 0;
     size_t nPrefixes = 0;
-    XML_Error result = specifiedAtts(parser, enc, n, type, tagNamePtr, bindingsPtr, &attIndex,
-                                     &nPrefixes);
+    XML_Error result =
+        specifiedAtts(parser, enc, n, type, tagNamePtr, bindingsPtr, &attIndex, &nPrefixes);
     if (result) return result;
     parser->nSpecifiedAtts = static_cast<int>(attIndex);
     if (tagNamePtr) {

@@ -137,8 +137,8 @@ XML_Error emptyElement(XML_Parser parser, const ENCODING* enc, const char* s, co
     }
     const char* rawName = s + enc->minBytesPerChar;
     TAG_NAME name;
-    name.str = poolStoreString(&parser->tempPool, enc, rawName,
-                               rawName + enc->nameLength(enc, rawName));
+    name.str =
+        poolStoreString(&parser->tempPool, enc, rawName, rawName + enc->nameLength(enc, rawName));
     if (!name.str) return XML_ERROR_NO_MEMORY;
     poolFinish(&parser->tempPool);
     name.localPart = nullptr;
@@ -212,8 +212,8 @@ XML_Error parseReplacement(XML_Parser parser, ENTITY* entity, const char* text, 
     parser->openInternalEntities = &open;
     parser->entityDepth++;
     if (entity) entity->open = 1;
-    XML_Error result = doContent(parser, parser->tagLevel, parser->internalEncoding, text,
-                                 text + len, nullptr);
+    XML_Error result =
+        doContent(parser, parser->tagLevel, parser->internalEncoding, text, text + len, nullptr);
     if (entity) entity->open = 0;
     parser->entityDepth--;
     parser->openInternalEntities = open.next;
@@ -248,8 +248,7 @@ XML_Error entityRefInContent(XML_Parser parser, const ENCODING* enc, const char*
     DTD* dtd = &parser->dtd;
     const XML_Char* name = poolStoreString(&dtd->pool, enc, s + m, next - m);
     if (!name) return XML_ERROR_NO_MEMORY;
-    ENTITY* entity =
-        reinterpret_cast<ENTITY*>(hashTableLookup(&dtd->generalEntities, name, 0));
+    ENTITY* entity = reinterpret_cast<ENTITY*>(hashTableLookup(&dtd->generalEntities, name, 0));
     poolDiscard(&dtd->pool);
     if (!entity) {
         if (dtd->complete || dtd->standalone) return XML_ERROR_UNDEFINED_ENTITY;
@@ -271,8 +270,7 @@ XML_Error entityRefInContent(XML_Parser parser, const ENCODING* enc, const char*
         entity->open = 0;
         if (!context) return XML_ERROR_NO_MEMORY;
         int ok = parser->externalEntityRefHandler(parser->externalEntityRefHandlerArg, context,
-                                                  dtd->base, entity->systemId,
-                                                  entity->publicId);
+                                                  dtd->base, entity->systemId, entity->publicId);
         poolDiscard(&parser->tempPool);
         if (!ok) return XML_ERROR_EXTERNAL_ENTITY_HANDLING;
         return XML_ERROR_NONE;
@@ -281,8 +279,8 @@ XML_Error entityRefInContent(XML_Parser parser, const ENCODING* enc, const char*
     return XML_ERROR_NONE;
 }
 
-XML_Error cdataSectionOpen(XML_Parser parser, const ENCODING* enc, const char* s,
-                           const char** next, const char* end, const char** nextPtr) {
+XML_Error cdataSectionOpen(XML_Parser parser, const ENCODING* enc, const char* s, const char** next,
+                           const char* end, const char** nextPtr) {
     if (parser->startCdataSectionHandler)
         parser->startCdataSectionHandler(parser->handlerArg);
     else if (parser->defaultHandler)
@@ -369,8 +367,8 @@ XML_Error trailingToken(XML_Parser parser, int startTagLevel, const ENCODING* en
 
 // One token of content; *done when the pass over the text is over.
 XML_Error contentToken(XML_Parser parser, int startTagLevel, const ENCODING* enc, int tok,
-                       const char* s, const char** next, const char* end,
-                       const char** nextPtr, bool* done) {
+                       const char* s, const char** next, const char* end, const char** nextPtr,
+                       bool* done) {
     switch (tok) {
         case XML_TOKEN_NONE:
         case XML_TOKEN_TRAILING_CR:

@@ -25,7 +25,8 @@ bool appendItemSep(STRING_POOL* pool, bool* needSep) {
 PREFIX* prefixNamed(XML_Parser parser, const XML_Char* s, const XML_Char* e) {
     if (s == e) return &parser->dtd.defaultPrefix;
     STRING_POOL* pool = &parser->tempPool;
-    if (!poolAppendN(pool, s, static_cast<size_t>(e - s)) || !poolAppendChar(pool, 0)) return nullptr;
+    if (!poolAppendN(pool, s, static_cast<size_t>(e - s)) || !poolAppendChar(pool, 0))
+        return nullptr;
     PREFIX* prefix = reinterpret_cast<PREFIX*>(
         hashTableLookup(&parser->dtd.prefixes, pool->start, sizeof(PREFIX)));
     if (prefix && prefix->name == pool->start) {
@@ -57,8 +58,8 @@ void openEntityNamed(XML_Parser parser, const XML_Char* s, const XML_Char* e) {
 
 }  // namespace
 
-int addBinding(XML_Parser parser, PREFIX* prefix, const ATTRIBUTE_ID* attId,
-               const XML_Char* uri, BINDING** bindingsPtr) {
+int addBinding(XML_Parser parser, PREFIX* prefix, const ATTRIBUTE_ID* attId, const XML_Char* uri,
+               BINDING** bindingsPtr) {
     size_t len = strlen(uri);
     if (parser->namespaceSeparator) len++;
     if (len > SIZE_MAX - c_UriSlack) return 0;

@@ -122,8 +122,8 @@ static_assert(sizeof(c_ErrorTexts) / sizeof(c_ErrorTexts[0]) == 23, "one text pe
 // Counts lines and columns up to the current event.
 void catchUpPosition(XML_Parser parser) {
     if (parser->eventPtr && parser->positionPtr && parser->eventPtr >= parser->positionPtr) {
-        parser->encoding->updatePosition(parser->encoding, parser->positionPtr,
-                                         parser->eventPtr, &parser->position);
+        parser->encoding->updatePosition(parser->encoding, parser->positionPtr, parser->eventPtr,
+                                         &parser->position);
         parser->positionPtr = parser->eventPtr;
     }
 }
@@ -300,8 +300,7 @@ int XML_GetCurrentColumnNumber(XML_Parser parser) {
 
 long XML_GetCurrentByteIndex(XML_Parser parser) {
     if (!parser->eventPtr) return -1;
-    return static_cast<long>(parser->parseEndByteIndex -
-                             (parser->parseEndPtr - parser->eventPtr));
+    return static_cast<long>(parser->parseEndByteIndex - (parser->parseEndPtr - parser->eventPtr));
 }
 
 int XML_GetCurrentByteCount(XML_Parser parser) {

@@ -110,8 +110,8 @@ typedef int (*XML_ExternalEntityRefHandler)(XML_Parser parser, const XML_Char* c
 // handling follows. For results <= 0 the text belongs to the parser, which
 // frees it with free(), unless *value is name itself; so it must come from
 // malloc or be the name.
-typedef int (*XML_EntityRefHandler)(XML_Parser parser, int is_in_attr_value,
-                                    const XML_Char* name, XML_Char** value, int* length);
+typedef int (*XML_EntityRefHandler)(XML_Parser parser, int is_in_attr_value, const XML_Char* name,
+                                    XML_Char** value, int* length);
 // Non-zero means info was filled.
 typedef int (*XML_UnknownEncodingHandler)(void* encodingHandlerData, const XML_Char* name,
                                           XML_Encoding* info);

@@ -154,8 +154,7 @@ int parseInPlace(XML_Parser parser, const char* s, size_t len, int isFinal) {
     const char* end = s + len;
     XML_Error result = parser->processor(parser, s, s + len, &end);
     if (result != XML_ERROR_NONE) return finishRun(parser, result);
-    parser->encoding->updatePosition(parser->encoding, parser->positionPtr, end,
-                                     &parser->position);
+    parser->encoding->updatePosition(parser->encoding, parser->positionPtr, end, &parser->position);
     const size_t leftOver = static_cast<size_t>(s + len - end);
     if (!parser->buffer || leftOver > static_cast<size_t>(parser->bufferLim - parser->buffer)) {
         if (len > SIZE_MAX / 2 || !replaceBuffer(parser, len * 2, end, leftOver)) {
@@ -232,8 +231,8 @@ int XML_Parse(XML_Parser parser, const char* s, int len, int isFinal) {
         if (!isFinal) return 1;
         parser->positionPtr = parser->bufferPtr;
         parser->parseEndPtr = parser->bufferEnd;
-        return finishRun(parser, parser->processor(parser, parser->bufferPtr, parser->bufferEnd,
-                                                   nullptr));
+        return finishRun(parser,
+                         parser->processor(parser, parser->bufferPtr, parser->bufferEnd, nullptr));
     }
     if (parser->bufferPtr == parser->bufferEnd)
         return parseInPlace(parser, s, static_cast<size_t>(len), isFinal);
@@ -284,7 +283,8 @@ void* XML_GetBuffer(XML_Parser parser, int len) {
 
 int XML_ParseBuffer(XML_Parser parser, int len, int isFinal) {
     if (parser->errorCode != XML_ERROR_NONE) return 0;
-    if (len < 0 || static_cast<size_t>(len) > static_cast<size_t>(parser->bufferLim - parser->bufferEnd)) {
+    if (len < 0 ||
+        static_cast<size_t>(len) > static_cast<size_t>(parser->bufferLim - parser->bufferEnd)) {
         noMemory(parser);
         return 0;
     }
@@ -298,8 +298,8 @@ int XML_ParseBuffer(XML_Parser parser, int len, int isFinal) {
     if (result != XML_ERROR_NONE) return finishRun(parser, result);
     parser->errorCode = XML_ERROR_NONE;
     if (!isFinal) {
-        parser->encoding->updatePosition(parser->encoding, parser->positionPtr,
-                                         parser->bufferPtr, &parser->position);
+        parser->encoding->updatePosition(parser->encoding, parser->positionPtr, parser->bufferPtr,
+                                         &parser->position);
         forgetEvent(parser);
     }
     return 1;

@@ -132,14 +132,11 @@ struct XML_ParserStruct {
 // Processors (the state machine of what the next input goes to).
 XML_Error prologInitProcessor(XML_Parser parser, const char* s, const char* end,
                               const char** nextPtr);
-XML_Error prologProcessor(XML_Parser parser, const char* s, const char* end,
-                          const char** nextPtr);
-XML_Error contentProcessor(XML_Parser parser, const char* s, const char* end,
-                           const char** nextPtr);
+XML_Error prologProcessor(XML_Parser parser, const char* s, const char* end, const char** nextPtr);
+XML_Error contentProcessor(XML_Parser parser, const char* s, const char* end, const char** nextPtr);
 XML_Error cdataSectionProcessor(XML_Parser parser, const char* s, const char* end,
                                 const char** nextPtr);
-XML_Error epilogProcessor(XML_Parser parser, const char* s, const char* end,
-                          const char** nextPtr);
+XML_Error epilogProcessor(XML_Parser parser, const char* s, const char* end, const char** nextPtr);
 XML_Error externalEntityInitProcessor(XML_Parser parser, const char* s, const char* end,
                                       const char** nextPtr);
 XML_Error externalEntityContentProcessor(XML_Parser parser, const char* s, const char* end,
@@ -150,8 +147,8 @@ XML_Error doContent(XML_Parser parser, int startTagLevel, const ENCODING* enc, c
                     const char* end, const char** nextPtr);
 XML_Error storeAtts(XML_Parser parser, const ENCODING* enc, const char* attStr,
                     TAG_NAME* tagNamePtr, BINDING** bindingsPtr);
-XML_Error storeAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata,
-                              const char* ptr, const char* end, STRING_POOL* pool);
+XML_Error storeAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata, const char* ptr,
+                              const char* end, STRING_POOL* pool);
 // Ends the scope of the bindings of one start tag, reporting each to the
 // end namespace handler when report is set.
 void endBindings(XML_Parser parser, BINDING* bindings, bool report);
@@ -164,8 +161,8 @@ ATTRIBUTE_ID* getAttributeId(XML_Parser parser, const ENCODING* enc, const char*
 int setElementTypePrefix(XML_Parser parser, ELEMENT_TYPE* elementType);
 
 // Namespaces and the context text of external entity parsers.
-int addBinding(XML_Parser parser, PREFIX* prefix, const ATTRIBUTE_ID* attId,
-               const XML_Char* uri, BINDING** bindingsPtr);
+int addBinding(XML_Parser parser, PREFIX* prefix, const ATTRIBUTE_ID* attId, const XML_Char* uri,
+               BINDING** bindingsPtr);
 const XML_Char* getContext(XML_Parser parser);
 int setContext(XML_Parser parser, const XML_Char* context);
 

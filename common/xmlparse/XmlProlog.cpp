@@ -55,8 +55,7 @@ XML_Error publicIdLiteral(XML_Parser parser, STRING_POOL* pool, const char* s, c
     return XML_ERROR_NONE;
 }
 
-int defineAttribute(ELEMENT_TYPE* type, ATTRIBUTE_ID* attId, int isCdata,
-                    const XML_Char* value) {
+int defineAttribute(ELEMENT_TYPE* type, ATTRIBUTE_ID* attId, int isCdata, const XML_Char* value) {
     if (type->nDefaultAtts == type->allocDefaultAtts) {
         size_t count = type->allocDefaultAtts ? type->allocDefaultAtts : c_InitDefaultAtts / 2;
         if (count > SIZE_MAX / 2 / sizeof(DEFAULT_ATTRIBUTE)) return 0;
@@ -140,8 +139,8 @@ XML_Error generalEntityName(XML_Parser parser, const char* s, const char* next) 
         poolDiscard(&dtd->pool);
         return XML_ERROR_NONE;
     }
-    ENTITY* entity = reinterpret_cast<ENTITY*>(
-        hashTableLookup(&dtd->generalEntities, name, sizeof(ENTITY)));
+    ENTITY* entity =
+        reinterpret_cast<ENTITY*>(hashTableLookup(&dtd->generalEntities, name, sizeof(ENTITY)));
     if (!entity) return XML_ERROR_NO_MEMORY;
     if (entity->name != name) {
         poolDiscard(&dtd->pool);  // the first declaration counts
@@ -188,8 +187,8 @@ XML_Error notationSystemId(XML_Parser parser, const char* s, const char* next) {
         const XML_Char* systemId = storeLiteral(pool, parser->encoding, s, next);
         if (!systemId) return XML_ERROR_NO_MEMORY;
         parser->eventPtr = parser->eventEndPtr = s;
-        parser->notationDeclHandler(parser->handlerArg, parser->declNotationName,
-                                    parser->dtd.base, systemId, parser->declNotationPublicId);
+        parser->notationDeclHandler(parser->handlerArg, parser->declNotationName, parser->dtd.base,
+                                    systemId, parser->declNotationPublicId);
     }
     poolClear(pool);
     return XML_ERROR_NONE;
@@ -198,8 +197,8 @@ XML_Error notationSystemId(XML_Parser parser, const char* s, const char* next) {
 XML_Error notationNoSystemId(XML_Parser parser, const char* s) {
     if (parser->declNotationPublicId && parser->notationDeclHandler) {
         parser->eventPtr = parser->eventEndPtr = s;
-        parser->notationDeclHandler(parser->handlerArg, parser->declNotationName,
-                                    parser->dtd.base, nullptr, parser->declNotationPublicId);
+        parser->notationDeclHandler(parser->handlerArg, parser->declNotationName, parser->dtd.base,
+                                    nullptr, parser->declNotationPublicId);
     }
     poolClear(&parser->tempPool);
     return XML_ERROR_NONE;
@@ -281,8 +280,7 @@ XML_Error declarationRole(XML_Parser parser, int role, const char* s, const char
         }
         case PROLOG_ROLE_ENTITY_SYSTEM_ID:
             if (parser->declEntity) {
-                parser->declEntity->systemId =
-                    storeLiteral(&dtd->pool, parser->encoding, s, next);
+                parser->declEntity->systemId = storeLiteral(&dtd->pool, parser->encoding, s, next);
                 if (!parser->declEntity->systemId) return XML_ERROR_NO_MEMORY;
                 parser->declEntity->base = dtd->base;
             }
@@ -354,8 +352,8 @@ XML_Error prologRole(XML_Parser parser, int tok, int role, const char* s, const 
         case PROLOG_ROLE_DOCTYPE_PUBLIC_ID:
         case PROLOG_ROLE_ENTITY_PUBLIC_ID: {
             const XML_Char* text = nullptr;
-            XML_Error result = publicIdLiteral(parser, &dtd->pool, s, next,
-                                               parser->declEntity != nullptr, &text);
+            XML_Error result =
+                publicIdLiteral(parser, &dtd->pool, s, next, parser->declEntity != nullptr, &text);
             if (!result && parser->declEntity) parser->declEntity->publicId = text;
             return result;
         }
@@ -393,8 +391,7 @@ XML_Error prologEnd(XML_Parser parser, int tok, const char* s, const char* next)
 
 }  // namespace
 
-XML_Error prologProcessor(XML_Parser parser, const char* s, const char* end,
-                          const char** nextPtr) {
+XML_Error prologProcessor(XML_Parser parser, const char* s, const char* end, const char** nextPtr) {
     for (;;) {
         const char* next = s;
         parser->eventPtr = s;
@@ -427,8 +424,7 @@ XML_Error prologProcessor(XML_Parser parser, const char* s, const char* end,
     }
 }
 
-XML_Error epilogProcessor(XML_Parser parser, const char* s, const char* end,
-                          const char** nextPtr) {
+XML_Error epilogProcessor(XML_Parser parser, const char* s, const char* end, const char** nextPtr) {
     parser->processor = epilogProcessor;
     parser->eventPtr = s;
     for (;;) {
@@ -450,8 +446,7 @@ XML_Error epilogProcessor(XML_Parser parser, const char* s, const char* end,
                 if (parser->defaultHandler) reportDefault(parser, enc, s, next);
                 break;
             case XML_TOKEN_PI:
-                if (!reportProcessingInstruction(parser, enc, s, next))
-                    return XML_ERROR_NO_MEMORY;
+                if (!reportProcessingInstruction(parser, enc, s, next)) return XML_ERROR_NO_MEMORY;
                 break;
             case XML_TOKEN_COMMENT:
                 if (!reportComment(parser, enc, s, next)) return XML_ERROR_NO_MEMORY;
@@ -465,8 +460,7 @@ XML_Error epilogProcessor(XML_Parser parser, const char* s, const char* end,
                     *nextPtr = s;
                     return XML_ERROR_NONE;
                 }
-                return tok == XML_TOKEN_PARTIAL ? XML_ERROR_UNCLOSED_TOKEN
-                                                : XML_ERROR_PARTIAL_CHAR;
+                return tok == XML_TOKEN_PARTIAL ? XML_ERROR_UNCLOSED_TOKEN : XML_ERROR_PARTIAL_CHAR;
             default:
                 return XML_ERROR_JUNK_AFTER_DOC_ELEMENT;
         }

@@ -56,8 +56,7 @@ void reportDefault(XML_Parser parser, const ENCODING* enc, const char* s, const 
     }
 }
 
-void reportCharacterData(XML_Parser parser, const ENCODING* enc, const char* s,
-                         const char* end) {
+void reportCharacterData(XML_Parser parser, const ENCODING* enc, const char* s, const char* end) {
     if (enc->isUtf8) {
         parser->characterDataHandler(parser->handlerArg, s, static_cast<int>(end - s));
         return;

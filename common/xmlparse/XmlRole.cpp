@@ -8,10 +8,10 @@ typedef int StateFn(PROLOG_STATE* state, int tok, const char* ptr, const char*,
                     const ENCODING* enc);
 
 StateFn prolog0, prolog1, prolog2, doctype0, doctype1, doctype2, doctype3, doctype4, doctype5,
-    internalSubset, entity0, entity1, entity2, entity3, entity4, entity5, entity6, entity7,
-    entity8, entity9, notation0, notation1, notation2, notation3, notation4, attlist0, attlist1,
-    attlist2, attlist3, attlist4, attlist5, attlist6, attlist7, attlist8, attlist9, element0,
-    element1, element2, element3, element4, element5, element6, element7, declClose, error;
+    internalSubset, entity0, entity1, entity2, entity3, entity4, entity5, entity6, entity7, entity8,
+    entity9, notation0, notation1, notation2, notation3, notation4, attlist0, attlist1, attlist2,
+    attlist3, attlist4, attlist5, attlist6, attlist7, attlist8, attlist9, element0, element1,
+    element2, element3, element4, element5, element6, element7, declClose, error;
 
 // Whole-name, case-sensitive comparison of the token at ptr with a keyword.
 bool isKeyword(const ENCODING* enc, const char* ptr, const char* keyword) {
@@ -24,9 +24,7 @@ const char* afterDeclOpen(const ENCODING* enc, const char* ptr) {
 }
 
 // The name of "#NAME" starts one character into the token.
-const char* afterPound(const ENCODING* enc, const char* ptr) {
-    return ptr + enc->minBytesPerChar;
-}
+const char* afterPound(const ENCODING* enc, const char* ptr) { return ptr + enc->minBytesPerChar; }
 
 int syntaxError(PROLOG_STATE* state) {
     state->handler = error;
@@ -45,8 +43,7 @@ int expect(PROLOG_STATE* state, int tok, int want, int role, StateFn* next) {
     return syntaxError(state);
 }
 
-int prolog0(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-            const ENCODING* enc) {
+int prolog0(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return moveTo(state, prolog1, PROLOG_ROLE_NONE);
@@ -66,8 +63,7 @@ int prolog0(PROLOG_STATE* state, int tok, const char* ptr, const char*,
     return syntaxError(state);
 }
 
-int prolog1(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-            const ENCODING* enc) {
+int prolog1(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
         case XML_TOKEN_PI:
@@ -106,8 +102,7 @@ int doctype0(PROLOG_STATE* state, int tok, const char*, const char*, const ENCOD
     return syntaxError(state);
 }
 
-int doctype1(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-             const ENCODING* enc) {
+int doctype1(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
@@ -116,10 +111,8 @@ int doctype1(PROLOG_STATE* state, int tok, const char* ptr, const char*,
         case XML_TOKEN_DECL_CLOSE:
             return moveTo(state, prolog2, PROLOG_ROLE_DOCTYPE_CLOSE);
         case XML_TOKEN_NAME:
-            if (isKeyword(enc, ptr, "SYSTEM"))
-                return moveTo(state, doctype3, PROLOG_ROLE_NONE);
-            if (isKeyword(enc, ptr, "PUBLIC"))
-                return moveTo(state, doctype2, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, ptr, "SYSTEM")) return moveTo(state, doctype3, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, ptr, "PUBLIC")) return moveTo(state, doctype2, PROLOG_ROLE_NONE);
             break;
     }
     return syntaxError(state);
@@ -159,12 +152,9 @@ int internalSubset(PROLOG_STATE* state, int tok, const char* ptr, const char*,
         case XML_TOKEN_DECL_OPEN: {
             const char* kw = afterDeclOpen(enc, ptr);
             if (isKeyword(enc, kw, "ENTITY")) return moveTo(state, entity0, PROLOG_ROLE_NONE);
-            if (isKeyword(enc, kw, "ATTLIST"))
-                return moveTo(state, attlist0, PROLOG_ROLE_NONE);
-            if (isKeyword(enc, kw, "ELEMENT"))
-                return moveTo(state, element0, PROLOG_ROLE_NONE);
-            if (isKeyword(enc, kw, "NOTATION"))
-                return moveTo(state, notation0, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, kw, "ATTLIST")) return moveTo(state, attlist0, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, kw, "ELEMENT")) return moveTo(state, element0, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, kw, "NOTATION")) return moveTo(state, notation0, PROLOG_ROLE_NONE);
             break;
         }
         case XML_TOKEN_PARAM_ENTITY_REF:
@@ -193,8 +183,7 @@ int entity1(PROLOG_STATE* state, int tok, const char*, const char*, const ENCODI
     return expect(state, tok, XML_TOKEN_NAME, PROLOG_ROLE_PARAM_ENTITY_NAME, entity7);
 }
 
-int entity2(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-            const ENCODING* enc) {
+int entity2(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
@@ -216,8 +205,7 @@ int entity4(PROLOG_STATE* state, int tok, const char*, const char*, const ENCODI
     return expect(state, tok, XML_TOKEN_LITERAL, PROLOG_ROLE_ENTITY_SYSTEM_ID, entity5);
 }
 
-int entity5(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-            const ENCODING* enc) {
+int entity5(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
@@ -235,8 +223,7 @@ int entity6(PROLOG_STATE* state, int tok, const char*, const char*, const ENCODI
 }
 
 // A parameter entity: no NDATA state, so it cannot be unparsed.
-int entity7(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-            const ENCODING* enc) {
+int entity7(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
@@ -264,16 +251,13 @@ int notation0(PROLOG_STATE* state, int tok, const char*, const char*, const ENCO
     return expect(state, tok, XML_TOKEN_NAME, PROLOG_ROLE_NOTATION_NAME, notation1);
 }
 
-int notation1(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-              const ENCODING* enc) {
+int notation1(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
         case XML_TOKEN_NAME:
-            if (isKeyword(enc, ptr, "SYSTEM"))
-                return moveTo(state, notation3, PROLOG_ROLE_NONE);
-            if (isKeyword(enc, ptr, "PUBLIC"))
-                return moveTo(state, notation2, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, ptr, "SYSTEM")) return moveTo(state, notation3, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, ptr, "PUBLIC")) return moveTo(state, notation2, PROLOG_ROLE_NONE);
             break;
     }
     return syntaxError(state);
@@ -325,11 +309,10 @@ int attlist1(PROLOG_STATE* state, int tok, const char*, const char*, const ENCOD
     return syntaxError(state);
 }
 
-int attlist2(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-             const ENCODING* enc) {
+int attlist2(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     // In the order of the roles PROLOG_ROLE_ATTRIBUTE_TYPE_CDATA and after.
-    static const char* const types[] = {"CDATA",    "ID",      "IDREF",   "IDREFS",
-                                        "ENTITY",   "ENTITIES", "NMTOKEN", "NMTOKENS"};
+    static const char* const types[] = {"CDATA",  "ID",       "IDREF",   "IDREFS",
+                                        "ENTITY", "ENTITIES", "NMTOKEN", "NMTOKENS"};
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
@@ -338,8 +321,7 @@ int attlist2(PROLOG_STATE* state, int tok, const char* ptr, const char*,
                 if (isKeyword(enc, ptr, types[i]))
                     return moveTo(state, attlist8, PROLOG_ROLE_ATTRIBUTE_TYPE_CDATA + i);
             }
-            if (isKeyword(enc, ptr, "NOTATION"))
-                return moveTo(state, attlist5, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, ptr, "NOTATION")) return moveTo(state, attlist5, PROLOG_ROLE_NONE);
             break;
         case XML_TOKEN_OPEN_PAREN:
             return moveTo(state, attlist3, PROLOG_ROLE_NONE);
@@ -391,8 +373,7 @@ int attlist7(PROLOG_STATE* state, int tok, const char*, const char*, const ENCOD
     return syntaxError(state);
 }
 
-int attlist8(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-             const ENCODING* enc) {
+int attlist8(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
@@ -402,8 +383,7 @@ int attlist8(PROLOG_STATE* state, int tok, const char* ptr, const char*,
                 return moveTo(state, attlist1, PROLOG_ROLE_IMPLIED_ATTRIBUTE_VALUE);
             if (isKeyword(enc, name, "REQUIRED"))
                 return moveTo(state, attlist1, PROLOG_ROLE_REQUIRED_ATTRIBUTE_VALUE);
-            if (isKeyword(enc, name, "FIXED"))
-                return moveTo(state, attlist9, PROLOG_ROLE_NONE);
+            if (isKeyword(enc, name, "FIXED")) return moveTo(state, attlist9, PROLOG_ROLE_NONE);
             break;
         }
         case XML_TOKEN_LITERAL:
@@ -429,8 +409,7 @@ int element0(PROLOG_STATE* state, int tok, const char*, const char*, const ENCOD
     return syntaxError(state);
 }
 
-int element1(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-             const ENCODING* enc) {
+int element1(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;
@@ -463,8 +442,7 @@ int contentElementRole(int tok) {
     return PROLOG_ROLE_NONE;
 }
 
-int element2(PROLOG_STATE* state, int tok, const char* ptr, const char*,
-             const ENCODING* enc) {
+int element2(PROLOG_STATE* state, int tok, const char* ptr, const char*, const ENCODING* enc) {
     switch (tok) {
         case XML_TOKEN_PROLOG_S:
             return PROLOG_ROLE_NONE;

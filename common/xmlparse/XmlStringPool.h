@@ -40,8 +40,7 @@ int poolGrow(STRING_POOL* pool);
 // string's start.
 XML_Char* poolAppend(STRING_POOL* pool, const ENCODING* enc, const char* ptr, const char* end);
 // poolAppend and a terminating zero; the string stays current.
-XML_Char* poolStoreString(STRING_POOL* pool, const ENCODING* enc, const char* ptr,
-                          const char* end);
+XML_Char* poolStoreString(STRING_POOL* pool, const ENCODING* enc, const char* ptr, const char* end);
 // Copies a zero-terminated text with its zero and finishes it.
 const XML_Char* poolCopyString(STRING_POOL* pool, const XML_Char* s);
 // Copies n characters (no terminator added) and finishes the copy.

@@ -9,9 +9,8 @@ namespace {
 std::string package(size_t n) {
     const std::string id = std::to_string(n);
     std::string p = "  <Package Name=\"package-" + id + "\" Version=\"1." + std::to_string(n % 97) +
-                    "." + std::to_string(n % 13) + "-" + id +
-                    "\" InstallDate=\"20240" + std::to_string(1 + n % 9) +
-                    "15T101500Z\" Evidence=\"DPKG\">\n";
+                    "." + std::to_string(n % 13) + "-" + id + "\" InstallDate=\"20240" +
+                    std::to_string(1 + n % 9) + "15T101500Z\" Evidence=\"DPKG\">\n";
     p += "    <Property Name=\"Architecture\" Value=\"amd64\"/>\n";
     p += "    <Property Name=\"Maintainer\" Value=\"Packager &lt;pkg@example.org&gt;\"/>\n";
     p += "    <Property Name=\"InstalledSize\" Value=\"" + std::to_string(n * 37 % 100000) +

@@ -59,15 +59,14 @@ void onNsEnd(void* userData, const char* prefix) {
 
 void onNotation(void* userData, const char* name, const char* base, const char* systemId,
                 const char* publicId) {
-    eventsOf(userData).push_back("N:" + orNull(name) + "|" + orNull(base) + "|" +
-                                 orNull(systemId) + "|" + orNull(publicId));
+    eventsOf(userData).push_back("N:" + orNull(name) + "|" + orNull(base) + "|" + orNull(systemId) +
+                                 "|" + orNull(publicId));
 }
 
 void onUnparsed(void* userData, const char* name, const char* base, const char* systemId,
                 const char* publicId, const char* notation) {
-    eventsOf(userData).push_back("U:" + orNull(name) + "|" + orNull(base) + "|" +
-                                 orNull(systemId) + "|" + orNull(publicId) + "|" +
-                                 orNull(notation));
+    eventsOf(userData).push_back("U:" + orNull(name) + "|" + orNull(base) + "|" + orNull(systemId) +
+                                 "|" + orNull(publicId) + "|" + orNull(notation));
 }
 
 }  // namespace lines

@@ -158,15 +158,17 @@ TEST(XmlAttributesTest, NamesOutgrowingTheirBindingsBuffer) {
     // Local parts of very different lengths share one binding's buffer; the
     // outer element's name must survive the inner ones.
     const std::string longName(300, 'n');
-    const std::string doc = "<a xmlns='urn:d'><b><" + longName + "><c/></" + longName +
-                            "></b><" + longName + "x/></a>";
+    const std::string doc =
+        "<a xmlns='urn:d'><b><" + longName + "><c/></" + longName + "></b><" + longName + "x/></a>";
     for (size_t chunk : {0u, 1u, 7u}) {
         ParseResult r = parseDoc(doc, chunk, namespaces());
         EXPECT_TRUE(r.ok);
-        EXPECT_EQ(joinEvents(r.events),
-                  "NS:(null)=urn:d\nS:urn:d|a\nS:urn:d|b\nS:urn:d|" + longName + "\nS:urn:d|c\n"
-                  "E:urn:d|c\nE:urn:d|" + longName + "\nE:urn:d|b\nS:urn:d|" + longName +
-                      "x\nE:urn:d|" + longName + "x\nE:urn:d|a\nNE:(null)\n");
+        EXPECT_EQ(joinEvents(r.events), "NS:(null)=urn:d\nS:urn:d|a\nS:urn:d|b\nS:urn:d|" +
+                                            longName +
+                                            "\nS:urn:d|c\n"
+                                            "E:urn:d|c\nE:urn:d|" +
+                                            longName + "\nE:urn:d|b\nS:urn:d|" + longName +
+                                            "x\nE:urn:d|" + longName + "x\nE:urn:d|a\nNE:(null)\n");
     }
 }
 
@@ -178,8 +180,7 @@ TEST(XmlAttributesTest, PlainParserKeepsColonsAndXmlns) {
 TEST(XmlAttributesTest, AttributesWithoutStartHandlerAreStillChecked) {
     ParseOptions noElements;
     noElements.elements = false;
-    EXPECT_EQ(parseDoc("<a x='1' x='2'>t</a>", 0, noElements).code,
-              XML_ERROR_DUPLICATE_ATTRIBUTE);
+    EXPECT_EQ(parseDoc("<a x='1' x='2'>t</a>", 0, noElements).code, XML_ERROR_DUPLICATE_ATTRIBUTE);
     EXPECT_EQ(parseDoc("<a x='&nope;'/>", 0, noElements).code, XML_ERROR_UNDEFINED_ENTITY);
     ParseResult r = parseDoc("<a x='1'>t</a>", 0, noElements);
     EXPECT_TRUE(r.ok);

@@ -126,9 +126,9 @@ TEST(XmlEntityHookTest, CalledForPredefinedAndDeclaredEntities) {
 }
 
 TEST(XmlEntityHookTest, ParsedTextInAValueKeepsEverySpace) {
-    ParseResult r = parseWithAnswers(
-        "<!DOCTYPE a [<!ATTLIST a t NMTOKENS #IMPLIED>]><a t='p &e; q'/>",
-        {{"e", {-1, " x\t\ny  ", -1}}});
+    ParseResult r =
+        parseWithAnswers("<!DOCTYPE a [<!ATTLIST a t NMTOKENS #IMPLIED>]><a t='p &e; q'/>",
+                         {{"e", {-1, " x\t\ny  ", -1}}});
     // The outer value still collapses its own space after the text.
     EXPECT_EQ(joinEvents(r.events), "S:a t=p  x  y  q\nE:a\n");
 }
@@ -164,7 +164,8 @@ std::string billionLaughs(const std::string& use) {
     std::string doc = "<!DOCTYPE lolz [<!ENTITY lol 'lol'>";
     for (int i = 1; i <= 9; i++) {
         doc += "<!ENTITY lol" + std::to_string(i) + " '";
-        for (int k = 0; k < 10; k++) doc += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+        for (int k = 0; k < 10; k++)
+            doc += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
         doc += "'>";
     }
     return doc + "]>" + use;

@@ -11,9 +11,9 @@ using namespace xmlparsetest;
 
 namespace {
 
-std::string g_entityText;     // what the handler parses as the entity
-size_t g_piece = 0;           // its piece size (0: whole)
-std::string g_context;        // the context text the handler received
+std::string g_entityText;  // what the handler parses as the entity
+size_t g_piece = 0;        // its piece size (0: whole)
+std::string g_context;     // the context text the handler received
 std::vector<std::string> g_systemIds;
 int g_childCode = -1;
 
@@ -51,8 +51,7 @@ int parseEntity(XML_Parser parser, const XML_Char* context, const XML_Char*,
     return 1;
 }
 
-int refuseEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*,
-                 const XML_Char*) {
+int refuseEntity(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
     return 0;
 }
 
@@ -79,9 +78,9 @@ TEST(XmlExternalEntityTest, InheritsBindingsAndOpenEntities) {
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(g_systemIds, std::vector<std::string>{"ext.xml"});
     // Both entities being expanded are open, the external one itself too.
-    EXPECT_EQ(items(g_context), (std::vector<std::string>{
-                                    "=urn:d", "ext", "in", "p=urn:p",
-                                    "xml=http://www.w3.org/XML/1998/namespace"}));
+    EXPECT_EQ(items(g_context),
+              (std::vector<std::string>{"=urn:d", "ext", "in", "p=urn:p",
+                                        "xml=http://www.w3.org/XML/1998/namespace"}));
     // The reference back to the open entity is recursive.
     EXPECT_EQ(g_childCode, XML_ERROR_RECURSIVE_ENTITY_REF);
     // The child reported through the same handlers and data: its inherited
@@ -94,8 +93,8 @@ TEST(XmlExternalEntityTest, InheritsBindingsAndOpenEntities) {
 TEST(XmlExternalEntityTest, TextDeclarationAndByteOrderMark) {
     const std::string doc = "<!DOCTYPE r [<!ENTITY ext SYSTEM 'e'>]><r>&ext;</r>";
     for (const std::string& entity :
-         {std::string("<?xml encoding='UTF-8'?>text<e/>"),
-          std::string("\xEF\xBB\xBFtext<e/>"), std::string("\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>text<e/>"),
+         {std::string("<?xml encoding='UTF-8'?>text<e/>"), std::string("\xEF\xBB\xBFtext<e/>"),
+          std::string("\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>text<e/>"),
           "\xFF\xFE" + toUtf16("text<e/>", false)}) {
         for (size_t piece : {0u, 1u}) {
             ParseResult r = parseWithEntity(doc, entity, false, piece);
@@ -147,8 +146,8 @@ TEST(XmlExternalEntityTest, HandlerArgumentsFollowTheParent) {
             static_cast<std::vector<void*>*>(XML_GetUserData(static_cast<XML_Parser>(arg)))
                 ->push_back(arg);
         }
-        static int ext(XML_Parser parser, const XML_Char* context, const XML_Char*,
-                       const XML_Char*, const XML_Char*) {
+        static int ext(XML_Parser parser, const XML_Char* context, const XML_Char*, const XML_Char*,
+                       const XML_Char*) {
             XML_Parser child = XML_ExternalEntityParserCreate(parser, context, nullptr);
             EXPECT_EQ(XML_GetUserData(child), XML_GetUserData(parser));
             int ok = XML_Parse(child, "<x/>", 4, 1);

@@ -21,9 +21,8 @@
 // - A parameter entity reference in the internal subset: libexpat keeps
 //   processing later declarations of a standalone document; here they are
 //   skipped in every document. The corpus has no such standalone document.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -63,8 +62,8 @@ bool endsInOpenToken(const std::string& doc) {
     if (doc.size() == 1) return true;
     if (doc.empty()) return false;
     unsigned char c = static_cast<unsigned char>(doc.back());
-    return isalnum(c) || c == '\'' || c == '"' || c == ']' || c == '.' || c == '-' ||
-           c == '_' || c == ':' || c >= 0x80;
+    return isalnum(c) || c == '\'' || c == '"' || c == ']' || c == '.' || c == '-' || c == '_' ||
+           c == ':' || c >= 0x80;
 }
 
 int ourCodeFor(int expatCode, const std::string& doc) {
@@ -102,9 +101,9 @@ bool compareWithExpat(const std::string& label, const std::string& doc, bool ns)
     if (ours.ok) {
         EXPECT_EQ(joinEvents(ours.events), joinEvents(theirs.events));
     } else {
-        std::vector<std::string> head(theirs.events.begin(),
-                                      theirs.events.begin() +
-                                          std::min(theirs.events.size(), ours.events.size()));
+        std::vector<std::string> head(
+            theirs.events.begin(),
+            theirs.events.begin() + std::min(theirs.events.size(), ours.events.size()));
         EXPECT_EQ(joinEvents(ours.events), joinEvents(head));
     }
     if (!ours.ok && ours.code == expected) {
@@ -287,13 +286,15 @@ TEST(XmlOracleTest, MadeDocumentsMatchLibexpat) {
 
 TEST(XmlOracleTest, NamespaceDocumentsMatchLibexpat) {
     int compared = 0;
-    for (const std::string& doc : c_NamespaceDocuments) compared += compareWithExpat(doc, doc, true);
+    for (const std::string& doc : c_NamespaceDocuments)
+        compared += compareWithExpat(doc, doc, true);
     EXPECT_GT(compared, 0);
 }
 
 TEST(XmlOracleTest, UTF16DocumentsMatchLibexpat) {
-    const std::string doc = "<?xml version='1.0' encoding='UTF-16'?><a b='\xC3\xA9'>x\xE2\x82\xAC"
-                            "\xF0\x9F\x98\x80<![CDATA[c]]>&#65;</a>";
+    const std::string doc =
+        "<?xml version='1.0' encoding='UTF-16'?><a b='\xC3\xA9'>x\xE2\x82\xAC"
+        "\xF0\x9F\x98\x80<![CDATA[c]]>&#65;</a>";
     for (bool big : {false, true}) {
         compareWithExpat("utf16 big " + std::to_string(big), toUtf16(doc, big), false);
         std::string bom = big ? std::string("\xFE\xFF") : std::string("\xFF\xFE");
@@ -303,7 +304,8 @@ TEST(XmlOracleTest, UTF16DocumentsMatchLibexpat) {
 
 TEST(XmlOracleTest, EveryTruncationMatchesLibexpat) {
     for (const std::string& doc : c_Truncated) {
-        for (size_t n = 0; n <= doc.size(); n++) compareWithExpat(doc.substr(0, n), doc.substr(0, n), false);
+        for (size_t n = 0; n <= doc.size(); n++)
+            compareWithExpat(doc.substr(0, n), doc.substr(0, n), false);
     }
 }
 

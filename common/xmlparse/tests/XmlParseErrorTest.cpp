@@ -54,8 +54,8 @@ TEST(XmlParseErrorTest, CodesAndPositionsAtTheFinalPiece) {
         {"<!DOCTYPE a [\n%p; <!ATTLIST a %q;>]><a/>", XML_ERROR_PARAM_ENTITY_REF, 2, 16, 30},
         {"<!DOCTYPE a [<!ENTITY e '&e;'>]><a>&e;</a>", XML_ERROR_RECURSIVE_ENTITY_REF, 1, 35, 35},
         {"<!DOCTYPE a [<!ENTITY e '<b>'>]><a>&e;</a>", XML_ERROR_ASYNC_ENTITY, 1, 35, 35},
-        {"<!DOCTYPE a [<!ENTITY u SYSTEM 'x' NDATA n>]><a>&u;</a>",
-         XML_ERROR_BINARY_ENTITY_REF, 1, 48, 48},
+        {"<!DOCTYPE a [<!ENTITY u SYSTEM 'x' NDATA n>]><a>&u;</a>", XML_ERROR_BINARY_ENTITY_REF, 1,
+         48, 48},
         {"<!DOCTYPE a [<!ENTITY x SYSTEM 'x'>]><a v='&x;'/>",
          XML_ERROR_ATTRIBUTE_EXTERNAL_ENTITY_REF, 1, 43, 43},
         {"<!DOCTYPE a [<!ELEMENT a (b,c|d)>]><a/>", XML_ERROR_SYNTAX, 1, 29, 29},
@@ -204,7 +204,8 @@ TEST(XmlParseErrorTest, ForcedAndDeclaredEncodings) {
     const std::string utf8Declared = "<?xml version='1.0' encoding='UTF-8'?><a>\xC3\xA9</a>";
     ParseOptions forced;
     forced.encoding = "ISO-8859-1";
-    EXPECT_EQ(joinEvents(parseDoc(utf8Declared, 0, forced).events), "S:a\nT:\xC3\x83\xC2\xA9\nE:a\n");
+    EXPECT_EQ(joinEvents(parseDoc(utf8Declared, 0, forced).events),
+              "S:a\nT:\xC3\x83\xC2\xA9\nE:a\n");
     EXPECT_EQ(joinEvents(parseDoc(utf8Declared).events), "S:a\nT:\xC3\xA9\nE:a\n");
     ParseResult r = parseDoc("<?xml version='1.0' encoding='UTF-16'?><a/>");
     EXPECT_EQ(r.code, XML_ERROR_INCORRECT_ENCODING);

@@ -132,10 +132,11 @@ TEST(XmlPrologTest, EpilogAndDefaultHandler) {
 TEST(XmlPrologTest, DefaultHandlerSeesTheDocumentTypeDeclaration) {
     const std::string doctype =
         "<!DOCTYPE a SYSTEM 's' [\n<!ENTITY e 'v'>\n<!ATTLIST a d CDATA 'x'>\n]>";
-    ParseResult r = parseDoc("<?xml version='1.0'?>\n" + doctype + "\n<a>&e;</a>", 0,
-                             defaultOnly());
+    ParseResult r =
+        parseDoc("<?xml version='1.0'?>\n" + doctype + "\n<a>&e;</a>", 0, defaultOnly());
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(joinEvents(r.events), "D:<?xml version='1.0'?>\n" + doctype + "\n\nS:a d=x\nD:&e;\nE:a\n");
+    EXPECT_EQ(joinEvents(r.events),
+              "D:<?xml version='1.0'?>\n" + doctype + "\n\nS:a d=x\nD:&e;\nE:a\n");
 }
 
 TEST(XmlPrologTest, DefaultHandlerAndInternalEntities) {
@@ -184,8 +185,8 @@ void passStartOn(void*, const XML_Char*, const XML_Char**) { XML_DefaultCurrent(
 }  // namespace
 
 TEST(XmlPrologTest, DefaultCurrentPassesTheEventText) {
-    for (const char* doc : {"<a x='1'><b/></a>",
-                            "<!DOCTYPE a [<!ENTITY e '<b  y=\"2\"/>'>]><a x='1'>&e;</a>"}) {
+    for (const char* doc :
+         {"<a x='1'><b/></a>", "<!DOCTYPE a [<!ENTITY e '<b  y=\"2\"/>'>]><a x='1'>&e;</a>"}) {
         SCOPED_TRACE(doc);
         XML_Parser p = XML_ParserCreate(nullptr);
         g_current = p;

@@ -66,13 +66,29 @@ TEST(XmlRoleTest, XmlDeclarationOnlyFirst) {
 TEST(XmlRoleTest, EntityAndNotationDeclarations) {
     EXPECT_EQ(rolesOf("<!DOCTYPE a [<!ENTITY e 'v'><!ENTITY u PUBLIC 'p' 's' NDATA n>"
                       "<!ENTITY % p SYSTEM 's'>]>"),
-              (std::vector<int>{NONE, PROLOG_ROLE_DOCTYPE_NAME, NONE, NONE,
-                                PROLOG_ROLE_GENERAL_ENTITY_NAME, PROLOG_ROLE_ENTITY_VALUE, NONE,
-                                NONE, PROLOG_ROLE_GENERAL_ENTITY_NAME, NONE,
-                                PROLOG_ROLE_ENTITY_PUBLIC_ID, PROLOG_ROLE_ENTITY_SYSTEM_ID, NONE,
-                                PROLOG_ROLE_ENTITY_NOTATION_NAME, NONE, NONE, NONE,
-                                PROLOG_ROLE_PARAM_ENTITY_NAME, NONE, PROLOG_ROLE_ENTITY_SYSTEM_ID,
-                                NONE, NONE, PROLOG_ROLE_DOCTYPE_CLOSE}));
+              (std::vector<int>{NONE,
+                                PROLOG_ROLE_DOCTYPE_NAME,
+                                NONE,
+                                NONE,
+                                PROLOG_ROLE_GENERAL_ENTITY_NAME,
+                                PROLOG_ROLE_ENTITY_VALUE,
+                                NONE,
+                                NONE,
+                                PROLOG_ROLE_GENERAL_ENTITY_NAME,
+                                NONE,
+                                PROLOG_ROLE_ENTITY_PUBLIC_ID,
+                                PROLOG_ROLE_ENTITY_SYSTEM_ID,
+                                NONE,
+                                PROLOG_ROLE_ENTITY_NOTATION_NAME,
+                                NONE,
+                                NONE,
+                                NONE,
+                                PROLOG_ROLE_PARAM_ENTITY_NAME,
+                                NONE,
+                                PROLOG_ROLE_ENTITY_SYSTEM_ID,
+                                NONE,
+                                NONE,
+                                PROLOG_ROLE_DOCTYPE_CLOSE}));
     // A parameter entity cannot be unparsed.
     std::vector<int> r = rolesOf("<!DOCTYPE a [<!ENTITY % p SYSTEM 'x' NDATA n>");
     EXPECT_EQ(r.back(), ERROR);
@@ -85,19 +101,35 @@ TEST(XmlRoleTest, EntityAndNotationDeclarations) {
 TEST(XmlRoleTest, AttributeListDeclarations) {
     EXPECT_EQ(rolesOf("<!DOCTYPE a [<!ATTLIST e a (x|y) 'x' b CDATA #FIXED 'z' c ID #IMPLIED "
                       "d NOTATION (n) #REQUIRED f NMTOKENS 'v'>"),
-              (std::vector<int>{NONE, PROLOG_ROLE_DOCTYPE_NAME, NONE, NONE,
-                                PROLOG_ROLE_ATTLIST_ELEMENT_NAME, PROLOG_ROLE_ATTRIBUTE_NAME, NONE,
-                                PROLOG_ROLE_ATTRIBUTE_ENUM_VALUE, NONE,
-                                PROLOG_ROLE_ATTRIBUTE_ENUM_VALUE, NONE,
-                                PROLOG_ROLE_DEFAULT_ATTRIBUTE_VALUE, PROLOG_ROLE_ATTRIBUTE_NAME,
-                                PROLOG_ROLE_ATTRIBUTE_TYPE_CDATA, NONE,
-                                PROLOG_ROLE_FIXED_ATTRIBUTE_VALUE, PROLOG_ROLE_ATTRIBUTE_NAME,
-                                PROLOG_ROLE_ATTRIBUTE_TYPE_ID, PROLOG_ROLE_IMPLIED_ATTRIBUTE_VALUE,
-                                PROLOG_ROLE_ATTRIBUTE_NAME, NONE, NONE,
-                                PROLOG_ROLE_ATTRIBUTE_NOTATION_VALUE, NONE,
-                                PROLOG_ROLE_REQUIRED_ATTRIBUTE_VALUE, PROLOG_ROLE_ATTRIBUTE_NAME,
+              (std::vector<int>{NONE,
+                                PROLOG_ROLE_DOCTYPE_NAME,
+                                NONE,
+                                NONE,
+                                PROLOG_ROLE_ATTLIST_ELEMENT_NAME,
+                                PROLOG_ROLE_ATTRIBUTE_NAME,
+                                NONE,
+                                PROLOG_ROLE_ATTRIBUTE_ENUM_VALUE,
+                                NONE,
+                                PROLOG_ROLE_ATTRIBUTE_ENUM_VALUE,
+                                NONE,
+                                PROLOG_ROLE_DEFAULT_ATTRIBUTE_VALUE,
+                                PROLOG_ROLE_ATTRIBUTE_NAME,
+                                PROLOG_ROLE_ATTRIBUTE_TYPE_CDATA,
+                                NONE,
+                                PROLOG_ROLE_FIXED_ATTRIBUTE_VALUE,
+                                PROLOG_ROLE_ATTRIBUTE_NAME,
+                                PROLOG_ROLE_ATTRIBUTE_TYPE_ID,
+                                PROLOG_ROLE_IMPLIED_ATTRIBUTE_VALUE,
+                                PROLOG_ROLE_ATTRIBUTE_NAME,
+                                NONE,
+                                NONE,
+                                PROLOG_ROLE_ATTRIBUTE_NOTATION_VALUE,
+                                NONE,
+                                PROLOG_ROLE_REQUIRED_ATTRIBUTE_VALUE,
+                                PROLOG_ROLE_ATTRIBUTE_NAME,
                                 PROLOG_ROLE_ATTRIBUTE_TYPE_NMTOKENS,
-                                PROLOG_ROLE_DEFAULT_ATTRIBUTE_VALUE, NONE}));
+                                PROLOG_ROLE_DEFAULT_ATTRIBUTE_VALUE,
+                                NONE}));
     EXPECT_EQ(rolesOf("<!DOCTYPE a [<!ATTLIST e>").back(), NONE);
     EXPECT_EQ(rolesOf("<!DOCTYPE a [<!ATTLIST e a STRING 'x'>").back(), ERROR);
 }
@@ -126,8 +158,8 @@ TEST(XmlRoleTest, ElementDeclarations) {
 
 TEST(XmlRoleTest, ParameterEntitiesAndConditionalSections) {
     EXPECT_EQ(rolesOf("<!DOCTYPE a [%p;]>"),
-              (std::vector<int>{NONE, PROLOG_ROLE_DOCTYPE_NAME, NONE,
-                                PROLOG_ROLE_PARAM_ENTITY_REF, NONE, PROLOG_ROLE_DOCTYPE_CLOSE}));
+              (std::vector<int>{NONE, PROLOG_ROLE_DOCTYPE_NAME, NONE, PROLOG_ROLE_PARAM_ENTITY_REF,
+                                NONE, PROLOG_ROLE_DOCTYPE_CLOSE}));
     EXPECT_EQ(rolesOf("<!DOCTYPE a [<![INCLUDE[").back(), ERROR);
     EXPECT_EQ(rolesOf("<!DOCTYPE a [<!ATTLIST e a CDATA %p;>").back(), ERROR);
 }

@@ -32,7 +32,9 @@ ParseOptions withDefault() {
 
 // A hook that supplies text for "hook" (parsed) and "lit" (as it stands).
 int splitHook(XML_Parser, int, const XML_Char* name, XML_Char** value, int* length) {
-    const char* text = strcmp(name, "hook") == 0 ? "<h>in</h>" : strcmp(name, "lit") == 0 ? "<x>" : nullptr;
+    const char* text = strcmp(name, "hook") == 0  ? "<h>in</h>"
+                       : strcmp(name, "lit") == 0 ? "<x>"
+                                                  : nullptr;
     if (!text) return -1;
     *value = strdup(text);
     *length = static_cast<int>(strlen(text));
@@ -51,7 +53,8 @@ std::vector<SplitCase> splitCases() {
         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80<!-- \xC3\xA9 --><?p \xC3\xA9?>"
         "<![CDATA[\xE2\x82\xAC]]></\xC3\xA9l>";
     const std::string utf16Body =
-        "<?xml version='1.0' encoding='UTF-16'?>\r\n<a b='\xC3\xA9\r\nx'>t\xE2\x82\xAC\xF0\x9F\x98\x80"
+        "<?xml version='1.0' encoding='UTF-16'?>\r\n<a "
+        "b='\xC3\xA9\r\nx'>t\xE2\x82\xAC\xF0\x9F\x98\x80"
         "\r\n<![CDATA[c]]x]]]>&#65;</a>\r\n";
     return {
         {"utf-8 characters", utf8Doc, ParseOptions()},
@@ -112,7 +115,8 @@ TEST(XmlSplitTest, EveryPieceSizeGivesTheSameEvents) {
             expectSame(whole, parseDoc(c.doc, chunk, c.options), "chunk " + std::to_string(chunk));
             ParseOptions own = c.options;
             own.ownBuffer = true;
-            expectSame(whole, parseDoc(c.doc, chunk, own), "own buffer, chunk " + std::to_string(chunk));
+            expectSame(whole, parseDoc(c.doc, chunk, own),
+                       "own buffer, chunk " + std::to_string(chunk));
         }
     }
 }
@@ -144,8 +148,8 @@ TEST(XmlSplitTest, UnevenPiecesGiveTheSameEvents) {
         for (size_t cut2 = cut1; cut2 <= doc.size(); cut2 += 3) {
             std::vector<std::string> pieces = {doc.substr(0, cut1), doc.substr(cut1, cut2 - cut1),
                                                doc.substr(cut2), ""};
-            expectSame(whole, parsePieces(pieces), "cuts " + std::to_string(cut1) + "," +
-                                                       std::to_string(cut2));
+            expectSame(whole, parsePieces(pieces),
+                       "cuts " + std::to_string(cut1) + "," + std::to_string(cut2));
         }
     }
 }

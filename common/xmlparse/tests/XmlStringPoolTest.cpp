@@ -145,12 +145,11 @@ TEST(XmlStringPoolTest, CopiedDtdReportsTheSameDeclarations) {
     EXPECT_EQ(copy.complete, from->complete);
     EXPECT_EQ(copy.standalone, 1);
     // The copy shares nothing with its source.
-    ENTITY* changed =
-        reinterpret_cast<ENTITY*>(hashTableLookup(&copy.generalEntities, "in", 0));
+    ENTITY* changed = reinterpret_cast<ENTITY*>(hashTableLookup(&copy.generalEntities, "in", 0));
     changed->textLen = 1;
-    ASSERT_NE(hashTableLookup(&copy.generalEntities, poolCopyString(&copy.pool, "new"),
-                              sizeof(ENTITY)),
-              nullptr);
+    ASSERT_NE(
+        hashTableLookup(&copy.generalEntities, poolCopyString(&copy.pool, "new"), sizeof(ENTITY)),
+        nullptr);
     EXPECT_EQ(entityOf(from, "in")->textLen, 5u);
     EXPECT_EQ(entityOf(from, "new"), nullptr);
     EXPECT_NE(entityOf(&copy, "in")->textPtr, entityOf(from, "in")->textPtr);
