@@ -2,23 +2,18 @@
 // files in a temporary directory.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/confapi/impl/ConfRegistryIniC.h"
+#include "common/testsupport/StringText.h"
 
 namespace conftest {
 
-inline StringC s(const std::string& text) { return StringC(text.data(), text.size(), "utf8"); }
-
-inline std::string str(const StringC& text) {
-    const UTF8T* p = text.utf8();
-    std::string out(reinterpret_cast<const char*>(p), text.utf8Bytes());
-    text.utf8Release(p);
-    return out;
-}
+using testsupport::s;
+using testsupport::str;
 
 // The product's machine key and the sub key the system's files are
 // attached under.

@@ -1,41 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "common/ddtlib/YMDTimeC.h"
-#include "common/error/api/ErrBufI.h"
-#include "common/string/api/StringC.h"
-#include "common/string/api/UTF8C.h"
+#include "common/testsupport/ErrorRecords.h"
+#include "common/testsupport/StringText.h"
+#include "common/testsupport/ZonedParamTest.h"
 
 namespace {
+
+using testsupport::ErrorsSeenC;
+using testsupport::str;
 
 constexpr S64BitT c_tick = 1;
 constexpr S64BitT c_second = 100000000;
 constexpr S64BitT c_hour = 3600 * c_second;
-
-std::string text(const StringC& s) {
-    UTF8C bytes(s);
-    return std::string(reinterpret_cast<const char*>(bytes.value()), bytes.bytes());
-}
-
-// The errors recorded by the calling thread since the fixture began.
-class ErrorsSeenC {
-  public:
-    ErrorsSeenC() : m_buf(getErrBuf(2)), m_start(m_buf->checkpoint()), m_count(m_buf->count()) {}
-    ~ErrorsSeenC() { m_buf->rollback(m_start); }
-    size_t count() const { return m_buf->count() - m_count; }
-    ErrorT last() const {
-        return m_buf->count() == 0 ? 0 : m_buf->get(m_buf->count() - 1)->error();
-    }
-    std::string lastMessage() const { return text(m_buf->get(m_buf->count() - 1)->message()); }
-
-  private:
-    ErrBufI* m_buf;
-    ErrSequenceT m_start;
-    size_t m_count;
-};
 
 void expectFields(const YMDTimeC& t, int y, int M, int d, int h, int m, int s) {
     EXPECT_EQ(y, t.Year());
@@ -48,31 +28,7 @@ void expectFields(const YMDTimeC& t, int y, int M, int d, int h, int m, int s) {
 
 // Every test runs under each of three zones: nothing but asLocal and asUTC
 // may depend on the zone.
-class YMDTimeTest : public ::testing::TestWithParam<const char*> {
-  protected:
-    void SetUp() override {
-        const char* old = getenv("TZ");
-        m_hadTz = old != nullptr;
-        if (m_hadTz) {
-            m_oldTz = old;
-        }
-        setenv("TZ", GetParam(), 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_hadTz) {
-            setenv("TZ", m_oldTz.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    std::string zone() const { return GetParam(); }
-
-  private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
-};
+class YMDTimeTest : public testsupport::ZonedParamTest {};
 
 INSTANTIATE_TEST_SUITE_P(Zones, YMDTimeTest,
                          ::testing::Values("UTC", "America/New_York", "Asia/Kolkata"));
@@ -176,7 +132,7 @@ TEST_P(YMDTimeTest, TextForms) {
     };
     for (const TextCaseT& c : cases) {
         YMDTimeC t(2024, 1, 31, 12, 30, 45, IntervalC(fraction), c.local);
-        EXPECT_EQ(c.expected, text(t.toString(c.flags))) << "flags " << c.flags;
+        EXPECT_EQ(c.expected, str(t.toString(c.flags))) << "flags " << c.flags;
     }
 }
 
@@ -198,15 +154,15 @@ TEST_P(YMDTimeTest, FractionsNeverOverflowTheirDigits) {
     };
     for (const RoundCaseT& c : cases) {
         YMDTimeC t(2024, 12, 31, 23, 59, 59, IntervalC(c.below), false);
-        EXPECT_EQ(c.expected, text(t.toString(c.flags))) << c.below;
+        EXPECT_EQ(c.expected, str(t.toString(c.flags))) << c.below;
     }
 }
 
 TEST_P(YMDTimeTest, TimeOfDayText) {
     YMDTimeC t(IntervalC(12 * c_hour + 30 * 60 * c_second + 45 * c_second + 50000000), false);
     EXPECT_EQ(0, t.Year());
-    EXPECT_EQ("12:30:45", text(t.toString(YMDTimeC::c_separators)));
-    EXPECT_EQ("12304550", text(t.toString(2)));
+    EXPECT_EQ("12:30:45", str(t.toString(YMDTimeC::c_separators)));
+    EXPECT_EQ("12304550", str(t.toString(2)));
 }
 
 struct ParseCaseT {

@@ -4,30 +4,15 @@
 #include <atomic>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "common/error/api/ErrBufI.h"
-#include "common/string/api/StringC.h"
+#include "common/error/api/ErrorTypes.h"
+#include "common/testsupport/ErrBufFixture.h"
+#include "common/testsupport/StringText.h"
 
 namespace errtest {
 
-inline StringC s(const std::string& text) { return StringC(text.data(), text.size(), "utf8"); }
-
-inline std::string str(const StringC& text) {
-    const UTF8T* p = text.utf8();
-    std::string out(reinterpret_cast<const char*>(p), text.utf8Bytes());
-    text.utf8Release(p);
-    return out;
-}
-
-// Starts each test with an empty buffer on the calling thread.
-class ErrBufFixture : public ::testing::Test {
-protected:
-    void SetUp() override { getErrBuf(2)->reset(); }
-    void TearDown() override { getErrBuf(2)->reset(); }
-    ErrBufI* buf() { return getErrBuf(2); }
-    const ErrEntryI* last() { return buf()->get(buf()->count() - 1); }
-};
+using testsupport::ErrBufFixture;
+using testsupport::s;
+using testsupport::str;
 
 // What the test binary's installation-path seam answers (see
 // TestInstallPath.cpp).

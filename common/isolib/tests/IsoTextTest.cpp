@@ -14,8 +14,8 @@ namespace {
 
 using isotest::code;
 using isotest::ErrorsSeenC;
+using isotest::s;
 using isotest::str;
-using isotest::text;
 
 class IsoTextTest : public isotest::ZonedTest {};
 ISO_ZONED_SUITE(IsoTextTest);
@@ -57,7 +57,7 @@ TEST_P(IsoTextTest, ReadsDateTimes) {
         SCOPED_TRACE(std::string(c.m_text) + (c.m_extended ? " extended" : " basic"));
         ErrorsSeenC errors;
         IsoDateTimeC dt;
-        const JexResultT r = dt.fromString(str(c.m_text), c.m_extended);
+        const JexResultT r = dt.fromString(s(c.m_text), c.m_extended);
         EXPECT_EQ(c.m_code, code(r));
         if (c.m_code != 0) {
             EXPECT_LT(r, 0) << "failures are negative";
@@ -113,7 +113,7 @@ TEST_P(IsoTextTest, ReadsTimes) {
         SCOPED_TRACE(std::string(c.m_text) + (c.m_extended ? " extended" : " basic"));
         ErrorsSeenC errors;
         IsoTimeC t(1, 2, 3, IsoTimeC::Local, c_isoNoOffset, nullptr);
-        EXPECT_EQ(c.m_code, code(t.fromString(str(c.m_text), c.m_extended)));
+        EXPECT_EQ(c.m_code, code(t.fromString(s(c.m_text), c.m_extended)));
         EXPECT_EQ(c.m_code == 0, t.valid() != 0);
         EXPECT_EQ(c.m_code, errors.last());
         if (c.m_message != nullptr) {
@@ -142,7 +142,7 @@ TEST_P(IsoTextTest, WidensExtendedTimes) {
     for (const ExtendedTimeCaseT& c : cases) {
         SCOPED_TRACE(c.m_text);
         IsoTimeC t(0, 0, 0, IsoTimeC::Local, c_isoNoOffset, nullptr);
-        ASSERT_EQ(0u, code(t.fromString(str(c.m_text), true)));
+        ASSERT_EQ(0u, code(t.fromString(s(c.m_text), true)));
         EXPECT_EQ(c.m_hour, t.m_hour);
         EXPECT_EQ(c.m_minute, t.m_minute);
         EXPECT_EQ(c.m_second, t.m_second);
@@ -182,7 +182,7 @@ TEST_P(IsoTextTest, ReadsDates) {
         SCOPED_TRACE(c.m_text);
         ErrorsSeenC errors;
         IsoDateC date(1999, 9, 9);
-        EXPECT_EQ(c.m_code, code(date.fromString(str(c.m_text), c.m_extended)));
+        EXPECT_EQ(c.m_code, code(date.fromString(s(c.m_text), c.m_extended)));
         EXPECT_EQ(c.m_code == 0, date.valid() != 0);
         EXPECT_EQ(c.m_code, errors.last());
         if (c.m_message != nullptr) {
@@ -222,7 +222,7 @@ TEST_P(IsoTextTest, WritesDateTimes) {
         SCOPED_TRACE(c.m_text);
         StringC out;
         EXPECT_EQ(0, c.m_value.toString(&out, c.m_showZone));
-        EXPECT_EQ(c.m_text, text(out));
+        EXPECT_EQ(c.m_text, str(out));
         // What is written reads back as the same value.
         IsoDateTimeC back;
         ASSERT_EQ(0, back.fromString(out, false));
@@ -232,9 +232,9 @@ TEST_P(IsoTextTest, WritesDateTimes) {
 
 TEST_P(IsoTextTest, RefusesToWriteInvalidValues) {
     ErrorsSeenC errors;
-    StringC out = str("kept");
+    StringC out = s("kept");
     EXPECT_EQ(c_errIsoDateToString, code(IsoDateC(2023, 2, 29).toString(&out)));
-    EXPECT_EQ("kept", text(out));
+    EXPECT_EQ("kept", str(out));
     EXPECT_EQ("Cannot convert invalid date 2023/02/29 to string", errors.lastMessage());
     EXPECT_EQ(c_errIsoDateToString, code(IsoDateC(2024, 2, 29).toString(nullptr)));
 
@@ -249,7 +249,7 @@ TEST_P(IsoTextTest, RefusesToWriteInvalidValues) {
     // A date-time reports the date's failure first; the time is still written.
     IsoDateTimeC bad(2023, 2, 29, 12, 0, 0, IsoTimeC::Gmt, 0);
     EXPECT_EQ(c_errIsoDateToString, code(bad.toString(&out, true)));
-    EXPECT_EQ("T120000Z", text(out));
+    EXPECT_EQ("T120000Z", str(out));
     IsoDateTimeC badTime(2024, 2, 29, 12, 61, 0, IsoTimeC::Gmt, 0);
     EXPECT_EQ(c_errIsoTimeToString, code(badTime.toString(&out, true)));
 }
@@ -258,7 +258,7 @@ TEST_P(IsoTextTest, WritesTheSqlForm) {
     IsoDateTimeC dt(2024, 1, 5, 3, 4, 5, IsoTimeC::Local, c_isoNoOffset);
     StringC out;
     EXPECT_EQ(0, dt.toSQLTime(&out));
-    EXPECT_EQ("2024-1-5 3:4:5", text(out));
+    EXPECT_EQ("2024-1-5 3:4:5", str(out));
     EXPECT_EQ(c_errBadArgument, code(dt.toSQLTime(nullptr)));
     EXPECT_LT(dt.toSQLTime(nullptr), 0);
     EXPECT_EQ(c_errUnsupported, code(dt.fromSQLTime(&out)));
@@ -266,9 +266,9 @@ TEST_P(IsoTextTest, WritesTheSqlForm) {
 
 TEST_P(IsoTextTest, FormatsWithStrftime) {
     IsoDateTimeC dt(2024, 1, 5, 3, 4, 5, IsoTimeC::Gmt, 0);
-    EXPECT_EQ("2024-01-05 03:04:05", text(dt.FormatTime(str("%Y-%m-%d %H:%M:%S"))));
-    EXPECT_EQ("Friday", text(dt.FormatTime(str("%A"))));
-    EXPECT_EQ("", text(dt.FormatTime(str(""))));
+    EXPECT_EQ("2024-01-05 03:04:05", str(dt.FormatTime(s("%Y-%m-%d %H:%M:%S"))));
+    EXPECT_EQ("Friday", str(dt.FormatTime(s("%A"))));
+    EXPECT_EQ("", str(dt.FormatTime(s(""))));
     // Longer than 80 bytes: the whole text, not a cut or undefined one.
     std::string longFormat;
     std::string expected;
@@ -276,7 +276,7 @@ TEST_P(IsoTextTest, FormatsWithStrftime) {
         longFormat += "%Y.";
         expected += "2024.";
     }
-    EXPECT_EQ(expected, text(dt.FormatTime(str(longFormat.c_str()))));
+    EXPECT_EQ(expected, str(dt.FormatTime(s(longFormat.c_str()))));
 }
 
 struct CimCaseT {
@@ -299,7 +299,7 @@ TEST_P(IsoTextTest, ReadsCimDateTimes) {
     for (const CimCaseT& c : cases) {
         SCOPED_TRACE(c.m_text);
         IsoDateTimeC dt;
-        dt.SetFromCIMDateTime(str(c.m_text));
+        dt.SetFromCIMDateTime(s(c.m_text));
         EXPECT_EQ(c.m_valid, dt.valid() != 0);
         if (!c.m_valid) continue;
         isotest::expectFields(dt, c.m_fields[0], c.m_fields[1], c.m_fields[2], c.m_fields[3],
@@ -310,7 +310,7 @@ TEST_P(IsoTextTest, ReadsCimDateTimes) {
 }
 
 TEST(IsoLatin1Test, OneBytePerCharacter) {
-    Latin1C chars(str("a\xc3\xa9\xe2\x82\xac" "b"));
+    Latin1C chars(s("a\xc3\xa9\xe2\x82\xac" "b"));
     ASSERT_EQ(4u, chars.bytes());
     EXPECT_EQ('a', chars.value()[0]);
     EXPECT_EQ('\xe9', chars.value()[1]);

@@ -13,23 +13,26 @@
 #include <cstring>
 #include <string>
 
-#include "common/error/api/ErrBufI.h"
 #include "common/semlib/AutoSemaphoreC.h"
 #include "common/semlib/SimpleSemaphoreC.h"
 #include "common/semlib/UNIXSimpleSemaphoreC.h"
+#include "common/testsupport/ErrBufFixture.h"
+#include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/SlotIndex.h"
+#include "common/testsupport/StringText.h"
 
 namespace {
 
-StringC u8(const std::string& text) { return StringC(text.data(), text.size(), StringC::CC_UTF8); }
+using testsupport::lastCode;
+using testsupport::s;
 
 // A name no other test run uses; its set is removed at the end.
 class TestNameT {
 public:
     explicit TestNameT(const char* what) {
         static int s_serial = 0;
-        m_name = u8("sem test " + std::to_string(getpid()) + " " + std::to_string(++s_serial) +
-                    " " + what);
+        m_name = s("sem test " + std::to_string(getpid()) + " " + std::to_string(++s_serial) + " " +
+                   what);
     }
     ~TestNameT() {
         int id = semget(key(), 0, 0);
@@ -92,15 +95,9 @@ int finish(ChildT& child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-class SemaphoreTest : public ::testing::Test {
+class SemaphoreTest : public testsupport::ErrBufFixture {
 protected:
-    void SetUp() override { getErrBuf(2)->reset(); }
-    void TearDown() override { getErrBuf(2)->reset(); }
-    size_t errors() { return getErrBuf(2)->count(); }
-    ErrorT lastError() {
-        ErrBufI* buf = getErrBuf(2);
-        return buf->count() == 0 ? 0 : buf->get(buf->count() - 1)->error();
-    }
+    size_t errors() { return buf()->count(); }
 };
 
 TEST_F(SemaphoreTest, KeysOfNames) {
@@ -108,18 +105,18 @@ TEST_F(SemaphoreTest, KeysOfNames) {
         StringC m_name;
         key_t m_key;
     } cases[] = {
-        {u8("a"), 32 * 97},
-        {u8("ab"), 96322},
-        {u8("\xC3\xA9"), 32 * 0xE9},  // a code point, not its two bytes
-        {u8("\xF0\x9F\x98\x80"), 32 * 0x1F600},
-        {u8(""), 0},
+        {s("a"), 32 * 97},
+        {s("ab"), 96322},
+        {s("\xC3\xA9"), 32 * 0xE9},  // a code point, not its two bytes
+        {s("\xF0\x9F\x98\x80"), 32 * 0x1F600},
+        {s(""), 0},
     };
     for (const auto& c : cases) EXPECT_EQ(c.m_key, UNIXSimpleSemaphoreC::KeyOf(c.m_name));
     // Arithmetic wraps at 32 bits and the key is signed.
     U32BitT hash = 'B';
     for (char c : std::string("Brevant Tracker Semaphore")) hash = hash * 31u + c;
     EXPECT_EQ(static_cast<key_t>(static_cast<S32BitT>(hash)),
-              UNIXSimpleSemaphoreC::KeyOf(u8("Brevant Tracker Semaphore")));
+              UNIXSimpleSemaphoreC::KeyOf(s("Brevant Tracker Semaphore")));
 }
 
 TEST_F(SemaphoreTest, NewSemaphoreHasOneUnitAndIsPrivateToItsOwner) {
@@ -153,7 +150,7 @@ TEST_F(SemaphoreTest, TheCreatorsCountComesBeforeTheRaise) {
     EXPECT_EQ(3, valueOf(name));
     TestNameT bad("negative");
     UNIXSimpleSemaphoreC negative(bad.name(), -1, 1);
-    EXPECT_EQ(0xE0000022, lastError());  // ERANGE
+    EXPECT_EQ(0xE0000022, lastCode());  // ERANGE
     EXPECT_FALSE(negative.ObtainResourceNB());
 }
 
@@ -282,7 +279,7 @@ TEST_F(SemaphoreTest, ASetOfAnotherUserIsRefused) {
     ASSERT_EQ(0, semop(id, &raise, 1));
     UNIXSimpleSemaphoreC sem(name.name(), 0, 1);
     EXPECT_EQ(1u, errors());
-    EXPECT_EQ(0xE000000D, lastError());  // EACCES
+    EXPECT_EQ(0xE000000D, lastCode());  // EACCES
     EXPECT_FALSE(sem.ObtainResource());
     EXPECT_FALSE(sem.ObtainResourceNB());
     EXPECT_FALSE(sem.ReleaseResource());
@@ -290,8 +287,8 @@ TEST_F(SemaphoreTest, ASetOfAnotherUserIsRefused) {
 }
 
 TEST_F(SemaphoreTest, ANameWithThePrivateKeyIsRefused) {
-    UNIXSimpleSemaphoreC sem(u8(""), 0, 1);
-    EXPECT_EQ(0xE0000016, lastError());  // EINVAL
+    UNIXSimpleSemaphoreC sem(s(""), 0, 1);
+    EXPECT_EQ(0xE0000016, lastCode());  // EINVAL
     for (int op = 0; op < 3; ++op) {
         errno = 0;
         EXPECT_FALSE(op == 0   ? sem.ObtainResource()

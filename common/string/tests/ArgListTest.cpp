@@ -16,7 +16,7 @@ using testsupport::vtableSlot;
 
 namespace {
 
-using coltest::std8;
+using coltest::str;
 
 ArgC::TypeT kindOf(const ArgListC& list, ssize_t i) { return list[i]->t; }
 
@@ -114,7 +114,7 @@ TEST(ArgList, ValuesReadBack) {
     EXPECT_EQ(-7, list[1]->asInt64());
     EXPECT_EQ(3u, list[2]->asUnsigned32());
     EXPECT_EQ(0x20ACu, list[3]->asUCS4());
-    EXPECT_EQ("abc", std8(list[4]->asString()));
+    EXPECT_EQ("abc", str(list[4]->asString()));
     EXPECT_TRUE(list[5]->asGuid() == guid);
     EXPECT_EQ(12, list[6]->asTimeVal().tv_sec);
     EXPECT_EQ(34, list[6]->asTimeVal().tv_usec);
@@ -132,7 +132,7 @@ TEST(ArgList, TextIsCopiedAndNullIsEmpty) {
     strcpy(buffer, "after");
     EXPECT_STREQ("before", list[0]->asCharStar());
     EXPECT_STREQ("", list[1]->asCharStar());
-    EXPECT_EQ("before", std8(list[0]->asString()));
+    EXPECT_EQ("before", str(list[0]->asString()));
     // The kinds that are not text give no text pointer to misread.
     EXPECT_EQ(nullptr, ArgListC(5)[0]->asCharStar());
 }
@@ -172,7 +172,7 @@ TEST(ArgList, ArgumentsBeyondTheBodysRoomKeepTheirValues) {
         for (int i = 0; i < 40; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(texts[i], list[4 * i]->asCharStar());
-            EXPECT_EQ("shared text", std8(list[4 * i + 1]->asString()));
+            EXPECT_EQ("shared text", str(list[4 * i + 1]->asString()));
             EXPECT_EQ(i, list[4 * i + 2]->asInt32());
             EXPECT_EQ(i * 1000000007LL, list[4 * i + 3]->asInt64());
         }
@@ -200,7 +200,7 @@ TEST(ArgList, ChainsOnATemporaryStayTemporary) {
     EXPECT_EQ(3u, moved[2]->asUnsigned32());
     const StringC text =
         StringC::format(StringC("%d %s %u", StringC::CC_ASCII), ArgList << -4 << "five" << 6u);
-    EXPECT_EQ("-4 five 6", std8(text));
+    EXPECT_EQ("-4 five 6", str(text));
 }
 
 TEST(ArgList, CopiesShareAppends) {

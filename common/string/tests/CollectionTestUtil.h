@@ -6,26 +6,19 @@
 
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringC.h"
-#include "common/string/api/UTF8C.h"
+#include "common/testsupport/StringText.h"
 
 namespace coltest {
 
-// A string from UTF-8 text.
-inline StringC u8s(const std::string& text) {
-    return StringC(text.data(), text.size(), StringC::CC_UTF8);
-}
-
-inline std::string std8(const StringC& s) {
-    UTF8C bytes(s);
-    return std::string(reinterpret_cast<const char*>(bytes.value()), bytes.bytes());
-}
+using testsupport::s;
+using testsupport::str;
 
 typedef std::vector<std::string> ItemsT;
 
 inline ItemsT items(const StringArrayC& array) {
     ItemsT out;
     for (size_t i = 0; i < array.size(); ++i) {
-        out.push_back(std8(array[i]));
+        out.push_back(str(array[i]));
     }
     return out;
 }
@@ -33,7 +26,7 @@ inline ItemsT items(const StringArrayC& array) {
 inline StringArrayC makeArray(const ItemsT& texts) {
     StringArrayC array;
     for (const std::string& t : texts) {
-        array.add(u8s(t));
+        array.add(s(t));
     }
     return array;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using coltest::std8;
+using coltest::str;
 
 struct ResultT {
     std::string text;
@@ -28,7 +28,7 @@ ResultT vformat(const char* format, va_list ap) {
     const ArgListC args = StringC::formatArgs(f, ap);
     ResultT r;
     for (ssize_t i = 0; i < args.size(); ++i) r.kinds.push_back(args[i]->t);
-    r.text = std8(StringC::format(f, args));
+    r.text = str(StringC::format(f, args));
     return r;
 }
 

@@ -18,12 +18,11 @@
 
 namespace {
 
-using coltest::std8;
-
-StringC u8(const char* text) { return StringC(text, StringC::CC_UTF8); }
+using coltest::s;
+using coltest::str;
 
 std::string fmt(const char* format, const ArgListC& args = ArgListNull) {
-    return std8(StringC::format(u8(format), args));
+    return str(StringC::format(s(format), args));
 }
 
 typedef fmttest::FormatDirTest FormatTest;
@@ -58,15 +57,15 @@ TEST_F(FormatTest, DecimalNumbersOfEveryLength) {
 // The first NUL of the format ends it, also right after a '%'.
 TEST_F(FormatTest, TheFirstNulEndsTheFormat) {
     const std::string text("a%d\0%d", 6);
-    EXPECT_EQ("a1", std8(StringC::format(StringC(text.data(), text.size(), StringC::CC_UTF8),
-                                         ArgList << 1 << 2)));
+    EXPECT_EQ("a1", str(StringC::format(StringC(text.data(), text.size(), StringC::CC_UTF8),
+                                        ArgList << 1 << 2)));
     const std::string percent("50%\0d", 5);
-    EXPECT_EQ("50%", std8(StringC::format(StringC(percent.data(), percent.size(), StringC::CC_UTF8),
-                                          ArgList << 1)));
+    EXPECT_EQ("50%", str(StringC::format(StringC(percent.data(), percent.size(), StringC::CC_UTF8),
+                                         ArgList << 1)));
     EXPECT_TRUE(logged("Invalid conversion specifier in StringImplC::format()!"));
     const std::string plain("xy\0z", 4);
-    EXPECT_EQ("xy", std8(StringC::format(StringC(plain.data(), plain.size(), StringC::CC_VALID_UTF8),
-                                         ArgListNull)));
+    EXPECT_EQ("xy", str(StringC::format(StringC(plain.data(), plain.size(), StringC::CC_VALID_UTF8),
+                                        ArgListNull)));
 }
 
 TEST_F(FormatTest, Numbers) {
@@ -153,7 +152,7 @@ TEST_F(FormatTest, CharactersAndTexts) {
         {"%S", ArgList << StringC("str", StringC::CC_ASCII), "str"},
         {"%S", ArgList << "caf\xC3\xA9", "caf\xC3\xA9"},
         {"%s", ArgList << "caf\xC3\xA9", "caf\xC3\xA9"},
-        {"%.3s|%5.4S|", ArgList << "caf\xC3\xA9" << u8("\xC3\xA9t\xC3\xA9s"),
+        {"%.3s|%5.4S|", ArgList << "caf\xC3\xA9" << s("\xC3\xA9t\xC3\xA9s"),
          "caf| \xC3\xA9t\xC3\xA9s|"},
         {"%S", ArgList << ArgUCS4C(0x20AC), "\xE2\x82\xAC"},
         {"%S", ArgList << guid, "{0123ABCD-45EF-0A0B-0123-456789ABCDEF}"},
@@ -332,12 +331,12 @@ TEST_F(FormatTest, CharacterSinkMatchesString) {
         static void put(void* closure, UCS4T c) { static_cast<std::u32string*>(closure)->push_back(c); }
     };
     const char* formats[] = {"plain", "%d|%5s|%-3c|", "\xC3\xA9%S\xE2\x82\xAC%%", "%y%", ""};
-    const ArgListC args = ArgList << -12 << "ab" << 0x20ACu << u8("\xC3\xA9t\xC3\xA9");
+    const ArgListC args = ArgList << -12 << "ab" << 0x20ACu << s("\xC3\xA9t\xC3\xA9");
     for (const char* f : formats) {
         SCOPED_TRACE(f);
         std::u32string chars;
-        StringC::format(&CollectT::put, &chars, u8(f), args);
-        const StringC made = StringC::format(u8(f), args);
+        StringC::format(&CollectT::put, &chars, s(f), args);
+        const StringC made = StringC::format(s(f), args);
         ASSERT_EQ(made.length(), chars.size());
         for (size_t i = 0; i < chars.size(); ++i) EXPECT_EQ(made[static_cast<ssize_t>(i)], chars[i]);
     }
@@ -345,15 +344,15 @@ TEST_F(FormatTest, CharacterSinkMatchesString) {
 
 // One shared format and list used by several threads at once.
 TEST_F(FormatTest, ThreadsShareFormatAndList) {
-    const StringC format = u8("%2$S \xC3\xA9 %1$05d %3$s %4$x");
-    const ArgListC args = ArgList << 42 << u8("\xE2\x82\xAC") << "text" << 255;
+    const StringC format = s("%2$S \xC3\xA9 %1$05d %3$s %4$x");
+    const ArgListC args = ArgList << 42 << s("\xE2\x82\xAC") << "text" << 255;
     const std::string expected = "\xE2\x82\xAC \xC3\xA9 00042 text ff";
     std::vector<int> bad(4, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 2000; ++i) {
-                if (std8(StringC::format(format, args)) != expected) ++bad[t];
+                if (str(StringC::format(format, args)) != expected) ++bad[t];
             }
         });
     }
@@ -362,9 +361,9 @@ TEST_F(FormatTest, ThreadsShareFormatAndList) {
 }
 
 TEST_F(FormatTest, OperatorPercent) {
-    EXPECT_EQ("3 apples", std8(u8("%d %s") % (ArgList << 3 << "apples")));
-    EXPECT_EQ("7", std8(u8("%d") % 7));
-    EXPECT_EQ("", std8(u8("") % ArgListNull));
+    EXPECT_EQ("3 apples", str(s("%d %s") % (ArgList << 3 << "apples")));
+    EXPECT_EQ("7", str(s("%d") % 7));
+    EXPECT_EQ("", str(s("") % ArgListNull));
 }
 
 }  // namespace

@@ -9,14 +9,14 @@ using testsupport::vtableSlot;
 
 namespace {
 
-using coltest::ItemsT;
 using coltest::items;
-using coltest::u8s;
+using coltest::ItemsT;
+using coltest::s;
 
 // Counts its deletions.
 class CountedArrayC : public StringArrayC {
 public:
-    explicit CountedArrayC(int* deaths, const char* first) : m_deaths(deaths) { add(u8s(first)); }
+    explicit CountedArrayC(int* deaths, const char* first) : m_deaths(deaths) { add(s(first)); }
     ~CountedArrayC() override { ++*m_deaths; }
 
 private:

@@ -14,11 +14,11 @@ using testsupport::vtableSlot;
 
 namespace {
 
-using coltest::ItemsT;
 using coltest::items;
+using coltest::ItemsT;
 using coltest::makeArray;
-using coltest::std8;
-using coltest::u8s;
+using coltest::s;
+using coltest::str;
 
 static_assert(sizeof(StringArrayC) == sizeof(BlobArrayC), "no fields beyond the blob array");
 
@@ -32,8 +32,8 @@ TEST(StringArrayC, SlotOrder) {
 }
 
 TEST(StringArrayC, FromNullTerminatedList) {
-    const StringC a = u8s("a");
-    const StringC b = u8s("b");
+    const StringC a = s("a");
+    const StringC b = s("b");
     const StringC* const list[] = {&a, &b, nullptr};
     EXPECT_EQ((ItemsT{"a", "b"}), items(StringArrayC(list)));
     const StringC* const emptyList[] = {nullptr, &a};
@@ -43,22 +43,22 @@ TEST(StringArrayC, FromNullTerminatedList) {
 
 TEST(StringArrayC, InsertAtAnyPosition) {
     StringArrayC array = makeArray({"b", "c"});
-    array.add(0, u8s("a"));
+    array.add(0, s("a"));
     EXPECT_EQ((ItemsT{"a", "b", "c"}), items(array));
-    array.add(array.size(), u8s("d"));
+    array.add(array.size(), s("d"));
     EXPECT_EQ((ItemsT{"a", "b", "c", "d"}), items(array));
-    array.add(2, u8s("x"));
+    array.add(2, s("x"));
     EXPECT_EQ((ItemsT{"a", "b", "x", "c", "d"}), items(array));
-    array.put(2, u8s("y"));
+    array.put(2, s("y"));
     EXPECT_EQ((ItemsT{"a", "b", "y", "c", "d"}), items(array));
 }
 
 TEST(StringArrayC, RemovingReleasesTheString) {
-    const StringC bee = u8s("bee");
+    const StringC bee = s("bee");
     StringArrayC array;
-    array.add(u8s("a"));
+    array.add(s("a"));
     array.add(bee);
-    array.add(u8s("c"));
+    array.add(s("c"));
     EXPECT_TRUE(bee.str->isShared());
     array.remove(1);
     EXPECT_EQ((ItemsT{"a", "c"}), items(array));
@@ -71,8 +71,8 @@ TEST(StringArrayC, RemovingReleasesTheString) {
 }
 
 TEST(StringArrayC, ClearDestroyAllAndDestructionReleaseEveryString) {
-    const StringC one = u8s("one");
-    const StringC two = u8s("two");
+    const StringC one = s("one");
+    const StringC two = s("two");
     StringArrayC* array = new StringArrayC();
     array->add(one);
     array->add(two);
@@ -97,10 +97,10 @@ TEST(StringArrayC, GrowthMovesTheHandlesIntact) {
     for (int i = 0; i < 300; ++i) {
         const std::string text = "item" + std::to_string(i);
         if (i % 3 == 0) {
-            array.add(0, u8s(text));
+            array.add(0, s(text));
             expected.insert(expected.begin(), text);
         } else {
-            array.add(u8s(text));
+            array.add(s(text));
             expected.push_back(text);
         }
     }
@@ -113,7 +113,7 @@ TEST(StringArrayC, GrowthMovesTheHandlesIntact) {
 TEST(StringArrayC, CopyAssignAndAppend) {
     StringArrayC original = makeArray({"x", "y"});
     StringArrayC copy(original);
-    copy.put(0, u8s("changed"));
+    copy.put(0, s("changed"));
     EXPECT_EQ((ItemsT{"x", "y"}), items(original));
     EXPECT_EQ((ItemsT{"changed", "y"}), items(copy));
 
@@ -171,7 +171,7 @@ TEST(StringArrayC, ReadingPastTheEndIsABrokenInvariant) {
         StringArrayC array = makeArray({"a"});
         const StringArrayC& constant = array;
         const bool empty = array[5].isEmpty() && constant[1].isEmpty();
-        return empty && array.size() == 1 && std8(array[0]) == "a" ? 7 : 8;
+        return empty && array.size() == 1 && str(array[0]) == "a" ? 7 : 8;
     });
     EXPECT_TRUE(continued.m_exited);
     EXPECT_EQ(7, continued.m_code);
@@ -183,8 +183,8 @@ TEST(StringArrayC, ChangesPastTheEndAreBrokenInvariants) {
         void (*change)(StringArrayC&);
     };
     const CaseT cases[] = {
-        {"Attempt to add past end of BlobArrayC", [](StringArrayC& a) { a.add(3, u8s("x")); }},
-        {"Attempt to put past end of BlobArrayC", [](StringArrayC& a) { a.put(1, u8s("x")); }},
+        {"Attempt to add past end of BlobArrayC", [](StringArrayC& a) { a.add(3, s("x")); }},
+        {"Attempt to put past end of BlobArrayC", [](StringArrayC& a) { a.put(1, s("x")); }},
         {"Attempt to remove past end of BlobArrayC", [](StringArrayC& a) { a.remove(1); }},
         {"Attempt to destroy element past end of BlobArrayC",
          [](StringArrayC& a) { a.destroy(size_t{1}); }},

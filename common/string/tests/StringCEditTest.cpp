@@ -9,8 +9,8 @@
 
 namespace {
 
-using coltest::std8;
-using coltest::u8s;
+using coltest::s;
+using coltest::str;
 
 TEST(StringCEdit, SubstituteTable) {
     struct CaseT {
@@ -41,10 +41,10 @@ TEST(StringCEdit, SubstituteTable) {
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "' '" << c.from << "' -> '" << c.to << "'");
-        const StringC text = u8s(c.text);
+        const StringC text = s(c.text);
         EXPECT_EQ(c.expected,
-                  std8(text.substitute(u8s(c.from), u8s(c.to), c.all, c.after, c.ignoreCase)));
-        EXPECT_EQ(c.text, std8(text));  // the source is left alone
+                  str(text.substitute(s(c.from), s(c.to), c.all, c.after, c.ignoreCase)));
+        EXPECT_EQ(c.text, str(text));  // the source is left alone
     }
 }
 
@@ -68,14 +68,14 @@ TEST(StringCEdit, TransformTable) {
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.expected, std8(u8s(c.text).transform(u8s(c.from), u8s(c.to), c.all, c.after)));
+        EXPECT_EQ(c.expected, str(s(c.text).transform(s(c.from), s(c.to), c.all, c.after)));
     }
 }
 
 TEST(StringCEdit, TransformWithSetsOfDifferentLengthsIsABrokenInvariant) {
     cmntest::TempDirT dir;
     cmntest::ChildResultT ended = cmntest::runChild(dir.path(), "", [] {
-        (void)u8s("abc").transform(u8s("abc"), u8s("x"), true, -1);
+        (void)s("abc").transform(s("abc"), s("x"), true, -1);
         return 0;
     });
     EXPECT_TRUE(ended.m_exited);
@@ -85,7 +85,7 @@ TEST(StringCEdit, TransformWithSetsOfDifferentLengthsIsABrokenInvariant) {
 
     // A continuing process ignores the characters without a partner.
     cmntest::ChildResultT continued = cmntest::runChild(dir.path(), "ASSERT_CONTINUE", [] {
-        return std8(u8s("abcab").transform(u8s("abc"), u8s("x"), true, -1)) == "xbcxb" ? 7 : 8;
+        return str(s("abcab").transform(s("abc"), s("x"), true, -1)) == "xbcxb" ? 7 : 8;
     });
     EXPECT_TRUE(continued.m_exited);
     EXPECT_EQ(7, continued.m_code);
@@ -110,22 +110,22 @@ TEST(StringCEdit, TrimTable) {
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.text);
-        StringC left = u8s(c.text);
-        left.ltrim(u8s(c.excess));
-        EXPECT_EQ(c.left, std8(left));
-        StringC right = u8s(c.text);
-        right.rtrim(u8s(c.excess));
-        EXPECT_EQ(c.right, std8(right));
+        StringC left = s(c.text);
+        left.ltrim(s(c.excess));
+        EXPECT_EQ(c.left, str(left));
+        StringC right = s(c.text);
+        right.rtrim(s(c.excess));
+        EXPECT_EQ(c.right, str(right));
     }
 }
 
 TEST(StringCEdit, TrimChangesOnlyThisHandle) {
-    const StringC original = u8s("  shared  ");
+    const StringC original = s("  shared  ");
     StringC copy = original;
-    copy.ltrim(u8s(" "));
-    copy.rtrim(u8s(" "));
-    EXPECT_EQ("shared", std8(copy));
-    EXPECT_EQ("  shared  ", std8(original));
+    copy.ltrim(s(" "));
+    copy.rtrim(s(" "));
+    EXPECT_EQ("shared", str(copy));
+    EXPECT_EQ("  shared  ", str(original));
 }
 
 TEST(StringCEdit, PrefixEscapeTable) {
@@ -145,9 +145,9 @@ TEST(StringCEdit, PrefixEscapeTable) {
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.text);
-        const StringC escaped = u8s(c.text).PrefixEscape(u8s(c.special), c.escape);
-        EXPECT_EQ(c.escaped, std8(escaped));
-        EXPECT_EQ(c.text, std8(escaped.PrefixUnescape(c.escape)));
+        const StringC escaped = s(c.text).PrefixEscape(s(c.special), c.escape);
+        EXPECT_EQ(c.escaped, str(escaped));
+        EXPECT_EQ(c.text, str(escaped.PrefixUnescape(c.escape)));
     }
 }
 
@@ -162,7 +162,7 @@ TEST(StringCEdit, PrefixUnescapeTable) {
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.plain, std8(u8s(c.text).PrefixUnescape('\\')));
+        EXPECT_EQ(c.plain, str(s(c.text).PrefixUnescape('\\')));
     }
 }
 

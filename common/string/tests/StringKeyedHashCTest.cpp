@@ -15,8 +15,8 @@ using testsupport::vtableSlot;
 
 namespace {
 
-using coltest::std8;
-using coltest::u8s;
+using coltest::s;
+using coltest::str;
 
 static_assert(FIELD_OFFSET(StringKeyedHashElemC, keyval) == 8, "the key follows the vptr");
 static_assert(FIELD_OFFSET(StringKeyedHashElemC, hash_next) == 16, "then the link");
@@ -27,7 +27,7 @@ static_assert(FIELD_OFFSET(StringKeyedHashC, case_indep) == sizeof(HashTableC), 
 class TaggedElemC : public StringKeyedHashElemC {
 public:
     TaggedElemC(const char* key, int tag, int* deaths)
-        : StringKeyedHashElemC(u8s(key)), m_tag(tag), m_deaths(deaths) {}
+        : StringKeyedHashElemC(s(key)), m_tag(tag), m_deaths(deaths) {}
     ~TaggedElemC() override { ++*m_deaths; }
     int m_tag;
 
@@ -70,12 +70,12 @@ TEST(StringKeyedHashC, EqualKeysCoexistNewestFirst) {
     table.add(new TaggedElemC("dup", 1, &deaths));
     table.add(new TaggedElemC("other", 9, &deaths));
     table.add(new TaggedElemC("dup", 2, &deaths));
-    const StringC dup = u8s("dup");
+    const StringC dup = s("dup");
     HashElemI* first = table.get(&dup);
     EXPECT_EQ(2, tagOf(first));
     EXPECT_EQ(1, tagOf(table.next(first, &dup)));
     EXPECT_EQ(nullptr, table.next(table.next(first, &dup), &dup));
-    const StringC upper = u8s("DUP");
+    const StringC upper = s("DUP");
     EXPECT_EQ(nullptr, table.get(&upper));
 
     HashElemI* replaced = table.put(new TaggedElemC("dup", 3, &deaths));
@@ -90,7 +90,7 @@ TEST(StringKeyedHashC, CaseIndependentKeys) {
     int deaths = 0;
     StringKeyedHashC table(true);
     table.add(new TaggedElemC("Content-Type", 1, &deaths));
-    const StringC lower = u8s("content-type");
+    const StringC lower = s("content-type");
     EXPECT_EQ(1, tagOf(table.get(&lower)));
     EXPECT_TRUE(table.destroy(&lower));
     EXPECT_EQ(1, deaths);
@@ -108,7 +108,7 @@ TEST(StringKeyedHashC, ElementDeletedByItsOwnerLeavesTheTableFirst) {
     delete a;
     EXPECT_EQ(1, deaths);
     EXPECT_EQ(1u, table.size());
-    const StringC keyA = u8s("a");
+    const StringC keyA = s("a");
     EXPECT_EQ(nullptr, table.get(&keyA));
     EXPECT_TRUE(table.checkConsistency());
 }

@@ -10,9 +10,9 @@ namespace {
 
 using coltest::ItemsT;
 using coltest::makeArray;
-using coltest::std8;
+using coltest::s;
+using coltest::str;
 using coltest::takeItems;
-using coltest::u8s;
 
 struct SplitCaseT {
     const char* text;
@@ -44,13 +44,12 @@ TEST(StringTokenizerC, TokenizeTable) {
     };
     for (const SplitCaseT& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "' by '" << c.delimiters << "'");
-        EXPECT_EQ(c.expected, takeItems(StringTokenizerC::Tokenize(
-                                  u8s(c.text), u8s(c.delimiters), c.stripWhite, c.allowEmpty)));
+        EXPECT_EQ(c.expected, takeItems(StringTokenizerC::Tokenize(s(c.text), s(c.delimiters),
+                                                                   c.stripWhite, c.allowEmpty)));
         // split without an escape character is Tokenize.
         for (UCS4T none : {0xFFFEu, 0xFFFFu, 0x1FFFEu}) {
-            EXPECT_EQ(c.expected,
-                      takeItems(u8s(c.text).split(u8s(c.delimiters), c.stripWhite, c.allowEmpty,
-                                                  none)));
+            EXPECT_EQ(c.expected, takeItems(s(c.text).split(s(c.delimiters), c.stripWhite,
+                                                            c.allowEmpty, none)));
         }
     }
 }
@@ -71,11 +70,10 @@ TEST(StringTokenizerC, PrefixEscapeTokenizeTable) {
     };
     for (const SplitCaseT& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "'");
+        EXPECT_EQ(c.expected, takeItems(StringTokenizerC::PrefixEscapeTokenize(
+                                  s(c.text), s(c.delimiters), c.stripWhite, c.allowEmpty, '\\')));
         EXPECT_EQ(c.expected,
-                  takeItems(StringTokenizerC::PrefixEscapeTokenize(
-                      u8s(c.text), u8s(c.delimiters), c.stripWhite, c.allowEmpty, '\\')));
-        EXPECT_EQ(c.expected, takeItems(u8s(c.text).split(u8s(c.delimiters), c.stripWhite,
-                                                         c.allowEmpty, '\\')));
+                  takeItems(s(c.text).split(s(c.delimiters), c.stripWhite, c.allowEmpty, '\\')));
     }
 }
 
@@ -106,14 +104,14 @@ TEST(StringTokenizerC, EscapedJoinSplitsBackIntoTheSameItems) {
         SCOPED_TRACE(testing::Message() << "delimiter '" << c.delimiter << "' escape " << c.escape);
         const StringArrayC original = makeArray(c.items);
         const StringC joined =
-            StringTokenizerC::PrefixEscapeCompose(original, u8s(c.delimiter), c.escape);
-        StringArrayC* pieces = joined.split(u8s(c.delimiter), false, true, c.escape);
+            StringTokenizerC::PrefixEscapeCompose(original, s(c.delimiter), c.escape);
+        StringArrayC* pieces = joined.split(s(c.delimiter), false, true, c.escape);
         ItemsT back;
         for (size_t i = 0; i < pieces->size(); ++i) {
-            back.push_back(std8((*pieces)[i].PrefixUnescape(c.escape)));
+            back.push_back(str((*pieces)[i].PrefixUnescape(c.escape)));
         }
         delete pieces;
-        EXPECT_EQ(c.items, back) << "joined: " << std8(joined);
+        EXPECT_EQ(c.items, back) << "joined: " << str(joined);
     }
 }
 
@@ -132,13 +130,13 @@ TEST(StringTokenizerC, ComposeTable) {
         {{"a", "b"}, "", "ab"},
     };
     for (const ComposeCaseT& c : cases) {
-        EXPECT_EQ(c.expected, std8(StringTokenizerC::Compose(makeArray(c.items), u8s(c.delimiter))));
+        EXPECT_EQ(c.expected, str(StringTokenizerC::Compose(makeArray(c.items), s(c.delimiter))));
     }
 }
 
 TEST(StringTokenizerC, PrefixEscapeComposeEscapesDelimiterAndEscape) {
     const StringArrayC tokens = makeArray({"a,b", "c\\", "d"});
-    EXPECT_EQ("a\\,b,c\\\\,d", std8(StringTokenizerC::PrefixEscapeCompose(tokens, u8s(","), '\\')));
+    EXPECT_EQ("a\\,b,c\\\\,d", str(StringTokenizerC::PrefixEscapeCompose(tokens, s(","), '\\')));
 }
 
 TEST(StringTokenizerC, StripWhiteTable) {
@@ -158,12 +156,12 @@ TEST(StringTokenizerC, StripWhiteTable) {
     };
     for (const StripCaseT& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.expected, std8(StringTokenizerC::StripWhite(u8s(c.text), u8s(c.white))));
+        EXPECT_EQ(c.expected, str(StringTokenizerC::StripWhite(s(c.text), s(c.white))));
     }
 }
 
 TEST(StringTokenizerC, WhiteSpaceIsBlankAndTab) {
-    EXPECT_EQ(" \t", std8(StringTokenizerC::m_whiteSpace));
+    EXPECT_EQ(" \t", str(StringTokenizerC::m_whiteSpace));
 }
 
 }  // namespace

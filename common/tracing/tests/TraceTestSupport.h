@@ -8,7 +8,7 @@
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/string/api/StringC.h"
-#include "common/string/api/UTF8C.h"
+#include "common/testsupport/StringText.h"
 #include "common/tracing/api/TraceConsumerI.h"
 
 namespace trctest {
@@ -47,18 +47,13 @@ inline std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-inline std::string text(const StringC& s) {
-    UTF8C bytes(s);
-    return std::string(reinterpret_cast<const char*>(bytes.value()), bytes.bytes());
-}
-
 // Records lines (formatted), value changes and new classes.
 class RecordingConsumerC : public TraceConsumerI {
   public:
     ErrorT message(const char* trace_class, int indent, const char* fmt,
                    ArgListC arglist) override {
         m_lines.push_back(std::string(trace_class) + "|" + std::to_string(indent) + "|" +
-                          text(StringC::format(StringC(fmt, "utf8"), arglist)));
+                          testsupport::str(StringC::format(StringC(fmt, "utf8"), arglist)));
         return m_result;
     }
     ErrorT valueChange(const char* trace_class, int indent) override {

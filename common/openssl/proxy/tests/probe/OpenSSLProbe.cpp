@@ -26,21 +26,18 @@
 
 #include "common/error/api/ErrBufI.h"
 #include "common/openssl/proxy/OpenSSLI.h"
-#include "common/string/api/UTF8C.h"
+#include "common/testsupport/StringText.h"
 #include "common/tracing/api/TraceConsumerI.h"
 #include "common/tracing/api/TraceControllerI.h"
 
 namespace {
 
-std::string text(const StringC& s) {
-    UTF8C bytes(s);
-    return std::string(reinterpret_cast<const char*>(bytes.value()), bytes.bytes());
-}
+using testsupport::str;
 
 class PrintingConsumerC : public TraceConsumerI {
 public:
     ErrorT message(const char*, int, const char* fmt, ArgListC arglist) override {
-        std::printf("trace=%s\n", text(StringC::format(StringC(fmt, "utf8"), arglist)).c_str());
+        std::printf("trace=%s\n", str(StringC::format(StringC(fmt, "utf8"), arglist)).c_str());
         return 0;
     }
     ErrorT valueChange(const char*, int) override { return 0; }
@@ -84,7 +81,7 @@ void printErrors(const char* key) {
     for (size_t i = 0; i < buf->count(); ++i) {
         const ErrEntryI* entry = buf->get(i);
         std::printf("error=%#lx %s\n", static_cast<unsigned long>(entry->error() & 0xFFFFFFFF),
-                    text(entry->message()).c_str());
+                    str(entry->message()).c_str());
     }
 }
 
