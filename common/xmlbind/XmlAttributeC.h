@@ -5,7 +5,7 @@
 
 class XmlAttributeC {
 public:
-    XmlAttributeC(StringC name, StringC value) : attr_name(name), attr_val(value) {}
+    XmlAttributeC(const StringC& name, const StringC& value) : attr_name(name), attr_val(value) {}
 
     StringC getName() const { return attr_name; }
     StringC getValue() const { return attr_val; }

@@ -9,18 +9,20 @@ HashValT XmlAttributeMapC::hashOf(HashKeyCP key) const {
     return static_cast<const StringC*>(key)->hashCode();
 }
 
-ErrorT XmlAttributeMapC::setAttr(StringC name, StringC value) {
-    delete static_cast<XmlMappedAttributeC*>(remove(&name));
+ErrorT XmlAttributeMapC::setAttr(const StringC& name, const StringC& value) {
+    if (size() > 0) {
+        delete static_cast<XmlMappedAttributeC*>(remove(&name));
+    }
     add(new XmlMappedAttributeC(name, value));
     return 0;
 }
 
-StringC XmlAttributeMapC::getAttr(StringC name) const {
+StringC XmlAttributeMapC::getAttr(const StringC& name) const {
     const HashElemI* found = get(&name);
     return found != nullptr ? static_cast<const XmlMappedAttributeC*>(found)->attr_val : StringC();
 }
 
-ErrorT XmlAttributeMapC::removeAttr(StringC name) {
+ErrorT XmlAttributeMapC::removeAttr(const StringC& name) {
     HashElemI* found = remove(&name);
     if (found == nullptr) {
         return c_errXmlNoSuchAttr;

@@ -20,11 +20,11 @@ public:
     HashValT hashOf(HashKeyCP key) const override;
 
     // Replaces an attribute of that name; always 0.
-    ErrorT setAttr(StringC name, StringC value);
+    ErrorT setAttr(const StringC& name, const StringC& value);
     // The value, empty when absent.
-    StringC getAttr(StringC name) const;
+    StringC getAttr(const StringC& name) const;
     // 0, or c_errXmlNoSuchAttr when absent.
-    ErrorT removeAttr(StringC name);
+    ErrorT removeAttr(const StringC& name);
     // saveAttr for every attribute; stops when the table changes under the
     // walk. 0 (the writer keeps its own failure).
     ErrorT saveTo(XmlOutputStreamI* out);

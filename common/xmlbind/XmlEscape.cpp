@@ -1,6 +1,6 @@
 #include "common/xmlbind/XmlEscape.h"
 
-#include "common/string/api/UTF8C.h"
+#include "common/xmlbind/XmlUtf8View.h"
 
 namespace xmlescape {
 
@@ -9,8 +9,8 @@ namespace {
 const std::string c_tildeText = "~";
 
 std::string bytesOf(const StringC& s) {
-    const UTF8C u(s);
-    return std::string(reinterpret_cast<const char*>(u.value()), u.bytes());
+    const xmlbytes::Utf8ViewT u(s);
+    return std::string(u.chars(), u.size());
 }
 
 StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
@@ -53,73 +53,54 @@ EscapeTableT::EscapeTableT(const StringC& characters, const StringC* replacement
         const bool control = c < 32 && c != '\t' && c != '\n' && c != '\r';
         m_ascii[c] = control ? c_tilde : c_keep;
     }
-    const size_t n = characters.length();
-    for (size_t i = 0; i < n; ++i) {
-        const UCS4T c = characters[static_cast<ssize_t>(i)];
+    const std::string chars = bytesOf(characters);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(chars.data());
+    const unsigned char* const end = p + chars.size();
+    for (size_t i = 0; p < end; ++i) {
+        UCS4T c = 0;
+        const size_t n = decodeUtf8(p, end, c);
+        if (n == 0) {
+            break;
+        }
         if (c < 128) {
             m_ascii[c] = c_replace;
             m_asciiText[c] = bytesOf(replacements[i]);
         } else {
             m_wide.emplace_back(c, bytesOf(replacements[i]));
         }
+        p += n;
     }
 }
 
-EscapeTableT::ActionE EscapeTableT::actionOf(UCS4T c, const std::string** out) const {
+const std::string* EscapeTableT::replacementAt(const unsigned char* p, const unsigned char* end,
+                                               size_t& n) const {
+    UCS4T c = *p;
+    n = 1;
     if (c < 128) {
-        *out = &m_asciiText[c];
-        return m_ascii[c];
+        return m_ascii[c] == c_replace ? &m_asciiText[c] : &c_tildeText;
+    }
+    n = decodeUtf8(p, end, c);
+    if (n == 0) {
+        n = 1;
+        return &c_tildeText;
     }
     if (c == 0xFFFE || c == 0xFFFF) {
-        return c_tilde;
+        return &c_tildeText;
     }
     for (const auto& w : m_wide) {
         if (w.first == c) {
-            *out = &w.second;
-            return c_replace;
+            return &w.second;
         }
     }
-    return c_keep;
+    return nullptr;
 }
 
 StringC EscapeTableT::apply(const StringC& text) const {
-    const UTF8C u(text);
-    const unsigned char* const begin = u.value();
-    const unsigned char* const end = begin + u.bytes();
-    const unsigned char* run = begin;  // first byte not yet copied
+    const xmlbytes::Utf8ViewT u(text);
     std::string out;
-    bool changed = false;
-    for (const unsigned char* p = begin; p < end;) {
-        UCS4T c = *p;
-        size_t n = 1;
-        if (c < 128 && m_ascii[c] == c_keep) {
-            ++p;
-            continue;
-        }
-        if (c >= 128) {
-            n = decodeUtf8(p, end, c);
-        }
-        const std::string* replacement = &c_tildeText;
-        const ActionE action = n == 0 ? c_tilde : actionOf(c, &replacement);
-        if (n == 0) {
-            n = 1;
-        }
-        if (action != c_keep) {
-            if (!changed) {
-                out.reserve(u.bytes() + u.bytes() / 8 + 16);
-                changed = true;
-            }
-            out.append(reinterpret_cast<const char*>(run), p - run);
-            out.append(action == c_tilde ? c_tildeText : *replacement);
-            run = p + n;
-        }
-        p += n;
-    }
-    if (!changed) {
-        return text;
-    }
-    out.append(reinterpret_cast<const char*>(run), end - run);
-    return StringC(out.data(), out.size(), StringC::CC_VALID_UTF8);
+    const bool replaced =
+        write(u.data(), u.size(), [&out](const char* p, size_t n) { out.append(p, n); });
+    return replaced ? StringC(out.data(), out.size(), StringC::CC_VALID_UTF8) : text;
 }
 
 const EscapeTableT& textTable() {

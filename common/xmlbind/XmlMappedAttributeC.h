@@ -7,7 +7,7 @@
 
 class XmlMappedAttributeC : public XmlAttributeC, public HashElemI {
 public:
-    XmlMappedAttributeC(StringC name, StringC value)
+    XmlMappedAttributeC(const StringC& name, const StringC& value)
         : XmlAttributeC(name, value), hash_next(nullptr), hash_val(0) {}
     // Leaves the table that holds it first.
     ~XmlMappedAttributeC() override;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/string/api/UTF8C.h"
 #include "common/xmlbind/XmlEscape.h"
+#include "common/xmlbind/XmlUtf8View.h"
 #include "common/xmlparse/XmlEncoding.h"
 #include "common/xmlparse/XmlTok.h"
 
@@ -39,9 +39,11 @@ bool tokenizerAccepts(const unsigned char* p, size_t n) {
 }  // namespace
 
 bool isName(const StringC& name) {
-    const UTF8C u(name);
-    const unsigned char* p = u.value();
-    const size_t n = u.bytes();
+    const xmlbytes::Utf8ViewT u(name);
+    return isName(u.data(), u.size());
+}
+
+bool isName(const unsigned char* p, size_t n) {
     if (n == 0) {
         return false;
     }
@@ -61,9 +63,9 @@ bool isName(const StringC& name) {
 
 bool isPublicId(const StringC& id) {
     static const char c_punctuation[] = "-'()+,./:=?;!*#@$_%";
-    const UTF8C u(id);
-    for (size_t i = 0; i < u.bytes(); ++i) {
-        const unsigned char b = u.value()[i];
+    const xmlbytes::Utf8ViewT u(id);
+    for (size_t i = 0; i < u.size(); ++i) {
+        const unsigned char b = u.data()[i];
         const bool ok = b == ' ' || b == '\r' || b == '\n' || (b >= 'A' && b <= 'Z') ||
                         (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
                         (b != 0 && std::strchr(c_punctuation, b) != nullptr);
@@ -75,9 +77,9 @@ bool isPublicId(const StringC& id) {
 }
 
 bool isSystemId(const StringC& id) {
-    const UTF8C u(id);
-    const unsigned char* p = u.value();
-    const unsigned char* const end = p + u.bytes();
+    const xmlbytes::Utf8ViewT u(id);
+    const unsigned char* p = u.data();
+    const unsigned char* const end = p + u.size();
     while (p < end) {
         UCS4T c = 0;
         const size_t n = xmlescape::decodeUtf8(p, end, c);

@@ -1,56 +1,69 @@
 #include "common/xmlbind/XmlOutputStreamC.h"
 
+#include <cstring>
+
 #include "common/cmnlib/assert.h"
 #include "common/error/api/Error.h"
-#include "common/string/api/UTF8C.h"
 #include "common/xmlbind/XmlBindCodes.h"
 #include "common/xmlbind/XmlDocumentI.h"
 #include "common/xmlbind/XmlEscape.h"
 #include "common/xmlbind/XmlNameCheck.h"
 #include "common/xmlbind/XmlNodeI.h"
+#include "common/xmlbind/XmlUtf8View.h"
 
 namespace {
 
-// The fixed pieces of the output, made on first use.
-struct PiecesT {
-    static StringC a(const char* s) { return StringC(s, StringC::CC_ASCII); }
+// One indentation is one piece, up to this many tabs.
+const char c_tabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+constexpr int c_tabRun = sizeof c_tabs - 1;
 
-    StringC newline = a("\n");
-    StringC open_tag = a("<");
-    StringC close_tag = a(">");
-    StringC close_empty_tag = a("/>\n");
-    StringC open_end_tag = a("</");
-    StringC close_end_tag = a(">\n");
-    StringC attr_open = a(" ");
-    StringC attr_equals = a("=\"");
-    StringC attr_close = a("\"");
-    StringC xml_decl = a("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ");
-    StringC public_open = a(" PUBLIC \"");
-    StringC system_open = a(" SYSTEM \"");
-    StringC ids_between = a("\" \"");
-    StringC doctype_close = a(">\n\n");
-    // Runs of 1 to c_tabRuns tabs, so that one indentation is one piece.
-    static constexpr int c_tabRuns = 16;
-    StringC tabs[c_tabRuns + 1];
-
-    PiecesT() {
-        for (int i = 1; i <= c_tabRuns; ++i) {
-            tabs[i] = tabs[i - 1] + StringC(static_cast<UCS4T>('\t'));
-        }
-    }
-};
-
-const PiecesT& pieces() {
-    static const PiecesT p;
-    return p;
+const xmlescape::EscapeTableT* table(const void* t) {
+    return static_cast<const xmlescape::EscapeTableT*>(t);
 }
 
 }  // namespace
 
+// The pieces of one operation gathered into one write where they fit, so
+// that a tag or an attribute reaches the sink as one piece.
+class XmlOutputStreamC::PiecesT {
+public:
+    explicit PiecesT(XmlOutputStreamC& out) : m_out(out), m_used(0) {}
+    ~PiecesT() { flush(); }
+    PiecesT(const PiecesT&) = delete;
+    PiecesT& operator=(const PiecesT&) = delete;
+
+    void add(const char* p, size_t n) {
+        if (m_used + n > sizeof m_buffer) {
+            flush();
+            if (n > sizeof m_buffer / 2) {
+                m_out.put(p, n);
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, p, n);
+        m_used += n;
+    }
+    template <size_t N>
+    void add(const char (&literal)[N]) {
+        add(literal, N - 1);
+    }
+    void flush() {
+        if (m_used > 0) {
+            m_out.put(m_buffer, m_used);
+            m_used = 0;
+        }
+    }
+
+private:
+    XmlOutputStreamC& m_out;
+    size_t m_used;
+    char m_buffer[512];
+};
+
 XmlOutputStreamC::XmlOutputStreamC()
     : empty_tag(false), no_children(false), in_tag(false), error(0), depth(0) {}
 
-ErrorT XmlOutputStreamC::write(StringC s) {
+ErrorT XmlOutputStreamC::write(const StringC& s) {
     if (error == 0) {
         const ErrorT result = writeString(s);
         if (failed(result)) {
@@ -60,25 +73,48 @@ ErrorT XmlOutputStreamC::write(StringC s) {
     return error;
 }
 
+ErrorT XmlOutputStreamC::writeBytes(const char* bytes, size_t n) {
+    return writeString(StringC(bytes, n, StringC::CC_VALID_UTF8));
+}
+
+void XmlOutputStreamC::put(const char* bytes, size_t n) {
+    if (error == 0) {
+        const ErrorT result = writeBytes(bytes, n);
+        if (failed(result)) {
+            error = result;
+        }
+    }
+}
+
 void XmlOutputStreamC::refuse(ErrorT code, const StringC& text) {
     if (error == 0) {
         error = Error(code, XmlBindErrorText(code), ArgListC(text));
     }
 }
 
-bool XmlOutputStreamC::checkName(const StringC& name) {
-    if (xmlname::isName(name)) {
-        return true;
+void XmlOutputStreamC::putName(PiecesT& out, const StringC& name) {
+    const xmlbytes::Utf8ViewT u(name);
+    if (xmlname::isName(u.data(), u.size())) {
+        out.add(u.chars(), u.size());
+    } else {
+        refuse(c_errXmlBadName, name);
     }
-    refuse(c_errXmlBadName, name);
-    return false;
+}
+
+void XmlOutputStreamC::putEscaped(PiecesT& out, const char* bytes, size_t n, const void* escapes) {
+    table(escapes)->write(reinterpret_cast<const unsigned char*>(bytes), n,
+                          [&out](const char* p, size_t k) { out.add(p, k); });
+}
+
+void XmlOutputStreamC::indentInto(PiecesT& out) {
+    for (int left = depth; left > 0; left -= c_tabRun) {
+        out.add(c_tabs, static_cast<size_t>(left < c_tabRun ? left : c_tabRun));
+    }
 }
 
 void XmlOutputStreamC::indent() {
-    const PiecesT& p = pieces();
-    for (int left = depth; left > 0; left -= PiecesT::c_tabRuns) {
-        write(p.tabs[left < PiecesT::c_tabRuns ? left : PiecesT::c_tabRuns]);
-    }
+    PiecesT out(*this);
+    indentInto(out);
 }
 
 void XmlOutputStreamC::closeTag() {
@@ -86,14 +122,14 @@ void XmlOutputStreamC::closeTag() {
         CMN_ASSERT(in_tag);
         return;
     }
-    write(pieces().close_tag);
+    put(">", 1);
     in_tag = false;
 }
 
 void XmlOutputStreamC::finish() {
     if (in_tag) {
         closeTag();
-        write(pieces().newline);
+        put("\n", 1);
     }
 }
 
@@ -107,7 +143,8 @@ StringC XmlOutputStreamC::escapeMagic(StringC text, StringC characters,
 }
 
 ErrorT XmlOutputStreamC::startDocument(StringC root, StringC publicId, StringC systemId) {
-    if (!checkName(root)) {
+    if (!xmlname::isName(root)) {
+        refuse(c_errXmlBadName, root);
         return error;
     }
     if (!xmlname::isPublicId(publicId)) {
@@ -118,22 +155,27 @@ ErrorT XmlOutputStreamC::startDocument(StringC root, StringC publicId, StringC s
         refuse(c_errXmlBadSystemId, systemId);
         return error;
     }
-    const PiecesT& p = pieces();
-    write(p.xml_decl);
-    write(root);
-    if (!publicId.isEmpty()) {
+    const xmlbytes::Utf8ViewT rootBytes(root);
+    const xmlbytes::Utf8ViewT publicBytes(publicId);
+    const xmlbytes::Utf8ViewT systemBytes(systemId);
+    PiecesT out(*this);
+    out.add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE ");
+    out.add(rootBytes.chars(), rootBytes.size());
+    if (publicBytes.size() > 0) {
         CMN_ASSERT(!systemId.isEmpty());
-        write(p.public_open);
-        write(publicId);
-        write(p.ids_between);
-        write(systemId);
-        write(p.attr_close);
-    } else if (!systemId.isEmpty()) {
-        write(p.system_open);
-        write(systemId);
-        write(p.attr_close);
+        out.add(" PUBLIC \"");
+        out.add(publicBytes.chars(), publicBytes.size());
+        out.add("\" \"");
+        out.add(systemBytes.chars(), systemBytes.size());
+        out.add("\"");
+    } else if (systemBytes.size() > 0) {
+        out.add(" SYSTEM \"");
+        out.add(systemBytes.chars(), systemBytes.size());
+        out.add("\"");
     }
-    return write(p.doctype_close);
+    out.add(">\n\n");
+    out.flush();
+    return error;
 }
 
 ErrorT XmlOutputStreamC::saveObject(XmlDocumentI* doc) {
@@ -165,15 +207,15 @@ ErrorT XmlOutputStreamC::startObject(StringC tag) {
     if (depth >= c_xmlMaxDepth && error == 0) {
         error = Error(c_errXmlTooDeep, XmlBindErrorText(c_errXmlTooDeep));
     }
-    checkName(tag);
-    const PiecesT& p = pieces();
+    PiecesT out(*this);
     if (in_tag) {
-        closeTag();
-        write(p.newline);
+        out.add(">\n");
+        in_tag = false;
     }
-    indent();
-    write(p.open_tag);
-    write(tag);
+    indentInto(out);
+    out.add("<");
+    putName(out, tag);
+    out.flush();
     in_tag = true;
     empty_tag = true;
     no_children = true;
@@ -189,64 +231,66 @@ ErrorT XmlOutputStreamC::saveAttr(StringC name, StringC value) {
         }
         return error;
     }
-    if (!checkName(name)) {
-        return error;
+    PiecesT out(*this);
+    out.add(" ");
+    putName(out, name);
+    if (error == 0) {
+        out.add("=\"");
+        const xmlbytes::Utf8ViewT u(value);
+        putEscaped(out, u.chars(), u.size(), &xmlescape::attrTable());
+        out.add("\"");
     }
-    const PiecesT& p = pieces();
-    write(p.attr_open);
-    write(name);
-    write(p.attr_equals);
-    write(escapeAttrVal(value));
-    return write(p.attr_close);
+    out.flush();
+    return error;
 }
 
 ErrorT XmlOutputStreamC::saveText(StringC text) {
+    PiecesT out(*this);
     if (in_tag) {
-        closeTag();
+        out.add(">");
+        in_tag = false;
     }
-    const StringC s = escapeText(text);
-    const UTF8C u(s);
-    const char* bytes = reinterpret_cast<const char*>(u.value());
+    const xmlbytes::Utf8ViewT u(text);
+    const char* bytes = u.chars();
     size_t from = 0;
-    size_t to = u.bytes();
-    // A blank is one byte, and never the last byte of a longer character.
+    size_t to = u.size();
+    // A blank is one byte, and escaping leaves blanks as they are.
     if (to > 0 && bytes[0] == ' ') {
-        write(pieces().newline);
-        indent();
+        out.add("\n");
+        indentInto(out);
         from = 1;
     }
     const bool trailing = to > from && bytes[to - 1] == ' ';
     if (trailing) {
         --to;
     }
-    if (to > from) {
-        write(from == 0 && to == u.bytes()
-                  ? s
-                  : StringC(bytes + from, to - from, StringC::CC_VALID_UTF8));
-    }
+    putEscaped(out, bytes + from, to - from, &xmlescape::textTable());
     if (trailing) {
-        write(pieces().newline);
+        out.add("\n");
         --depth;
-        indent();
+        indentInto(out);
         ++depth;
     }
+    out.flush();
     empty_tag = false;
     return error;
 }
 
 ErrorT XmlOutputStreamC::endObject(StringC tag) {
-    const PiecesT& p = pieces();
     --depth;
+    PiecesT out(*this);
     if (empty_tag) {
-        write(p.close_empty_tag);
+        out.add("/>\n");
     } else {
         if (!no_children) {
-            indent();
+            indentInto(out);
         }
-        write(p.open_end_tag);
-        write(tag);
-        write(p.close_end_tag);
+        out.add("</");
+        const xmlbytes::Utf8ViewT u(tag);
+        out.add(u.chars(), u.size());
+        out.add(">\n");
     }
+    out.flush();
     in_tag = false;
     empty_tag = false;
     no_children = false;

@@ -13,7 +13,8 @@
 // c_errXmlBadPublicId, c_errXmlBadSystemId) so that no text can turn into
 // markup. Characters that XML cannot hold are written as "~".
 //
-// Slot order: those of XmlOutputStreamI, then writeString, startDocument.
+// Slot order: those of XmlOutputStreamI, then writeString, startDocument,
+// writeBytes.
 class XmlOutputStreamC : public XmlOutputStreamI {
 public:
     ~XmlOutputStreamC() override {}
@@ -31,9 +32,13 @@ public:
     virtual ErrorT writeString(StringC s) = 0;
     // The XML declaration, the document type declaration and an empty line.
     virtual ErrorT startDocument(StringC root, StringC publicId, StringC systemId);
+    // n bytes of UTF-8: every piece of output goes through here. The default
+    // hands them to writeString as one string; a sink that takes bytes
+    // overrides it and saves making a string for each piece.
+    virtual ErrorT writeBytes(const char* bytes, size_t n);
 
     // writeString unless a failure is already held; keeps its failure.
-    ErrorT write(StringC s);
+    ErrorT write(const StringC& s);
     // depth tabs.
     void indent();
     // The ">" owed by an open start tag.
@@ -61,9 +66,17 @@ protected:
     XmlOutputStreamC();
 
 private:
+    class PiecesT;
+
+    // writeBytes unless a failure is held; keeps its failure.
+    void put(const char* bytes, size_t n);
+    void indentInto(PiecesT& out);
+    // The name, when it is an XML name; else the refusal.
+    void putName(PiecesT& out, const StringC& name);
+    // n bytes of text escaped with the table.
+    void putEscaped(PiecesT& out, const char* bytes, size_t n, const void* table);
     // Sets error to code unless one is held, recording the refused text.
     void refuse(ErrorT code, const StringC& text);
-    bool checkName(const StringC& name);
 };
 
 static_assert(sizeof(BooleanT) == 1, "one-byte flags");

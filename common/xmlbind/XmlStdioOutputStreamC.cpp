@@ -4,8 +4,6 @@
 
 #include <cerrno>
 
-#include "common/string/api/UTF8C.h"
-
 XmlStdioOutputStreamC::XmlStdioOutputStreamC(FILE* stream) : fp(stream), close_file(false) {}
 
 XmlStdioOutputStreamC::XmlStdioOutputStreamC(const char* path, const char* mode)
@@ -32,13 +30,16 @@ XmlStdioOutputStreamC::~XmlStdioOutputStreamC() {
 }
 
 ErrorT XmlStdioOutputStreamC::writeString(StringC s) {
-    const UTF8C u(s);
+    const UTF8T* bytes = s.utf8();
+    const ErrorT err = writeBytes(reinterpret_cast<const char*>(bytes), s.utf8Bytes());
+    s.utf8Release(bytes);
+    return err;
+}
+
+ErrorT XmlStdioOutputStreamC::writeBytes(const char* bytes, size_t n) {
     errno = 0;
-    size_t written = 0;
-    if (fp != nullptr) {
-        written = fwrite(u.value(), 1, u.bytes(), fp);
-    }
-    if (written < u.bytes()) {
+    const size_t written = fp != nullptr ? fwrite(bytes, 1, n, fp) : 0;
+    if (written < n) {
         const ErrorT err = LastStdioError();
         return err != 0 ? err : errnoResult(EIO);
     }

@@ -20,6 +20,8 @@ public:
     // One fwrite of the UTF-8 bytes; a short write is LastStdioError(), or
     // 0xE0000005 (EIO) when errno tells nothing.
     ErrorT writeString(StringC s) override;
+    // The same for n bytes, without a string.
+    ErrorT writeBytes(const char* bytes, size_t n) override;
 
     // 0xE0000000 | (errno & 0xFFFF), or 0 when errno is 0.
     ErrorT LastStdioError();

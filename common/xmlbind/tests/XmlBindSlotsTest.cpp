@@ -5,71 +5,68 @@
 
 #include <cstddef>
 
-#include "common/cmnlib/tests/SlotOf.h"
+#include "common/testsupport/LayoutCheck.h"
+#include "common/testsupport/SlotIndex.h"
 #include "common/xmlbind/XmlDocTypeHandlerI.h"
 #include "common/xmlbind/XmlDocumentI.h"
 #include "common/xmlbind/XmlParentI.h"
 #include "common/xmlbind/XmlStdioOutputStreamC.h"
 
-using cmntest::slotOf;
+using testsupport::vtableSlot;
 
 namespace {
 
 TEST(XmlBindSlotsTest, NodeInterfaces) {
-    EXPECT_EQ(2, slotOf(&XmlNodeI::getTag));
-    EXPECT_EQ(3, slotOf(&XmlNodeI::setAttr));
-    EXPECT_EQ(4, slotOf(&XmlNodeI::addChild));
-    EXPECT_EQ(5, slotOf(&XmlNodeI::addText));
-    EXPECT_EQ(6, slotOf(&XmlNodeI::addEntityRef));
-    EXPECT_EQ(7, slotOf(&XmlNodeI::saveTo));
-    EXPECT_EQ(8, slotOf(&XmlParentI::numChildren));
-    EXPECT_EQ(9, slotOf(&XmlParentI::getChild));
-    EXPECT_EQ(2, slotOf(&XmlDocumentI::getNode));
-    EXPECT_EQ(3, slotOf(&XmlDocumentI::getPublicId));
-    EXPECT_EQ(4, slotOf(&XmlDocumentI::getSystemId));
+    EXPECT_EQ(2, vtableSlot(&XmlNodeI::getTag));
+    EXPECT_EQ(3, vtableSlot(&XmlNodeI::setAttr));
+    EXPECT_EQ(4, vtableSlot(&XmlNodeI::addChild));
+    EXPECT_EQ(5, vtableSlot(&XmlNodeI::addText));
+    EXPECT_EQ(6, vtableSlot(&XmlNodeI::addEntityRef));
+    EXPECT_EQ(7, vtableSlot(&XmlNodeI::saveTo));
+    EXPECT_EQ(8, vtableSlot(&XmlParentI::numChildren));
+    EXPECT_EQ(9, vtableSlot(&XmlParentI::getChild));
+    EXPECT_EQ(2, vtableSlot(&XmlDocumentI::getNode));
+    EXPECT_EQ(3, vtableSlot(&XmlDocumentI::getPublicId));
+    EXPECT_EQ(4, vtableSlot(&XmlDocumentI::getSystemId));
 }
 
 TEST(XmlBindSlotsTest, DocTypeHandler) {
     typedef XmlDocTypeHandlerI H;
-    EXPECT_EQ(2, slotOf(&H::getPublicId));
-    EXPECT_EQ(3, slotOf(static_cast<ErrorT (H::*)(StringC, XmlDocumentI**)>(&H::newDocument)));
-    EXPECT_EQ(4, slotOf(static_cast<ErrorT (H::*)(XmlNodeI*, StringC, XmlNodeI**)>(&H::newNode)));
-    EXPECT_EQ(5, slotOf(&H::expandEntity));
-    EXPECT_EQ(6, slotOf(static_cast<ErrorT (H::*)(StringC, const StringC*, const StringC*, int,
-                                                  XmlDocumentI**)>(&H::newDocument)));
-    EXPECT_EQ(7, slotOf(static_cast<ErrorT (H::*)(XmlNodeI*, StringC, const StringC*,
-                                                  const StringC*, int, XmlNodeI**)>(&H::newNode)));
+    EXPECT_EQ(2, vtableSlot(&H::getPublicId));
+    EXPECT_EQ(3, vtableSlot(static_cast<ErrorT (H::*)(StringC, XmlDocumentI**)>(&H::newDocument)));
+    EXPECT_EQ(4,
+              vtableSlot(static_cast<ErrorT (H::*)(XmlNodeI*, StringC, XmlNodeI**)>(&H::newNode)));
+    EXPECT_EQ(5, vtableSlot(&H::expandEntity));
+    EXPECT_EQ(6, vtableSlot(static_cast<ErrorT (H::*)(StringC, const StringC*, const StringC*, int,
+                                                      XmlDocumentI**)>(&H::newDocument)));
+    EXPECT_EQ(
+        7, vtableSlot(static_cast<ErrorT (H::*)(XmlNodeI*, StringC, const StringC*, const StringC*,
+                                                int, XmlNodeI**)>(&H::newNode)));
 }
 
 TEST(XmlBindSlotsTest, OutputStream) {
     typedef XmlOutputStreamI O;
-    EXPECT_EQ(2, slotOf(static_cast<ErrorT (O::*)(XmlDocumentI*)>(&O::saveObject)));
-    EXPECT_EQ(3, slotOf(&O::saveAttr));
-    EXPECT_EQ(4, slotOf(&O::saveText));
-    EXPECT_EQ(5, slotOf(static_cast<ErrorT (O::*)(XmlNodeI*)>(&O::saveObject)));
-    EXPECT_EQ(6, slotOf(&O::saveEntityRef));
-    EXPECT_EQ(7, slotOf(&O::addKey));
-    EXPECT_EQ(8, slotOf(&O::startObject));
-    EXPECT_EQ(9, slotOf(&O::endObject));
-    EXPECT_EQ(10, slotOf(&XmlOutputStreamC::writeString));
-    EXPECT_EQ(11, slotOf(&XmlOutputStreamC::startDocument));
+    EXPECT_EQ(2, vtableSlot(static_cast<ErrorT (O::*)(XmlDocumentI*)>(&O::saveObject)));
+    EXPECT_EQ(3, vtableSlot(&O::saveAttr));
+    EXPECT_EQ(4, vtableSlot(&O::saveText));
+    EXPECT_EQ(5, vtableSlot(static_cast<ErrorT (O::*)(XmlNodeI*)>(&O::saveObject)));
+    EXPECT_EQ(6, vtableSlot(&O::saveEntityRef));
+    EXPECT_EQ(7, vtableSlot(&O::addKey));
+    EXPECT_EQ(8, vtableSlot(&O::startObject));
+    EXPECT_EQ(9, vtableSlot(&O::endObject));
+    EXPECT_EQ(10, vtableSlot(&XmlOutputStreamC::writeString));
+    EXPECT_EQ(11, vtableSlot(&XmlOutputStreamC::startDocument));
+    EXPECT_EQ(12, vtableSlot(&XmlOutputStreamC::writeBytes));
 }
 
-template <class T, class F>
-ptrdiff_t offsetIn(T& object, F& field) {
-    return reinterpret_cast<char*>(&field) - reinterpret_cast<char*>(&object);
-}
-
-TEST(XmlBindSlotsTest, WriterFields) {
-    XmlStdioOutputStreamC out(static_cast<FILE*>(nullptr));
-    EXPECT_EQ(8, offsetIn(out, out.empty_tag));
-    EXPECT_EQ(9, offsetIn(out, out.no_children));
-    EXPECT_EQ(10, offsetIn(out, out.in_tag));
-    EXPECT_EQ(16, offsetIn(out, out.error));
-    EXPECT_EQ(24, offsetIn(out, out.depth));
-    EXPECT_EQ(32, offsetIn(out, out.fp));
-    EXPECT_EQ(40, offsetIn(out, out.close_file));
-    EXPECT_EQ(48u, sizeof(XmlStdioOutputStreamC));
-}
+static_assert(FIELD_OFFSET(XmlStdioOutputStreamC, empty_tag) == 8, "the flags follow the vptr");
+static_assert(FIELD_OFFSET(XmlStdioOutputStreamC, no_children) == 9, "one byte each");
+static_assert(FIELD_OFFSET(XmlStdioOutputStreamC, in_tag) == 10, "one byte each");
+static_assert(FIELD_OFFSET(XmlStdioOutputStreamC, error) == 16, "then the sticky result");
+static_assert(FIELD_OFFSET(XmlStdioOutputStreamC, depth) == 24, "then the depth");
+static_assert(FIELD_OFFSET(XmlStdioOutputStreamC, fp) == 32, "the stream after the base");
+static_assert(FIELD_OFFSET(XmlStdioOutputStreamC, close_file) == 40, "then close_file");
+static_assert(sizeof(XmlStdioOutputStreamC) == 48, "nothing more");
+static_assert(sizeof(XmlOutputStreamC) == 32, "the writer's five fields");
 
 }  // namespace

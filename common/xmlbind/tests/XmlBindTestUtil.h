@@ -18,14 +18,14 @@ inline StringC s(const std::string& text) {
     return StringC(text.data(), text.size(), StringC::CC_UTF8);
 }
 
-// Bytes taken as they are, valid UTF-8 or not.
-inline StringC raw(const std::string& bytes) {
-    return StringC(bytes.data(), bytes.size(), StringC::CC_VALID_UTF8);
-}
-
 inline std::string str(const StringC& text) {
     const UTF8C u(text);
     return std::string(reinterpret_cast<const char*>(u.value()), u.bytes());
+}
+
+// Bytes taken as they are, valid UTF-8 or not.
+inline StringC raw(const std::string& bytes) {
+    return StringC(bytes.data(), bytes.size(), StringC::CC_VALID_UTF8);
 }
 
 // Counts the live test nodes, so that tests see what was deleted.

@@ -1,0 +1,84 @@
+#include "common/xmlbind/XmlBindFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "common/cmnlib/assert.h"
+#include "common/file/FileNameC.h"
+#include "common/string/api/UTF8C.h"
+#include "common/xmlbind/XmlBinderC.h"
+
+namespace {
+
+constexpr size_t c_blockSize = 1024;
+
+// The UTF-8 byte-order mark, and the UTF-8 form of U+FFFE.
+bool startsWithMark(const char* block, size_t n) {
+    return n >= 3 && (std::memcmp(block, "\xEF\xBB\xBF", 3) == 0 ||
+                      std::memcmp(block, "\xEF\xBF\xBE", 3) == 0);
+}
+
+ErrorT systemFailure() { return errno != 0 ? errnoResult(errno) : errnoResult(EIO); }
+
+// Feeds every block of fp to binder: 0 or the first failure.
+ErrorT feed(FILE* fp, XmlBinderC& binder, char* block) {
+    bool first = true;
+    for (;;) {
+        errno = 0;
+        const size_t got = fread(block, 1, c_blockSize, fp);
+        if (ferror(fp)) {
+            return systemFailure();
+        }
+        if (got == 0) {
+            return 0;
+        }
+        const size_t skip = first && startsWithMark(block, got) ? 3 : 0;
+        first = false;
+        const ErrorT err = binder.parseText(block + skip, got - skip, false);
+        if (err != 0) {
+            return err;
+        }
+    }
+}
+
+}  // namespace
+
+ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT expand,
+                   XmlDocumentI** doc, long* line, long* column) {
+    if (line != nullptr) {
+        *line = 0;
+    }
+    if (column != nullptr) {
+        *column = 0;
+    }
+    if (file == nullptr || doc == nullptr) {
+        CMN_ASSERT_MSG(file != nullptr, "file != 0");
+        CMN_ASSERT_MSG(doc != nullptr, "doc_pp != 0");
+        return c_errNoOutPointer;
+    }
+    const UTF8C path(file->getPath());
+    errno = 0;
+    FILE* fp = fopen(reinterpret_cast<const char*>(path.value()), "re");
+    if (fp == nullptr) {
+        return systemFailure();
+    }
+    XmlBinderC binder(handler, expand, "");
+    char block[c_blockSize];
+    ErrorT err = feed(fp, binder, block);
+    fclose(fp);
+    if (err == 0) {
+        err = binder.parseText(block, 0, true);
+    }
+    if (err == 0) {
+        *doc = binder.document();
+        return 0;
+    }
+    if (line != nullptr) {
+        *line = binder.getCurrentLineNumber();
+    }
+    if (column != nullptr) {
+        *column = binder.getCurrentColumnNumber();
+    }
+    return err;
+}
