@@ -15,6 +15,8 @@
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 
+using conttest::BrokenInvariantT;
+using conttest::expectEachEndsTheProcess;
 using conttest::logged;
 using conttest::runAsserting;
 using testsupport::vtableSlot;
@@ -264,11 +266,7 @@ TEST(CompareM, MinMaxAndCompare) {
 }
 
 TEST(ArrayAssertions, BrokenInvariantsEndTheProcess) {
-    struct CaseT {
-        const char* text;
-        int (*body)();
-    };
-    const CaseT cases[] = {
+    const BrokenInvariantT cases[] = {
         {"Attempt to add past end of BlobArrayC",
          [] {
              IntBlobArrayC a;
@@ -325,12 +323,7 @@ TEST(ArrayAssertions, BrokenInvariantsEndTheProcess) {
              return 0;
          }},
     };
-    for (const auto& c : cases) {
-        auto run = runAsserting("", c.body);
-        EXPECT_TRUE(run.exited) << c.text;
-        EXPECT_EQ(1, run.code) << c.text;
-        EXPECT_TRUE(logged(run, c.text)) << c.text << ": " << run.log;
-    }
+    expectEachEndsTheProcess(cases);
 }
 
 TEST(ArrayAssertions, AddPastEndAppendsWhenContinuing) {

@@ -1,6 +1,9 @@
 // Runs a body in a forked child and reports which assertion texts it logged.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <string>
 
 #include "common/cmnlib/tests/ForkChild.h"
@@ -24,6 +27,24 @@ AssertRunT runAsserting(const std::string& env, BodyT body) {
 
 inline bool logged(const AssertRunT& run, const std::string& text) {
     return run.log.find("Assertion (" + text + ") failed") != std::string::npos;
+}
+
+// A body that breaks the invariant whose assertion text it names.
+struct BrokenInvariantT {
+    const char* text;
+    int (*body)();
+};
+
+// Each body, run in a child that ends on the first assertion, exits with
+// code 1 after logging its text.
+template <size_t N>
+void expectEachEndsTheProcess(const BrokenInvariantT (&cases)[N]) {
+    for (const BrokenInvariantT& c : cases) {
+        AssertRunT run = runAsserting("", c.body);
+        EXPECT_TRUE(run.exited) << c.text;
+        EXPECT_EQ(1, run.code) << c.text;
+        EXPECT_TRUE(logged(run, c.text)) << c.text << ": " << run.log;
+    }
 }
 
 }  // namespace conttest

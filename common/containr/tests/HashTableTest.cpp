@@ -13,8 +13,8 @@
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 
-using conttest::logged;
-using conttest::runAsserting;
+using conttest::BrokenInvariantT;
+using conttest::expectEachEndsTheProcess;
 using testsupport::vtableSlot;
 
 typedef HashMapM<unsigned long, int> IdMapT;  // identity hash: buckets are predictable
@@ -398,11 +398,7 @@ TEST(HashTableC, DumpAndConsistencyReports) {
 }
 
 TEST(HashAssertions, BrokenInvariantsEndTheProcess) {
-    struct CaseT {
-        const char* text;
-        int (*body)();
-    };
-    const CaseT cases[] = {
+    const BrokenInvariantT cases[] = {
         {"Element incorrectly initialized or already in another hashtable",
          [] {
              IdMapT a;
@@ -439,12 +435,7 @@ TEST(HashAssertions, BrokenInvariantsEndTheProcess) {
              return (*it).found() ? 3 : 4;
          }},
     };
-    for (const auto& c : cases) {
-        auto run = runAsserting("", c.body);
-        EXPECT_TRUE(run.exited) << c.text;
-        EXPECT_EQ(1, run.code) << c.text;
-        EXPECT_TRUE(logged(run, c.text)) << c.text << ": " << run.log;
-    }
+    expectEachEndsTheProcess(cases);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 
+using conttest::BrokenInvariantT;
+using conttest::expectEachEndsTheProcess;
 using conttest::logged;
 using conttest::runAsserting;
 using testsupport::vtableSlot;
@@ -272,11 +274,7 @@ TEST(ListDoubleC, RemovalFromEveryPosition) {
 }
 
 TEST(ListAssertions, BrokenInvariantsEndTheProcess) {
-    struct CaseT {
-        const char* text;
-        int (*body)();
-    };
-    const CaseT cases[] = {
+    const BrokenInvariantT cases[] = {
         {"Element incorrectly initialized or already in another list",
          [] {
              // The process ends inside prepend, so nothing is unwound.
@@ -303,12 +301,7 @@ TEST(ListAssertions, BrokenInvariantsEndTheProcess) {
              return 0;
          }},
     };
-    for (const auto& c : cases) {
-        auto run = runAsserting("", c.body);
-        EXPECT_TRUE(run.exited) << c.text;
-        EXPECT_EQ(1, run.code) << c.text;
-        EXPECT_TRUE(logged(run, c.text)) << run.log;
-    }
+    expectEachEndsTheProcess(cases);
 }
 
 TEST(ListAssertions, ContinuingLeavesTheListUnchanged) {
