@@ -11,14 +11,14 @@
 #include "common/containr/RefCountC.h"
 #include "common/containr/RefM.h"
 #include "common/containr/StackM.h"
-#include "common/containr/tests/AssertChild.h"
+#include "common/testsupport/AssertChild.h"
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 
-using conttest::BrokenInvariantT;
-using conttest::expectEachEndsTheProcess;
-using conttest::logged;
-using conttest::runAsserting;
+using testsupport::BrokenInvariantT;
+using testsupport::expectEachEndsTheProcess;
+using testsupport::logged;
+using testsupport::runAsserting;
 using testsupport::vtableSlot;
 
 static_assert(FIELD_OFFSET(BlobArrayC, elem_size) == 8, "elem_size follows the vptr");

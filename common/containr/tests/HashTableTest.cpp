@@ -9,12 +9,12 @@
 #include "common/containr/HashErrors.h"
 #include "common/containr/HashMapM.h"
 #include "common/containr/HashTableC.h"
-#include "common/containr/tests/AssertChild.h"
+#include "common/testsupport/AssertChild.h"
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 
-using conttest::BrokenInvariantT;
-using conttest::expectEachEndsTheProcess;
+using testsupport::BrokenInvariantT;
+using testsupport::expectEachEndsTheProcess;
 using testsupport::vtableSlot;
 
 typedef HashMapM<unsigned long, int> IdMapT;  // identity hash: buckets are predictable

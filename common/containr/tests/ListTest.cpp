@@ -8,14 +8,14 @@
 #include "common/containr/ListLWC.h"
 #include "common/containr/ListSingleC.h"
 #include "common/containr/ListSingleUncountedC.h"
-#include "common/containr/tests/AssertChild.h"
+#include "common/testsupport/AssertChild.h"
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 
-using conttest::BrokenInvariantT;
-using conttest::expectEachEndsTheProcess;
-using conttest::logged;
-using conttest::runAsserting;
+using testsupport::BrokenInvariantT;
+using testsupport::expectEachEndsTheProcess;
+using testsupport::logged;
+using testsupport::runAsserting;
 using testsupport::vtableSlot;
 
 static_assert(sizeof(ListLWC) == sizeof(void*), "one word");

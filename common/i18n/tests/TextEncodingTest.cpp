@@ -1,7 +1,6 @@
 // The eight encoding objects, lookup by name, and the slot orders and
 // layouts other deliverables rely on.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,9 +27,12 @@
 #include "common/i18n/WCharTextDecoderC.h"
 #include "common/i18n/WCharTextEncoderC.h"
 #include "common/i18n/tests/EncodingTestUtil.h"
+#include "common/testsupport/AssertChild.h"
 #include "common/testsupport/SlotIndex.h"
 
 using namespace enctest;
+using testsupport::AssertRunT;
+using testsupport::runAsserting;
 
 namespace {
 
@@ -282,42 +284,6 @@ TEST(UnusedByteBuffer, PrepareFirstChar) {
     EXPECT_EQ(0u, firstLen);
 }
 
-// Runs body in a child process inside a fresh directory; returns its exit
-// status and what it appended to assert.log.
-struct DeathT {
-    int status;
-    std::string log;
-};
-
-template <class BodyF>
-DeathT runInChild(BodyF body) {
-    char dir[] = "/tmp/enc_test_XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(dir));
-    const pid_t pid = fork();
-    if (pid == 0) {
-        unsetenv("ASSERT_CONTINUE");
-        unsetenv("ASSERT_DEBUG");
-        unsetenv("COREDUMP");
-        if (chdir(dir) != 0) _exit(90);
-        if (freopen("/dev/null", "w", stderr) == nullptr) _exit(91);
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::string logPath = std::string(dir) + "/assert.log";
-    std::string log;
-    if (FILE* f = fopen(logPath.c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) log.append(buf, n);
-        fclose(f);
-    }
-    unlink(logPath.c_str());
-    rmdir(dir);
-    return DeathT{status, log};
-}
-
 TEST(UnusedByteBuffer, BrokenInvariantsAreFatal) {
     const BytesT in = bytes({1, 2, 3, 4, 5});
     struct {
@@ -343,12 +309,13 @@ TEST(UnusedByteBuffer, BrokenInvariantsAreFatal) {
         {"restore without a copy", [](ProbeBufferC& b) { b.restoreUnusedBytes(); }},
     };
     for (const auto& c : cases) {
-        const DeathT d = runInChild([&c] {
+        const AssertRunT d = runAsserting("", [&c] {
             ProbeBufferC b(4);
             c.misuse(b);
+            return 0;
         });
-        ASSERT_TRUE(WIFEXITED(d.status)) << c.what;
-        EXPECT_EQ(1, WEXITSTATUS(d.status)) << c.what;
+        ASSERT_TRUE(d.exited) << c.what;
+        EXPECT_EQ(1, d.code) << c.what;
         EXPECT_NE(std::string::npos, d.log.find("Assertion (")) << c.what << ": " << d.log;
         EXPECT_NE(std::string::npos, d.log.find("UnusedByteBufferC.cpp"))
             << c.what << ": " << d.log;
@@ -357,8 +324,7 @@ TEST(UnusedByteBuffer, BrokenInvariantsAreFatal) {
 
 // With ASSERT_CONTINUE the process goes on and the buffer stays sound.
 TEST(UnusedByteBuffer, ContinuingAfterABrokenInvariant) {
-    const DeathT d = runInChild([] {
-        setenv("ASSERT_CONTINUE", "1", 1);
+    const AssertRunT d = runAsserting("ASSERT_CONTINUE", [] {
         ProbeBufferC b(4);
         const BytesT in = bytes({1, 2, 3, 4, 5});
         b.storeUnusedBytes(in.data(), 5);
@@ -367,9 +333,10 @@ TEST(UnusedByteBuffer, ContinuingAfterABrokenInvariant) {
         if (b.unusedByteCount() != 0) _exit(3);
         b.restoreUnusedBytes();
         if (b.unusedByteCount() != 0) _exit(4);
+        return 0;
     });
-    ASSERT_TRUE(WIFEXITED(d.status));
-    EXPECT_EQ(0, WEXITSTATUS(d.status));
+    ASSERT_TRUE(d.exited);
+    EXPECT_EQ(0, d.code);
     EXPECT_NE(std::string::npos, d.log.find("Assertion ("));
 }
 

@@ -11,29 +11,15 @@
 #include "common/string/impl/EmptyStringImplC.h"
 #include "common/string/impl/StaticStringImplC.h"
 #include "common/string/tests/StringTestUtil.h"
+#include "common/testsupport/AssertChild.h"
 
 using namespace strtest;
 
 namespace {
 
-struct RunT {
-    cmntest::ChildResultT result;
-    std::string log;
-};
-
-// Runs body with ASSERT_CONTINUE set; body returns 0 when the continuing
-// process saw the documented fallback.
-RunT runContinuing(const std::function<int()>& body) {
-    cmntest::TempDirT dir;
-    RunT run;
-    run.result = cmntest::runChild(dir.path(), "ASSERT_CONTINUE", body);
-    run.log = cmntest::readFile(dir.file("assert.log"));
-    return run;
-}
-
-bool logged(const RunT& run, const std::string& text) {
-    return run.log.find("Assertion (" + text + ") failed") != std::string::npos;
-}
+using testsupport::AssertRunT;
+using testsupport::logged;
+using testsupport::runAsserting;
 
 const std::string c_han = "\xE4\xB8\xAD";
 
@@ -81,9 +67,9 @@ TEST(StringAssert, BrokenInvariantsAreReported) {
          }},
     };
     for (const CaseT& c : cases) {
-        const RunT run = runContinuing(c.body);
-        EXPECT_TRUE(run.result.m_exited) << c.text;
-        EXPECT_EQ(run.result.m_code, 0) << c.text;
+        const AssertRunT run = runAsserting("ASSERT_CONTINUE", c.body);
+        EXPECT_TRUE(run.exited) << c.text;
+        EXPECT_EQ(run.code, 0) << c.text;
         EXPECT_TRUE(logged(run, c.text)) << c.text << " not in: " << run.log;
     }
 }
@@ -131,23 +117,23 @@ private:
 }  // namespace
 
 TEST(StringAssert, HandleStillSharedAfterUnshare) {
-    const RunT run = runContinuing([] {
+    const AssertRunT run = runAsserting("ASSERT_CONTINUE", [] {
         static SharingBodyC body;
         StringC s(body);
         s.Unshare();
         return s.isEmpty() ? 0 : 1;
     });
-    EXPECT_EQ(run.result.m_code, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(logged(run, "!str->isShared()")) << run.log;
 }
 
 TEST(StringAssert, NonEightBitEncodingForOneByte) {
-    const RunT run = runContinuing([] {
+    const AssertRunT run = runAsserting("ASSERT_CONTINUE", [] {
         // A continuing process still gets the cached body of the byte.
         const StringC s("A", 1, StringC::CC_UTF16);
         return s.length() == 1 ? 0 : 1;
     });
-    EXPECT_EQ(run.result.m_code, 0);
+    EXPECT_EQ(run.code, 0);
     EXPECT_NE(run.log.find("IsEncoding(encoding, \"vutf8\")"), std::string::npos) << run.log;
 }
 

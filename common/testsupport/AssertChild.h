@@ -8,7 +8,7 @@
 
 #include "common/cmnlib/tests/ForkChild.h"
 
-namespace conttest {
+namespace testsupport {
 
 struct AssertRunT {
     bool exited;
@@ -47,4 +47,4 @@ void expectEachEndsTheProcess(const BrokenInvariantT (&cases)[N]) {
     }
 }
 
-}  // namespace conttest
+}  // namespace testsupport
