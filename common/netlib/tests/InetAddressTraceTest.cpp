@@ -1,16 +1,14 @@
 // The trace lines of the address look-ups, written with tracing switched on
 // in a child process (trace switches are cached process-wide).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "common/cmnlib/CmnSys.h"
+#include "common/cmnlib/tests/ForkChild.h"
 #include "common/netlib/InetAddrHashTblC.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -52,19 +50,15 @@ int traceChild(const std::string& dir) {
 }
 
 TEST(InetAddressTraceTest, LookupsAndCacheAreTraced) {
-    char templ[] = "/tmp/inettraceXXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(templ));
-    const std::string dir = templ;
+    cmntest::TempDirT tmp;
+    ASSERT_FALSE(tmp.path().empty());
+    const std::string& dir = tmp.path();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) _exit(traceChild(dir));
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
-    std::ifstream in(dir + "/inet.trc");
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    std::filesystem::remove_all(dir);
+    const std::string text = cmntest::readFile(tmp.file("inet.trc"));
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(0, WEXITSTATUS(status));
 

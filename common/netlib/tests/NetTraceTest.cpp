@@ -5,26 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "NetTestSupport.h"
+#include "common/cmnlib/tests/ForkChild.h"
 #include "common/netlib/InetSocketC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/tracing/api/TracerI.h"
 
 namespace {
-
-struct TempDirT {
-    TempDirT() {
-        char templ[] = "/tmp/nettraceXXXXXX";
-        path = mkdtemp(templ);
-    }
-    ~TempDirT() { (void)system(("rm -rf '" + path + "'").c_str()); }
-    std::string path;
-};
 
 const char c_request[] = "GET / HTTP/1.0\r\nAuthorization: Basic c2VjcmV0\r\n\r\n";
 
@@ -58,20 +48,17 @@ int traceChild(const std::string& dir) {
 }
 
 TEST(NetTraceTest, LinesAreFormattedAndPayloadsMasked) {
-    TempDirT dir;
-    ASSERT_FALSE(dir.path.empty());
+    cmntest::TempDirT dir;
+    ASSERT_FALSE(dir.path().empty());
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(traceChild(dir.path));
+    if (pid == 0) _exit(traceChild(dir.path()));
     int status = 0;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(0, WEXITSTATUS(status));
 
-    std::ifstream in(dir.path + "/net.trc");
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
+    const std::string text = cmntest::readFile(dir.file("net.trc"));
     for (const char* expected : {"StreamRegistryC::Initialise(0)",
                                  "StreamRegistryC::Add(0x",
                                  "SocketC::SocketC(0x",
