@@ -9,6 +9,7 @@
 
 using nettest::RecordingWatcher;
 using nettest::ScriptedStream;
+using nettest::TimeoutIf;
 
 namespace {
 
@@ -150,12 +151,6 @@ TEST_F(EventStreamTest, SetParamAcceptsOnlyTheTimeoutSwitch) {
     ASSERT_TRUE(s.SetParam(SR_UseTimeout, "False"));
     EXPECT_FALSE(s.waiting);
 }
-
-struct TimeoutIf : NetIfC {
-    explicit TimeoutIf(StreamTimeT t) : NetIfC(false), seconds(t) {}
-    StreamTimeT Timeout() override { return seconds; }
-    StreamTimeT seconds;
-};
 
 // Idle strictly longer than the time-out at the start of the pass.
 TEST_F(EventStreamTest, TimedOutAtTheLimit) {

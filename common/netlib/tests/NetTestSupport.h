@@ -1,5 +1,6 @@
 // Helpers of the network tests: a registry reset around each test, a
-// watcher that records events, a scripted stream and loopback sockets.
+// watcher that records events, a scripted stream, an interface with a chosen
+// time-out and loopback sockets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/netlib/EventStreamC.h"
+#include "common/netlib/NetIfC.h"
 #include "common/netlib/StreamC.h"
 #include "common/netlib/StreamRegistryC.h"
 
@@ -119,6 +121,13 @@ public:
     std::string written;
     sxoff_t write_limit = -1;
     static int s_alive;
+};
+
+// The network interface with a chosen time-out.
+struct TimeoutIf : NetIfC {
+    explicit TimeoutIf(StreamTimeT t) : NetIfC(false), seconds(t) {}
+    StreamTimeT Timeout() override { return seconds; }
+    StreamTimeT seconds;
 };
 
 // Brings the registry to its first-use state before and after each test.

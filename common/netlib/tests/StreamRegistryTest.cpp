@@ -19,6 +19,7 @@
 
 using nettest::RecordingWatcher;
 using nettest::ScriptedStream;
+using nettest::TimeoutIf;
 
 namespace {
 
@@ -271,12 +272,6 @@ TEST_F(StreamRegistryTest, FailedWaitIsReportedOnTheFirstStream) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
-
-struct TimeoutIf : NetIfC {
-    explicit TimeoutIf(StreamTimeT t) : NetIfC(false), seconds(t) {}
-    StreamTimeT Timeout() override { return seconds; }
-    StreamTimeT seconds;
-};
 
 // A supervised stream that checks its idle time the way sockets do.
 struct SupervisedStream : ScriptedStream {
