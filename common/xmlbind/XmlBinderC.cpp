@@ -51,7 +51,9 @@ XmlBinderC::XmlBinderC(XmlDocTypeHandlerI* handler, BooleanT expandRefs, const c
       expand(expandRefs),
       err_code(0),
       root(nullptr),
-      m_rootTaken(false) {}
+      m_rootTaken(false),
+      m_failLine(-1),
+      m_failColumn(-1) {}
 
 XmlBinderC::~XmlBinderC() {
     if (m_rootTaken) {
@@ -68,6 +70,8 @@ XmlBinderC::~XmlBinderC() {
 void XmlBinderC::fail(ErrorT code) {
     if (err_code == 0 && failed(code)) {
         err_code = code;
+        m_failLine = GetCurrentLineNumber();
+        m_failColumn = GetCurrentColumnNumber();
     }
 }
 
@@ -80,8 +84,8 @@ ErrorT XmlBinderC::parseText(const char* bytes, size_t length, BooleanT final) {
         const size_t piece = length < c_maxPiece ? length : c_maxPiece;
         length -= piece;
         const bool last = final && length == 0;
-        if (!Parse(bytes, static_cast<int>(piece), last ? 1 : 0)) {
-            fail(c_errXmlParse + (static_cast<ErrorT>(GetErrorCode()) & 0xFFFF));
+        if (!Parse(bytes, static_cast<int>(piece), last ? 1 : 0) && err_code == 0) {
+            err_code = c_errXmlParse + (static_cast<ErrorT>(GetErrorCode()) & 0xFFFF);
         }
         bytes += piece;
     } while (length > 0 && err_code == 0);

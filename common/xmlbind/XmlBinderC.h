@@ -36,8 +36,13 @@ public:
     ErrorT parseText(const char* bytes, size_t length, BooleanT final);
     // The finished document (after the final block), handed to the caller.
     XmlDocumentI* document();
-    int getCurrentLineNumber() { return GetCurrentLineNumber(); }
-    int getCurrentColumnNumber() { return GetCurrentColumnNumber(); }
+    // The parser's position; after a failure of the handler or a node, the
+    // position of the event that failed (the parser goes on to the end of
+    // the block, ignoring what follows).
+    int getCurrentLineNumber() { return m_failLine >= 0 ? m_failLine : GetCurrentLineNumber(); }
+    int getCurrentColumnNumber() {
+        return m_failLine >= 0 ? m_failColumn : GetCurrentColumnNumber();
+    }
     // The parser's text for a parser failure; a fixed text otherwise.
     StringC getErrorString();
 
@@ -75,4 +80,6 @@ private:
     static bool isPredefinedAsWritten(const StringC& name);
 
     BooleanT m_rootTaken;
+    int m_failLine;  // -1 until a callback fails
+    int m_failColumn;
 };

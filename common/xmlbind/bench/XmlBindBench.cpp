@@ -218,9 +218,15 @@ public:
 
 void BM_XmlParserC_StringCallbacks(benchmark::State& state) {
     const std::string& doc = document();
+    const size_t chunk = state.range(0) > 0 ? static_cast<size_t>(state.range(0)) : doc.size();
     for (auto _ : state) {
         CountingParserC parser;
-        if (!parser.Parse(doc.data(), static_cast<int>(doc.size()), 1)) {
+        bool ok = true;
+        for (size_t at = 0; at < doc.size() && ok; at += chunk) {
+            const size_t n = std::min(chunk, doc.size() - at);
+            ok = parser.Parse(doc.data() + at, static_cast<int>(n), 0);
+        }
+        if (!ok || !parser.Parse(doc.data(), 0, 1)) {
             state.SkipWithError("parse failed");
             break;
         }
@@ -345,7 +351,13 @@ void BM_Libxml2_TextWriter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_XmlParserC_StringCallbacks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Whole, and in the reader's 4096-byte and the binder's 1024-byte blocks.
+BENCHMARK(BM_XmlParserC_StringCallbacks)
+    ->Arg(0)
+    ->Arg(4096)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_Libxml2_ReadMemory_DOM)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // The library's node classes, and an application's own.
 BENCHMARK(BM_XmlBindFile<InventoryHandlerC>)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -185,6 +185,19 @@ TEST(XmlBinderTest, FailureCodes) {
     }
 }
 
+TEST(XmlBinderTest, RefusalReportsThePlaceOfTheRefusedEvent) {
+    std::string doc = "<r>\n<leaf/>\n<leaf>text</leaf>\n";
+    for (int i = 0; i < 20; ++i) {
+        doc += "<leaf/>\n";
+    }
+    doc += "</r>\n";
+    LibraryHandlerC handler;
+    BoundT b = bindText(doc, handler);
+    EXPECT_EQ(c_errXmlTextNotAllowed, b.m_result);
+    EXPECT_EQ(3, b.m_line);
+    EXPECT_EQ(10, b.m_column);  // the end tag, where the text is handed over
+}
+
 TEST(XmlBinderTest, NestingBeyondTheLimit) {
     std::string doc;
     for (int i = 0; i < c_xmlMaxDepth + 5; ++i) {
@@ -196,9 +209,7 @@ TEST(XmlBinderTest, NestingBeyondTheLimit) {
     LibraryHandlerC handler;
     const int before = liveNodes();
     BoundT b = bindText(doc, handler);
-    EXPECT_TRUE(b.m_result == c_errXmlTooDeep ||
-                (static_cast<uint32_t>(b.m_result) & 0xFFFF0000u) == 0xE0CD0000u)
-        << std::hex << b.m_result;
+    EXPECT_EQ(c_errXmlTooDeep, b.m_result);
     EXPECT_EQ(before, liveNodes());
 }
 
