@@ -20,7 +20,12 @@ using hashtest::IntTblC;
 
 class HashTblTest : public testing::Test {
 protected:
-    void SetUp() override { IntElemC::s_destroyed = 0; }
+    // The key offset is measured on a sample element made on first use; make
+    // it before counting, so a test run alone counts what a full run counts.
+    void SetUp() override {
+        hashtest::intKeyOffset();
+        IntElemC::s_destroyed = 0;
+    }
 };
 
 TEST_F(HashTblTest, LadderGrowsAndShrinks) {
