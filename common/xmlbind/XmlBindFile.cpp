@@ -12,6 +12,7 @@
 namespace {
 
 constexpr size_t c_blockSize = 1024;
+constexpr size_t c_readBuffer = 64 * 1024;
 
 // The UTF-8 byte-order mark, and the UTF-8 form of U+FFFE.
 bool startsWithMark(const char* block, size_t n) {
@@ -63,6 +64,8 @@ ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT 
     if (fp == nullptr) {
         return systemFailure();
     }
+    // Blocks of 1024 bytes for the parser; fewer, larger reads from the system.
+    setvbuf(fp, nullptr, _IOFBF, c_readBuffer);
     XmlBinderC binder(handler, expand, "");
     char block[c_blockSize];
     ErrorT err = feed(fp, binder, block);

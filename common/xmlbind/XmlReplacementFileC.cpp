@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr size_t c_bufferSize = 64 * 1024;
+
 // errno of a failed step as a result, never 0.
 ErrorT lastFailure() { return errno != 0 ? errnoResult(errno) : errnoResult(EIO); }
 
@@ -43,10 +45,12 @@ mode_t modeFor(const std::string& target) {
     return newFileMode();
 }
 
-// The stream is its owner's alone: stdio need not lock it.
+// The stream is its owner's alone: stdio need not lock it. A large buffer
+// keeps the writes to the system few.
 FILE* ownStream(FILE* fp) {
     if (fp != nullptr) {
         __fsetlocking(fp, FSETLOCKING_BYCALLER);
+        setvbuf(fp, nullptr, _IOFBF, c_bufferSize);
     }
     return fp;
 }

@@ -3,13 +3,19 @@
 #include <stdio_ext.h>
 
 #include <cerrno>
+#include <string>
 
 XmlStdioOutputStreamC::XmlStdioOutputStreamC(FILE* stream) : fp(stream), close_file(false) {}
 
 XmlStdioOutputStreamC::XmlStdioOutputStreamC(const char* path, const char* mode)
     : fp(nullptr), close_file(false) {
+    // Close-on-exec, whatever the caller's mode says.
+    std::string modeE = mode != nullptr ? mode : "w";
+    if (modeE.find('e') == std::string::npos) {
+        modeE += 'e';
+    }
     errno = 0;
-    fp = fopen(path, mode);
+    fp = fopen(path, modeE.c_str());
     if (fp == nullptr) {
         error = LastStdioError();
         if (error == 0) {

@@ -9,8 +9,8 @@ class XmlStdioOutputStreamC : public XmlOutputStreamC {
 public:
     // Writes to fp, which stays open after the writer is destroyed.
     explicit XmlStdioOutputStreamC(FILE* fp);
-    // Opens path with fopen(path, mode) and closes it on destruction; a
-    // failed open leaves error set to LastStdioError().
+    // Opens path with fopen(path, mode), close-on-exec, and closes it on
+    // destruction; a failed open leaves error set to LastStdioError().
     XmlStdioOutputStreamC(const char* path, const char* mode);
     // finish(), then fclose when the stream is this writer's own.
     ~XmlStdioOutputStreamC() override;

@@ -1,4 +1,5 @@
 // The XML writer: layout, escaping, refused names and the sticky failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -271,6 +272,13 @@ TEST(XmlWriterTest, StdioWriterReportsAFullDevice) {
     XmlStdioOutputStreamC out("/dev/full", "w");
     EXPECT_EQ(0, out.error);
     EXPECT_EQ(0xE000001C, out.saveObject(&root));  // ENOSPC
+}
+
+TEST(XmlWriterTest, StdioWriterOpensCloseOnExec) {
+    cmntest::TempDirT dir;
+    XmlStdioOutputStreamC out(dir.file("x.xml").c_str(), "w");
+    ASSERT_NE(nullptr, out.fp);
+    EXPECT_NE(0, fcntl(fileno(out.fp), F_GETFD) & FD_CLOEXEC);
 }
 
 TEST(XmlWriterTest, StdioWriterThatCannotOpen) {
