@@ -4,14 +4,10 @@
 
 #include <cstdint>
 
+#include "common/comlib/JexTypes.h"
 #include "common/string/api/ArgListC.h"
-#include "common/string/api/BasicTypes.h"
 
-// The result type of component interfaces: the 32-bit code sign-extended to
-// 64 bits, so that every failure is negative. Declared here until the
-// component runtime's own declaration of the same type is in.
-typedef S64BitT JexResultT;
-
+// A 32-bit result code as a JexResultT.
 inline constexpr JexResultT toJexResult(uint32_t code) {
     return static_cast<JexResultT>(static_cast<int32_t>(code));
 }

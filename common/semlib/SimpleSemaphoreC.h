@@ -1,10 +1,8 @@
 // A named counting semaphore shared between processes.
 #pragma once
 
+#include "common/comlib/JexTypes.h"
 #include "common/string/api/StringC.h"
-
-// Truth value of the component interfaces.
-typedef bool JexBooleanT;
 
 // Slot order: the two destructor slots, ObtainResource, ReleaseResource,
 // ObtainResourceNB. One object is used by one thread.
