@@ -56,6 +56,10 @@ void logAssertion(const char* expr, const char* filename, int line_no) {
 
 }  // namespace
 
+void assertLog(const char* expr, const char* filename, int line_no) {
+  logAssertion(orEmpty(expr), orEmpty(filename), line_no);
+}
+
 int assertFatal(const char* expr, const char* filename, const int line_no) {
   const AssertModeT& mode = assertMode();
   expr = orEmpty(expr);

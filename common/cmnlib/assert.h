@@ -2,7 +2,10 @@
 #pragma once
 
 // Appends "Assertion (expr) failed file F line N" to assert.log in the current
-// directory, then aborts (ASSERT_DEBUG set), returns 0 (ASSERT_CONTINUE set)
+// directory and returns. Null texts are logged as empty ones.
+void assertLog(const char* expr, const char* filename, int line_no);
+
+// assertLog, then aborts (ASSERT_DEBUG set), returns 0 (ASSERT_CONTINUE set)
 // or ends the process with exit code 1 through Fatal.
 int assertFatal(const char* expr, const char* filename, const int line_no);
 
