@@ -1,24 +1,11 @@
 #include "common/file/OutputStreamC.h"
 
-#include "common/error/api/ErrBufI.h"
+#include "common/error/api/NewestFailure.h"
 #include "common/file/FileErrors.h"
 
 namespace {
 
 constexpr FileXferT c_copyChunk = 1024;
-
-// The code of the newest entry recorded since count was taken, else a
-// generic failure: a read that failed is never taken for the end.
-ErrorT readFailure(size_t count) {
-    ErrBufI* buf = getErrBuf(2);
-    if (buf != nullptr && buf->count() > count) {
-        const ErrEntryI* last = buf->get(buf->count() - 1);
-        if (last != nullptr && failed(last->error())) {
-            return last->error();
-        }
-    }
-    return c_errFailure;
-}
 
 }  // namespace
 
@@ -27,11 +14,10 @@ ErrorT OutputStreamC::writeFrom(InputStreamC& in, FileXferT n) {
     FileXferT left = n;
     while (n <= 0 || left > 0) {
         FileXferT want = (n > 0 && left < c_copyChunk) ? left : c_copyChunk;
-        ErrBufI* buf = getErrBuf(2);
-        const size_t before = buf != nullptr ? buf->count() : 0;
+        const size_t before = ErrorRecordCount();
         FileXferT got = in.read(chunk, want);
         if (got < 0) {
-            return readFailure(before);
+            return NewestFailureSince(before);  // a failed read is never taken for the end
         }
         if (got == 0) {
             break;

@@ -4,8 +4,7 @@
 
 #include <cerrno>
 
-#include "common/error/api/ErrBufI.h"
-#include "common/error/api/ErrEntryI.h"
+#include "common/error/api/NewestFailure.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileStreamC.h"
 #include "common/file/OutputStreamC.h"
@@ -16,23 +15,6 @@
 namespace {
 
 constexpr size_t c_copyChunk = 1024;
-
-// The newest failure recorded since count was taken, else a generic one.
-ErrorT newestFailure(size_t count) {
-    ErrBufI* buf = getErrBuf(2);
-    if (buf != nullptr && buf->count() > count) {
-        const ErrEntryI* last = buf->get(buf->count() - 1);
-        if (last != nullptr && failed(last->error())) {
-            return last->error();
-        }
-    }
-    return c_errFailure;
-}
-
-size_t recordedCount() {
-    ErrBufI* buf = getErrBuf(2);
-    return buf != nullptr ? buf->count() : 0;
-}
 
 }  // namespace
 
@@ -117,10 +99,10 @@ ErrorT ProcessC::StdOutDescC::Redirect(OutputStreamC* stream) {
     if (stream == nullptr) {
         return Redirect(-1);
     }
-    const size_t before = recordedCount();
+    const size_t before = ErrorRecordCount();
     CommPipeC* pipe = new CommPipeC(false, false);
     ErrorT result = pipe->writeEnd().descriptor() >= 0 ? Redirect(pipe->writeEnd().descriptor())
-                                                       : newestFailure(before);
+                                                       : NewestFailureSince(before);
     if (failed(result)) {
         delete pipe;
         return result;
