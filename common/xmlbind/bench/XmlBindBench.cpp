@@ -2,7 +2,9 @@
 // 50 MB inventory-like document (XMLBIND_BENCH_MB megabytes when set):
 // parsing with StringC callbacks and binding into a tree against
 // xmlReadMemory building a DOM; writing the tree with XmlSaveFile against
-// xmlTextWriter with indentation, both into /tmp.
+// xmlTextWriter with indentation, both into /tmp. Trees are made of the
+// library's node classes and of an application's own (attributes kept in
+// order, children in an intrusive list, as the tracker keeps its elements).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -124,14 +126,22 @@ public:
     using XmlDocTypeHandlerI::newNode;
 };
 
-// An application's own node class, as the tracker writes them: attributes
-// in the order they came, children in a vector.
+// An application's own node class, shaped as the tracker's elements are:
+// made with all their attributes at once, which keep their order, and the
+// children in an intrusive list.
 class LeanNodeC : public XmlNodeI {
 public:
-    explicit LeanNodeC(StringC tag) : m_tag(tag) {}
+    LeanNodeC(StringC tag, const StringC* names, const StringC* values, int count) : m_tag(tag) {
+        m_attrs.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            m_attrs.emplace_back(names[i], values[i]);
+        }
+    }
     ~LeanNodeC() override {
-        for (XmlNodeI* c : m_children) {
+        for (LeanNodeC* c = m_first; c != nullptr;) {
+            LeanNodeC* next = c->m_next;
             delete c;
+            c = next;
         }
     }
     StringC getTag() override { return m_tag; }
@@ -139,8 +149,11 @@ public:
         m_attrs.emplace_back(name, value);
         return 0;
     }
+    // Every node of this document is a LeanNodeC.
     ErrorT addChild(XmlNodeI* child) override {
-        m_children.push_back(child);
+        LeanNodeC* c = static_cast<LeanNodeC*>(child);
+        (m_last != nullptr ? m_last->m_next : m_first) = c;
+        m_last = c;
         return 0;
     }
     ErrorT addText(StringC more) override {
@@ -152,10 +165,10 @@ public:
         for (const auto& a : m_attrs) {
             out->saveAttr(a.first, a.second);
         }
-        if (!m_text.isEmpty() && m_children.empty()) {
+        if (!m_text.isEmpty() && m_first == nullptr) {
             out->saveText(m_text);
         }
-        for (XmlNodeI* c : m_children) {
+        for (LeanNodeC* c = m_first; c != nullptr; c = c->m_next) {
             out->saveObject(c);
         }
         return 0;
@@ -165,12 +178,16 @@ private:
     StringC m_tag;
     StringC m_text;
     std::vector<std::pair<StringC, StringC>> m_attrs;
-    std::vector<XmlNodeI*> m_children;
+    LeanNodeC* m_first = nullptr;
+    LeanNodeC* m_last = nullptr;
+    LeanNodeC* m_next = nullptr;
 };
 
 class LeanDocBaseC : public XmlDocumentI {
 public:
-    explicit LeanDocBaseC(StringC tag) : m_root(tag) {}
+    LeanDocBaseC(StringC tag, const StringC* names, const StringC* values, int count)
+        : m_root(tag, names, values, count) {}
+    explicit LeanDocBaseC(StringC tag) : m_root(tag, nullptr, nullptr, 0) {}
     XmlNodeI* getNode() override { return &m_root; }
 
 private:
@@ -179,11 +196,16 @@ private:
 
 class LeanHandlerC : public InventoryTypeM<InventoryIdsM<LeanDocBaseC>> {
 public:
-    ErrorT newNode(XmlNodeI*, StringC tag, XmlNodeI** node) override {
-        *node = new LeanNodeC(tag);
+    ErrorT newDocument(StringC tag, const StringC* names, const StringC* values, int count,
+                       XmlDocumentI** doc) override {
+        *doc = new InventoryIdsM<LeanDocBaseC>(tag, names, values, count);
         return 0;
     }
-    using XmlDocTypeHandlerI::newNode;
+    ErrorT newNode(XmlNodeI*, StringC tag, const StringC* names, const StringC* values, int count,
+                   XmlNodeI** node) override {
+        *node = new LeanNodeC(tag, names, values, count);
+        return 0;
+    }
 };
 
 template <class HandlerT>
@@ -369,7 +391,6 @@ BENCHMARK(BM_XmlBinder_Memory<InventoryHandlerC>)
 BENCHMARK(BM_XmlBinder_Memory<LeanHandlerC>)
     ->Arg(0)
     ->Arg(1024)
-    ->Arg(65536)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 BENCHMARK(BM_XmlSaveFile<InventoryHandlerC>)->Unit(benchmark::kMillisecond)->MinTime(2.0);
