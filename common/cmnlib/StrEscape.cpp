@@ -3,14 +3,9 @@
 #include <cctype>
 #include <cstring>
 
-namespace {
+#include "common/cmnlib/HexDigit.h"
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+namespace {
 
 // The byte an escape stands for; read_p is moved past the escape's digits.
 char expandEscape(const char*& read_p) {
@@ -30,8 +25,8 @@ char expandEscape(const char*& read_p) {
             return '\f';
         case 'x': {
             int value = 0;
-            for (int digits = 0; digits < 2 && hexValue(*read_p) >= 0; ++digits) {
-                value = value * 16 + hexValue(*read_p++);
+            for (int digits = 0; digits < 2 && HexDigitValue(*read_p) >= 0; ++digits) {
+                value = value * 16 + HexDigitValue(*read_p++);
             }
             return static_cast<char>(value);
         }

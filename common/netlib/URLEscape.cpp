@@ -4,22 +4,16 @@
 #include <cstring>
 #include <string>
 
+#include "common/cmnlib/HexDigit.h"
 #include "common/netlib/URLC.h"
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The byte of the escape at p ("%" and two hexadecimal digits), or -1.
 int escapedByte(const char* p) {
     if (p[0] != '%') return -1;
-    const int hi = hexValue(p[1]);
-    const int lo = hi < 0 ? -1 : hexValue(p[2]);
+    const int hi = HexDigitValue(p[1]);
+    const int lo = hi < 0 ? -1 : HexDigitValue(p[2]);
     return lo < 0 ? -1 : hi * 16 + lo;
 }
 
