@@ -60,19 +60,7 @@ ErrorT FileStreamC::write(const U8BitT* buf, FileXferT n) {
     if (!canWrite()) {
         return FileError(c_errStreamNoWrite);
     }
-    while (n > 0) {
-        ssize_t put = ::write(fileHandle, buf, static_cast<size_t>(n));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            // A write that moves nothing would loop for ever; it is a failure.
-            return FileSysError(put < 0 ? errno : EIO);
-        }
-        buf += put;
-        n -= put;
-    }
-    return 0;
+    return WriteNativeDesc(fileHandle, buf, n);
 }
 
 FileSizeT FileStreamC::seek(FileSizeT offset, WhenceT whence) {
@@ -104,18 +92,7 @@ FileSizeT FileStreamC::seek(FileSizeT offset, WhenceT whence) {
     return static_cast<FileSizeT>(at);
 }
 
-FileSizeT FileStreamC::length() {
-    if (!NativeDescIsValid(fileHandle)) {
-        FileError(c_errStreamLength);
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fileHandle, &st) != 0) {
-        FileSysError(errno);
-        return -1;
-    }
-    return static_cast<FileSizeT>(st.st_size);
-}
+FileSizeT FileStreamC::length() { return NativeDescLength(fileHandle); }
 
 ErrorT FileStreamC::setLength(FileSizeT n) {
     if (!canWrite() || !canSeek()) {
@@ -152,6 +129,35 @@ ErrorT FileStreamC::InheritNativeDesc(NativeFileDescT fd, bool inherit) {
     flags = inherit ? (flags & ~FD_CLOEXEC) : (flags | FD_CLOEXEC);
     if (fcntl(fd, F_SETFD, flags) < 0) {
         return FileSysError(errno);
+    }
+    return 0;
+}
+
+FileSizeT FileStreamC::NativeDescLength(NativeFileDescT fd) {
+    if (!NativeDescIsValid(fd)) {
+        FileError(c_errStreamLength);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        FileSysError(errno);
+        return -1;
+    }
+    return static_cast<FileSizeT>(st.st_size);
+}
+
+ErrorT FileStreamC::WriteNativeDesc(NativeFileDescT fd, const U8BitT* buf, FileXferT n) {
+    while (n > 0) {
+        ssize_t put = ::write(fd, buf, static_cast<size_t>(n));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            // A write that moves nothing would loop for ever; it is a failure.
+            return FileSysError(put < 0 ? errno : EIO);
+        }
+        buf += put;
+        n -= put;
     }
     return 0;
 }

@@ -64,6 +64,12 @@ public:
     static ErrorT CloseNativeDesc(NativeFileDescT fd);
     // Clears (inherit) or sets the descriptor's close-on-exec flag.
     static ErrorT InheritNativeDesc(NativeFileDescT fd, bool inherit);
+    // fstat's size; -1 for an invalid descriptor (c_errStreamLength recorded)
+    // or a failed fstat (recorded).
+    static FileSizeT NativeDescLength(NativeFileDescT fd);
+    // All n bytes to a valid descriptor, repeated after a short or interrupted
+    // write; a write that moves nothing fails as EIO. 0 or the failure recorded.
+    static ErrorT WriteNativeDesc(NativeFileDescT fd, const U8BitT* buf, FileXferT n);
 
     NativeFileDescT fileHandle;  // -1 once closed
     const FileOpenModeT mode;

@@ -1,6 +1,5 @@
 #include "common/process/FDInputStreamC.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,15 +35,4 @@ FileXferT FDInputStreamC::read(U8BitT* buf, FileXferT n) {
     return got;
 }
 
-FileSizeT FDInputStreamC::length() {
-    if (!FileStreamC::NativeDescIsValid(m_Descriptor)) {
-        FileError(c_errStreamLength);
-        return -1;
-    }
-    struct stat info;
-    if (fstat(m_Descriptor, &info) != 0) {
-        FileSysError(errno);
-        return -1;
-    }
-    return static_cast<FileSizeT>(info.st_size);
-}
+FileSizeT FDInputStreamC::length() { return FileStreamC::NativeDescLength(m_Descriptor); }

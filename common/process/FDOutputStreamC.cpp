@@ -23,19 +23,7 @@ ErrorT FDOutputStreamC::write(const U8BitT* buf, FileXferT n) {
     if (!FileStreamC::NativeDescIsValid(m_Descriptor)) {
         return FileError(c_errStreamNoWrite);
     }
-    size_t done = 0;
-    const size_t total = n > 0 ? static_cast<size_t>(n) : 0;
-    while (done < total) {
-        ssize_t put = ::write(m_Descriptor, buf + done, total - done);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return FileSysError(errno);
-        }
-        done += static_cast<size_t>(put);
-    }
-    return 0;
+    return FileStreamC::WriteNativeDesc(m_Descriptor, buf, n);
 }
 
 ErrorT FDOutputStreamC::flush() {
