@@ -96,6 +96,14 @@ void HashTblC::dispose(HashElementC* element, HashElementC** out_pp) {
     }
 }
 
+void HashTblC::linkAtHead(UIntT chain, HashElementC* body_p, bool tracing) {
+    body_p->he_link_p = tbl_p[chain];
+    tbl_p[chain] = body_p;
+    ++load;
+    if (tracing) DumpChain(tbl_p[chain]);
+    ResetIterator();
+}
+
 BooleanT HashTblC::HtAdd(HashElementC* body_p, HashElementC** old_body_pp) {
     if (body_p == nullptr) return false;
     if (old_body_pp != nullptr) *old_body_pp = nullptr;
@@ -117,11 +125,7 @@ BooleanT HashTblC::HtAdd(HashElementC* body_p, HashElementC** old_body_pp) {
         TrcOut("%s::Adding %s chain %u.\n", c_class,
                isEnd(tbl_p[chain]) ? "into empty" : "at head of", chain);
     }
-    body_p->he_link_p = tbl_p[chain];
-    tbl_p[chain] = body_p;
-    ++load;
-    if (tracing) DumpChain(tbl_p[chain]);
-    ResetIterator();
+    linkAtHead(chain, body_p, tracing);
     return true;
 }
 
@@ -135,11 +139,7 @@ BooleanT HashTblC::HtInsert(HashElementC* body_p) {
         TrcOut("Inserting %s chain.\n", isEnd(tbl_p[chain]) ? "into empty" : "at head of");
         DumpChain(tbl_p[chain]);
     }
-    body_p->he_link_p = tbl_p[chain];
-    tbl_p[chain] = body_p;
-    ++load;
-    if (tracing) DumpChain(tbl_p[chain]);
-    ResetIterator();
+    linkAtHead(chain, body_p, tracing);
     return true;
 }
 

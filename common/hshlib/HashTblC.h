@@ -99,6 +99,8 @@ private:
     UIntT chainOf(const void* key);
     // Unlinks *link_pp (which must be an element) and counts it off.
     HashElementC* unlinkAt(HashElementC** link_pp);
+    // Links body_p at the head of chain, counts it in and resets the iterator.
+    void linkAtHead(UIntT chain, HashElementC* body_p, bool tracing);
     // An owning table deletes a dropped element; others hand it back.
     void dispose(HashElementC* element, HashElementC** out_pp);
     void removeFirst(UIntT chain, const void* key_p, const HashElementC* item_p,
