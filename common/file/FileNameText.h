@@ -7,27 +7,20 @@
 #include <string_view>
 
 #include "common/string/api/StringC.h"
+#include "common/string/api/UTF8C.h"
 
 namespace filename {
 
 constexpr char c_sep = '/';
 
 // Keeps the string's body alive and its bytes readable.
-class Utf8ViewT {
+class Utf8ViewT : public UTF8C {
 public:
-    explicit Utf8ViewT(const StringC& s) : m_s(s), m_p(s.utf8()), m_n(s.utf8Bytes()) {}
-    ~Utf8ViewT() { m_s.utf8Release(m_p); }
-    Utf8ViewT(const Utf8ViewT&) = delete;
-    Utf8ViewT& operator=(const Utf8ViewT&) = delete;
+    explicit Utf8ViewT(const StringC& s) : UTF8C(s) {}
 
-    std::string_view view() const { return {reinterpret_cast<const char*>(m_p), m_n}; }
-    const UTF8T* data() const { return m_p; }
-    size_t size() const { return m_n; }
-
-private:
-    StringC m_s;
-    const UTF8T* m_p;
-    size_t m_n;
+    std::string_view view() const { return {reinterpret_cast<const char*>(val), len}; }
+    const UTF8T* data() const { return val; }
+    size_t size() const { return len; }
 };
 
 // Bytes taken from a StringC's body (already valid UTF-8).

@@ -210,28 +210,35 @@ int XmlScanner<P>::predefinedEntityName(const ENCODING*, const char* ptr, const 
     return 0;
 }
 
+// Line and column are counted in locals and stored once: counting through
+// pos would chain every unit's count through memory. Runs of one-unit
+// characters other than line breaks are stepped over by the unit, so the
+// class lookups of successive units don't wait on each other.
 template <class P>
 void XmlScanner<P>::updatePosition(const ENCODING* enc, const char* ptr, const char* end,
                                    POSITION* pos) {
+    uint64_t line = pos->lineNumber;
+    uint64_t column = pos->columnNumber;
     while (left(ptr, end) >= M) {
-        int t = type(enc, ptr);
-        switch (t) {
-            case BYTE_LF:
-            case BYTE_CR:
-                ++pos->lineNumber;
-                pos->columnNumber = 0;
-                ptr += M;
-                if (t == BYTE_CR && left(ptr, end) >= M && type(enc, ptr) == BYTE_LF) ptr += M;
-                break;
-            default: {
-                size_t n = isLeadType(t) ? leadLength(t) : M;
-                ++pos->columnNumber;
-                if (left(ptr, end) < n) return;
-                ptr += n;
-                break;
-            }
+        const char* run = ptr;
+        int t = 0;
+        while (left(ptr, end) >= M && !breaksRun(t = type(enc, ptr))) ptr += M;
+        column += left(run, ptr) / M;
+        if (left(ptr, end) < M) break;
+        ptr += M;
+        if (t == BYTE_LF || t == BYTE_CR) {
+            ++line;
+            column = 0;
+            if (t == BYTE_CR && left(ptr, end) >= M && type(enc, ptr) == BYTE_LF) ptr += M;
+            continue;
         }
+        // A lead unit: its character counts even when it is cut off at end.
+        ++column;
+        if (left(ptr, end) < leadLength(t) - M) break;
+        ptr += leadLength(t) - M;
     }
+    pos->lineNumber = line;
+    pos->columnNumber = column;
 }
 
 template <class P>

@@ -49,6 +49,8 @@ struct XmlScanner {
     static bool is(const char* p, char c) { return P::charMatches(p, c); }
     static size_t left(const char* ptr, const char* end) { return static_cast<size_t>(end - ptr); }
     static bool isWhite(int t) { return t == BYTE_SPACE || t == BYTE_CR || t == BYTE_LF; }
+    // Classes that end a run of one-unit, one-column characters.
+    static bool breaksRun(int t) { return isLeadType(t) || t == BYTE_CR || t == BYTE_LF; }
     // Classes that may belong to a name (for the operations on accepted names).
     static bool isNameType(int t) {
         switch (t) {

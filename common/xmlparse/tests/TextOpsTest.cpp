@@ -204,6 +204,26 @@ TEST(UpdatePosition, LinesAndColumns) {
     }
 }
 
+// Bytes the tokenizer would refuse: a lead byte steps over its length
+// unchecked, and one cut off at the end still counts a column.
+TEST(UpdatePosition, UncheckedUtf8Bytes) {
+    const PositionCase cases[] = {
+        {"\x80\x80" "a", 0, 3},
+        {"ab\xE2\x82", 0, 3},
+        {"\xE2\n", 0, 1},
+        {"\xE2\nab", 0, 2},
+        {"\xC3\r\nx", 1, 1},
+        {"a\r", 1, 0},
+    };
+    const ENCODING* enc = recordOf(Form::Utf8);
+    for (const PositionCase& c : cases) {
+        POSITION pos = {0, 0};
+        enc->updatePosition(enc, c.text.data(), c.text.data() + c.text.size(), &pos);
+        EXPECT_EQ(pos.lineNumber, c.lines) << c.text;
+        EXPECT_EQ(pos.columnNumber, c.column) << c.text;
+    }
+}
+
 struct PublicIdCase {
     std::string literal;  // with its quotes
     int ok;
