@@ -29,6 +29,16 @@ public:
         return *this;
     }
     T* obj() const { return static_cast<T*>(pthread_getspecific(key)); }
+    // The calling thread's value, first made as a new MadeT when it is null.
+    template <class MadeT = T>
+    T* objOrNew() {
+        T* value = obj();
+        if (value == nullptr) {
+            value = new MadeT;
+            *this = value;
+        }
+        return value;
+    }
     T* operator->() const { return obj(); }
 
     // Cleanup that deletes a thread's value as a T.

@@ -111,15 +111,7 @@ PrefsStaticDataC::~PrefsStaticDataC() {
     free(gke_key_elems_pp);
 }
 
-PrefsStaticDataC* PrefsStaticDataC::ofThread() {
-    ThreadSpecificPointerM<PrefsStaticDataC>& data = threadData();
-    PrefsStaticDataC* mine = data.obj();
-    if (mine == nullptr) {
-        mine = new PrefsStaticDataC;
-        data = mine;
-    }
-    return mine;
-}
+PrefsStaticDataC* PrefsStaticDataC::ofThread() { return threadData().objOrNew(); }
 
 char** PrefsStaticDataC::sectionNames(const PrefsSectionElem* first) {
     const PrefsSectionElem* at = nullptr;

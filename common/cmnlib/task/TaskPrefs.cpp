@@ -22,12 +22,7 @@ ThreadSpecificPointerM<ShBufC>& scratchBuffers() {
 }
 
 const char* copyToScratch(const char* value) {
-    ThreadSpecificPointerM<ShBufC>& buffers = scratchBuffers();
-    ShBufC* buf = buffers.obj();
-    if (buf == nullptr) {
-        buf = new ShBufC;
-        buffers = buf;
-    }
+    ShBufC* buf = scratchBuffers().objOrNew();
     const size_t len = strlen(value);
     if (!buf->Reserve(len + 1)) return nullptr;
     memcpy(buf->Buf(), value, len + 1);

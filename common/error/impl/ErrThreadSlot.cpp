@@ -20,15 +20,7 @@ ThreadSpecificPointerM<ErrBufI>& slot() {
 
 }  // namespace
 
-ErrBufI* ErrThreadBuffer() {
-    ThreadSpecificPointerM<ErrBufI>& s = slot();
-    ErrBufI* buf = s.obj();
-    if (buf == nullptr) {
-        buf = new ErrBufImplC;
-        s = buf;
-    }
-    return buf;
-}
+ErrBufI* ErrThreadBuffer() { return slot().objOrNew<ErrBufImplC>(); }
 
 void destroyErrBuf() {
     ThreadSpecificPointerM<ErrBufI>& s = slot();
