@@ -47,6 +47,19 @@ void traceFetch(const char* fmt, ErrorT err, const StringC& text) {
     }
 }
 
+// The text cat (may be null) holds for err, traced with fmt; else empty.
+StringC catalogMessage(ErrCatalogI* cat, const char* fmt, ErrSevT& sev, ErrorT err,
+                       const char* style) {
+    if (cat == nullptr) {
+        return StringC();
+    }
+    StringC text = cat->getMessage(sev, err, "", style);
+    if (!text.isEmpty()) {
+        traceFetch(fmt, err, text);
+    }
+    return text;
+}
+
 }  // namespace
 
 AtomicM<ErrCatalogC*>& ErrModuleCat() {
@@ -58,20 +71,14 @@ StringC ErrCatSwitchC::getMessage(ErrSevT& sev, ErrorT err, const char* def_str,
                                   const char* style) {
     sev = ERR_SEV_ERROR;
     ErrCatalogC* moduleCat = ErrModuleCat();
-    if (moduleCat != nullptr) {
-        StringC text = moduleCat->getMessage(sev, err, "", style);
-        if (!text.isEmpty()) {
-            traceFetch("Message s%dm%d from module catalog: %S", err, text);
-            return text;
-        }
+    StringC text = catalogMessage(moduleCat, "Message s%dm%d from module catalog: %S", sev, err,
+                                  style);
+    if (text.isEmpty()) {
+        text = catalogMessage(processCatalog(), "Message s%dm%d from process catalog: %S", sev,
+                              err, style);
     }
-    ErrCatalogI* process = processCatalog();
-    if (process != nullptr) {
-        StringC text = process->getMessage(sev, err, "", style);
-        if (!text.isEmpty()) {
-            traceFetch("Message s%dm%d from process catalog: %S", err, text);
-            return text;
-        }
+    if (!text.isEmpty()) {
+        return text;
     }
     if (def_str == nullptr || *def_str == '\0') {
         return StringC();
