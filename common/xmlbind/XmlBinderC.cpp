@@ -1,6 +1,5 @@
 #include "common/xmlbind/XmlBinderC.h"
 
-#include <climits>
 #include <string>
 #include <string_view>
 
