@@ -7,11 +7,6 @@
 #include "common/comlib/JexTypes.h"
 #include "common/string/api/ArgListC.h"
 
-// A 32-bit result code as a JexResultT.
-inline constexpr JexResultT toJexResult(uint32_t code) {
-    return static_cast<JexResultT>(static_cast<int32_t>(code));
-}
-
 constexpr uint32_t c_errIsoTimeToString = 0xE0D70064u;
 constexpr uint32_t c_errIsoTimeLength = 0xE0D70065u;
 constexpr uint32_t c_errIsoTimeNotNumeric = 0xE0D70066u;

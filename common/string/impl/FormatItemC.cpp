@@ -32,9 +32,7 @@ void FormatItemC::setChar(UCS4T c) {
 }
 
 void FormatItemC::setGuid(const JEXGuidT& g) {
-    const int n = snprintf(m_buf, sizeof(m_buf), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                           g.Data1, g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
-                           g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+    const int n = JexGuidText(g, m_buf, sizeof(m_buf));
     m_bytes = reinterpret_cast<const UTF8T*>(m_buf);
     m_size = n > 0 ? static_cast<size_t>(n) : 0;
 }
