@@ -1,33 +1,62 @@
-// The transfer library's pool of kept-alive connections, as far as the
-// stream registry reaches it: the registry ends the pooled connections when
-// its last user terminates it. The transfer library creates the pool and
-// stores it in HTTPC::s_persistent_connections; the registry only reads it.
+// PersistentConnectionPoolC: every open protocol connection of the process,
+// keyed by the first hop it talks to. It hands out an idle matching one, or
+// builds a new stack: client socket, for HTTPS the TLS stream, the buffered
+// stream, and on top the protocol engine. A connection in use is active; one
+// given back (DoneStream) is inactive and stays pooled until it is
+// destroyed, found not reusable, or all are closed.
+//
+// The protocol engines and the TLS stream register their builders here as
+// they land (SetBuilder, SetTlsWrapper); a protocol without one is refused
+// with 0xE0500006.
 #pragma once
 
-#include "common/cmnlib/ListC.h"
+#include "common/netlib/NetParamC.h"
+#include "common/netlib/PersistC.h"
+#include "common/netlib/PersistHashTblC.h"
 
-class EventStreamC;
+class BufferedStreamC;
+class SocketC;
+class URLC;
+
+constexpr ErrorT c_errNetUnsupported = 0xE0500006;
+
+// Builds the engine over a buffered stream (which it then owns).
+typedef PersistC* (*PersistBuilderT)(BufferedStreamC* stream, URLC* connect_to,
+                                     BooleanT via_proxy, const char* referrer, NetParamC* param,
+                                     CredentialC* creds, CredentialC* proxy_creds);
+// Wraps a connected socket into a TLS stream (which then owns it).
+typedef StreamC* (*TlsWrapperT)(SocketC* socket, NetParamC* param);
 
 class PersistentConnectionPoolC {
 public:
     PersistentConnectionPoolC() {}
+    // Closes every connection.
+    virtual ~PersistentConnectionPoolC();
     PersistentConnectionPoolC(const PersistentConnectionPoolC&) = delete;
     PersistentConnectionPoolC& operator=(const PersistentConnectionPoolC&) = delete;
 
-    // Keeps a connection's stream (not owned until CloseAllConnections ends it).
-    void Add(EventStreamC* stream) { connections.Add(stream, nullptr, ITEM_NON_DELETABLE); }
-    // Ends every pooled connection's stream with EventStreamC::Destroy() and
-    // empties the pool.
-    void CloseAllConnections();
+    // A started connection for a request to origin (through proxy when
+    // given), or null with the reason stored through error (may be null).
+    PersistC* GetStream(URLC* origin, URLC* proxy, const char* referrer, NetParamC* param,
+                        CredentialC* creds, CredentialC* proxy_creds, ErrorT* error);
+    // A new client socket to the URL's host and port (21 without one),
+    // tunnelled through connect_proxy when given. The caller checks ErrorCode().
+    SocketC* GetSocket(URLC* url, URLC* connect_proxy);
+    // The user is finished: the connection goes inactive and stays pooled.
+    void DoneStream(PersistC* stream);
+    // Unlinks a connection (it calls this while being destroyed).
+    void RemoveStream(PersistC* stream);
+    // Destroys every pooled connection.
+    virtual void CloseAllConnections();
 
-    ListC connections;
-};
+    static void SetBuilder(PortT protocol, PersistBuilderT builder);
+    static void SetTlsWrapper(TlsWrapperT wrapper);
 
-class HTTPC {
-public:
-    // The process's pool; null until the transfer library makes it.
-    static PersistentConnectionPoolC* s_persistent_connections;
-    static PersistentConnectionPoolC* PersistentConnectionsWeakRef() {
-        return s_persistent_connections;
-    }
+    PersistHashTblC hash_table;
+
+private:
+    PersistC* Reuse(const PersistFindT& key, const char* referrer, NetParamC* param,
+                    CredentialC* creds, CredentialC* proxy_creds);
+    PersistC* Build(URLC* connect_to, URLC* proxy, const char* referrer, NetParamC* param,
+                    CredentialC* creds, CredentialC* proxy_creds, ErrorT* error);
 };

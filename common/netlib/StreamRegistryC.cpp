@@ -10,6 +10,7 @@
 #include "common/cmnlib/listmgr.h"
 #include "common/netlib/EventStreamC.h"
 #include "common/netlib/NetTrace.h"
+#include "common/netlib/HTTPC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamPollListC.h"
 #include "common/netlib/URLProxySettingsC.h"
@@ -32,7 +33,6 @@ BooleanT StreamRegistryC::cancelled = false;
 BooleanT StreamRegistryC::progress = false;
 StreamTimeT StreamRegistryC::last_poll = 0;
 
-PersistentConnectionPoolC* HTTPC::s_persistent_connections = nullptr;
 URLProxySettingsC* URLProxyC::s_settings = nullptr;
 
 namespace {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "common/netlib/HTTPC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/URLC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLProxySettingsC.h"
 
@@ -449,14 +451,33 @@ TEST_F(StreamRegistryTest, SelectOnOneDescriptor) {
     EXPECT_EQ(EBADF, errno);
 }
 
+// A pooled connection that only counts how many are alive.
+struct PooledStub : PersistC {
+    explicit PooledStub(const URLC* url) : PersistC(url, nullptr, nullptr, nullptr, nullptr) {
+        StreamRegistryC::Add(this);
+        ++s_alive;
+    }
+    ~PooledStub() override {
+        StreamRegistryC::Remove(this);
+        --s_alive;
+    }
+    BooleanT Reuseable() override { return true; }
+    void Start() override {}
+    sxoff_t read(char*, sxoff_t) override { return 0; }
+    sxoff_t write(const char*, sxoff_t n) override { return n; }
+    BooleanT Readable() override { return false; }
+    BooleanT Writable() override { return false; }
+    static int s_alive;
+};
+int PooledStub::s_alive = 0;
+
 TEST_F(StreamRegistryTest, TransferLibraryHooks) {
     URLProxySettingsC settings;
-    PersistentConnectionPoolC pool;
     URLProxyC::s_settings = &settings;
-    HTTPC::s_persistent_connections = &pool;
-    const int alive = ScriptedStream::s_alive;
-    pool.Add(new ScriptedStream(nullptr, true));
-    pool.Add(new ScriptedStream(nullptr, true));
+    PersistentConnectionPoolC* pool = HTTPC::PersistentConnections();
+    URLC url("http://pooled.example/", nullptr);
+    pool->hash_table.HtInsert(new PooledStub(&url));
+    pool->hash_table.HtInsert(new PooledStub(&url));
 
     settings.http_proxy_known = true;
     settings.cached_domains = 4;
@@ -468,13 +489,15 @@ TEST_F(StreamRegistryTest, TransferLibraryHooks) {
     EXPECT_TRUE(settings.http_proxy_known);
 
     StreamRegistryC::Terminate();
-    EXPECT_EQ(alive + 2, ScriptedStream::s_alive);
+    EXPECT_EQ(2, PooledStub::s_alive);
     StreamRegistryC::Terminate();  // the last one ends the pooled connections
-    EXPECT_EQ(alive, ScriptedStream::s_alive);
-    EXPECT_TRUE(pool.connections.IsEmpty());
+    EXPECT_EQ(0, PooledStub::s_alive);
+    pool->hash_table.ResetIterator();
+    EXPECT_EQ(nullptr, pool->hash_table());
 
     URLProxyC::s_settings = nullptr;
-    HTTPC::s_persistent_connections = nullptr;
+    delete pool;
+    EXPECT_EQ(nullptr, HTTPC::PersistentConnectionsWeakRef());
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// ClientSocketC: the outgoing TCP connection of the transfer library. The
+// connect runs without blocking the poll loop (which the constructor runs
+// until the connect is over), supervised by the stream time-out; the target
+// is reached directly, through the SOCKS 4 and "direct" entries of the
+// network preference "Proxy", or through an HTTP proxy's CONNECT tunnel.
+// Once connected it is the plain socket stream of the base layer.
+#pragma once
+
+#include "common/netlib/InetAddressC.h"
+#include "common/netlib/InetSocketC.h"
+
+enum ClientSocketStateT {
+    CSS_AwaitingAddress = 0,
+    CSS_Connecting = 1,
+    CSS_ProxyLookup = 2,
+    CSS_ProxyWrite = 3,
+    CSS_ProxyRead = 4,
+    CSS_Ready = 5,
+    CSS_Failed = 6
+};
+
+// Result codes of client sockets.
+constexpr ErrorT c_errNetUnknownService = 0xE0500002;
+constexpr ErrorT c_errNetSocksUnresolved = 0xE0500003;
+constexpr ErrorT c_errNetCancelled = 0xE0500015;
+constexpr ErrorT c_errNetConnectTimeout = 0xE050274C;
+constexpr ErrorT c_errNetProxyRefused = 0xE050274D;
+
+// The owner checks ErrorCode() after construction. Connected sockets are
+// blocking with TCP_NODELAY, and with send and receive time-outs of the
+// registry's time-out, so a peer that stops reading or stalls mid-answer
+// ends in 0xE0500013 instead of hanging the transfer.
+class ClientSocketC : public InetSocketC {
+public:
+    // ia (and connproxy) are not owned and must outlive the constructor.
+    ClientSocketC(InetAddressC& ia, PortT port, StreamWatcherC* watcher,
+                  InetAddressC* connproxy, PortT proxyport);
+    // The port of a service name or number for "tcp"; no HTTP proxy.
+    ClientSocketC(InetAddressC& ia, const char* service, StreamWatcherC* watcher);
+    ~ClientSocketC() override;
+
+    void Init();
+    BooleanT Connect();
+    // One supervised non-blocking connect: 0 connected, negative failed.
+    int sconnect(const struct sockaddr* address, int length);
+
+    StrNotifyT Interest() override;
+    int PollOrFd(StrNotifyT interest) override;
+    void Notify(StrNotifyT event, long param) override;
+    // A receive time-out is reported as 0xE0500013.
+    sxoff_t read(char* buf, sxoff_t bytes) override;
+
+    ClientSocketStateT State() const { return state; }
+
+    ClientSocketStateT state;
+    PortT port;
+    InetAddressC* ia;
+    PortT proxyport;
+    InetAddressC* connproxy;
+
+private:
+    // Polls while the state is st; false with the reason in *why when the
+    // registry was cancelled or the socket failed.
+    BooleanT AwaitProxy(ErrorT* why);
+    BooleanT NewSocket(ErrorT* first);
+    BooleanT Socks(const char* entry, ErrorT* first, BooleanT* tried);
+    BooleanT Tunnel(ErrorT* first);
+    BooleanT SendAll(const char* data, size_t len);
+    void Connected();
+};

@@ -1,0 +1,46 @@
+// NetParamC: the transfer parameters the upload engine fills in and hands to
+// every directory, connection and TLS stream it opens (which keep a pointer
+// and do not own it).
+#pragma once
+
+#include <string>
+
+#include "common/cmnlib/ListC.h"
+#include "common/netlib/AuthoriserC.h"
+#include "common/netlib/ByteRangesI.h"
+
+class NetParamC {
+public:
+    // User agent: the product-name version record up to its first line feed.
+    NetParamC();
+    // The list deletes only authorisers added as ITEM_DELETABLE.
+    ~NetParamC();
+    NetParamC(const NetParamC&) = delete;
+    NetParamC& operator=(const NetParamC&) = delete;
+
+    // Replace the value with an owned copy (null: empty) and return the copy.
+    const char* UserAgent(const char* value);
+    const char* Platform(const char* value);
+    const char* UserAgent() const { return user_agent.c_str(); }
+    const char* Platform() const { return platform.c_str(); }
+
+    // The first authoriser of auth_list that supports type; false when none.
+    BooleanT FindAuthoriser(CredTypeT type, AuthoriserC** found);
+    // Appends an authoriser; deletable ones are deleted with the parameters.
+    void AddAuthoriser(AuthoriserC* auth, ListItemFlagT flag);
+
+    std::string user_agent;
+    std::string platform;
+    ListC auth_list;  // of AuthoriserC*
+    BooleanT text_mode;
+    BooleanT no_cache;
+    BooleanT offline;
+    const char* accept_types;   // not owned
+    ByteRangesI* byte_ranges;   // not owned
+    const char* depth;          // not owned
+    const char* destination;    // not owned
+    const char* overwrite;      // not owned
+
+private:
+    ListC deletable;  // the authorisers this object deletes
+};
