@@ -1,0 +1,60 @@
+// Runs a program as a test oracle: an argument vector (no shell), chosen
+// bytes on its standard input, its standard output caught.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ToolResultT {
+    int m_status = -1;  // exit code; -1 when the program did not exit
+    std::string m_out;
+};
+
+// argv[0] is looked up along PATH.
+inline ToolResultT runTool(const std::vector<std::string>& argv, const std::string& input = "") {
+    ToolResultT result;
+    char name[] = "/tmp/tool_input_XXXXXX";
+    const int in = mkstemp(name);
+    if (in < 0) return result;
+    unlink(name);
+    if (!input.empty() && write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        close(in);
+        return result;
+    }
+    lseek(in, 0, SEEK_SET);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in);
+        return result;
+    }
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& a : args) argp.push_back(&a[0]);
+    argp.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (dup2(in, 0) < 0 || dup2(out[1], 1) < 0) _exit(97);
+        execvp(argp[0], argp.data());
+        _exit(98);
+    }
+    close(in);
+    close(out[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) result.m_out.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        result.m_status = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+}  // namespace testsupport
