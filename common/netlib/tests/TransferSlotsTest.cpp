@@ -5,6 +5,7 @@
 #include "common/netlib/AuthoriserC.h"
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/GUIStreamC.h"
+#include "common/netlib/NetDirC.h"
 #include "common/netlib/PersistC.h"
 #include "common/testsupport/SlotIndex.h"
 
@@ -31,6 +32,33 @@ TEST(TransferSlotsTest, CredentialAndAuthoriser) {
     EXPECT_EQ(6, vtableSlot(&CredentialC::Revert));
     EXPECT_EQ(2, vtableSlot(&AuthoriserC::GetCredentials));
     EXPECT_EQ(3, vtableSlot(&AuthoriserC::SupportCredType));
+}
+
+// The 23 operations of the directory follow those of EventStreamC.
+TEST(TransferSlotsTest, NetDirCOperations) {
+    EXPECT_EQ(13, vtableSlot(&NetDirC::Open));
+    EXPECT_EQ(14, vtableSlot(&NetDirC::Close));
+    EXPECT_EQ(15, vtableSlot(&NetDirC::ChangeDir));
+    EXPECT_EQ(16, vtableSlot(&NetDirC::ListDir));
+    EXPECT_EQ(17, vtableSlot(&NetDirC::MakeDir));
+    EXPECT_EQ(18, vtableSlot(&NetDirC::RemoveDir));
+    EXPECT_EQ(19, vtableSlot(&NetDirC::IsDir));
+    EXPECT_EQ(20, vtableSlot(&NetDirC::CopyFile));
+    EXPECT_EQ(21, vtableSlot(&NetDirC::RetrieveFile));
+    EXPECT_EQ(22, vtableSlot(&NetDirC::InitiateRetrieveFile));
+    EXPECT_EQ(23, vtableSlot(&NetDirC::InProgress));
+    EXPECT_EQ(24, vtableSlot(&NetDirC::CompleteRetrieveFile));
+    EXPECT_EQ(25, vtableSlot(&NetDirC::RemoveFile));
+    EXPECT_EQ(26, vtableSlot(&NetDirC::State));
+    EXPECT_EQ(27, vtableSlot(&NetDirC::Continue));
+    EXPECT_EQ(28, vtableSlot(&NetDirC::Cancel));
+    EXPECT_EQ(29, vtableSlot(&NetDirC::RenameDir));
+    EXPECT_EQ(30, vtableSlot(&NetDirC::RenameFile));
+    EXPECT_EQ(31, vtableSlot(&NetDirC::DiskFree));
+    EXPECT_EQ(32, vtableSlot(&NetDirC::Length));
+    EXPECT_EQ(33, vtableSlot(&NetDirC::Observe));
+    EXPECT_EQ(34, vtableSlot(&NetDirC::Watching));
+    EXPECT_EQ(35, vtableSlot(&NetDirC::CloseData));
 }
 
 TEST(TransferSlotsTest, BufferedStreamWatcherSide) {

@@ -1,0 +1,54 @@
+// LocalDirC: the transfer directory of plain file paths ("file" locations).
+// Copies run through the copy engine with a FileC as the data stream.
+//
+// A copy never writes the destination in place: it goes to a unique
+// temporary file beside it (mode 0600 while written), which is flushed to
+// disk, given mode 0666 less the umask and renamed over the destination.
+// A failure leaves the old file and no temporary file; a source and
+// destination that are one file are refused.
+#pragma once
+
+#include <string>
+
+#include "common/netlib/NetDirC.h"
+
+// Messages of the directory operations.
+constexpr ErrorT c_errDirMakeDir = 0xE050044D;
+constexpr ErrorT c_errDirRemoveDir = 0xE050044E;
+constexpr ErrorT c_errDirList = 0xE050044F;
+constexpr ErrorT c_errDirRemoveFile = 0xE0500450;
+constexpr ErrorT c_errDirWriteRemote = 0xE0500452;
+constexpr ErrorT c_errDirReadLocal = 0xE0500453;
+constexpr ErrorT c_errDirWriteLocal = 0xE0500454;
+constexpr ErrorT c_errDirMoveFile = 0xE0500455;
+constexpr ErrorT c_errDirMoveDir = 0xE0500456;
+constexpr ErrorT c_errDirNoErrno = 0xE05003EA;
+
+class LocalDirC : public NetDirC {
+public:
+    explicit LocalDirC(const char* address);
+
+    ErrorT Open() override { return 0; }
+    void Close() override { CloseData(true); }
+    void Cancel() override { CloseData(true); }
+    ErrorT ListDir(const char* dir, FileListSinkI* sink) override;
+    ErrorT MakeDir(const char* dir) override;
+    ErrorT RemoveDir(const char* dir, BooleanT force) override;
+    ErrorT IsDir(const char* dir) override;
+    ErrorT CopyFile(const char* src, const char* dest) override;
+    ErrorT RetrieveFile(const char* src, const char* dest) override;
+    ErrorT RemoveFile(const char* file, BooleanT force) override;
+    ErrorT RenameDir(const char* src, const char* dest, BooleanT force) override;
+    ErrorT RenameFile(const char* src, const char* dest, BooleanT force) override;
+    LongLongT DiskFree(const char* dir) override;
+    LongLongT Length(const char* file) override;
+
+    // path without trailing "/" ("/" stays "/").
+    static std::string ToLocal(const char* path);
+
+private:
+    ErrorT LocalCopy(const char* src, const char* dest, ErrorT second);
+    // The copy into an open temporary file; the directory's error, or 0.
+    ErrorT RunCopy(const std::string& temp);
+    ErrorT Rename(const char* src, const char* dest, BooleanT force);
+};
