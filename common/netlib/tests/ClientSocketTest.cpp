@@ -26,19 +26,7 @@ namespace {
 
 constexpr ErrorT c_refused = 0xE000006F;  // ECONNREFUSED
 
-class ClientSocketTest : public nettest::RegistryTest {
-protected:
-    void SetUp() override {
-        RegistryTest::SetUp();
-        StreamRegistryC::Initialise(0, &netif);
-    }
-    void TearDown() override {
-        StreamRegistryC::Terminate();
-        RegistryTest::TearDown();
-    }
-    PrefIf netif{2};
-    InetAddressC local{"127.0.0.1", true};
-};
+class ClientSocketTest : public nettest::LoopbackTest {};
 
 void echoOnce(int fd) {
     const std::string got = ScriptServer::readUntil(fd, "\n");

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "common/netlib/InetAddressC.h"
 
 namespace nettest {
 
@@ -46,6 +47,21 @@ struct PrefIf : TimeoutIf {
         return it != prefs.end() ? it->second.c_str() : nullptr;
     }
     std::map<std::string, std::string> prefs;
+};
+
+// A registry initialised with a PrefIf, and the loopback address.
+class LoopbackTest : public RegistryTest {
+protected:
+    void SetUp() override {
+        RegistryTest::SetUp();
+        StreamRegistryC::Initialise(0, &netif);
+    }
+    void TearDown() override {
+        StreamRegistryC::Terminate();
+        RegistryTest::TearDown();
+    }
+    PrefIf netif{2};
+    InetAddressC local{"127.0.0.1", true};
 };
 
 }  // namespace nettest

@@ -1,0 +1,190 @@
+// Launchers of real daemons for the transfer tests. Each daemon gets a
+// temporary folder for its configuration, pid file, logs and data, binds
+// 127.0.0.1 on a port free at run time, runs in the foreground in its own
+// process group, is waited for (bounded) until it accepts, and is stopped
+// with its whole group at teardown.
+//
+// A test that needs a daemon calls DAEMON_REQUIRED(name): a missing daemon
+// skips the test with "<name> not installed", except when CI is set, where
+// it fails.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+// The full path of a program on PATH or in the system folders, or "".
+inline std::string findProgram(const std::string& name) {
+    std::string dirs = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    dirs += ":/usr/sbin:/sbin:/usr/local/sbin";
+    size_t at = 0;
+    while (at <= dirs.size()) {
+        const size_t end = dirs.find(':', at);
+        const std::string d = dirs.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!d.empty()) {
+            const std::string p = d + "/" + name;
+            if (access(p.c_str(), X_OK) == 0) return p;
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return std::string();
+}
+
+inline bool inCI() {
+    const char* ci = getenv("CI");
+    return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
+}
+
+#define DAEMON_REQUIRED(program)                                                     \
+    do {                                                                             \
+        if (::testsupport::findProgram(program).empty()) {                           \
+            if (::testsupport::inCI()) FAIL() << program << " not installed";       \
+            GTEST_SKIP() << program << " not installed";                             \
+        }                                                                            \
+    } while (0)
+
+// A port on 127.0.0.1 that was free a moment ago.
+inline int freeLoopbackPort() {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = -1;
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+        port = ntohs(a.sin_port);
+    }
+    close(s);
+    return port;
+}
+
+// Whether 127.0.0.1:port accepts a connection.
+inline bool accepts(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+class DaemonC {
+public:
+    DaemonC() {
+        char tmpl[] = "/tmp/agent_daemon_XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        m_dir = made != nullptr ? made : "";
+        if (!m_dir.empty()) chmod(m_dir.c_str(), 0755);
+        m_port = freeLoopbackPort();
+    }
+    virtual ~DaemonC() {
+        Stop();
+        std::error_code ignored;
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
+    }
+    DaemonC(const DaemonC&) = delete;
+    DaemonC& operator=(const DaemonC&) = delete;
+
+    const std::string& Dir() const { return m_dir; }
+    int Port() const { return m_port; }
+    std::string Log() const { return readText(m_dir + "/daemon.log"); }
+
+    // Starts argv in its own process group, output into daemon.log, and
+    // waits up to timeout for the port to accept.
+    bool Start(const std::vector<std::string>& argv, int timeout_ms = 10000) {
+        if (m_dir.empty() || m_port < 0 || argv.empty()) return false;
+        const std::string log = m_dir + "/daemon.log";
+        m_pid = fork();
+        if (m_pid < 0) return false;
+        if (m_pid == 0) {
+            setpgid(0, 0);
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int null = open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        setpgid(m_pid, m_pid);
+        for (int waited = 0; waited < timeout_ms; waited += 50) {
+            if (accepts(m_port)) return true;
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Ends the process group: TERM, then KILL after 5 s.
+    void Stop() {
+        if (m_pid <= 0) return;
+        kill(-m_pid, SIGTERM);
+        for (int waited = 0; waited < 5000; waited += 50) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                kill(-m_pid, SIGKILL);  // stragglers of the group
+                m_pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(-m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+    void WriteFile(const std::string& name, const std::string& text) const {
+        std::ofstream(m_dir + "/" + name) << text;
+    }
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+protected:
+    std::string m_dir;
+    int m_port = -1;
+    pid_t m_pid = -1;
+};
+
+// tinyproxy as an HTTP proxy for CONNECT tunnels to the given ports.
+class TinyproxyC : public DaemonC {
+public:
+    bool Start(const std::vector<int>& connect_ports) {
+        std::string conf = "Port " + std::to_string(m_port) +
+                           "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
+                           "LogLevel Info\nPidFile \"" + m_dir + "/tinyproxy.pid\"\n";
+        for (int p : connect_ports) conf += "ConnectPort " + std::to_string(p) + "\n";
+        WriteFile("tinyproxy.conf", conf);
+        return DaemonC::Start({findProgram("tinyproxy"), "-d", "-c", m_dir + "/tinyproxy.conf"});
+    }
+};
+
+}  // namespace testsupport
