@@ -34,8 +34,8 @@ void env_EnvironmentC::indexAll() {
     }
 }
 
-env_ParamRefC& env_EnvironmentC::paramOf(const env_NameIndexC::EntryT& p_Entry) {
-    void* item = p_Entry.m_pNode->pItem;
+env_ParamRefC& env_EnvironmentC::paramOf(const stl_ListItemS* p_Node) {
+    void* item = p_Node->pItem;
     ENV_ASSERT(item != nullptr, "l_Iter->pItem != 0");
     // Going on (ASSERT_CONTINUE) reads the shared empty parameter instead.
     if (item == nullptr) return const_cast<env_ParamRefC&>(m_oNULL);
@@ -48,7 +48,7 @@ BooleanT env_EnvironmentC::Exists(const StringC& p_Name) const {
 
 SxlEnvParamI& env_EnvironmentC::Get(const env_EnvOptsC& p_Opts) {
     const StringC name = p_Opts.Name();
-    if (const env_NameIndexC::EntryT* entry = m_oIndex.find(name)) return paramOf(*entry);
+    if (const stl_ListItemS* node = m_oIndex.find(name)) return paramOf(node);
     StringC* key = new StringC(name);
     env_ParamRefC* param = new env_ParamRefC(p_Opts);
     m_oContents.insert(key, param);
@@ -57,14 +57,13 @@ SxlEnvParamI& env_EnvironmentC::Get(const env_EnvOptsC& p_Opts) {
 }
 
 const SxlEnvParamI& env_EnvironmentC::Get(const env_EnvOptsC& p_Opts) const {
-    if (const env_NameIndexC::EntryT* entry = m_oIndex.find(p_Opts.Name())) return paramOf(*entry);
+    if (const stl_ListItemS* node = m_oIndex.find(p_Opts.Name())) return paramOf(node);
     return m_oNULL;
 }
 
 void env_EnvironmentC::Remove(const StringC& p_Name) {
-    const env_NameIndexC::EntryT* entry = m_oIndex.find(p_Name);
-    if (entry == nullptr) return;
-    stl_ListItemS* node = entry->m_pNode;
+    stl_ListItemS* node = m_oIndex.find(p_Name);
+    if (node == nullptr) return;
     m_oIndex.remove(node);
     // Names are unique ignoring case: the map removes this very pair.
     m_oContents.erase(node->pKey);

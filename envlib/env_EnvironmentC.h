@@ -53,7 +53,7 @@ class env_EnvironmentC : public env_EnvironmentI {
     // The value of a lock variable as a truth value (false when missing).
     BooleanT lockedBy(const StringC& p_Marker);
     // The parameter of an index entry, checked.
-    static env_ParamRefC& paramOf(const env_NameIndexC::EntryT& p_Entry);
+    static env_ParamRefC& paramOf(const stl_ListItemS* p_Node);
     void indexAll();
 
     BooleanT m_bFixedActive;

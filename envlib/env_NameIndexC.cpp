@@ -9,15 +9,22 @@ const StringC& keyOf(const stl_ListItemS* p_Node) { return *static_cast<const St
 
 }  // namespace
 
-const env_NameIndexC::EntryT* env_NameIndexC::find(const StringC& p_Name) const {
+stl_ListItemS* env_NameIndexC::find(const StringC& p_Name) const {
     if (m_nUsed == 0) return nullptr;
+    if (p_Name.str.obj() == m_sLastName.str.obj() && !m_sLastName.isEmpty()) return m_pLastNode;
     const size_t mask = m_aSlots.size() - 1;
     const U32BitT hash = p_Name.hashCodeCI();
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    stl_ListItemS* found = nullptr;
+    for (size_t i = hash & mask; m_aSlots[i].m_pNode != nullptr; i = (i + 1) & mask) {
         const EntryT& slot = m_aSlots[i];
-        if (slot.m_pNode == nullptr) return nullptr;
-        if (slot.m_uHash == hash && keyOf(slot.m_pNode).equalCI(p_Name)) return &slot;
+        if (slot.m_uHash == hash && keyOf(slot.m_pNode).equalCI(p_Name)) {
+            found = slot.m_pNode;
+            break;
+        }
     }
+    m_sLastName = p_Name;
+    m_pLastNode = found;
+    return found;
 }
 
 void env_NameIndexC::place(const EntryT& p_Entry) {
@@ -37,6 +44,7 @@ void env_NameIndexC::grow() {
 }
 
 void env_NameIndexC::add(stl_ListItemS* p_Node) {
+    forget();
     if (2 * (m_nUsed + 1) > m_aSlots.size()) grow();
     place(EntryT{p_Node, keyOf(p_Node).hashCodeCI()});
     ++m_nUsed;
@@ -45,6 +53,7 @@ void env_NameIndexC::add(stl_ListItemS* p_Node) {
 // Linear probing: after emptying a slot, the entries of the run behind it
 // that no longer reach their home move back into the gap.
 void env_NameIndexC::remove(const stl_ListItemS* p_Node) {
+    forget();
     if (m_nUsed == 0) return;
     const size_t mask = m_aSlots.size() - 1;
     const U32BitT hash = keyOf(p_Node).hashCodeCI();
@@ -67,6 +76,7 @@ void env_NameIndexC::remove(const stl_ListItemS* p_Node) {
 }
 
 void env_NameIndexC::clear() {
+    forget();
     m_aSlots.clear();
     m_nUsed = 0;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/string/api/BasicTypes.h"
+#include "common/string/api/StringC.h"
 
-class StringC;
 struct stl_ListItemS;
 
 class env_NameIndexC {
@@ -18,8 +18,10 @@ class env_NameIndexC {
         U32BitT m_uHash;
     };
 
-    // The entry whose key equals p_Name ignoring case, or null.
-    const EntryT* find(const StringC& p_Name) const;
+    // The node whose key equals p_Name ignoring case, or null. The answer for
+    // the last name asked is kept, so that Exists followed by Get of the same
+    // string looks up once.
+    stl_ListItemS* find(const StringC& p_Name) const;
     // Adds a node (its key a StringC) whose name the index does not hold yet.
     void add(stl_ListItemS* p_Node);
     // Drops the entry of that node, if any.
@@ -31,6 +33,12 @@ class env_NameIndexC {
     void grow();
     void place(const EntryT& p_Entry);
 
+    void forget() const { m_sLastName = StringC(); }
+
     std::vector<EntryT> m_aSlots;  // a power of two long, at most half used
     size_t m_nUsed = 0;
+    // The last name asked (its body held, so it is never reused for another
+    // text) and its answer; an empty name is never kept.
+    mutable StringC m_sLastName;
+    mutable stl_ListItemS* m_pLastNode = nullptr;
 };

@@ -103,6 +103,22 @@ TEST(EnvironmentTest, ManyNamesStayFoundAfterRemovals) {
     }
 }
 
+// The index keeps the answer for the last name asked: the same string asked
+// around a creation and a removal still gets the current answer.
+TEST(EnvironmentTest, RepeatedLookupsOfOneString) {
+    env_EnvironmentC env;
+    const StringC name = s("Repeat");
+    EXPECT_FALSE(env.Exists(name));
+    env.Get(env_EnvOptsC(name, 0)).Set(s("1"));
+    EXPECT_TRUE(env.Exists(name));
+    EXPECT_TRUE(env.Exists(name));
+    env.Remove(name);
+    EXPECT_FALSE(env.Exists(name));
+    env.Get(opts("Other"));
+    EXPECT_FALSE(env.Exists(name));
+    EXPECT_EQ("", value(env, "Repeat"));
+}
+
 TEST(EnvironmentTest, LockTable) {
     struct CaseT {
         const char* what;
