@@ -1,0 +1,146 @@
+// The class-name space through the registry's name interface.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/comlib/UnixComRegistryC.h"
+#include "common/comlib/tests/ComTraceCapture.h"
+#include "common/testsupport/AssertChild.h"
+#include "common/testsupport/LayoutCheck.h"
+
+namespace {
+
+static_assert(FIELD_OFFSET(ComNameSpaceC, m_Name) == sizeof(void*), "field order");
+static_assert(FIELD_OFFSET(ComNameSpaceC, m_Parent) == 2 * sizeof(void*), "field order");
+static_assert(FIELD_OFFSET(ComNameSpaceC, m_SubSpaces) == 3 * sizeof(void*), "field order");
+static_assert(FIELD_OFFSET(ComNameSpaceC, m_Classes) == 3 * sizeof(void*) + sizeof(ListC),
+              "field order");
+static_assert(FIELD_OFFSET(ComClassEntryC, m_Key) == sizeof(void*), "field order");
+static_assert(FIELD_OFFSET(ComClassEntryC, m_CLSID) == 2 * sizeof(void*), "field order");
+static_assert(FIELD_OFFSET(ComClassEntryC, hash_next) == 2 * sizeof(void*) + 16, "order");
+
+JEXGUID guid(U32BitT n) { return JEXGUID{n, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}}; }
+
+class ComNameSpaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Registry = new UnixComRegistryC();
+        m_Registry->AddRef();
+        names = m_Registry;
+    }
+    void TearDown() override { m_Registry->Release(); }
+
+    JexResultT bind(const char* name, JEXGUID clsid) {
+        std::string text(name);
+        return names->RegisterClassName(&text[0], clsid);
+    }
+    JexResultT unbind(const char* name) {
+        std::string text(name);
+        return names->UnRegisterClassName(&text[0]);
+    }
+    // The bound identifier's Data1, 0 when not found.
+    U32BitT find(const char* name) {
+        std::string text(name);
+        JexGuidT clsid = guid(99);
+        const JexResultT r = names->FindCLSID(&text[0], &clsid);
+        EXPECT_TRUE(r == 0 || (r == toJexResult(0x80000005u) && clsid == GUID_NULL)) << name;
+        return r == 0 ? clsid.Data1 : 0;
+    }
+    ComNameSpaceC* root() { return m_Registry->m_RootNameSpace; }
+
+    UnixComRegistryC* m_Registry = nullptr;
+    ComNameRegistryI* names = nullptr;
+};
+
+TEST_F(ComNameSpaceTest, RegisterFindUnregisterTable) {
+    struct CaseT {
+        const char* bound;
+        U32BitT id;
+        std::vector<const char*> same;     // names that find the binding
+        std::vector<const char*> missing;  // names that do not
+    } cases[] = {
+        {"Tracker", 1, {"Tracker", "tracker", "TRACKER"}, {"Trackers"}},
+        {"a.b", 2, {"a.b", "A.B"}, {"a:b", "b"}},
+        {"a.b:Class", 3, {"a.b:Class", "A.B:CLASS"}, {"a:class", "b:class"}},
+        {"a:b.c", 4, {"a:b.c", "A:B.C"}, {"b.c", "a.b:c"}},
+        {"a.a:X", 5, {"a.a:X", "a:x"}, {"x"}},
+    };
+    for (const CaseT& c : cases) {
+        EXPECT_EQ(bind(c.bound, guid(c.id)), 0) << c.bound;
+        for (const char* n : c.same) {
+            EXPECT_EQ(find(n), c.id) << c.bound << " as " << n;
+        }
+        for (const char* n : c.missing) {
+            EXPECT_NE(find(n), c.id) << c.bound << " as " << n;
+        }
+    }
+    // Levels that do not exist: the root answers by the class's own name.
+    EXPECT_EQ(bind("Class", guid(6)), 0);
+    EXPECT_EQ(find("x.y:Class"), 6u);
+    // ... but unbinding there unbinds nothing.
+    EXPECT_EQ(unbind("x.y:Class"), 0);
+    EXPECT_EQ(find("Class"), 6u);
+    for (const CaseT& c : cases) {
+        EXPECT_EQ(unbind(c.same.back()), 0) << c.bound;
+        EXPECT_EQ(find(c.bound), 0u) << c.bound;
+    }
+    EXPECT_EQ(unbind("NeverBound"), 0);
+    EXPECT_EQ(find("NeverBound"), 0u);
+}
+
+TEST_F(ComNameSpaceTest, RebindingAndLevelsKept) {
+    EXPECT_EQ(bind("Tracker", guid(1)), 0);
+    EXPECT_EQ(bind("TRACKER", guid(2)), 0);
+    EXPECT_EQ(find("tracker"), 2u);
+    EXPECT_EQ(bind("a.b:Class", guid(3)), 0);
+    ComNameSpaceC* b = root()->FindNameSpace(StringC("a.b:Class", "utf8"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(unbind("a.b:Class"), 0);
+    EXPECT_EQ(root()->FindNameSpace(StringC("a.b:Class", "utf8")), b);
+    EXPECT_EQ(bind("a.b:Other", guid(4)), 0);
+    EXPECT_EQ(root()->FindNameSpace(StringC("a.b:Other", "utf8")), b);
+    EXPECT_EQ(find("a.b:other"), 4u);
+}
+
+TEST_F(ComNameSpaceTest, MalformedNamesAreRefusedNotFatal) {
+    const char* bad[] = {":x", ".x", "a:.b", "a.:b", "a.b:.c"};
+    for (const char* n : bad) {
+        EXPECT_EQ(bind(n, guid(1)), toJexResult(0x80000006u)) << n;
+        EXPECT_EQ(find(n), 0u) << n;
+        EXPECT_EQ(unbind(n), toJexResult(0x80000006u)) << n;
+    }
+}
+
+TEST_F(ComNameSpaceTest, DeepNamesAndTraceBalance) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) {
+        deep += (i % 2 == 0) ? "p." : "q.";
+    }
+    deep += "z:Leaf";
+    EXPECT_EQ(bind(deep.c_str(), guid(7)), 0);
+    EXPECT_EQ(find(deep.c_str()), 7u);
+    comtest::ComTraceCaptureC capture;
+    const int base = capture.currentIndent();
+    EXPECT_EQ(find("a.b:c"), 0u);
+    EXPECT_EQ(bind("m.n:Class", guid(8)), 0);
+    EXPECT_EQ(capture.currentIndent(), base);
+    const std::vector<std::string> texts = capture.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ComNameSpaceC[]::FindNameSpace(a.b:c) => Not Found"),
+              texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "ComNameSpaceC::Parse(m.n:Class) => (m, n:class) IsLastSub = No"),
+              texts.end());
+}
+
+int parseMalformed() {
+    ComNameSpaceC root;
+    return root.FindNameSpace(StringC(":x", "utf8")) == nullptr ? 0 : 3;
+}
+
+TEST(ComNameSpaceAssertTest, MalformedNameInsideTheSpaceIsBroken) {
+    const testsupport::BrokenInvariantT cases[] = {{"p_Name[0] != ':'", parseMalformed}};
+    testsupport::expectEachEndsTheProcess(cases);
+}
+
+}  // namespace
