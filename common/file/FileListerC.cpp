@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <typeinfo>
@@ -179,19 +180,35 @@ ErrorT FileListerC::openNext(FileListSinkI* sink, bool& stepDone) {
         stepDone = true;
         return unreadable(sink);
     }
-    if (follow_links) {
-        struct stat st;
-        if (::fstat(::dirfd(dp), &st) == 0 && !m_entered.insert({st.st_dev, st.st_ino}).second) {
-            ::closedir(dp);  // entered before: a link led back to it
-            dropNext();
-            stepDone = true;
-            return 0;
-        }
+    if (follow_links && !enterUnlessOpen(dp)) {
+        ::closedir(dp);  // one of the open directories: a link led back to it
+        dropNext();
+        stepDone = true;
+        return 0;
     }
     stack.push(nextdir, dp);
     nextdir = nullptr;
     m_nextEntry.clear();
     return 0;
+}
+
+// Directories are pushed only by openNext and popped innermost first, so
+// after dropping the entries of closed directories m_openIds matches the
+// stack. A directory is entered unless it is one of those still open.
+bool FileListerC::enterUnlessOpen(DIR* dp) {
+    if (m_openIds.size() > stack.size()) {
+        m_openIds.resize(stack.size());
+    }
+    struct stat st;
+    if (::fstat(::dirfd(dp), &st) != 0) {
+        return false;
+    }
+    const std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
+    if (std::find(m_openIds.begin(), m_openIds.end(), id) != m_openIds.end()) {
+        return false;
+    }
+    m_openIds.push_back(id);
+    return true;
 }
 
 ErrorT FileListerC::unreadable(FileListSinkI* sink) {

@@ -3,9 +3,9 @@
 
 #include <sys/types.h>
 
-#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/file/DIRStackC.h"
 #include "common/file/FileListSinkI.h"
@@ -13,9 +13,10 @@
 
 // Depth first, each directory reported before its contents, entries in the
 // order readdir gives them. "." is never reported, ".." only with
-// c_listIncludeDotDot and never entered. A walk that follows links enters
-// each directory (by device and inode) once, so a link back to an ancestor
-// cannot make it loop.
+// c_listIncludeDotDot and never entered. A walk that follows links does not
+// enter a directory (by device and inode) that is open above it, so a link
+// back to an ancestor cannot make it loop; a directory reached by several
+// ways is walked once for each.
 //
 // Slot order: those of FileListerI, then getNext(file, info, sink), filter.
 class FileListerC : public FileListerI {
@@ -62,9 +63,12 @@ private:
     // Queues dir (entry entryName of the innermost directory) to be entered.
     void queue(const FileNameC* dir, const char* entryName);
     void dropNext();
+    // Records dp as open; false when it is one of the open directories
+    // already (or its status cannot be had).
+    bool enterUnlessOpen(DIR* dp);
     // Gives reported (and its ownership) to the receiver.
     ErrorT hand(FileNameC* reported, BooleanT is_dir, const char* name, FileListSinkI* sink);
 
-    std::string m_nextEntry;                      // nextdir's entry name in the innermost directory
-    std::set<std::pair<dev_t, ino_t>> m_entered;  // links followed only
+    std::string m_nextEntry;  // nextdir's entry name in the innermost directory
+    std::vector<std::pair<dev_t, ino_t>> m_openIds;  // of the stack; links followed only
 };

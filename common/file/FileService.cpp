@@ -1,13 +1,7 @@
 // The process-wide file service and the operation the interface implements
 // itself.
-#include <unistd.h>
-
-#include <cerrno>
-#include <string>
-
 #include "common/cmnlib/assert.h"
 #include "common/containr/AtomicM.h"
-#include "common/file/FileNameText.h"
 #include "common/file/FlnFileServiceC.h"
 
 namespace {
@@ -28,21 +22,44 @@ FileServiceI* FileService() {
 
 void SetFileService(FileServiceI* serv) { instance().exchange(serv); }
 
-// Only empty directories are removed (rmdir refuses anything else and never
-// follows a link), and only those strictly below the limit, so a wrong
-// limit or a full folder can never cost data.
+namespace {
+
+// The number of components of the nearest ancestor of name whose last
+// component equals limit ignoring case, or -1 when it has none.
+ssize_t limitDepth(const FileNameC& name, const StringC& limit) {
+    for (FileNameC dir = name.getParent(); dir.numComponents() > 0; dir = dir.getParent()) {
+        if (dir.getBase(StringC()).equalCI(limit)) {
+            return dir.numComponents();
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Removes name, then each ancestor that holds no bytes of files, up to the
+// first ancestor named like limit. Without such an ancestor only name goes,
+// so a mistyped limit can never climb towards the root. An ancestor that
+// is a symbolic link ends the climb: neither it nor its target is touched.
 void FileServiceI::removeEmptyFolderLeaveToRoot(FileNameC name, StringC* limit) {
     if (limit == nullptr) {
         CMN_ASSERT_MSG(false, "limit");
         return;
     }
-    const FileNameC top = FileNameC(*limit).getCanonical();
-    FileNameC current = name.getCanonical();
-    while (current.isBaseDir(&top) && current.numComponents() > top.numComponents()) {
-        const std::string path = filename::bytesOf(current.getPath());
-        if (::rmdir(path.c_str()) != 0 && errno != ENOENT) {
+    const FileNameC start = name.getCanonical();
+    if (exists(&start)) {
+        remove(&start, 1, 1);
+    }
+    const ssize_t stop = limitDepth(start, *limit);
+    if (stop < 0) {
+        return;
+    }
+    for (FileNameC dir = start.getParent(); dir.numComponents() > stop; dir = dir.getParent()) {
+        if (isLink(&dir) || length(&dir, nullptr) >= 1) {
             return;
         }
-        current = current.getParent();
+        if (exists(&dir)) {
+            remove(&dir, 1, 1);
+        }
     }
 }

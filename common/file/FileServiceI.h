@@ -85,9 +85,10 @@ public:
     virtual FileInfoC* getInfo(const FileNameC* name, BooleanT follow_links) = 0;
     virtual ErrorT disableWow64Redirection(void*& old_value) = 0;
     virtual ErrorT revertWow64Redirection(void* old_value) = 0;
-    // Removes the directory name when it is empty, then each empty parent,
-    // stopping below the directory limit (both compared in canonical form).
-    // Only directories below limit are touched.
+    // Removes name (with everything in it), then each parent that holds no
+    // bytes of files, stopping below the nearest parent whose last
+    // component is limit (letter case ignored). Without such a parent only
+    // name is removed; a parent that is a symbolic link ends the climb.
     virtual void removeEmptyFolderLeaveToRoot(FileNameC name, StringC* limit);
 };
 

@@ -260,6 +260,26 @@ TEST_F(FileListerTest, FollowedLinksBackToAnAncestorDoNotLoop) {
     EXPECT_EQ(sorted(names), (std::vector<std::string>{"self/", "sub/", "sub/f", "sub/up/"}));
 }
 
+// Only the directories open above an entry guard against loops: a folder
+// reached again by another way is walked again, a link into an open
+// ancestor is reported and not entered.
+TEST_F(FileListerTest, FollowedLinksReportEachWayOfReachingAFolder) {
+    ASSERT_TRUE(makeDir(at("w")));
+    ASSERT_TRUE(makeDir(at("w/real")));
+    ASSERT_TRUE(makeDir(at("w/real/inner")));
+    ASSERT_TRUE(makeLink("real", at("w/link")));
+    ASSERT_TRUE(makeDir(at("w/a")));
+    ASSERT_TRUE(makeDir(at("w/b")));
+    ASSERT_TRUE(makeLink("../b", at("w/a/tob")));
+    ASSERT_TRUE(makeLink("../a", at("w/b/toa")));
+    FileNameC w = fn("w");
+    std::vector<std::string> names =
+        pulled(new FileListerC(&w, c_listRecursive | c_listRelative | c_listFollowLinks));
+    EXPECT_EQ(sorted(names),
+              (std::vector<std::string>{"a/", "a/tob/", "a/tob/toa/", "b/", "b/toa/", "b/toa/tob/",
+                                        "link/", "link/inner/", "real/", "real/inner/"}));
+}
+
 TEST_F(FileListerTest, PullingHandsOutStatusAndCancelStops) {
     makeSmallTree();
     FileNameC d = fn("d");

@@ -150,43 +150,83 @@ TEST_F(FileServiceRemoveTest, RemoveOnRebootRemovesAtOnce) {
               std::string::npos);
 }
 
-TEST_F(FileServiceRemoveTest, EmptyFoldersGoUpToTheLimit) {
-    ASSERT_TRUE(makeDir(at("root")));
-    ASSERT_TRUE(makeDir(at("root/keep")));
-    ASSERT_TRUE(writeFile(at("root/keep/file"), "x"));
-    ASSERT_TRUE(makeDir(at("root/keep/a")));
-    ASSERT_TRUE(makeDir(at("root/keep/a/b")));
-    ASSERT_TRUE(makeDir(at("root/keep/a/b/c")));
-    StringC limit = s(at("root"));
-    m_fs->removeEmptyFolderLeaveToRoot(fn("root/keep/a/b/c"), &limit);
-    EXPECT_FALSE(present(at("root/keep/a")));
-    EXPECT_TRUE(present(at("root/keep/file")));  // a folder with files stays
+// A/limit/b/c/d: d holds files, c an empty file, limit a file of its own.
+class EmptyFolderRemovalTest : public FileServiceRemoveTest {
+protected:
+    void SetUp() override {
+        for (const char* d : {"A", "A/limit", "A/limit/b", "A/limit/b/c", "A/limit/b/c/d"}) {
+            ASSERT_TRUE(makeDir(at(d)));
+        }
+        ASSERT_TRUE(writeFile(at("A/limit/b/c/d/f"), "data"));
+        ASSERT_TRUE(writeFile(at("A/limit/b/c/empty"), ""));
+        ASSERT_TRUE(writeFile(at("A/limit/keep"), "keep"));
+    }
+    void removeFrom(const std::string& rel, const char* limit) {
+        StringC l = s(limit);
+        m_fs->removeEmptyFolderLeaveToRoot(fn(rel), &l);
+    }
+};
 
-    ASSERT_TRUE(makeDir(at("root/x")));
-    ASSERT_TRUE(makeDir(at("root/x/y")));
-    StringC limitDotted = s(at("root/x/../."));
-    m_fs->removeEmptyFolderLeaveToRoot(fn("root/x/y"), &limitDotted);
-    EXPECT_FALSE(present(at("root/x")));
-    EXPECT_TRUE(present(at("root")));  // the limit itself stays
+TEST_F(EmptyFolderRemovalTest, TheFolderGoesThenEveryParentWithoutBytesUpToTheLimit) {
+    removeFrom("A/limit/b/c/d", "limit");
+    EXPECT_FALSE(present(at("A/limit/b")));
+    EXPECT_EQ(readFile(at("A/limit/keep")), "keep");
 }
 
-TEST_F(FileServiceRemoveTest, EmptyFolderRemovalNeverTouchesFilesOrOtherTrees) {
-    ASSERT_TRUE(makeDir(at("root")));
-    ASSERT_TRUE(makeDir(at("root/full")));
-    ASSERT_TRUE(writeFile(at("root/full/f"), "x"));
-    StringC limit = s(at("root"));
-    m_fs->removeEmptyFolderLeaveToRoot(fn("root/full"), &limit);
-    EXPECT_TRUE(present(at("root/full/f")));
-    ASSERT_TRUE(writeFile(at("root/file"), "x"));
-    m_fs->removeEmptyFolderLeaveToRoot(fn("root/file"), &limit);
-    EXPECT_TRUE(present(at("root/file")));
-    ASSERT_TRUE(makeDir(at("elsewhere")));
-    m_fs->removeEmptyFolderLeaveToRoot(fn("elsewhere"), &limit);
-    EXPECT_TRUE(present(at("elsewhere")));
-    // A missing folder is passed over on the way up.
-    ASSERT_TRUE(makeDir(at("root/e")));
-    m_fs->removeEmptyFolderLeaveToRoot(fn("root/e/gone/too"), &limit);
-    EXPECT_FALSE(present(at("root/e")));
+TEST_F(EmptyFolderRemovalTest, TheLimitIsMatchedIgnoringCaseAndStaysEvenWhenEmpty) {
+    ASSERT_TRUE(::unlink(at("A/limit/keep").c_str()) == 0);
+    removeFrom("A/limit/b/c/d", "LiMiT");
+    EXPECT_FALSE(present(at("A/limit/b")));
+    EXPECT_TRUE(present(at("A/limit")));
+}
+
+TEST_F(EmptyFolderRemovalTest, AParentHoldingBytesEndsTheClimb) {
+    ASSERT_TRUE(writeFile(at("A/limit/b/note"), "n"));
+    removeFrom("A/limit/b/c/d", "limit");
+    EXPECT_FALSE(present(at("A/limit/b/c")));
+    EXPECT_TRUE(present(at("A/limit/b/note")));
+}
+
+// Without a parent named like the limit only the folder itself goes.
+TEST_F(EmptyFolderRemovalTest, ALimitNoParentHasRemovesTheFolderAlone) {
+    removeFrom("A/limit/b/c/d", "nowhere");
+    EXPECT_FALSE(present(at("A/limit/b/c/d")));
+    EXPECT_TRUE(present(at("A/limit/b/c/empty")));
+    // A limit named like the folder itself is no parent either.
+    removeFrom("A/limit/b/c", "c");
+    EXPECT_FALSE(present(at("A/limit/b/c")));
+    EXPECT_TRUE(present(at("A/limit/b")));
+}
+
+TEST_F(EmptyFolderRemovalTest, AMissingFolderStillLetsEmptyParentsGo) {
+    ASSERT_TRUE(::unlink(at("A/limit/b/c/d/f").c_str()) == 0);
+    removeFrom("A/limit/b/c/d/gone/too", "limit");
+    EXPECT_FALSE(present(at("A/limit/b")));
+    EXPECT_TRUE(present(at("A/limit")));
+}
+
+// A parent that is a link ends the climb: the link and its target stay.
+TEST_F(EmptyFolderRemovalTest, ALinkAmongTheParentsIsNeverFollowed) {
+    ASSERT_TRUE(makeDir(at("real")));
+    ASSERT_TRUE(makeDir(at("real/sub")));
+    ASSERT_TRUE(makeLink(at("real"), at("A/limit/b/c/link")));
+    ASSERT_TRUE(::unlink(at("A/limit/b/c/empty").c_str()) == 0);
+    removeFrom("A/limit/b/c/link/sub", "limit");
+    EXPECT_FALSE(present(at("real/sub")));
+    EXPECT_TRUE(present(at("real")));
+    EXPECT_TRUE(present(at("A/limit/b/c/link")));
+    EXPECT_TRUE(present(at("A/limit/b/c")));
+}
+
+// The folder itself, when a link, is removed as a link.
+TEST_F(EmptyFolderRemovalTest, AFolderThatIsALinkGoesAsALink) {
+    ASSERT_TRUE(makeDir(at("real")));
+    ASSERT_TRUE(writeFile(at("real/f"), "x"));
+    ASSERT_TRUE(makeLink(at("real"), at("A/limit/b/c/d/link")));
+    ASSERT_TRUE(::unlink(at("A/limit/b/c/d/f").c_str()) == 0);
+    removeFrom("A/limit/b/c/d/link", "limit");
+    EXPECT_EQ(readFile(at("real/f")), "x");
+    EXPECT_FALSE(present(at("A/limit/b")));
 }
 
 }  // namespace

@@ -255,12 +255,47 @@ TEST(UnicodeCharacters, TableRowsAndOrder) {
     for (size_t i = 1; i < UCS4_DigitRangesCount; ++i) {
         EXPECT_LT(UCS4_DigitRanges[i - 1].last, UCS4_DigitRanges[i].first);
     }
+}
+
+// The letters without case begin with the two ordinal indicators, which
+// newer Unicode versions no longer count as lower-case letters.
+TEST(UnicodeCharacters, LettersWithoutCaseHeadAndTail) {
+    const U16BitT head[] = {0x00AA, 0x00BA, 0x00DF, 0x0138, 0x0149, 0x0180};
     const U16BitT tail[] = {0xFB13, 0xFB14, 0xFB15, 0xFB16, 0xFB17};
-    ASSERT_GE(UnicodeNoCaseConvLettersCount, 5u);
+    ASSERT_GE(UnicodeNoCaseConvLettersCount, 11u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(head[i], UnicodeNoCaseConvLetters[i]) << i;
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(tail[i], UnicodeNoCaseConvLetters[UnicodeNoCaseConvLettersCount - 5 + i]);
     }
-    EXPECT_EQ(21u, UCS4_DigitRangesCount);
+}
+
+TEST(UnicodeCharacters, TitleTableRows) {
+    const UnicodeTitleCaseT rows[] = {{0x01C4, 1}, {0x01C6, -1}, {0x01C7, 1}, {0x01C9, -1},
+                                      {0x01CA, 1}, {0x01CC, -1}, {0x01F1, 1}, {0x01F3, -1}};
+    for (const auto& r : rows) {
+        bool found = false;
+        for (size_t i = 0; i < UnicodeToTitleCount; ++i) {
+            found =
+                found || (UnicodeToTitle[i].code == r.code && UnicodeToTitle[i].delta == r.delta);
+        }
+        EXPECT_TRUE(found) << std::hex << r.code;
+        EXPECT_EQ(static_cast<UCS4T>(r.code + r.delta), UCS4ToTitle(r.code)) << std::hex << r.code;
+    }
+}
+
+TEST(UnicodeCharacters, DigitRuns) {
+    const UnicodeDigitRangeT runs[] = {
+        {0x0030, 0x0039}, {0x0660, 0x0669}, {0x06F0, 0x06F9}, {0x0966, 0x096F}, {0x09E6, 0x09EF},
+        {0x0A66, 0x0A6F}, {0x0AE6, 0x0AEF}, {0x0B66, 0x0B6F}, {0x0BE7, 0x0BEF}, {0x0C66, 0x0C6F},
+        {0x0CE6, 0x0CEF}, {0x0D66, 0x0D6F}, {0x0E50, 0x0E59}, {0x0ED0, 0x0ED9}, {0x0F20, 0x0F29},
+        {0x1040, 0x1049}, {0x1369, 0x1371}, {0x17E0, 0x17E9}, {0x1810, 0x1819}, {0x3021, 0x3029},
+        {0xFF10, 0xFF19},
+    };
+    ASSERT_EQ(sizeof runs / sizeof runs[0], UCS4_DigitRangesCount);
+    for (size_t i = 0; i < UCS4_DigitRangesCount; ++i) {
+        EXPECT_EQ(runs[i].first, UCS4_DigitRanges[i].first) << i;
+        EXPECT_EQ(runs[i].last, UCS4_DigitRanges[i].last) << i;
+    }
 }
 
 TEST(UnicodeCharacters, Alphabetic) {
@@ -268,9 +303,26 @@ TEST(UnicodeCharacters, Alphabetic) {
         UCS4T c;
         bool alphabetic;
     } const cases[] = {
-        {0x0041, true},  {0x007A, true},  {0x00DF, true},   {0x0138, true},  {0x0149, true},
-        {0x0180, true},  {0xFB17, true},  {0x01C5, true},   {0x0030, false}, {0x0020, false},
-        {0x4E2D, false}, {0x0627, false}, {0x1F600, false}, {0x00D7, false},
+        {0x0041, true},
+        {0x007A, true},
+        {0x00DF, true},
+        {0x0138, true},
+        {0x0149, true},
+        {0x0180, true},
+        {0xFB17, true},
+        {0x01C5, true},
+        {0x0030, false},
+        {0x0020, false},
+        {0x4E2D, false},
+        {0x0627, false},
+        {0x1F600, false},
+        {0x00D7, false},
+        // Lower-case letters of Unicode 3.0 that later versions moved out of
+        // the cased letter categories.
+        {0x00AA, true},
+        {0x00BA, true},
+        {0x0294, true},
+        {0x207F, true},
     };
     for (const auto& c : cases) EXPECT_EQ(c.alphabetic, UCS4IsAlphabetic(c.c)) << std::hex << c.c;
 }

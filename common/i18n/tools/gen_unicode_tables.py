@@ -20,6 +20,11 @@ BMP_END = 0xFFFF
 # Hangzhou numerals), which the digit function has always accepted.
 EXTRA_DIGIT_RUNS = [(0x1369, 0x1371), (0x3021, 0x3029)]
 
+# Lower-case letters of Unicode 3.0 that later versions moved to other letter
+# or modifier categories (ordinal indicators, glottal stop, superscript n).
+# They stay letters without case, so that a letter never stops being one.
+KEPT_LETTERS = [0x00AA, 0x00BA, 0x0294, 0x207F]
+
 
 def read_ages(path):
     ages = {}
@@ -87,9 +92,15 @@ def title_cases(chars):
 
 
 def no_case_letters(chars):
-    return [cp for cp in sorted(chars)
-            if chars[cp][2] in ("Lu", "Ll", "Lt")
-            and mapping(chars, cp, 12) is None and mapping(chars, cp, 13) is None]
+    def uncased(cp):
+        return mapping(chars, cp, 12) is None and mapping(chars, cp, 13) is None
+
+    letters = {cp for cp in chars if chars[cp][2] in ("Lu", "Ll", "Lt") and uncased(cp)}
+    for cp in KEPT_LETTERS:
+        if cp not in chars or not uncased(cp):
+            sys.exit("U+%04X is not a letter without case of Unicode 3.0" % cp)
+        letters.add(cp)
+    return sorted(letters)
 
 
 def digit_runs(chars):
