@@ -17,8 +17,10 @@ struct ToolResultT {
     std::string m_out;
 };
 
-// argv[0] is looked up along PATH.
-inline ToolResultT runTool(const std::vector<std::string>& argv, const std::string& input = "") {
+// argv[0] is looked up along PATH; with merge_stderr its standard error is
+// caught with the output.
+inline ToolResultT runTool(const std::vector<std::string>& argv, const std::string& input = "",
+                           bool merge_stderr = false) {
     ToolResultT result;
     char name[] = "/tmp/tool_input_XXXXXX";
     const int in = mkstemp(name);
@@ -41,6 +43,7 @@ inline ToolResultT runTool(const std::vector<std::string>& argv, const std::stri
     const pid_t pid = fork();
     if (pid == 0) {
         if (dup2(in, 0) < 0 || dup2(out[1], 1) < 0) _exit(97);
+        if (merge_stderr && dup2(out[1], 2) < 0) _exit(97);
         execvp(argp[0], argp.data());
         _exit(98);
     }

@@ -6,10 +6,17 @@
 //
 // A test that needs a daemon calls DAEMON_REQUIRED(name): a missing daemon
 // skips the test with "<name> not installed", except when CI is set, where
-// it fails.
+// it fails. Names are programs on PATH or in the system folders, plus
+// "pyftpdlib" (the Python module under the system python3) and
+// "nginx-dav-ext" (nginx's PROPFIND module).
+//
+// The launchers (one header each): TinyproxyC (here), NginxC, ApacheC,
+// SquidC, DanteC, VsftpdC, PyServerC (scripted FTP and HTTP fault servers),
+// and TestCaC (an openssl-made CA with its certificates and CRLs).
 #pragma once
 
 #include <arpa/inet.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -23,9 +30,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "common/testsupport/RunTool.h"
 
 namespace testsupport {
 
@@ -52,9 +63,35 @@ inline bool inCI() {
     return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
 }
 
+// The system python3 (the one whose packages bootstrap installs).
+inline std::string systemPython() {
+    return access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : findProgram("python3");
+}
+
+inline bool daemonInstalled(const std::string& name) {
+    if (name == "nginx-dav-ext") {
+        return access("/usr/lib/nginx/modules/ngx_http_dav_ext_module.so", R_OK) == 0;
+    }
+    if (name == "pyftpdlib") {
+        const std::string py = systemPython();
+        if (py.empty()) return false;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(py.c_str(), py.c_str(), "-c", "import pyftpdlib", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return !findProgram(name).empty();
+}
+
 #define DAEMON_REQUIRED(program)                                                     \
     do {                                                                             \
-        if (::testsupport::findProgram(program).empty()) {                           \
+        if (!::testsupport::daemonInstalled(program)) {                              \
             if (::testsupport::inCI()) FAIL() << program << " not installed";       \
             GTEST_SKIP() << program << " not installed";                             \
         }                                                                            \
@@ -108,6 +145,7 @@ public:
     const std::string& Dir() const { return m_dir; }
     int Port() const { return m_port; }
     std::string Log() const { return readText(m_dir + "/daemon.log"); }
+    std::string ErrorLog() const { return readText(m_dir + "/error.log"); }
 
     // Starts argv in its own process group, output into daemon.log, and
     // waits up to timeout for the port to accept.
@@ -160,9 +198,52 @@ public:
         m_pid = -1;
     }
 
+    // The lines of Dir()/access.log, waiting up to 5 s until there are at
+    // least at_least of them (a server logs a request after answering it).
+    std::vector<std::string> AccessLog(size_t at_least = 0) const {
+        std::vector<std::string> lines;
+        for (int waited = 0;; waited += 20) {
+            lines.clear();
+            std::istringstream in(readText(m_dir + "/access.log"));
+            for (std::string l; std::getline(in, l);) lines.push_back(l);
+            if (lines.size() >= at_least || waited >= 5000) return lines;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // Connections seen in the access log of a server that starts each line
+    // with a connection's number or client port.
+    size_t Connections(size_t at_least_lines = 0) const {
+        std::set<std::string> seen;
+        for (const std::string& l : AccessLog(at_least_lines)) seen.insert(l.substr(0, l.find(' ')));
+        return seen.size();
+    }
+
     void WriteFile(const std::string& name, const std::string& text) const {
         std::ofstream(m_dir + "/" + name) << text;
     }
+    // Makes Dir()/name (and its parents) owned by the daemon's user when the
+    // tests run as root, so that a daemon that dropped root can write there.
+    std::string MakeFolder(const std::string& name, const char* owner) const {
+        const std::string path = m_dir + "/" + name;
+        std::error_code ignored;
+        std::filesystem::create_directories(path, ignored);
+        chmod(path.c_str(), 0755);
+        if (geteuid() == 0 && owner != nullptr) {
+            if (const passwd* pw = getpwnam(owner)) {
+                if (chown(path.c_str(), pw->pw_uid, pw->pw_gid) != 0) return path;
+            }
+        }
+        return path;
+    }
+    // Gives a file to the daemon's user when the tests run as root.
+    static void GiveTo(const std::string& path, const char* owner) {
+        if (geteuid() != 0 || owner == nullptr) return;
+        if (const passwd* pw = getpwnam(owner)) {
+            if (chown(path.c_str(), pw->pw_uid, pw->pw_gid) != 0) return;
+        }
+    }
+    // A password file line "user:$apr1$..." (Apache, nginx and squid read it).
+    static std::string PasswordLine(const std::string& user, const std::string& password);
     static std::string readText(const std::string& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -173,6 +254,12 @@ protected:
     int m_port = -1;
     pid_t m_pid = -1;
 };
+
+inline std::string DaemonC::PasswordLine(const std::string& user, const std::string& password) {
+    ToolResultT r = runTool({"openssl", "passwd", "-apr1", "-stdin"}, password + "\n");
+    while (!r.m_out.empty() && (r.m_out.back() == '\n' || r.m_out.back() == '\r')) r.m_out.pop_back();
+    return user + ":" + r.m_out + "\n";
+}
 
 // tinyproxy as an HTTP proxy for CONNECT tunnels to the given ports.
 class TinyproxyC : public DaemonC {

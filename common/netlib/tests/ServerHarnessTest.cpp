@@ -1,0 +1,147 @@
+// The loopback daemons and the test CA the transfer tests rely on, driven by
+// curl and openssl: each launcher's server answers the way those tests
+// expect (WebDAV, Basic, TLS with the CA's certificates, CRLs served).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/ApacheC.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/TestCaC.h"
+
+using testsupport::runTool;
+
+namespace {
+
+// curl's status code for one request (extra arguments before the URL).
+std::string curlStatus(std::vector<std::string> args, const std::string& url,
+                       const std::string& out = "/dev/null") {
+    std::vector<std::string> argv = {"curl", "-s", "-o", out, "-w", "%{http_code}", "--max-time", "10"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(url);
+    return runTool(argv).m_out;
+}
+
+std::string writeTemp(const std::string& text) {
+    char name[] = "/tmp/harness_body_XXXXXX";
+    const int fd = mkstemp(name);
+    EXPECT_LE(0, fd);
+    EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+    close(fd);
+    return name;
+}
+
+// Basic refuses a request without credentials; with them MKCOL, PUT and
+// PROPFIND work, and one curl run of two requests keeps one connection.
+template <class ServerT>
+void expectWebDavBehindBasic(const ServerT& web) {
+    const std::string body = writeTemp("inventory\n");
+    EXPECT_EQ("401", curlStatus({"-T", body}, web.Url("/a.txt")));
+    EXPECT_EQ("201", curlStatus({"-u", "agent:s3cret", "-X", "MKCOL"}, web.Url("/up/")));
+    EXPECT_EQ("201", curlStatus({"-u", "agent:s3cret", "-T", body}, web.Url("/up/a.txt")));
+    EXPECT_EQ("207", curlStatus({"-u", "agent:s3cret", "-X", "PROPFIND", "-H", "Depth: 1"}, web.Url("/up/")));
+    EXPECT_EQ("inventory\n", testsupport::DaemonC::readText(web.Root() + "/up/a.txt"));
+    unlink(body.c_str());
+
+    runTool({"curl", "-s", "-o", "/dev/null", "-o", "/dev/null", "-u", "agent:s3cret", web.Url("/up/a.txt"),
+             web.Url("/up/a.txt")});
+    EXPECT_EQ(6u, web.AccessLog(6).size());
+    EXPECT_EQ(5u, web.Connections(6));
+}
+
+TEST(ServerHarnessTest, NginxServesWebDavBehindBasicAndCountsConnections) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("nginx-dav-ext");
+    DAEMON_REQUIRED("curl");
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.user = "agent";
+    o.password = "s3cret";
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    expectWebDavBehindBasic(web);
+}
+
+TEST(ServerHarnessTest, ApacheServesWebDavBehindBasicAndCountsConnections) {
+    DAEMON_REQUIRED("apache2");
+    DAEMON_REQUIRED("curl");
+    testsupport::ApacheC web;
+    ASSERT_TRUE(web.Start("agent", "s3cret")) << web.Log() << web.ErrorLog();
+    expectWebDavBehindBasic(web);
+}
+
+TEST(ServerHarnessTest, TestCaCertificatesAndCrlsVerifyAsNamed) {
+    DAEMON_REQUIRED("openssl");
+    testsupport::TestCaC ca(8);
+    ASSERT_TRUE(ca.Make()) << ca.Log();
+
+    struct CaseT {
+        const char* kind;
+        const char* crl;  // "" checks no CRL
+        const char* error;  // "" when the chain verifies
+    } cases[] = {
+        {"good", "", ""},
+        {"expired", "", "certificate has expired"},
+        {"notyet", "", "certificate is not yet valid"},
+        {"selfsigned", "", "self-signed certificate"},
+        {"revoked", "", ""},
+        {"revoked", "current", ""},
+        {"revoked", "revoking", "certificate revoked"},
+        {"good", "revoking", ""},
+        {"good", "expired", "CRL has expired"},
+    };
+    const std::string root = ca.Dir() + "/root.crl.pem";
+    runTool({"openssl", "crl", "-inform", "DER", "-in", ca.Crl("root"), "-out", root});
+    for (const CaseT& c : cases) {
+        std::vector<std::string> argv = {"openssl", "verify", "-CAfile", ca.Root(), "-untrusted",
+                                         ca.Intermediate()};
+        if (*c.crl != '\0') {
+            const std::string pem = ca.Dir() + "/check.crl.pem";
+            runTool({"openssl", "crl", "-inform", "DER", "-in", ca.Crl(c.crl), "-out", pem});
+            argv.insert(argv.end(), {"-crl_check_all", "-CRLfile", pem, "-CRLfile", root});
+        }
+        argv.push_back(ca.Cert(c.kind));
+        const testsupport::ToolResultT r = runTool(argv, "", true);
+        EXPECT_EQ(*c.error == '\0', r.m_status == 0) << c.kind << " " << c.crl << ": " << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find(*c.error != '\0' ? c.error : ": OK")) << r.m_out;
+    }
+
+    const std::string text = runTool({"openssl", "x509", "-noout", "-text", "-in", ca.Cert("good")}).m_out;
+    EXPECT_NE(std::string::npos, text.find("URI:http://127.0.0.1:8/intermediate.crl")) << text;
+    EXPECT_NE(std::string::npos, text.find("DNS:localhost, IP Address:127.0.0.1")) << text;
+    const std::string ip = runTool({"openssl", "x509", "-noout", "-ext", "subjectAltName", "-in",
+                                    ca.Cert("iponly")}).m_out;
+    EXPECT_EQ(std::string::npos, ip.find("DNS:")) << ip;
+}
+
+TEST(ServerHarnessTest, NginxServesTlsWithTheCaAndTheCrls) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("curl");
+    testsupport::NginxC crls;
+    testsupport::TestCaC ca(crls.Port());
+    ASSERT_TRUE(ca.Make()) << ca.Log();
+    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "revoking"));
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
+
+    const std::string fetched = ca.Dir() + "/fetched.crl";
+    EXPECT_EQ("200", curlStatus({}, ca.CrlUrl(), fetched));
+    EXPECT_EQ(testsupport::DaemonC::readText(ca.Crl("revoking")), testsupport::DaemonC::readText(fetched));
+
+    for (const char* kind : {"good", "wronghost"}) {
+        testsupport::NginxC web;
+        testsupport::NginxOptionsT o;
+        o.dav = false;
+        o.cert = ca.Chain(kind);
+        o.key = ca.Key(kind);
+        ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+        EXPECT_EQ(0u, web.Url().find("https://127.0.0.1:"));
+        const std::string want = std::string(kind) == "good" ? "404" : "000";
+        EXPECT_EQ(want, curlStatus({"--cacert", ca.Root()}, web.Url("/none"))) << kind;
+        EXPECT_EQ("000", curlStatus({}, web.Url("/none"))) << kind;  // the system trust lacks our root
+    }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Apache httpd on 127.0.0.1:Port() serving Root() (Dir()/www, owned by
+// www-data when the tests run as root) with mod_dav (DAV On), unlimited
+// requests a kept-alive connection (MaxKeepAliveRequests 0), and Basic on
+// every request when a user is given:
+//
+//   testsupport::ApacheC web;
+//   ASSERT_TRUE(web.Start("agent", "secret")) << web.Log() << web.ErrorLog();
+//   web.Url("/dir/")   -> "http://127.0.0.1:<port>/dir/"
+//   web.AccessLog(n)   -> its lines, once there are n (bounded wait)
+//   web.Connections(n) -> connections seen in the first n or more lines
+//
+// AccessLog() lines read "<client port> <method> <uri> <status> <user>";
+// the client port tells connections apart.
+#pragma once
+
+#include <string>
+
+#include "common/testsupport/servers/DaemonC.h"
+
+namespace testsupport {
+
+class ApacheC : public DaemonC {
+public:
+    ApacheC() { m_root = MakeFolder("www", "www-data"); }
+
+    bool Start(const std::string& user = "", const std::string& password = "") {
+        const std::string mods = "/usr/lib/apache2/modules/";
+        std::string conf = "ServerRoot " + m_dir + "\nServerName localhost\nListen 127.0.0.1:" +
+                           std::to_string(m_port) + "\nPidFile " + m_dir + "/httpd.pid\n";
+        for (const char* m : {"mpm_event", "authz_core", "authn_core", "authn_file", "auth_basic", "authz_user",
+                              "dav", "dav_fs", "dir"}) {
+            conf += std::string("LoadModule ") + m + "_module " + mods + "mod_" + m + ".so\n";
+        }
+        if (geteuid() == 0) conf += "User www-data\nGroup www-data\n";
+        MakeFolder("lock", "www-data");
+        conf += "ErrorLog " + m_dir + "/error.log\nLogLevel info\n"
+                "LogFormat \"%{remote}p %m %U %>s %u\" agent\nCustomLog " + m_dir + "/access.log agent\n"
+                "KeepAlive On\nMaxKeepAliveRequests 0\nKeepAliveTimeout 60\nLimitRequestBody 0\n"
+                "StartServers 1\nServerLimit 1\nThreadsPerChild 25\nMaxRequestWorkers 25\n"
+                "DavLockDB " + m_dir + "/lock/davlock\nDocumentRoot " + m_root + "\n<Directory " + m_root +
+                ">\nDav On\nOptions None\nAllowOverride None\n";
+        if (!user.empty()) {
+            WriteFile("htpasswd", PasswordLine(user, password));
+            conf += "AuthType Basic\nAuthName \"agent tests\"\nAuthUserFile " + m_dir +
+                    "/htpasswd\nRequire valid-user\n";
+        } else {
+            conf += "Require all granted\n";
+        }
+        conf += "</Directory>\n";
+        WriteFile("httpd.conf", conf);
+        return DaemonC::Start({findProgram("apache2"), "-f", m_dir + "/httpd.conf", "-DFOREGROUND"});
+    }
+
+    const std::string& Root() const { return m_root; }
+    std::string Url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+private:
+    std::string m_root;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,82 @@
+// nginx on 127.0.0.1:Port() serving Root() (Dir()/www, owned by www-data
+// when the tests run as root), with WebDAV (PUT DELETE MKCOL COPY MOVE and,
+// through dav-ext, PROPFIND OPTIONS), no body size limit and 100000 requests
+// a connection:
+//
+//   testsupport::NginxC web;
+//   testsupport::NginxOptionsT o;
+//   o.user = "agent"; o.password = "secret";        // Basic on every request
+//   o.cert = ca.Chain("good"); o.key = ca.Key("good");  // https
+//   ASSERT_TRUE(web.Start(o)) << web.Log();
+//   web.Url("/dir/")   -> "https://127.0.0.1:<port>/dir/"
+//   web.AccessLog(n)   -> its lines, once there are n (bounded wait)
+//   web.Connections(n) -> connections seen in the first n or more lines
+//
+// AccessLog() lines read "<connection> <method> <uri> <status> <user>".
+// With dav off it serves Root() read-only (the CRL server, say).
+#pragma once
+
+#include <string>
+
+#include "common/testsupport/servers/DaemonC.h"
+
+namespace testsupport {
+
+struct NginxOptionsT {
+    bool dav = true;
+    std::string user;      // Basic authentication when not empty
+    std::string password;
+    std::string cert;      // TLS when not empty: PEM certificate (then chain)
+    std::string key;       // its PEM key
+};
+
+class NginxC : public DaemonC {
+public:
+    NginxC() { m_root = MakeFolder("www", "www-data"); }
+
+    bool Start(const NginxOptionsT& o = NginxOptionsT()) {
+        m_tls = !o.cert.empty();
+        std::string site = "root " + m_root + ";\n";
+        if (o.dav) {
+            site +=
+                "dav_methods PUT DELETE MKCOL COPY MOVE;\ndav_ext_methods PROPFIND OPTIONS;\n"
+                "create_full_put_path on;\ndav_access user:rw group:rw all:r;\n";
+        }
+        if (!o.user.empty()) {
+            WriteFile("htpasswd", PasswordLine(o.user, o.password));
+            site += "auth_basic \"agent tests\";\nauth_basic_user_file " + m_dir + "/htpasswd;\n";
+        }
+        std::string listen = "listen 127.0.0.1:" + std::to_string(m_port);
+        if (m_tls) {
+            listen += " ssl;\nssl_certificate " + o.cert + ";\nssl_certificate_key " + o.key;
+        }
+        const std::string temp = MakeFolder("temp", "www-data");
+        std::string conf;
+        if (o.dav) conf += "load_module /usr/lib/nginx/modules/ngx_http_dav_ext_module.so;\n";
+        if (geteuid() == 0) conf += "user www-data www-data;\n";
+        conf += "daemon off;\nworker_processes 1;\npid " + m_dir + "/nginx.pid;\nerror_log " + m_dir +
+                "/error.log info;\nevents { worker_connections 256; }\nhttp {\n"
+                "log_format agent '$connection $request_method $request_uri $status $remote_user';\n"
+                "access_log " + m_dir + "/access.log agent;\n"
+                "client_body_temp_path " + temp + "/body;\nproxy_temp_path " + temp + "/proxy;\n"
+                "fastcgi_temp_path " + temp + "/fastcgi;\nuwsgi_temp_path " + temp + "/uwsgi;\n"
+                "scgi_temp_path " + temp + "/scgi;\n"
+                "client_max_body_size 0;\nkeepalive_requests 100000;\nkeepalive_timeout 60s;\n"
+                "types { text/plain txt; }\ndefault_type application/octet-stream;\n"
+                "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n}\n}\n";
+        WriteFile("nginx.conf", conf);
+        return DaemonC::Start(
+            {findProgram("nginx"), "-e", m_dir + "/error.log", "-p", m_dir, "-c", m_dir + "/nginx.conf"});
+    }
+
+    const std::string& Root() const { return m_root; }
+    std::string Url(const std::string& path = "/") const {
+        return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+private:
+    std::string m_root;
+    bool m_tls = false;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,213 @@
+// A certificate authority made with the openssl tool at test time, in its own
+// temporary folder: a root, an intermediate signed by it, and server
+// certificates signed by the intermediate (EC P-256 keys, PEM files).
+//
+//   testsupport::NginxC crls;                 // the server of the CRLs
+//   testsupport::TestCaC ca(crls.Port());      // distribution points on it
+//   ASSERT_TRUE(ca.Make()) << ca.Log();
+//   ca.ServeCrls(crls.Root(), "revoking");     // then crls.Start(...)
+//
+// Files: Root() and Intermediate() (PEM), CaBundle() (both, for a client's
+// trust store), and per kind Cert(kind), Key(kind) and Chain(kind) (the
+// certificate then the intermediate: what a server presents). Kinds:
+//   "good"       SAN DNS:localhost and IP:127.0.0.1, valid 2020-2049
+//   "expired"    as good, valid 2020-2021 only
+//   "notyet"     as good, valid from 2040
+//   "wronghost"  CN and SAN DNS:wrong.invalid
+//   "cnonly"     CN=localhost, no subjectAltName
+//   "cnip"       CN=127.0.0.1, no subjectAltName
+//   "iponly"     SAN IP:127.0.0.1 only
+//   "selfsigned" as good but self-signed (Chain is the certificate alone)
+//   "revoked"    as good, revoked by the intermediate
+// Every certificate signed by the intermediate names the CRL distribution
+// point http://127.0.0.1:<crl_port>/intermediate.crl; the intermediate names
+// http://127.0.0.1:<crl_port>/root.crl.
+//
+// DER CRLs, Crl(kind): "current" (of the intermediate, valid, revokes
+// nothing), "revoking" (valid, revokes "revoked"), "expired" (next update in
+// 2021, revokes nothing), "root" (of the root, valid, revokes nothing).
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+
+namespace testsupport {
+
+class TestCaC {
+public:
+    explicit TestCaC(int crl_port) : m_crlPort(crl_port) {
+        char tmpl[] = "/tmp/agent_ca_XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        m_dir = made != nullptr ? made : "";
+    }
+    ~TestCaC() {
+        std::error_code ignored;
+        if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
+    }
+    TestCaC(const TestCaC&) = delete;
+    TestCaC& operator=(const TestCaC&) = delete;
+
+    // Makes every key, certificate and CRL; false (see Log()) on a failure.
+    bool Make() {
+        if (m_dir.empty()) return false;
+        chmod(m_dir.c_str(), 0755);  // daemons that dropped root read the keys
+        writeConfig();
+        for (const char* ca : {"root", "inter"}) {
+            std::filesystem::create_directories(m_dir + "/" + ca + "/new");
+            std::ofstream(m_dir + "/" + ca + "/index.txt");
+            std::ofstream(m_dir + "/" + ca + "/serial") << (ca[0] == 'r' ? "1000\n" : "2000\n");
+            std::ofstream(m_dir + "/" + ca + "/crlnumber") << "01\n";
+        }
+        // `req -x509` takes only -days: the root is made with `ca -selfsign`
+        // so that its validity covers every leaf's.
+        bool ok = key("root") &&
+             run({"openssl", "req", "-new", "-config", conf(), "-key", Key("root"), "-subj",
+                  "/CN=Agent Test Root", "-out", m_dir + "/root.csr"}) &&
+             run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_root", "-selfsign",
+                  "-keyfile", Key("root"), "-in", m_dir + "/root.csr", "-out", Root(), "-extensions",
+                  "v3_root", "-startdate", "200101000000Z", "-enddate", "491231235959Z"}) &&
+             key("intermediate") &&
+             run({"openssl", "req", "-new", "-config", conf(), "-key", Key("intermediate"), "-subj",
+                  "/CN=Agent Test Intermediate", "-out", m_dir + "/intermediate.csr"}) &&
+             run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_root", "-in",
+                  m_dir + "/intermediate.csr", "-out", Intermediate(), "-extensions", "v3_inter",
+                  "-startdate", "200101000000Z", "-enddate", "491231235959Z"});
+        ok = ok && leaf("good", "/CN=localhost", "leaf_both", "200101000000Z", "491231235959Z") &&
+             leaf("expired", "/CN=localhost", "leaf_both", "200101000000Z", "210101000000Z") &&
+             leaf("notyet", "/CN=localhost", "leaf_both", "400101000000Z", "491231235959Z") &&
+             leaf("wronghost", "/CN=wrong.invalid", "leaf_wronghost", "200101000000Z", "491231235959Z") &&
+             leaf("cnonly", "/CN=localhost", "leaf_nosan", "200101000000Z", "491231235959Z") &&
+             leaf("cnip", "/CN=127.0.0.1", "leaf_nosan", "200101000000Z", "491231235959Z") &&
+             leaf("iponly", "/CN=Agent Test Address", "leaf_ip", "200101000000Z", "491231235959Z") &&
+             leaf("revoked", "/CN=localhost", "leaf_both", "200101000000Z", "491231235959Z") &&
+             selfSigned();
+        ok = ok && crl("ca_inter", "current", "", "") &&
+             crl("ca_inter", "expired", "200101000000Z", "210101000000Z") &&
+             crl("ca_root", "root", "", "") &&
+             run({"openssl", "ca", "-batch", "-config", conf(), "-name", "ca_inter", "-revoke",
+                  Cert("revoked"), "-crl_reason", "keyCompromise"}) &&
+             crl("ca_inter", "revoking", "", "");
+        if (ok) {
+            std::ofstream bundle(CaBundle());
+            bundle << readText(Root()) << readText(Intermediate());
+        }
+        return ok;
+    }
+
+    const std::string& Dir() const { return m_dir; }
+    std::string Root() const { return m_dir + "/root.pem"; }
+    std::string Intermediate() const { return m_dir + "/intermediate.pem"; }
+    std::string CaBundle() const { return m_dir + "/ca-bundle.pem"; }
+    std::string Cert(const std::string& kind) const { return m_dir + "/" + kind + ".pem"; }
+    std::string Key(const std::string& kind) const { return m_dir + "/" + kind + ".key"; }
+    std::string Chain(const std::string& kind) const { return m_dir + "/" + kind + "-chain.pem"; }
+    std::string Crl(const std::string& kind) const { return m_dir + "/" + kind + ".crl"; }
+    std::string CrlUrl(const std::string& name = "intermediate.crl") const {
+        return "http://127.0.0.1:" + std::to_string(m_crlPort) + "/" + name;
+    }
+    // What the openssl runs printed.
+    const std::string& Log() const { return m_log; }
+
+    // Copies the root's CRL as root.crl and the intermediate's CRL of the
+    // given kind as intermediate.crl into a served folder.
+    bool ServeCrls(const std::string& folder, const std::string& kind) const {
+        std::error_code e1, e2;
+        const auto over = std::filesystem::copy_options::overwrite_existing;
+        std::filesystem::copy_file(Crl("root"), folder + "/root.crl", over, e1);
+        std::filesystem::copy_file(Crl(kind), folder + "/intermediate.crl", over, e2);
+        return !e1 && !e2;
+    }
+
+private:
+    std::string conf() const { return m_dir + "/ca.cnf"; }
+
+    void writeConfig() const {
+        const std::string dp = "crlDistributionPoints = URI:" + CrlUrl() + "\n";
+        const std::string leaf =
+            "basicConstraints = CA:false\nkeyUsage = critical, digitalSignature, keyEncipherment\n"
+            "extendedKeyUsage = serverAuth\nsubjectKeyIdentifier = hash\n"
+            "authorityKeyIdentifier = keyid\n" + dp;
+        std::ofstream(conf())
+            << "[req]\ndistinguished_name = dn\nprompt = no\n[dn]\nCN = unused\n"
+            << caSection("ca_root", "root") << caSection("ca_inter", "inter")
+            << "[policy_any]\ncommonName = supplied\n"
+            << "[v3_root]\nbasicConstraints = critical, CA:true\nkeyUsage = critical, keyCertSign, cRLSign\n"
+               "subjectKeyIdentifier = hash\n"
+            << "[v3_inter]\nbasicConstraints = critical, CA:true, pathlen:0\n"
+               "keyUsage = critical, keyCertSign, cRLSign\nsubjectKeyIdentifier = hash\n"
+               "authorityKeyIdentifier = keyid\ncrlDistributionPoints = URI:" << CrlUrl("root.crl") << "\n"
+            << "[leaf_both]\n" << leaf << "subjectAltName = DNS:localhost, IP:127.0.0.1\n"
+            << "[leaf_wronghost]\n" << leaf << "subjectAltName = DNS:wrong.invalid\n"
+            << "[leaf_nosan]\n" << leaf
+            << "[leaf_ip]\n" << leaf << "subjectAltName = IP:127.0.0.1\n"
+            << "[self]\nbasicConstraints = CA:false\nsubjectAltName = DNS:localhost, IP:127.0.0.1\n"
+               "extendedKeyUsage = serverAuth\n"
+            << "[crl_ext]\nauthorityKeyIdentifier = keyid\n";
+    }
+    std::string caSection(const char* name, const char* folder) const {
+        const std::string d = m_dir + "/" + folder;
+        const std::string key = std::string(folder) == "root" ? Key("root") : Key("intermediate");
+        const std::string cert = std::string(folder) == "root" ? Root() : Intermediate();
+        return std::string("[") + name + "]\ndatabase = " + d + "/index.txt\nnew_certs_dir = " + d +
+               "/new\nserial = " + d + "/serial\ncrlnumber = " + d + "/crlnumber\ncertificate = " + cert +
+               "\nprivate_key = " + key +
+               "\ndefault_md = sha256\npolicy = policy_any\nunique_subject = no\n"
+               "copy_extensions = none\ndefault_days = 3650\ndefault_crl_days = 3650\n"
+               "crl_extensions = crl_ext\n";
+    }
+
+    bool run(const std::vector<std::string>& argv) {
+        const ToolResultT r = runTool(argv, "", true);
+        m_log += r.m_out;
+        if (r.m_status != 0) m_log += "failed: " + argv[1] + " " + argv.back() + "\n";
+        return r.m_status == 0;
+    }
+    bool key(const std::string& kind) {
+        return run({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out",
+                    Key(kind)}) &&
+               chmod(Key(kind).c_str(), 0644) == 0;
+    }
+    bool leaf(const std::string& kind, const std::string& subject, const std::string& ext,
+              const std::string& from, const std::string& to) {
+        const std::string csr = m_dir + "/" + kind + ".csr";
+        const bool ok = key(kind) &&
+                        run({"openssl", "req", "-new", "-config", conf(), "-key", Key(kind), "-subj", subject,
+                             "-out", csr}) &&
+                        run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_inter",
+                             "-in", csr, "-out", Cert(kind), "-extensions", ext, "-startdate", from,
+                             "-enddate", to});
+        if (ok) std::ofstream(Chain(kind)) << readText(Cert(kind)) << readText(Intermediate());
+        return ok;
+    }
+    bool selfSigned() {
+        const bool ok = key("selfsigned") &&
+                        run({"openssl", "req", "-new", "-x509", "-config", conf(), "-key", Key("selfsigned"),
+                             "-subj", "/CN=localhost", "-days", "3650", "-extensions", "self", "-out",
+                             Cert("selfsigned")});
+        if (ok) std::ofstream(Chain("selfsigned")) << readText(Cert("selfsigned"));
+        return ok;
+    }
+    bool crl(const std::string& ca, const std::string& kind, const std::string& from, const std::string& to) {
+        std::vector<std::string> argv = {"openssl", "ca", "-batch", "-config", conf(), "-name", ca, "-gencrl",
+                                         "-out", m_dir + "/" + kind + ".crl.pem"};
+        if (!from.empty()) {
+            argv.insert(argv.end(), {"-crl_lastupdate", from, "-crl_nextupdate", to});
+        }
+        return run(argv) && run({"openssl", "crl", "-in", m_dir + "/" + kind + ".crl.pem", "-outform", "DER",
+                                 "-out", Crl(kind)});
+    }
+    static std::string readText(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    std::string m_dir;
+    int m_crlPort;
+    std::string m_log;
+};
+
+}  // namespace testsupport
