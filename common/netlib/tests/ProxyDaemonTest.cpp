@@ -1,5 +1,6 @@
-// Client sockets through a real HTTP proxy: tinyproxy started on loopback by
-// the harness, tunnelling to a scripted echo server.
+// Client sockets through real proxies started on loopback by the harness:
+// tinyproxy and squid for CONNECT tunnels, danted for SOCKS 4, each in front
+// of a scripted echo server.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "ScriptServer.h"
 #include "common/netlib/ClientSocketC.h"
 #include "common/testsupport/servers/DaemonC.h"
+#include "common/testsupport/servers/DanteC.h"
+#include "common/testsupport/servers/SquidC.h"
 
 using nettest::ScriptServer;
 
@@ -18,6 +21,14 @@ class ProxyDaemonTest : public nettest::LoopbackTest {};
 void echo(int fd) {
     ScriptServer::writeAll(fd, ScriptServer::readUntil(fd, "\n"));
     ScriptServer::waitClose(fd, 2000);
+}
+
+// A line through a connected socket comes back from the echo server.
+void expectEcho(ClientSocketC& s) {
+    ASSERT_EQ(5, s.write("ping\n", 5));
+    char b[16];
+    const sxoff_t r = s.read(b, sizeof b);
+    EXPECT_EQ("ping\n", std::string(b, r > 0 ? static_cast<size_t>(r) : 0));
 }
 
 TEST_F(ProxyDaemonTest, TinyproxyTunnelsToAnAllowedPortAndRefusesOthers) {
@@ -31,15 +42,63 @@ TEST_F(ProxyDaemonTest, TinyproxyTunnelsToAnAllowedPortAndRefusesOthers) {
     ClientSocketC s(local, static_cast<PortT>(target.port()), nullptr, &local,
                     static_cast<PortT>(proxy.Port()));
     ASSERT_EQ(0, s.ErrorCode()) << proxy.Log();
-    ASSERT_EQ(5, s.write("ping\n", 5));
-    char b[16];
-    const sxoff_t r = s.read(b, sizeof b);
-    EXPECT_EQ("ping\n", std::string(b, r > 0 ? static_cast<size_t>(r) : 0));
+    expectEcho(s);
 
     ClientSocketC refused(local, static_cast<PortT>(forbidden), nullptr, &local,
                           static_cast<PortT>(proxy.Port()));
     EXPECT_EQ(c_errNetProxyRefused, refused.ErrorCode());
     EXPECT_EQ(-1, refused.fd);
+}
+
+TEST_F(ProxyDaemonTest, SquidTunnelsAndAsksCredentialsWith407) {
+    DAEMON_REQUIRED("squid");
+    netif.seconds = 10;
+    ScriptServer target(echo, 1);
+    testsupport::SquidC open_proxy;
+    ASSERT_TRUE(open_proxy.Start()) << open_proxy.Log() << open_proxy.ErrorLog();
+    ClientSocketC s(local, static_cast<PortT>(target.port()), nullptr, &local,
+                    static_cast<PortT>(open_proxy.Port()));
+    ASSERT_EQ(0, s.ErrorCode()) << open_proxy.ErrorLog();
+    expectEcho(s);
+
+    // The tunnel sends no credentials: squid answers 407, the socket closes.
+    testsupport::SquidC auth_proxy;
+    ASSERT_TRUE(auth_proxy.Start("agent", "s3cret")) << auth_proxy.Log() << auth_proxy.ErrorLog();
+    ClientSocketC refused(local, static_cast<PortT>(target.port()), nullptr, &local,
+                          static_cast<PortT>(auth_proxy.Port()));
+    EXPECT_EQ(c_errNetProxyRefused, refused.ErrorCode());
+    EXPECT_EQ(-1, refused.fd);
+    EXPECT_NE("", auth_proxy.AccessLogLine("TCP_DENIED/407")) << auth_proxy.ErrorLog();
+}
+
+TEST_F(ProxyDaemonTest, DanteGrantsOrRefusesByRuleAndDirectFollows) {
+    DAEMON_REQUIRED("danted");
+    netif.seconds = 5;
+    ScriptServer allowed(echo, 1);
+    ScriptServer blocked(echo, 2);
+    testsupport::DanteC socks;
+    ASSERT_TRUE(socks.Start(blocked.port())) << socks.Log();
+    const std::string entry = "socks:127.0.0.1:" + std::to_string(socks.Port());
+
+    struct CaseT {
+        const char* name;
+        std::string proxy;
+        const ScriptServer* target;
+        ErrorT error;
+    } cases[] = {
+        {"pass rule", entry, &allowed, 0},
+        {"block rule", entry, &blocked, c_errNetProxyRefused},
+        {"block rule, then direct", entry + ",direct", &blocked, 0},
+    };
+    for (const CaseT& c : cases) {
+        netif.prefs["Proxy"] = c.proxy;
+        ClientSocketC s(local, static_cast<PortT>(c.target->port()), nullptr, nullptr, 0);
+        ASSERT_EQ(c.error, s.ErrorCode()) << c.name << "\n" << socks.Log();
+        if (c.error == 0) expectEcho(s);
+    }
+    EXPECT_EQ(1, allowed.accepted());
+    EXPECT_EQ(1, blocked.accepted());  // only the direct connect reached it
+    EXPECT_NE(std::string::npos, socks.Log().find("block")) << socks.Log();
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/ApacheC.h"
+#include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/PyFtpC.h"
 #include "common/testsupport/servers/TestCaC.h"
+#include "common/testsupport/servers/VsftpdC.h"
 
 using testsupport::runTool;
 
@@ -142,6 +145,72 @@ TEST(ServerHarnessTest, NginxServesTlsWithTheCaAndTheCrls) {
         EXPECT_EQ(want, curlStatus({"--cacert", ca.Root()}, web.Url("/none"))) << kind;
         EXPECT_EQ("000", curlStatus({}, web.Url("/none"))) << kind;  // the system trust lacks our root
     }
+}
+
+TEST(ServerHarnessTest, VsftpdTakesAnonymousUploadsInItsUploadFolder) {
+    DAEMON_REQUIRED("vsftpd");
+    DAEMON_REQUIRED("curl");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
+    testsupport::VsftpdC ftp;
+    ASSERT_TRUE(ftp.Start()) << ftp.Log() << ftp.ErrorLog();
+    const std::string body = writeTemp("inventory\n");
+    EXPECT_EQ(0, runTool({"curl", "-s", "--max-time", "10", "-T", body, ftp.Url("/upload/a.txt")}).m_status)
+        << ftp.ErrorLog();
+    EXPECT_EQ("inventory\n", testsupport::DaemonC::readText(ftp.Upload() + "/a.txt"));
+    EXPECT_NE(0, runTool({"curl", "-s", "--max-time", "10", "-T", body, ftp.Url("/a.txt")}).m_status);
+    const testsupport::ToolResultT list = runTool({"curl", "-s", "--max-time", "10", ftp.Url("/upload/")});
+    EXPECT_NE(std::string::npos, list.m_out.find("a.txt")) << list.m_out;
+    unlink(body.c_str());
+}
+
+TEST(ServerHarnessTest, PyFtpServesItsUserAndAnonymousAndMisbehavesOnRequest) {
+    DAEMON_REQUIRED("pyftpdlib");
+    DAEMON_REQUIRED("curl");
+    testsupport::PyFtpC ftp;
+    ASSERT_TRUE(ftp.Start("agent", "s3cret")) << ftp.Log();
+    const std::string body = writeTemp("inventory\n");
+    EXPECT_EQ(0, runTool({"curl", "-s", "--max-time", "10", "-u", "agent:s3cret", "-T", body,
+                          ftp.Url("/a.txt")}).m_status) << ftp.Log();
+    EXPECT_EQ("inventory\n", testsupport::DaemonC::readText(ftp.Root() + "/a.txt"));
+    EXPECT_EQ("inventory\n", runTool({"curl", "-s", "--max-time", "10", ftp.Url("/a.txt")}).m_out);
+    EXPECT_NE(0, runTool({"curl", "-s", "--max-time", "10", "-T", body, ftp.Url("/b.txt")}).m_status);
+
+    testsupport::PyFtpC refusing;
+    ASSERT_TRUE(refusing.Start("agent", "s3cret", "banner-421")) << refusing.Log();
+    EXPECT_NE(0, runTool({"curl", "-s", "--max-time", "10", refusing.Url("/a.txt")}).m_status);
+    unlink(body.c_str());
+}
+
+TEST(ServerHarnessTest, HttpFaultServerAnswersAsItsPathSays) {
+    DAEMON_REQUIRED("curl");
+    testsupport::HttpFaultC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    struct CaseT {
+        const char* path;
+        std::vector<std::string> args;
+        int curl_exit;  // curl's exit code
+        const char* status;
+    } cases[] = {
+        {"/ok/a", {}, 0, "200"},
+        {"/ok/a", {"-T", "/etc/hostname"}, 0, "201"},
+        {"/drop/a", {}, 52, "000"},              // empty reply
+        {"/dropbody/a", {}, 18, "200"},          // partial file
+        {"/stallbody/a", {"--max-time", "1"}, 28, "200"},
+        {"/stall/a", {"--max-time", "1"}, 28, "000"},
+        {"/auth401/a", {"-u", "agent:s3cret"}, 0, "401"},
+        {"/loop302/a", {"-L", "--max-redirs", "3"}, 47, "302"},
+        {"/badheader/status", {}, 1, "000"},
+        {"/none", {}, 0, "404"},
+    };
+    for (const CaseT& c : cases) {
+        std::vector<std::string> argv = {"curl", "-s", "-o", "/dev/null", "-w", "%{http_code}"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        argv.push_back(web.Url(c.path));
+        const testsupport::ToolResultT r = runTool(argv);
+        EXPECT_EQ(c.curl_exit, r.m_status) << c.path;
+        EXPECT_EQ(c.status, r.m_out) << c.path;
+    }
+    EXPECT_NE("", web.AccessLogLine("PUT /ok/a 201"));
 }
 
 }  // namespace

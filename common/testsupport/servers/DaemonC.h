@@ -210,6 +210,16 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
+    // The first access log line holding text, waiting up to 5 s; "" if none.
+    std::string AccessLogLine(const std::string& text) const {
+        for (int waited = 0;; waited += 20) {
+            for (const std::string& l : AccessLog()) {
+                if (l.find(text) != std::string::npos) return l;
+            }
+            if (waited >= 5000) return std::string();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     // Connections seen in the access log of a server that starts each line
     // with a connection's number or client port.
     size_t Connections(size_t at_least_lines = 0) const {

@@ -1,0 +1,49 @@
+// squid as an HTTP proxy on 127.0.0.1:Port() (no cache), for plain requests
+// and CONNECT to any port. With a user it asks Basic proxy authentication
+// (407 without, or with wrong, credentials):
+//
+//   testsupport::SquidC proxy;
+//   ASSERT_TRUE(proxy.Start("agent", "secret")) << proxy.Log() << proxy.ErrorLog();
+//
+// AccessLog() lines are squid's native access log ("... TCP_DENIED/407 ...").
+#pragma once
+
+#include <string>
+
+#include "common/testsupport/servers/DaemonC.h"
+
+namespace testsupport {
+
+class SquidC : public DaemonC {
+public:
+    bool Start(const std::string& user = "", const std::string& password = "") {
+        const char* owner = "proxy";
+        MakeFolder("run", owner);
+        std::string conf = "http_port 127.0.0.1:" + std::to_string(m_port) +
+                           "\npid_filename " + m_dir + "/run/squid.pid\ncache_log " + m_dir +
+                           "/error.log\naccess_log stdio:" + m_dir + "/access.log\n"
+                           "cache deny all\ncache_mem 8 MB\nnetdb_filename none\npinger_enable off\n"
+                           "shutdown_lifetime 0 seconds\nlogfile_rotate 0\n"
+                           "coredump_dir " + m_dir + "/run\n";
+        if (geteuid() == 0) conf += std::string("cache_effective_user ") + owner + "\n";
+        if (!user.empty()) {
+            WriteFile("passwd", PasswordLine(user, password));
+            GiveTo(m_dir + "/passwd", owner);
+            conf += "auth_param basic program /usr/lib/squid/basic_ncsa_auth " + m_dir +
+                    "/passwd\nauth_param basic realm agent tests\nacl known proxy_auth REQUIRED\n"
+                    "http_access allow known\n";
+        } else {
+            conf += "http_access allow all\n";
+        }
+        conf += "http_access deny all\n";
+        WriteFile("squid.conf", conf);
+        // The log files are opened after squid drops root.
+        for (const char* f : {"/error.log", "/access.log"}) {
+            WriteFile(f + 1, "");
+            GiveTo(m_dir + f, owner);
+        }
+        return DaemonC::Start({findProgram("squid"), "-N", "-f", m_dir + "/squid.conf"}, 30000);
+    }
+};
+
+}  // namespace testsupport
