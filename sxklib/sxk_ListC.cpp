@@ -22,8 +22,8 @@ void sxk_ListC::insertBefore(sxk_ListElemS* p_prPrev, sxk_ListElemS* p_prElem) {
     if (p_prElem->prNext == nullptr) m_prTail = p_prElem;
 }
 
-void sxk_ListC::Add(void* p_poItem) {
-    if (p_poItem == nullptr) return;
+BooleanT sxk_ListC::Add(void* p_poItem) {
+    if (p_poItem == nullptr) return false;
     sxk_ListElemS* prev = nullptr;
     if (m_bSorted) {
         sxk_ListElemS* curr = m_prHead;
@@ -31,16 +31,17 @@ void sxk_ListC::Add(void* p_poItem) {
             prev = curr;
             curr = curr->prNext;
         }
-        if (m_bUnique && curr != nullptr && Compare(curr->poItem, p_poItem) == 0) return;
+        if (m_bUnique && curr != nullptr && Compare(curr->poItem, p_poItem) == 0) return false;
     } else {
         if (m_bUnique) {
             for (sxk_ListElemS* curr = m_prHead; curr != nullptr; curr = curr->prNext) {
-                if (Compare(curr->poItem, p_poItem) == 0) return;
+                if (Compare(curr->poItem, p_poItem) == 0) return false;
             }
         }
         prev = m_prTail;
     }
     insertBefore(prev, new sxk_ListElemS{p_poItem, nullptr});
+    return true;
 }
 
 void sxk_ListC::Delete(void* p_poItem) {

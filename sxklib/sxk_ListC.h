@@ -26,7 +26,8 @@ public:
     // A null item is ignored. Sorted lists insert before the first element not
     // below the item (the newest of equal items comes first); unique lists
     // refuse an item equal to one they hold, which the caller still owns.
-    void Add(void* p_poItem);
+    // True when the item was linked in.
+    BooleanT Add(void* p_poItem);
     // Unlinks the first element holding exactly this pointer (no comparison);
     // the item is not freed; a pointer not in the list is ignored.
     void Delete(void* p_poItem);
