@@ -148,8 +148,17 @@ void MD5::Hex(char* out) const {
 }
 
 void MD5::do_block(MD5_ULongT* block) {
+    MD5_ULongT state[4] = {A, B, C, D};
+    Compress(state, block);
+    A = state[0];
+    B = state[1];
+    C = state[2];
+    D = state[3];
+}
+
+void MD5::Compress(MD5_ULongT state[4], const MD5_ULongT block[16]) {
     const MD5_ULongT* x = block;
-    MD5_ULongT a = A, b = B, c = C, d = D;
+    MD5_ULongT a = state[0], b = state[1], c = state[2], d = state[3];
 #pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) step(a, b, c, d, d ^ (b & (c ^ d)), x[i], i, c_shifts[0][i & 3]);
 #pragma GCC unroll 16
@@ -161,10 +170,10 @@ void MD5::do_block(MD5_ULongT* block) {
 #pragma GCC unroll 16
     for (int i = 48; i < 64; ++i)
         step(a, b, c, d, c ^ (b | ~d), x[(7 * i) & 15], i, c_shifts[3][i & 3]);
-    A += a;
-    B += b;
-    C += c;
-    D += d;
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
 }
 
 MD5RetCodeT MD5::CalcFile(const char* path) {

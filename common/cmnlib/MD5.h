@@ -29,6 +29,9 @@ public:
     void Hex(char* out) const;
     // Compresses one 64-byte block given as 16 little-endian words.
     void do_block(MD5_ULongT* block);
+    // The compression function of RFC 1321 alone: folds one block of 16
+    // little-endian words into the four chaining words.
+    static void Compress(MD5_ULongT state[4], const MD5_ULongT block[16]);
 
     // Adds the bytes of the whole file, opened with a shared record lock
     // without waiting; MD5_COULD_NOT_OPEN_FILE when it cannot be opened or

@@ -72,11 +72,7 @@ TEST(AesModuleTest, PartialBlockIsLeftAlone) {
 // encryption, and the tool agrees with both.
 TEST(AesModuleTest, CbcAgreesWithTheTool) {
     std::mt19937 rng(41);
-    auto bytes = [&rng](size_t n) {
-        std::string s(n, '\0');
-        for (char& c : s) c = static_cast<char>(rng());
-        return s;
-    };
+    auto bytes = [&rng](size_t n) { return sectest::randomBytes(rng, n); };
     for (size_t length : {16u, 32u, 48u, 64u, 1024u, 4096u}) {
         const std::string key = bytes(32), iv = bytes(16), plain = bytes(length);
         std::string input = plain;

@@ -51,6 +51,14 @@ inline std::string unhex(const std::string& text) {
     return out;
 }
 
+// n pseudo-random bytes from rng.
+template <typename RngT>
+std::string randomBytes(RngT& rng, size_t n) {
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
 // The bytes the openssl tool writes for args with input on its stdin.
 inline std::string openssl(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), "openssl");

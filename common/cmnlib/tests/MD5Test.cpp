@@ -11,6 +11,7 @@
 
 #include "common/cmnlib/MD5.h"
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/cmnlib/tests/Md5Reference.h"
 
 namespace {
 
@@ -30,23 +31,11 @@ std::string hexOfMessage(const std::string& message) {
     return hexOf(digest);
 }
 
-// The digest as OpenSSL computes it.
 std::string referenceBinary(const std::string& message) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(message.data(), message.size(), out, &size, EVP_md5(), nullptr);
-    return std::string(reinterpret_cast<char*>(out), size);
+    return cmntest::md5ReferenceBinary(message);
 }
 
-std::string referenceHex(const std::string& message) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char byte : referenceBinary(message)) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    return hex;
-}
+std::string referenceHex(const std::string& message) { return cmntest::md5ReferenceHex(message); }
 
 std::string randomMessage(size_t size, unsigned seed) {
     std::mt19937 gen(seed);
@@ -56,21 +45,8 @@ std::string randomMessage(size_t size, unsigned seed) {
 }
 
 TEST(MD5Test, Rfc1321Suite) {
-    const struct {
-        const char* m_message;
-        const char* m_hex;
-    } cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.m_hex, hexOfMessage(c.m_message)) << c.m_message;
+    for (const auto& c : cmntest::c_rfc1321Suite)
+        EXPECT_EQ(c.m_hex, hexOfMessage(c.m_message)) << c.m_message;
 }
 
 // Lengths around the padding boundaries and several blocks.
