@@ -50,7 +50,12 @@ char* keepFileName(std::string_view in, size_t w, char* out) {
     const size_t nameStart = hasSlash ? slash + 1 : 0;
     const size_t nameEnd = d >= nameStart ? d : n;
     size_t keep = nameEnd - nameStart;
-    if (keep > static_cast<size_t>(k)) keep = cutAt(in, nameStart + k) - nameStart;
+    if (keep > static_cast<size_t>(k)) {
+        // Stray continuation bytes at the name's start: the cut never steps
+        // back before it.
+        const size_t cut = cutAt(in, nameStart + static_cast<size_t>(k));
+        keep = cut > nameStart ? cut - nameStart : 0;
+    }
     if (hasSlash) out = put(out, ".../");
     out = put(out, in.substr(nameStart, keep));
     out = put(out, sxk_FilePathTruncatorC::c_sInterval);

@@ -99,7 +99,11 @@ ComNameSpaceC::~ComNameSpaceC() {
 
 bool ComNameSpaceC::IsWellFormed(const StringC& name) {
     const UCS4T c = name[0];
-    return c != ':' && c != '.' && name.find(colonDot()) < 0 && name.find(dotColon()) < 0;
+    // "::" and ".." would give a level that begins with ':' or '.'.
+    static const StringC s_ColonColon("::", StringC::CC_ASCII);
+    static const StringC s_DotDot("..", StringC::CC_ASCII);
+    return c != ':' && c != '.' && name.find(colonDot()) < 0 && name.find(dotColon()) < 0 &&
+           name.find(s_ColonColon) < 0 && name.find(s_DotDot) < 0;
 }
 
 JexBooleanT ComNameSpaceC::ParseName(const StringC& name, StringC& first, StringC& rest) {
@@ -162,7 +166,9 @@ ComNameSpaceC* ComNameSpaceC::FindNameSpace(const StringC& name) {
             found = level;
             break;
         }
-        ComNameSpaceC* child = level->Child(first);
+        // A level named like the current one is the current one, as
+        // CreateSubSpace makes it ("a.a.b" lives in a/b).
+        ComNameSpaceC* child = first == level->m_Name ? level : level->Child(first);
         if (child == nullptr || isLastSub) {
             found = child;
             break;

@@ -59,6 +59,8 @@ TEST(FilePathTruncatorTest, Cases) {
         {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 7, "\xE2\x82\xAC..."},
         {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 5, "..."},
         {"/d\xC3\xA9j\xC3\xA0/vu/\xC3\xA9t\xC3\xA9.txt", 18, "/.../vu/\xC3\xA9t\xC3\xA9.txt"},
+        // a name that starts with stray continuation bytes keeps none of them
+        {"/dir/\xB6\xB6\xB6\xB6\xB6\xB6\xB6\xB6", 8, ".../..."},
     };
     for (const CaseT& c : cases) {
         const std::string out = truncated(c.m_in, c.m_width);

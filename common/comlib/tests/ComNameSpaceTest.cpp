@@ -65,6 +65,8 @@ TEST_F(ComNameSpaceTest, RegisterFindUnregisterTable) {
         {"a.b:Class", 3, {"a.b:Class", "A.B:CLASS"}, {"a:class", "b:class"}},
         {"a:b.c", 4, {"a:b.c", "A:B.C"}, {"b.c", "a.b:c"}},
         {"a.a:X", 5, {"a.a:X", "a:x"}, {"x"}},
+        {"a.a.a:Y", 7, {"a.a.a:Y", "a:y"}, {"y"}},
+        {"a.a.b:Z", 8, {"a.a.b:Z", "a.b:z"}, {"z", "b:z"}},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(bind(c.bound, guid(c.id)), 0) << c.bound;
@@ -104,7 +106,7 @@ TEST_F(ComNameSpaceTest, RebindingAndLevelsKept) {
 }
 
 TEST_F(ComNameSpaceTest, MalformedNamesAreRefusedNotFatal) {
-    const char* bad[] = {":x", ".x", "a:.b", "a.:b", "a.b:.c"};
+    const char* bad[] = {":x", ".x", "a:.b", "a.:b", "a.b:.c", "a::b", "a..b:c"};
     for (const char* n : bad) {
         EXPECT_EQ(bind(n, guid(1)), toJexResult(0x80000006u)) << n;
         EXPECT_EQ(find(n), 0u) << n;
