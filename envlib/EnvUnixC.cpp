@@ -1,0 +1,158 @@
+#include "envlib/EnvUnixC.h"
+
+#include <string>
+
+#include "common/cmnlib/task/EnvStrings.h"
+#include "common/confapi/api/ConfigurationI.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileNameC.h"
+#include "common/file/FileServiceI.h"
+#include "common/openssl/proxy/OpenSSLI.h"
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/StringTokenizerC.h"
+#include "envlib/EnvMSWPreferencesC.h"
+#include "envlib/env_DataFolder.h"
+#include "envlib/env_Names.h"
+
+const StringC EnvUnixC::s_InstallIni("/etc/corvane.ini", StringC::CC_ASCII);
+const StringC EnvUnixC::s_CommonAppDataIni("/etc/config.ini", StringC::CC_ASCII);
+
+namespace {
+
+StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
+
+ConfRegistryI* storeRegistry() {
+    ConfigurationI* configuration = getConfiguration(1);
+    return configuration != nullptr ? configuration->registry() : nullptr;
+}
+
+BooleanT isRegularFile(const StringC& p_Path) {
+    FileServiceI* files = FileService();
+    const FileNameC name(p_Path);
+    return files != nullptr && files->isFile(&name);
+}
+
+// The environment variable when it is set and not empty.
+StringC nonEmptyEnv(const char* p_Name) { return GetEnv(ascii(p_Name)); }
+
+void setTlsLibraryDir(const StringC& p_InstallDir) {
+    OpenSSLI* tls = getOpenSSL(1);
+    if (tls == nullptr) return;
+    const StringC dir = p_InstallDir + ascii("/lib");
+    const char* text = dir.sys8();
+    tls->SetLibraryPath(text);
+    dir.sys8Release(text);
+}
+
+// The product key's parts: the hive name, the subkey and its parent.
+struct ProductKeyT {
+    ProductKeyT() {
+        const StringC key = EnvMSWPreferencesC::GetProductKey(EnvMSWPreferencesC::s_Root,
+                                                              EnvMSWPreferencesC::s_AllUsers);
+        const ssize_t first = key.find(UCS4T('\\'));
+        const ssize_t last = key.rfind(UCS4T('\\'));
+        m_hive = key.head(static_cast<size_t>(first));
+        m_subkey = key.substr(static_cast<size_t>(first) + 1);
+        m_parent = key.substr(static_cast<size_t>(first) + 1, last - first - 1);
+    }
+    StringC m_hive;
+    StringC m_subkey;
+    StringC m_parent;
+};
+
+// Writes the value into the attached file when it differs there.
+void bringUpToDate(ConfRegistryI& p_Registry, ConfRegKeyT p_Hive, const StringC& p_Subkey,
+                   const StringC& p_Name, const StringC& p_Value) {
+    StringC current;
+    const ErrorT rc = p_Registry.ReadString(p_Hive, p_Subkey, p_Name, &current);
+    if (failed(rc) || current != p_Value) p_Registry.CreateString(p_Hive, p_Subkey, p_Name, p_Value);
+}
+
+StringC productValue(const StringC& p_Name) {
+    ConfRegistryI* registry = storeRegistry();
+    if (registry == nullptr) return StringC();
+    const ProductKeyT key;
+    StringC value;
+    if (failed(registry->ReadString(registry->StringToHKEY(key.m_hive), key.m_subkey, p_Name,
+                                    &value))) {
+        return StringC();
+    }
+    return value;
+}
+
+}  // namespace
+
+ErrorT EnvUnixC::InitRegistry() {
+    const ProductKeyT key;
+    ConfRegistryI* registry = storeRegistry();
+    if (registry == nullptr) return c_errFailure;
+    const ConfRegKeyT hive = registry->StringToHKEY(key.m_hive);
+
+    const StringC single = nonEmptyEnv("CORVANECONFIGINI");
+    if (!single.isEmpty() && isRegularFile(single)) {
+        registry->AddIniFile(single, key.m_hive, key.m_parent);
+        const StringC installDir = nonEmptyEnv("CORVANEINSTALLDIR");
+        if (!installDir.isEmpty()) {
+            registry->CreateString(hive, key.m_subkey, c_sInstallDir, installDir);
+            registry->CreateString(hive, key.m_subkey, c_sCVCPInstallDir, installDir);
+            setTlsLibraryDir(installDir);
+        }
+        const StringC dataDir = nonEmptyEnv("CORVANEDATADIR");
+        if (!dataDir.isEmpty()) {
+            registry->CreateString(hive, key.m_subkey, c_sCommonAppDataFolder, dataDir);
+        }
+        return 0;
+    }
+
+    StringC installIni = s_InstallIni;
+    const StringC chosen = nonEmptyEnv("CORVANEINI");
+    if (!chosen.isEmpty() && isRegularFile(chosen)) installIni = chosen;
+    registry->AddIniFile(installIni, key.m_hive, key.m_parent);
+
+    StringC installDir;
+    StringC dataDir;
+    StringC version;
+    ErrorT result = registry->ReadString(hive, key.m_subkey, c_sInstallDir, &installDir);
+    if (succeeded(result)) {
+        result = registry->ReadString(hive, key.m_subkey, c_sCommonAppDataFolder, &dataDir);
+    }
+    registry->ReadString(hive, key.m_subkey, c_sCVCPVersion, &version);
+    if (succeeded(result)) {
+        // Attaching under the same parent detaches the install file: from
+        // here on the product key is the data file's.
+        registry->AddIniFile(dataDir + s_CommonAppDataIni, key.m_hive, key.m_parent);
+        bringUpToDate(*registry, hive, key.m_subkey, c_sInstallDir, installDir);
+        bringUpToDate(*registry, hive, key.m_subkey, c_sCVCPInstallDir, installDir);
+        bringUpToDate(*registry, hive, key.m_subkey, c_sCommonAppDataFolder, dataDir);
+        if (!version.isEmpty()) {
+            bringUpToDate(*registry, hive, key.m_subkey, c_sCVCPVersion, version);
+        }
+    }
+    if (!installDir.isEmpty()) setTlsLibraryDir(installDir);
+    return result;
+}
+
+StringC EnvUnixC::GetInstallDir() {
+    const StringC value = productValue(c_sInstallDir);
+    return value.isEmpty() ? ascii("/opt/corvane") : value;
+}
+
+StringC EnvUnixC::GetCommonAppDataFolder() {
+    const StringC value = productValue(c_sCommonAppDataFolder);
+    if (!value.isEmpty()) return value;
+    const std::string& fallback = env_FallbackDataFolder();
+    return StringC(fallback.c_str(), StringC::CC_SYS8);
+}
+
+ErrorT EnvUnixC::AddPath(StringC bindir) {
+    const StringC name = ascii("PATH");
+    const StringC old = GetEnv(name);
+    StringArrayC* elements = StringTokenizerC::Tokenize(old, ascii(":"), 1, 1);
+    BooleanT present = 0;
+    for (size_t i = 0; !present && i < elements->size(); ++i) present = (*elements)[i] == bindir;
+    delete elements;
+    if (present) return 0;
+    return SetEnv(name, old.isEmpty() ? bindir : bindir + ascii(":") + old);
+}
+
+ErrorT EnvUnixC::SetupPath() { return AddPath(GetInstallDir() + ascii("/bin")); }

@@ -1,0 +1,33 @@
+// EnvUnixC: the Unix start-up of the configuration files (the install INI
+// file and the data INI file attached under the product key's parent), the
+// installation and data folders they name, and the process's PATH.
+#pragma once
+
+#include "common/error/api/ErrorTypes.h"
+#include "common/string/api/StringC.h"
+
+class EnvUnixC {
+  public:
+    // "/etc/corvane.ini" and "/etc/config.ini" (below the data folder).
+    static const StringC s_InstallIni;
+    static const StringC s_CommonAppDataIni;
+
+    // Attaches the files and brings the data file up to date with the
+    // install file. Environment: CORVANECONFIGINI (one file for both, with
+    // CORVANEINSTALLDIR and CORVANEDATADIR written into it), CORVANEINI (the
+    // install file). 0, or the failure of reading InstallDir or
+    // CommonAppDataFolder from the install file.
+    static ErrorT InitRegistry();
+    // The product key's CommonAppDataFolder; when the store has none, the
+    // safe fallback folder (see env_DataFolder.h).
+    static StringC GetCommonAppDataFolder();
+    // The product key's InstallDir, else "/opt/corvane".
+    static StringC GetInstallDir();
+    // Puts bindir in front of PATH unless it is one of its elements: 0 when
+    // nothing changed, else the result of setting PATH.
+    static ErrorT AddPath(StringC bindir);
+    // AddPath(GetInstallDir() + "/bin").
+    static ErrorT SetupPath();
+
+    EnvUnixC() = delete;
+};

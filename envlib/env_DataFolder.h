@@ -1,0 +1,16 @@
+// The data folder used when the configuration names none. Its standard place
+// lies in world-writable /var/tmp, where anyone may have made it first (or
+// put a link there): below it go the log, the CA files, the package database
+// and the uploads.
+#pragma once
+
+#include <string>
+
+// p_Path when it is safe to use: made 0700 when missing, or an existing
+// directory (not a link) owned by the effective user that neither group nor
+// others may write. Otherwise a fresh mkdtemp(p_Path + ".XXXXXX") folder;
+// p_Path itself when even that cannot be made.
+std::string env_SafeDataFolder(const std::string& p_Path);
+
+// env_SafeDataFolder("/var/tmp/corvane"), decided once per process.
+const std::string& env_FallbackDataFolder();
