@@ -48,6 +48,8 @@ class SXContextC {
 
     // Whether an interaction manager is set; test it before GetUI().
     BooleanT HasUI() const { return m_IntMgrP != nullptr; }
+    // Whether an environment is set; test it before GetEnv().
+    BooleanT HasEnv() const { return m_EnvP != nullptr; }
 
     // Sets this deliverable's top of stack to the context before this one
     // and deletes its environment copy; nothing else it points to.

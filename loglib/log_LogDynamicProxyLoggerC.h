@@ -1,0 +1,39 @@
+// A logger that hands entries to a loadable logging module.
+#pragma once
+
+#include "common/comlib/JexStringC.h"
+#include "loglib/SxlLogModule.h"
+#include "loglib/log_LoggerC.h"
+
+class DynLoadC;
+
+class log_LogDynamicProxyLoggerC : public log_LoggerC {
+  public:
+    // Loads the module by the name as given (no suffix added), looks up its
+    // entry points and calls SxlLogInitialize. An empty name, and a name
+    // with '/' that fails the trusted-code check, load nothing.
+    explicit log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName);
+    // SxlLogFinalize, then the module is unloaded.
+    ~log_LogDynamicProxyLoggerC() override;
+
+    void Log(log_LogEntryC* p_Entry) override;
+    // Whether the module is loaded.
+    BooleanT IsValid() const override;
+    // What SxlLogPreferedLogLevel answers (null: ""), else p_Configured.
+    JexStringC GetPreferedLogLevel(const JexStringC& p_Configured) override;
+
+    // Whether a module may be loaded by this name.
+    static BooleanT IsLoadableName(const JexStringC& p_Name);
+
+  private:
+    void CustomLogInitialize();
+    void CustomLogFinalize();
+    JexStringC CustomLogPreferedLogLevel(const JexStringC& p_Configured);
+    void CustomLog(log_LogEntryC* p_Entry, const char* p_Text);
+
+    DynLoadC* m_ModuleP;
+    CustomLogInitializeFP m_CustInitP;
+    CustomLogFinalizeFP m_CustFinP;
+    CustomLogPreferedFP m_CustPrefLogLevelP;
+    CustomLogFP m_CustLogP;
+};

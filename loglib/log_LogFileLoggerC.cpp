@@ -1,0 +1,202 @@
+#include "loglib/log_LogFileLoggerC.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/cmnlib/assert.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileServiceI.h"
+#include "common/file/FileStreamC.h"
+#include "common/file/StreamWriterC.h"
+#include "envlib/env_Names.h"
+#include "loglib/log_LogEntryC.h"
+#include "loglib/log_PathTrust.h"
+#include "loglib/log_Preferences.h"
+#include "loglib/log_SecureURL.h"
+
+const char log_LogFileLoggerC::m_sDefaultName[] = "default";
+const char log_LogFileLoggerC::m_sInvalidFileChars[] = "*?<>|";
+
+namespace {
+
+const ErrorT c_codeTimeFormat = 0xE0010002;
+const char c_recTimeFormat[] = "\001\001i\001%%c";
+const ErrorT c_codeLine = 0xE0010003;
+const char c_recLine[] = "\001\001i\001[%1$s (%2$c, %3$d)] %4$s";
+
+std::string bytesOf(const StringC& p_Text) {
+    const UTF8T* bytes = p_Text.utf8();
+    std::string out(reinterpret_cast<const char*>(bytes), p_Text.utf8Bytes());
+    p_Text.utf8Release(bytes);
+    return out;
+}
+
+bool usablePath(const std::string& p_Path) {
+    return p_Path.find_first_of(log_LogFileLoggerC::m_sInvalidFileChars) == std::string::npos;
+}
+
+std::string parentOf(const std::string& p_Path) {
+    const size_t slash = p_Path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    return slash == 0 ? std::string("/") : p_Path.substr(0, slash);
+}
+
+// The log file opened for appending, kept only when it is a regular file
+// with one link owned by the running user; -1 with errno set otherwise.
+int openAppending(const std::string& p_Path) {
+    const std::string dir = parentOf(p_Path);
+    if (!log_IsSafeLogDirectory(dir.empty() ? std::string(".") : dir)) {
+        errno = EACCES;
+        return -1;
+    }
+    const int fd = open(p_Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid()) {
+        close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+void printNotOpened(const std::string& p_Path, int p_Errno) {
+    fprintf(stdout, "Log file '%s' not opened! Error %i: %s\n", p_Path.c_str(), p_Errno,
+            strerror(p_Errno));
+    fflush(stdout);
+}
+
+// "{pid: u.mmmU+s.mmmK} " for the flags of the header; "" without flags.
+std::string headerBlock(const SxlLogHeaderDataT& p_Header) {
+    if (p_Header.m_Flags == 0) {
+        return std::string();
+    }
+    char buf[160];
+    int n = snprintf(buf, sizeof buf, "{");
+    if ((p_Header.m_Flags & c_logFlagPid) != 0) {
+        n += snprintf(buf + n, sizeof buf - n, "%" PRIu64, p_Header.m_PID);
+    }
+    if ((p_Header.m_Flags & c_logFlagCpuTimes) != 0) {
+        n += snprintf(buf + n, sizeof buf - n, "%s%" PRIu64 ".%03" PRIu64 "U+%" PRIu64 ".%03" PRIu64 "K",
+                      (p_Header.m_Flags & c_logFlagPid) != 0 ? ": " : "", p_Header.m_UserTime / 1000,
+                      p_Header.m_UserTime % 1000, p_Header.m_KernelTime / 1000,
+                      p_Header.m_KernelTime % 1000);
+    }
+    snprintf(buf + n, sizeof buf - n, "} ");
+    return buf;
+}
+
+}  // namespace
+
+log_LogFileLoggerC::log_LogFileLoggerC() : log_LoggerC(JexStringC(m_sDefaultName)), m_LogFileP(nullptr) {
+    RetrieveLogFileName();
+    OpenLog();
+}
+
+log_LogFileLoggerC::~log_LogFileLoggerC() { CloseLog(); }
+
+StringC log_LogFileLoggerC::GetDefaultLoggerName() { return StringC(m_sDefaultName, "utf8"); }
+
+void log_LogFileLoggerC::RetrieveLogFileName() {
+    m_LogFileName = FileNameC(log_GetPreference(c_sLogFile));
+}
+
+void log_LogFileLoggerC::OpenLog() {
+    CloseLog();
+    const StringC oldName = log_GetPreference(c_sLogFileOld);
+    const LongLongT limit = log_GetPreference(c_sLogFileSize).asLongLong(nullptr, 0);
+    const std::string path = bytesOf(m_LogFileName.getPath());
+    if (FileService() == nullptr || !usablePath(path)) {
+        return;
+    }
+    log_MakeDirectories(parentOf(path));
+    struct stat st;
+    if (limit > 0 && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > limit &&
+        usablePath(bytesOf(oldName))) {
+        RollOver(oldName);
+    }
+    const int fd = openAppending(path);
+    if (fd < 0) {
+        printNotOpened(path, errno);
+        return;
+    }
+    m_LogFileP = new StreamWriterC(new FileStreamC(fd, FMODE_APPEND, FACCESS_WRITE, SHARE_READWRITE),
+                                   nullptr, false, true);
+    fprintf(stdout, "Log file '%s' opened.\n", path.c_str());
+    fflush(stdout);
+}
+
+void log_LogFileLoggerC::RollOver(const StringC& p_Old) {
+    const std::string log = bytesOf(m_LogFileName.getPath());
+    const std::string old = bytesOf(p_Old);
+    if (old.empty() || old == log) {
+        return;
+    }
+    log_MakeDirectories(parentOf(old));
+    if (unlink(old.c_str()) != 0 && errno != ENOENT) {
+        return;
+    }
+    if (rename(log.c_str(), old.c_str()) == 0) {
+        return;
+    }
+    const FileNameC to(p_Old);
+    if (succeeded(FileService()->copy(&m_LogFileName, &to, nullptr, nullptr))) {
+        unlink(log.c_str());
+    }
+}
+
+void log_LogFileLoggerC::CloseLog() {
+    if (m_LogFileP != nullptr) {
+        (void)m_LogFileP->close();
+        delete m_LogFileP;
+        m_LogFileP = nullptr;
+    }
+}
+
+StringC log_LogFileLoggerC::GetMsgCatString(log_LogManagerC* p_Manager, ErrorT p_Code,
+                                            const char* p_Text, ...) {
+    va_list args;
+    va_start(args, p_Text);
+    StringC text;
+    {
+        log_LogEntryC entry(p_Manager, -1, -1, 0, (p_Code >> 16) & 0xFFF, p_Code & 0xFFFF, p_Text, args);
+        entry.Format();
+        text = StringC(entry.GetFormattedMessage().c_str(), "utf8");
+    }
+    va_end(args);
+    return text;
+}
+
+void log_LogFileLoggerC::Log(log_LogEntryC* p_Entry) {
+    CMN_ASSERT(p_Entry != nullptr);
+    if (p_Entry == nullptr || !IsValid()) {
+        return;
+    }
+    log_LogManagerC* manager = p_Entry->GetLogManager();
+    const std::string timeFormat = bytesOf(GetMsgCatString(manager, c_codeTimeFormat, c_recTimeFormat));
+    char timeText[128];
+    const SxlLogHeaderDataT& header = *p_Entry->GetHeaderData();
+    if (header.m_TimeP == nullptr ||
+        strftime(timeText, sizeof timeText, timeFormat.c_str(), header.m_TimeP) == 0) {
+        timeText[0] = '\0';
+    }
+    std::string body = headerBlock(header);
+    body += p_Entry->GetFormattedMessage().c_str();
+    log_SecureURLBytes(body);
+    StringC line = GetMsgCatString(manager, c_codeLine, c_recLine, timeText,
+                                   static_cast<int>(static_cast<char>(p_Entry->GetLoggingLevel())),
+                                   p_Entry->GetLoggingSubLevel(), body.c_str());
+    line += static_cast<UCS4T>('\n');
+    (void)m_LogFileP->write(line);
+}

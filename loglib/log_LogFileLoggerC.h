@@ -1,0 +1,44 @@
+// The built-in logger: one text line per accepted entry, appended to the
+// file named by LogFile, which is moved aside to LogFileOld when it is
+// larger than LogFileSize at the moment it is opened.
+#pragma once
+
+#include <cstdarg>
+
+#include "common/error/api/ErrorTypes.h"
+#include "common/file/FileNameC.h"
+#include "common/string/api/StringC.h"
+#include "loglib/log_LoggerC.h"
+
+class StreamWriterC;
+class log_LogManagerC;
+
+class log_LogFileLoggerC : public log_LoggerC {
+  public:
+    static const char m_sDefaultName[];       // "default"
+    static const char m_sInvalidFileChars[];  // "*?<>|"
+
+    // Reads LogFile and opens it; IsValid tells whether that worked.
+    log_LogFileLoggerC();
+    ~log_LogFileLoggerC() override;
+
+    void Log(log_LogEntryC* p_Entry) override;
+    BooleanT IsValid() const override { return m_LogFileP != nullptr; }
+
+    static StringC GetDefaultLoggerName();
+
+  private:
+    void RetrieveLogFileName();
+    void OpenLog();
+    void CloseLog();
+    // Moves an oversized log aside; the log is removed only once it is
+    // safely at p_Old.
+    void RollOver(const StringC& p_Old);
+    // The catalogue message p_Code formatted as log entries are, with its
+    // arguments typed by the default record p_Text.
+    static StringC GetMsgCatString(log_LogManagerC* p_Manager, ErrorT p_Code, const char* p_Text,
+                                   ...);
+
+    FileNameC m_LogFileName;
+    StreamWriterC* m_LogFileP;
+};

@@ -1,0 +1,151 @@
+// The file logger on real files: rollover at open, directories, refused
+// paths and links, the line layout and URL scrubbing; its standard output
+// lines through the log_driver child.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/testsupport/Regex.h"
+
+#include "common/testsupport/RunTool.h"
+#include "loglib/tests/LogTestSupport.h"
+
+namespace {
+
+using namespace logtest;
+
+const ErrorT c_text = 0xE0010001;
+
+void logOnce(const VarsT& p_Vars, const char* p_Text) {
+    LogEnvT env(p_Vars);
+    log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, p_Text);
+}
+
+VarsT rolling(const TestDirT& p_Dir, const std::string& p_Old, const char* p_Size) {
+    return {{"LogFile", p_Dir.file("a.log")}, {"LogFileOld", p_Old}, {"LogFileSize", p_Size},
+            {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "0"}};
+}
+
+struct RollCaseT {
+    size_t existing;
+    const char* limit;
+    bool moved;
+};
+
+TEST(FileLoggerTest, RolloverWhenOpened) {
+    const RollCaseT cases[] = {
+        {10, "10", false}, {11, "10", true},  {11, "0", false},  {11, "-5", false},
+        {11, "abc", false}, {11, "0x5", true}, {0, "10", false},
+    };
+    for (const RollCaseT& c : cases) {
+        TestDirT dir;
+        const std::string before(c.existing, 'x');
+        if (c.existing > 0) {
+            ASSERT_TRUE(writeFile(dir.file("a.log"), before));
+        }
+        logOnce(rolling(dir, dir.file("old/a.old"), c.limit), "new");
+        const std::string log = readFile(dir.file("a.log"));
+        if (c.moved) {
+            EXPECT_EQ(before, readFile(dir.file("old/a.old"))) << c.limit;
+            EXPECT_EQ(0u, log.find('[')) << "the new log starts empty: " << log;
+        } else {
+            EXPECT_EQ(0u, log.find(before)) << c.limit;
+            EXPECT_NE(std::string::npos, log.find("] new")) << c.limit;
+        }
+    }
+}
+
+TEST(FileLoggerTest, RolloverReplacesTheOldFile) {
+    TestDirT dir;
+    ASSERT_TRUE(writeFile(dir.file("a.log"), "0123456789AB"));
+    ASSERT_TRUE(writeFile(dir.file("a.old"), "previous"));
+    logOnce(rolling(dir, dir.file("a.old"), "10"), "new");
+    EXPECT_EQ("0123456789AB", readFile(dir.file("a.old")));
+}
+
+TEST(FileLoggerTest, OldPathBelowARegularFileKeepsTheLog) {
+    TestDirT dir;
+    ASSERT_TRUE(writeFile(dir.file("plain"), "a file"));
+    ASSERT_TRUE(writeFile(dir.file("a.log"), "0123456789AB"));
+    logOnce(rolling(dir, dir.file("plain/a.old"), "10"), "new");
+    const std::string log = readFile(dir.file("a.log"));
+    EXPECT_EQ(0u, log.find("0123456789AB")) << "neither moved nor copied: kept and appended to";
+    EXPECT_NE(std::string::npos, log.find("] new"));
+}
+
+TEST(FileLoggerTest, MissingFoldersAreMade) {
+    TestDirT dir;
+    const std::string path = dir.file("x/y/z/a.log");
+    logOnce({{"LogFile", path}, {"LogModules", "default"}, {"LogLevel", "A-z"}}, "deep");
+    EXPECT_EQ(1u, lines(path).size());
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.file("x/y").c_str(), &st));
+    EXPECT_EQ(0755u, st.st_mode & 07777);
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+}
+
+TEST(FileLoggerTest, RefusedPaths) {
+    TestDirT dir;
+    ASSERT_TRUE(writeFile(dir.file("target"), "keep"));
+    ASSERT_EQ(0, symlink(dir.file("target").c_str(), dir.file("link.log").c_str()));
+    ASSERT_EQ(0, mkdir(dir.file("open").c_str(), 0755));
+    ASSERT_EQ(0, chmod(dir.file("open").c_str(), 0777));
+    ASSERT_EQ(0, mkdir(dir.file("sticky").c_str(), 0755));
+    ASSERT_EQ(0, chmod(dir.file("sticky").c_str(), 01777));
+    ASSERT_TRUE(writeFile(dir.file("two.log"), ""));
+    ASSERT_EQ(0, link(dir.file("two.log").c_str(), dir.file("second").c_str()));
+    struct PathCaseT {
+        std::string path;
+        bool written;
+    };
+    const PathCaseT cases[] = {
+        {dir.file("link.log"), false},     // a link is not followed
+        {dir.file("open/a.log"), false},   // others may write the folder
+        {dir.file("sticky/a.log"), true},  // unless its sticky bit is set
+        {dir.file("two.log"), false},      // a second link to the file
+        {dir.file("a*.log"), false},
+        {dir.file("a|b.log"), false},
+        {dir.path(), false},               // a folder
+    };
+    for (const PathCaseT& c : cases) {
+        logOnce({{"LogFile", c.path}, {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "0"}}, "x");
+        EXPECT_EQ(c.written, readFile(c.path).find("] x") != std::string::npos) << c.path;
+    }
+    EXPECT_EQ("keep", readFile(dir.file("target")));
+    struct stat st;
+    EXPECT_NE(0, stat(dir.file("a*.log").c_str(), &st));
+}
+
+TEST(FileLoggerTest, LineLayoutAndScrubbedUrls) {
+    TestDirT dir;
+    logOnce({{"LogFile", dir.file("a.log")}, {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "3"}},
+            "get ftp://anna:secret@h/pub and http://h:8080/x and ftp://b:pw@g/");
+    const std::vector<std::string> got = lines(dir.file("a.log"));
+    ASSERT_EQ(1u, got.size());
+    EXPECT_TRUE(std::regex_match(
+        got[0], std::regex("\\[.+ \\(G, 0\\)\\] \\{[0-9]+: [0-9]+\\.[0-9]{3}U\\+[0-9]+\\.[0-9]{3}K\\} "
+                           "get ftp://anna@h/pub and http://h:8080/x and ftp://b@g/")))
+        << got[0];
+}
+
+TEST(FileLoggerTest, DriverPrintsWhatItOpened) {
+    TestDirT dir;
+    const std::string log = dir.file("d.log");
+    testsupport::ToolResultT run = testsupport::runTool(
+        {LOG_TEST_DRIVER, "LogFile=" + log, "LogModules=default;DEFAULT", "LogLevel=A-z", "LogFlags=0", "--", "one", "two"});
+    EXPECT_EQ(0, run.m_status);
+    const std::string opened = "Log file '" + log + "' opened.\n";
+    EXPECT_EQ(opened + opened, run.m_out) << "the duplicate opened the file before it was refused";
+    const std::vector<std::string> got = lines(log);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ("one", body(got[0]));
+    EXPECT_EQ("two", body(got[1]));
+
+    run = testsupport::runTool({LOG_TEST_DRIVER, "LogFile=" + dir.path(), "LogModules=default", "--", "x"});
+    EXPECT_EQ(0, run.m_status);
+    EXPECT_EQ("Log file '" + dir.path() + "' not opened! Error 21: Is a directory\n", run.m_out);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The plug-in loader over a real folder tree of copies of the test plug-in,
+// and the context library's trace flags.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/trclib/TraceC.h"
+#include "loglib/tests/LogTestSupport.h"
+#include "sxllib/SxlDbgInitialize.h"
+#include "sxllib/SxlPluginManagerC.h"
+
+namespace {
+
+using namespace logtest;
+
+void plugin(const std::string& p_Path, mode_t p_Mode = 0644) {
+    std::filesystem::create_directories(std::filesystem::path(p_Path).parent_path());
+    std::filesystem::copy_file(SXL_TEST_PLUGIN, p_Path);
+    chmod(p_Path.c_str(), p_Mode);
+}
+
+struct LoadT {
+    bool answer;
+    std::vector<std::string> loaded;  // sorted
+};
+
+LoadT load(const TestDirT& p_Out, const std::string& p_Dir) {
+    const std::string out = p_Out.file("loaded.txt");
+    unlink(out.c_str());
+    setenv("SXL_TEST_PLUGIN_OUT", out.c_str(), 1);
+    LoadT result;
+    {
+        LogEnvT env({{"PluginDirectory", p_Dir}});
+        SxlPluginManagerC manager;
+        result.answer = manager.LoadPlugins();
+        EXPECT_FALSE(manager.UnLoadPlugins());
+    }
+    unsetenv("SXL_TEST_PLUGIN_OUT");
+    result.loaded = lines(out);
+    std::sort(result.loaded.begin(), result.loaded.end());
+    return result;
+}
+
+TEST(PluginLoaderTest, EveryLibraryOfTheTree) {
+    TestDirT dir;
+    const std::string root = dir.file("plugins");
+    plugin(root + "/a.so");
+    plugin(root + "/sub/c.so");
+    plugin(root + "/b.txt");
+    plugin(root + "/x.SO");
+    plugin(root + "/d.so.1");
+    std::filesystem::create_directories(root + "/folder.so");
+    const LoadT got = load(dir, root);
+    EXPECT_TRUE(got.answer);
+    EXPECT_EQ((std::vector<std::string>{root + "/a.so", root + "/sub/c.so"}), got.loaded);
+}
+
+TEST(PluginLoaderTest, FailuresAndRefusals) {
+    TestDirT dir;
+    const std::string root = dir.file("plugins");
+    plugin(root + "/good.so");
+    plugin(root + "/fail.so");
+    const LoadT failing = load(dir, root);
+    EXPECT_FALSE(failing.answer) << "an initialise entry failed";
+    EXPECT_EQ((std::vector<std::string>{root + "/fail.so", root + "/good.so"}), failing.loaded)
+        << "the others are still tried";
+
+    struct RefusalT {
+        const char* what;
+        void (*arrange)(const std::string& p_Root);
+    };
+    const RefusalT refusals[] = {
+        {"group-writable", [](const std::string& r) { plugin(r + "/p.so", 0664); }},
+        {"writable by others", [](const std::string& r) { plugin(r + "/p.so", 0646); }},
+        {"in a group-writable folder",
+         [](const std::string& r) {
+             plugin(r + "/sub/p.so");
+             chmod((r + "/sub").c_str(), 0775);
+         }},
+        {"a link to a group-writable file",
+         [](const std::string& r) {
+             plugin(r + "-elsewhere/t.so", 0664);
+             std::filesystem::create_directories(r);
+             symlink((r + "-elsewhere/t.so").c_str(), (r + "/p.so").c_str());
+         }},
+    };
+    for (const RefusalT& c : refusals) {
+        TestDirT each;
+        const std::string r = each.file("plugins");
+        c.arrange(r);
+        const LoadT got = load(each, r);
+        EXPECT_FALSE(got.answer) << c.what;
+        EXPECT_TRUE(got.loaded.empty()) << c.what;
+    }
+    if (geteuid() == 0) {
+        TestDirT each;
+        const std::string r = each.file("plugins");
+        plugin(r + "/p.so");
+        ASSERT_EQ(0, chown((r + "/p.so").c_str(), 65534, 65534));
+        const LoadT got = load(each, r);
+        EXPECT_FALSE(got.answer) << "another user's file";
+        EXPECT_TRUE(got.loaded.empty());
+    }
+}
+
+TEST(PluginLoaderTest, ALinkToATrustedFileLoads) {
+    TestDirT dir;
+    const std::string root = dir.file("plugins");
+    plugin(dir.file("elsewhere/t.so"));
+    std::filesystem::create_directories(root);
+    ASSERT_EQ(0, symlink(dir.file("elsewhere/t.so").c_str(), (root + "/p.so").c_str()));
+    const LoadT got = load(dir, root);
+    EXPECT_TRUE(got.answer);
+    EXPECT_EQ(1u, got.loaded.size());
+}
+
+TEST(PluginLoaderTest, FoldersThatLoadNothing) {
+    TestDirT dir;
+    plugin(dir.file("plugins/a.so"));
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const std::string relative[] = {"plugins", "", "./plugins"};
+    for (const std::string& p : relative) {
+        const LoadT got = load(dir, p);
+        EXPECT_TRUE(got.answer) << p;
+        EXPECT_TRUE(got.loaded.empty()) << "relative or empty: [" << p << "]";
+    }
+    std::filesystem::current_path(cwd);
+    const LoadT missing = load(dir, dir.file("no/such/folder"));
+    EXPECT_TRUE(missing.answer);
+    EXPECT_TRUE(missing.loaded.empty());
+}
+
+TEST(SxlDbgInitializeTest, FlagsFromTheEnvironment) {
+    setenv("SXSXLTRACE", "X4", 1);
+    EXPECT_TRUE(SxlDbgInitialize());
+    ASSERT_NE(nullptr, sxlTrcObjP);
+    EXPECT_TRUE(sxlTrcObjP->TrcTest('X', 4));
+    EXPECT_FALSE(sxlTrcObjP->TrcTest('X', 3));
+    unsetenv("SXSXLTRACE");
+    EXPECT_TRUE(SxlDbgInitialize());
+    EXPECT_FALSE(sxlTrcObjP->TrcTest('X', 4));
+}
+
+}  // namespace
