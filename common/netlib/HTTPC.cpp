@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "common/netlib/BufferedStreamC.h"
@@ -600,6 +601,14 @@ void HTTPC::Observe(EventStreamC*, StrNotifyT event, long value) {
         Fail(c_errHttpEarlyClose);
         return;
     case SN_Error:
+        // A reset before any answer is the peer dropping the connection,
+        // like a close: the URL stream retries it once.
+        if (response == 0 && state <= HttpPrologue &&
+            (value == static_cast<long>(errnoResult(ECONNRESET)) ||
+             value == static_cast<long>(errnoResult(EPIPE)))) {
+            value = static_cast<long>(c_errHttpEarlyClose);
+            error = c_errHttpEarlyClose;
+        }
         state = HttpBad;
         Notify(event, value);
         return;

@@ -191,7 +191,3 @@ BooleanT URLProxySettingsC::NeedsHttpProxy(URLC* url) {
     return true;
 }
 
-URLProxySettingsC* URLProxyC::Settings() {
-    if (s_settings == nullptr) s_settings = new URLProxySettingsC;
-    return s_settings;
-}

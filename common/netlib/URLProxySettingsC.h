@@ -64,12 +64,3 @@ private:
     void DropSettings();
 };
 
-// The URL streams' access to the process-wide settings.
-class URLProxyC {
-public:
-    // The settings, made on first use (reading nothing yet).
-    static URLProxySettingsC* Settings();
-    // The settings, or null when nobody made them.
-    static URLProxySettingsC* SettingsWeakRef() { return s_settings; }
-    static URLProxySettingsC* s_settings;
-};

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/netlib/HTTPC.h"
-#include "common/netlib/URLProxySettingsC.h"
+#include "common/netlib/URLProxyC.h"
 #include "common/testsupport/SlotIndex.h"
 
 using testsupport::vtableSlot;

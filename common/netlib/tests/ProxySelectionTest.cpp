@@ -5,7 +5,7 @@
 
 #include "ScriptServer.h"
 #include "common/netlib/URLC.h"
-#include "common/netlib/URLProxySettingsC.h"
+#include "common/netlib/URLProxyC.h"
 
 namespace {
 

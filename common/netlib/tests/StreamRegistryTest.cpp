@@ -17,7 +17,7 @@
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLC.h"
 #include "common/netlib/StreamRegistryC.h"
-#include "common/netlib/URLProxySettingsC.h"
+#include "common/netlib/URLProxyC.h"
 
 using nettest::RecordingWatcher;
 using nettest::ScriptedStream;
