@@ -14,6 +14,19 @@ enum AuthTypeT {
     AuthLast = 4
 };
 
+enum CredTypeT {
+    CRED_None = 0,
+    CRED_UserPass = 1,  // "Basic"
+    CRED_PrivEncrypt = 2,
+    CRED_NTLM = 3,
+    CRED_NTLMResponse = 4,  // "NTLM " with a token
+    CRED_Nego = 5,
+    CRED_NegoResponse = 6,  // "Negotiate " with a token
+    CRED_NTLMShare = 7,
+    CRED_Digest = 8,
+    CRED_Last = 9
+};
+
 // A plain value: copies are deep.
 class AuthDomainC {
 public:
@@ -32,6 +45,14 @@ public:
     // Realms equal byte for byte, or this realm exactly "*"; hosts equal
     // byte for byte; ports and kinds equal. Only the left "*" is a wildcard.
     BooleanT operator==(const AuthDomainC& other) const;
+
+    // "WWW", "WWW_Proxy", "FTP", "FTP_Default"; "Invalid AuthType" otherwise.
+    static const char* MapAuthType(AuthTypeT type);
+    // The scheme's name ("Basic", "NTLM ", ...); "Invalid CredType" otherwise.
+    static const char* MapCredType(CredTypeT type);
+    // The scheme a challenge or Authorization text begins with (ignoring
+    // case): the highest from Digest down to Basic; CRED_None for none.
+    static CredTypeT DetermineCredType(const char* text);
 
     std::string domain;
     std::string host;

@@ -6,19 +6,6 @@
 
 #include "common/netlib/AuthDomainC.h"
 
-enum CredTypeT {
-    CRED_None = 0,
-    CRED_UserPass = 1,  // "Basic"
-    CRED_PrivEncrypt = 2,
-    CRED_NTLM = 3,
-    CRED_NTLMResponse = 4,  // "NTLM " with a token
-    CRED_Nego = 5,
-    CRED_NegoResponse = 6,  // "Negotiate " with a token
-    CRED_NTLMShare = 7,
-    CRED_Digest = 8,
-    CRED_Last = 9
-};
-
 // Slot order: destructor, Clone, Type, Authorization, Impersonate, Revert.
 class CredentialC {
 public:

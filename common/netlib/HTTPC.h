@@ -1,12 +1,91 @@
-// HTTPC: the HTTP protocol engine. Until the engine lands this holds only the
-// process's connection pool, which the stream registry's last Terminate
-// closes and which the pool's users reach through PersistentConnections().
+// HTTPC: the client end of one HTTP connection (plain, through TLS, or to
+// an HTTP proxy), kept in the connection pool and reused for successive
+// requests. It sits on the buffered connection stream; a method object
+// above it writes the request line. HTTPC writes the common headers and the
+// request body, reads the status line and the headers (offered as stream
+// parameters), delivers or drains the body and decides whether the
+// connection may be reused. Requests go out as HTTP/1.0 with keep-alive.
 #pragma once
 
+#include <string>
+
+#include "common/netlib/ByteRangesI.h"
+#include "common/netlib/HTTPHeaderC.h"
+#include "common/netlib/PersistC.h"
+
+class BufferedStreamC;
 class PersistentConnectionPoolC;
 
-class HTTPC {
+constexpr ErrorT c_errHttpProtocol = 0xE0500004;   // malformed or refused response, bad header
+constexpr ErrorT c_errHttpStatus = 0xE0500000;     // | refused status code
+constexpr ErrorT c_errHttpEarlyClose = 0xE0500012; // peer closed before the response was whole
+
+enum HttpStateT {
+    HttpStart = 0,
+    HttpSend = 1,
+    HttpPrologue = 2,
+    HttpHeaders = 3,
+    HttpData = 4,
+    HttpDiscard = 5,
+    HttpBad = 6,
+    HttpIdle = 7
+};
+
+// Slot order of the own operations after PersistC's: SendRequest,
+// SentEntity, ReadHeader; the stream operations override StreamC's.
+class HTTPC : public PersistC, public StreamWatcherC {
 public:
+    static const int c_numHeaders = 39;  // index 0, the 37 names, the end
+    static const int c_maxLine = 8192;   // a longer header line is refused
+    static const int c_maxHeaderLines = 100;
+
+    // stream (owned) is the connection; without one only a trace line is
+    // written. The pool key's protocol becomes 80 unless it is 443.
+    HTTPC(StreamC* stream, const URLC* url, BooleanT proxy, StreamWatcherC* watcher,
+          const char* referer, NetParamC* param, CredentialC* creds, CredentialC* proxy_creds,
+          const char* connection);
+    ~HTTPC() override;
+
+    void Reset(const char* referer, NetParamC* param, CredentialC* creds,
+               CredentialC* proxy_creds, const char* connection) override;
+    BooleanT Reuseable() override;
+    void Start() override;
+    sxoff_t read(char* buf, sxoff_t n) override;
+    sxoff_t write(const char* buf, sxoff_t n) override;
+    BooleanT Readable() override;
+    BooleanT Writable() override;
+    int PollOrFd(StrNotifyT interest) override;
+    sxoff_t ContentLength() override { return content_length; }
+    BooleanT ContentLength(sxoff_t n) override {
+        req_content_length = n;
+        return true;
+    }
+    int NumParamValues(StreamReportT which) override;
+    const char* Parameter(StreamReportT which, int index) override;
+    BooleanT SetParam(StreamReportT which, const char* value) override;
+    void SetActive(BooleanT on) override;
+    void Observe(EventStreamC* source, StrNotifyT event, long value) override;
+    StrNotifyT Watching(EventStreamC* source) override;
+    // Writes the common headers after the method's request line.
+    virtual BooleanT SendRequest();
+    void AtDestroy() override;
+    // The request body went out whole (always true without one).
+    virtual BooleanT SentEntity();
+    // Reads and handles one status or header line; false when no further
+    // header line is to be read now.
+    virtual BooleanT ReadHeader();
+
+    int Response() const { return response; }
+    // The first value of header index i, or null.
+    const char* Header(int i) const;
+    ByteRangesI* Ranges() const { return param != nullptr ? param->byte_ranges : nullptr; }
+    // The header table index of a parameter, or 0 when it is not header-backed.
+    static int HeaderIndex(StreamReportT which);
+    // Builds the engine over a buffered stream for the pool.
+    static PersistC* Build(BufferedStreamC* stream, URLC* connect_to, BooleanT via_proxy,
+                           const char* referrer, NetParamC* param, CredentialC* creds,
+                           CredentialC* proxy_creds);
+
     // The pool, made on first use.
     static PersistentConnectionPoolC* PersistentConnections();
     // The pool, or null when nobody made it.
@@ -14,4 +93,33 @@ public:
         return s_persistent_connections;
     }
     static PersistentConnectionPoolC* s_persistent_connections;
+    static const char* const Headers[c_numHeaders];
+    static const char HTTPVal_Keep_Alive[];
+
+    StreamC* stream;
+    std::string referer;
+    BooleanT has_referer;
+    std::string connection;
+    BooleanT proxy;
+    BooleanT http11;
+    HttpStateT state;
+    int response;
+    sxoff_t content_length;
+    sxoff_t content_read;
+    sxoff_t req_content_length;
+    sxoff_t req_content_written;
+    HTTPHeaderC* header_values;  // c_numHeaders slots, or null without a stream
+    char transparent[6];
+
+private:
+    void AdvanceState();
+    void Fail(ErrorT code);
+    void EndOfHeaders();
+    BooleanT StatusLine(const std::string& line);
+    BooleanT HeaderLine(const std::string& line);
+    void ClearResponse();
+    BooleanT AppendHeader(std::string& out, const char* name, const char* value);
+
+    std::string partial_line;  // a header line not yet whole
+    int header_lines;
 };

@@ -12,7 +12,8 @@
 namespace {
 
 PersistBuilderT s_ftpBuilder = nullptr;
-PersistBuilderT s_httpBuilder = nullptr;
+// HTTP and HTTPS connections are built by the HTTP engine unless replaced.
+PersistBuilderT s_httpBuilder = &HTTPC::Build;
 TlsWrapperT s_tlsWrapper = nullptr;
 
 const char* protocolName(PortT protocol) {
@@ -45,7 +46,7 @@ void PersistentConnectionPoolC::SetBuilder(PortT protocol, PersistBuilderT build
     if (protocol == 21) {
         s_ftpBuilder = builder;
     } else {
-        s_httpBuilder = builder;
+        s_httpBuilder = builder != nullptr ? builder : &HTTPC::Build;
     }
 }
 

@@ -5,9 +5,10 @@
 // given back (DoneStream) is inactive and stays pooled until it is
 // destroyed, found not reusable, or all are closed.
 //
-// The protocol engines and the TLS stream register their builders here as
-// they land (SetBuilder, SetTlsWrapper); a protocol without one is refused
-// with 0xE0500006.
+// HTTP and HTTPS connections get the HTTP engine (HTTPC::Build); the FTP
+// engine and the TLS stream register theirs (SetBuilder, SetTlsWrapper); a
+// protocol without one is refused with 0xE0500006. SetBuilder(80, null)
+// restores the HTTP engine.
 #pragma once
 
 #include "common/netlib/NetParamC.h"

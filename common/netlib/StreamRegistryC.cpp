@@ -13,7 +13,7 @@
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamPollListC.h"
-#include "common/netlib/URLProxySettingsC.h"
+#include "common/netlib/URLProxyC.h"
 #include "common/string/api/ArgListC.h"
 #include "common/string/api/StringC.h"
 
@@ -33,7 +33,6 @@ BooleanT StreamRegistryC::cancelled = false;
 BooleanT StreamRegistryC::progress = false;
 StreamTimeT StreamRegistryC::last_poll = 0;
 
-URLProxySettingsC* URLProxyC::s_settings = nullptr;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLC.h"
 #include "common/netlib/StreamRegistryC.h"
-#include "common/netlib/URLProxySettingsC.h"
+#include "common/netlib/URLProxyC.h"
 
 using nettest::RecordingWatcher;
 using nettest::ScriptedStream;
@@ -479,14 +479,14 @@ TEST_F(StreamRegistryTest, TransferLibraryHooks) {
     pool->hash_table.HtInsert(new PooledStub(&url));
     pool->hash_table.HtInsert(new PooledStub(&url));
 
-    settings.http_proxy_known = true;
-    settings.cached_domains = 4;
+    settings.sought_http_proxy = true;
+    settings.domain_needs_proxy.HtAdd(new DomainNeedsProxyHashElementC("http:a", nullptr), nullptr);
     StreamRegistryC::Initialise(0, nullptr);
-    EXPECT_FALSE(settings.http_proxy_known);
-    EXPECT_EQ(0u, settings.cached_domains);
-    settings.http_proxy_known = true;
+    EXPECT_FALSE(settings.sought_http_proxy);
+    EXPECT_EQ(0u, settings.domain_needs_proxy.Count());
+    settings.sought_http_proxy = true;
     StreamRegistryC::Initialise(0, nullptr);  // not the first call
-    EXPECT_TRUE(settings.http_proxy_known);
+    EXPECT_TRUE(settings.sought_http_proxy);
 
     StreamRegistryC::Terminate();
     EXPECT_EQ(2, PooledStub::s_alive);

@@ -1,0 +1,438 @@
+#include "common/netlib/URLProxyC.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+
+#include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/HTTPMethodC.h"
+#include "common/netlib/HTTPTrace.h"
+#include "common/netlib/InputFileC.h"
+#include "common/netlib/NetTrace.h"
+#include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/StreamRegistryC.h"
+#include "common/netlib/TransferTrace.h"
+#include "common/netlib/URLC.h"
+
+URLProxySettingsC* URLProxyC::s_settings = nullptr;
+
+URLProxySettingsC* URLProxyC::Settings() {
+    if (s_settings == nullptr) s_settings = new URLProxySettingsC;
+    return s_settings;
+}
+
+namespace {
+
+bool isRedirect(int s) { return s == 301 || s == 302 || s == 303 || s == 307; }
+bool isChallenge(int s) { return s == 401 || s == 407; }
+
+bool sameOrigin(const URLC& a, const URLC& b) {
+    return strcasecmp(a.Protocol(), b.Protocol()) == 0 && strcasecmp(a.Host(), b.Host()) == 0 &&
+           a.Port() == b.Port();
+}
+
+}  // namespace
+
+URLProxyC::URLProxyC(const URLC* url, StreamWatcherC* w, NetParamC* a_param, const char* a_referrer)
+    : StreamC(w),
+      orig_url(new URLC(*url)),
+      curr_url(orig_url),
+      stream(nullptr),
+      param(a_param),
+      referrer(a_referrer != nullptr ? a_referrer : ""),
+      has_referrer(a_referrer != nullptr),
+      my_creds(nullptr),
+      proxy_creds(nullptr),
+      status(0),
+      do_open(false),
+      retried(false),
+      auth_state(AuthUntried),
+      last_cred_type(CRED_None),
+      found_location_header(false),
+      redirects(0),
+      next_url(nullptr),
+      origin_changed(false),
+      see_other(false),
+      registered(false),
+      refused_location(0) {}
+
+URLProxyC::~URLProxyC() {
+    NotifyDestroy();
+    if (registered) StreamRegistryC::Remove(this);
+    if (stream != nullptr) {
+        stream->SetWatcher(nullptr);
+        stream->Destroy();
+    }
+    delete my_creds;
+    delete proxy_creds;
+    delete next_url;
+    if (curr_url != orig_url) delete curr_url;
+    delete orig_url;
+}
+
+void URLProxyC::Register() {
+    if (registered) return;
+    registered = true;
+    StreamRegistryC::Add(this);
+}
+
+void URLProxyC::AtDestroy() {
+    if (stream == nullptr) return;
+    StreamC* s = stream;
+    stream = nullptr;
+    s->SetWatcher(nullptr);
+    s->Destroy();
+}
+
+StreamC* URLProxyC::Open() {
+    const PortT scheme = curr_url->StandardPort();
+    if (scheme != 80 && scheme != 443) {
+        if (TrcNetlib()) StreamRegistryC::TraceOutput("Zero port\n");
+        Error(c_errNetUnsupported);
+        return nullptr;
+    }
+    URLC* proxy = Settings()->GetProxy(curr_url);
+    std::string target;
+    if (proxy != nullptr && scheme == 80) {
+        std::unique_ptr<char[]> full(curr_url->FullURL(false));
+        target = full ? full.get() : "";
+    } else {
+        target = *curr_url->File() != '\0' ? curr_url->File() : "/";
+    }
+    if (TrcNetlibBasicPersist()) {
+        StreamRegistryC::TraceOutput("%.12T: Connection to \"%s:%d\" %s a proxy\n", curr_url->Host(),
+                                     static_cast<int>(curr_url->Port()),
+                                     proxy != nullptr ? "requires" : "does not need");
+    }
+    ErrorT err = 0;
+    PersistC* conn = HTTPC::PersistentConnections()->GetStream(
+        curr_url, proxy, has_referrer ? referrer.c_str() : nullptr, param, my_creds, proxy_creds, &err);
+    if (conn == nullptr || target.empty() || err != 0 || conn->ErrorCode() != 0) {
+        if (err == 0 && conn != nullptr) err = conn->ErrorCode();
+        if (conn != nullptr) conn->Destroy();
+        Error(err != 0 ? err : c_errNetUnsupported);
+        return nullptr;
+    }
+    std::string hostport = curr_url->Host();
+    if (curr_url->Port() != scheme) hostport += ":" + std::to_string(curr_url->Port());
+    HTTPC* http = static_cast<HTTPC*>(conn);
+    StreamC* m = CreateMethod(http, hostport.c_str(), target.c_str());
+    const ErrorT merr = http->ErrorCode() != 0 ? http->ErrorCode() : m->ErrorCode();
+    if (merr != 0) {
+        m->Destroy();
+        Error(merr);
+        return nullptr;
+    }
+    m->SetWatcher(this);
+    stream = m;
+    return m;
+}
+
+int URLProxyC::PollOrFd(StrNotifyT) {
+    if (!do_open) return -1;
+    do_open = false;
+    AtDestroy();
+    // A new attempt: a body source rewinds.
+    Notify(SN_Report, SR_AboutToRequest);
+    const ErrorT before = error;
+    error = 0;
+    if (Open() == nullptr && error == 0) Error(before != 0 ? before : c_errNetUnsupported);
+    return -2;
+}
+
+int URLProxyC::NumParamValues(StreamReportT which) {
+    return stream != nullptr ? stream->NumParamValues(which) : 1;
+}
+const char* URLProxyC::Parameter(StreamReportT which, int index) {
+    return stream != nullptr ? stream->Parameter(which, index) : nullptr;
+}
+sxoff_t URLProxyC::read(char* buf, sxoff_t n) { return stream != nullptr ? stream->read(buf, n) : -1; }
+sxoff_t URLProxyC::write(const char* buf, sxoff_t n) {
+    return stream != nullptr ? stream->write(buf, n) : -1;
+}
+BooleanT URLProxyC::Readable() { return stream != nullptr && stream->Readable(); }
+BooleanT URLProxyC::Writable() { return stream != nullptr && stream->Writable(); }
+
+StrNotifyT URLProxyC::Watching(EventStreamC*) {
+    const int m = watcher != nullptr ? watcher->Watching(this) : 0;
+    return static_cast<StrNotifyT>(m | SN_Connect | SN_Error | SN_Close | SN_Report);
+}
+
+// A Location of a redirection: resolved against the current URL; never
+// from https to http, and for a request with a body only to the same
+// scheme, host and port.
+void URLProxyC::NoteLocation() {
+    found_location_header = true;
+    refused_location = 0;
+    delete next_url;
+    next_url = nullptr;
+    const char* value = stream != nullptr ? stream->Parameter(SR_Location, 0) : nullptr;
+    std::unique_ptr<char[]> base(curr_url->FullURL(true));
+    std::unique_ptr<URLC> next(new URLC(value, base.get()));
+    const bool usable = *next->Host() != '\0' && (next->StandardPort() == 80 || next->StandardPort() == 443);
+    const bool downgrade = curr_url->StandardPort() == 443 && next->StandardPort() != 443;
+    const bool bodyElsewhere = SendsBody() && status != 303 && !sameOrigin(*next, *curr_url);
+    if (!usable || downgrade || bodyElsewhere) {
+        refused_location = c_errHttpStatus | static_cast<ErrorT>(status);
+        return;
+    }
+    next_url = next.release();
+}
+
+void URLProxyC::Observe(EventStreamC*, StrNotifyT event, long value) {
+    if (TrcNetlibDetailURLProxy()) {
+        StreamRegistryC::TraceOutput(value < 0 ? "URLProxyC %p->Notify(%x, 0x%lx)\n"
+                                               : "URLProxyC %p->Notify(%x, %ld)\n",
+                                     static_cast<void*>(this), static_cast<unsigned>(event), value);
+    }
+    switch (event) {
+    case SN_Connect:
+        status = static_cast<int>(value);
+        if (isRedirect(status) || isChallenge(status)) return;
+        break;
+    case SN_Error:
+        if (static_cast<ErrorT>(value) == c_errHttpEarlyClose && !retried) {
+            retried = true;
+            do_open = true;
+            return;
+        }
+        // A refused redirection or challenge status is judged at its end.
+        if (static_cast<ErrorT>(value) == (c_errHttpStatus | static_cast<ErrorT>(status)) &&
+            (isRedirect(status) || isChallenge(status))) {
+            return;
+        }
+        Error(static_cast<ErrorT>(value));
+        return;
+    case SN_Close:
+        SetParam(SR_UseTimeout, "False");
+        PartialSuccess();
+        if (do_open || error != 0) return;
+        break;
+    case SN_Report:
+        if (value == SR_Location && isRedirect(status) && !found_location_header) NoteLocation();
+        break;
+    default:
+        break;
+    }
+    Notify(event, value);
+}
+
+void URLProxyC::PartialSuccess() {
+    if (found_location_header) {
+        found_location_header = false;
+        last_cred_type = CRED_None;
+        delete my_creds;
+        my_creds = nullptr;
+        if (refused_location != 0 || next_url == nullptr) {
+            Error(refused_location != 0 ? refused_location : c_errHttpStatus | static_cast<ErrorT>(status));
+            return;
+        }
+        if (++redirects > c_maxRedirects) {
+            Error(c_errHttpStatus | static_cast<ErrorT>(status));
+            return;
+        }
+        if (!sameOrigin(*next_url, *orig_url)) origin_changed = true;
+        if (status == 303) see_other = true;
+        if (curr_url != orig_url) delete curr_url;
+        curr_url = next_url;
+        next_url = nullptr;
+        retried = false;
+        do_open = true;
+        return;
+    }
+    if (isChallenge(status)) HandleAuthentication();
+}
+
+void URLProxyC::HandleAuthentication() {
+    if (param == nullptr) {
+        Error(c_errHttpStatus | static_cast<ErrorT>(status));
+        return;
+    }
+    // Credentials meant for the location are never offered elsewhere.
+    if (status == 401 && origin_changed) {
+        Error(c_errUrlNoAuth);
+        return;
+    }
+    if (CallAuthoriser(status == 407 ? AuthWWW_Proxy : AuthWWW)) {
+        retried = false;
+        do_open = true;
+    }
+}
+
+const char* URLProxyC::FindAuthenticateHeader(AuthTypeT kind, CredTypeT scheme) {
+    if (stream == nullptr) return nullptr;
+    const StreamReportT p = kind == AuthWWW_Proxy ? SR_NeedProxyAuthorisation : SR_NeedAuthorisation;
+    const int n = stream->NumParamValues(p);
+    for (int i = 0; i < n; ++i) {
+        const char* v = stream->Parameter(p, i);
+        if (v != nullptr && AuthDomainC::DetermineCredType(v) == scheme) return v;
+    }
+    return nullptr;
+}
+
+BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, const char* challenge,
+                                           ErrorT* outcome) {
+    *outcome = 0;
+    URLC* party = kind == AuthWWW_Proxy ? Settings()->GetProxy(curr_url) : curr_url;
+    if (party == nullptr) {
+        *outcome = c_errUrlNoProxy;
+        return false;
+    }
+    AuthoriserC* auth = nullptr;
+    if (!param->FindAuthoriser(scheme, &auth)) {
+        *outcome = c_errUrlNoAuth;
+        return false;
+    }
+    AuthDomainC domain(challenge, party->Host(), party->Port(), kind);
+    CredentialC*& held = kind == AuthWWW_Proxy ? proxy_creds : my_creds;
+    ErrorT err = 0;
+    CredentialC* previous = held;
+    held = nullptr;
+    held = auth->GetCredentials(scheme, &domain, &err, previous);
+    if (held == nullptr) {
+        *outcome = err != 0 ? err : c_errHttpStatus | static_cast<ErrorT>(status);
+        return false;
+    }
+    return true;
+}
+
+BooleanT URLProxyC::CallAuthoriser(AuthTypeT kind) {
+    if (kind == AuthWWW_Proxy && auth_state == AuthUntried) auth_state = AuthReachedProxy;
+    if (kind == AuthWWW && auth_state == AuthReachedProxy) {
+        auth_state = AuthReachedServer;
+        last_cred_type = CRED_None;
+    }
+    ErrorT outcome = c_errUrlNoAuth;
+    if (last_cred_type == CRED_Nego || last_cred_type == CRED_NTLM) {
+        const CredTypeT second = last_cred_type == CRED_Nego ? CRED_NegoResponse : CRED_NTLMResponse;
+        if (const char* challenge = FindAuthenticateHeader(kind, second)) {
+            outcome = c_errHttpStatus | static_cast<ErrorT>(status);
+            if (TryAuthorisationMethod(kind, second, challenge, &outcome)) return true;
+        }
+    }
+    for (CredTypeT scheme : {CRED_Nego, CRED_NTLM, CRED_UserPass}) {
+        if (outcome != c_errUrlNoAuth) break;
+        last_cred_type = scheme;
+        const char* challenge = FindAuthenticateHeader(kind, scheme);
+        if (challenge != nullptr && TryAuthorisationMethod(kind, scheme, challenge, &outcome)) return true;
+    }
+    if (outcome == c_errUrlNoAuth) last_cred_type = CRED_None;
+    Error(outcome);
+    return false;
+}
+
+URLGetC::URLGetC(const URLC* url, StreamWatcherC* w, NetParamC* p, const char* r)
+    : URLProxyC(url, w, p, r), restart(0) {
+    if (p != nullptr && p->byte_ranges != nullptr && p->byte_ranges->Count() > 0) {
+        ByteRangeLenT start = 0, length = 0;
+        if (p->byte_ranges->Get(0, start, length) == 0) restart = start;
+    }
+    StreamC* s = Open();
+    if (s == nullptr) return;
+    Register();
+    SetParam(SR_UseTimeout, "True");
+}
+
+StreamC* URLGetC::Open() {
+    if (TrcNetlibDetailURLGet()) StreamRegistryC::TraceOutput("URLGetC %p->Open()\n", static_cast<void*>(this));
+    if (!curr_url->ProtocolSupported()) {
+        if (TrcNetlib()) StreamRegistryC::TraceOutput("No protocol\n");
+        Error(c_errNetUnsupported);
+        return nullptr;
+    }
+    StreamC* s = nullptr;
+    const PortT scheme = curr_url->StandardPort();
+    if (scheme == 0 && *curr_url->Host() == '\0') {
+        std::unique_ptr<char[]> path(curr_url->ToNative());
+        InputFileC* file = new InputFileC(path ? path.get() : "", param);
+        if (file->ErrorCode() != 0) {
+            const ErrorT e = file->ErrorCode();
+            file->Destroy();
+            Error(e);
+            return nullptr;
+        }
+        s = file;
+        stream = s;
+    } else if (scheme == 80 || scheme == 443) {
+        s = URLProxyC::Open();
+        if (s == nullptr) return nullptr;
+    } else {
+        // FTP downloads (and file URLs naming a host) need the FTP engine.
+        if (TrcNetlib()) StreamRegistryC::TraceOutput("Zero port\n");
+        Error(c_errNetUnsupported);
+        return nullptr;
+    }
+    s->SetWatcher(this);
+    if (restart != 0) s->SetParam(SR_Tail, reinterpret_cast<const char*>(&restart));
+    return s;
+}
+
+StreamC* URLGetC::CreateMethod(HTTPC* http, const char* hostport, const char* path) {
+    return new HTTPGetC(http, hostport, path, this);
+}
+
+BooleanT URLGetC::SetParam(StreamReportT which, const char* value) {
+    if (which == SR_Tail && value != nullptr) restart = *reinterpret_cast<const ByteRangeLenT*>(value);
+    if (which == SR_UseTimeout) StreamC::SetParam(which, value);
+    return stream != nullptr ? stream->SetParam(which, value) : false;
+}
+
+sxoff_t URLGetC::ContentLength() { return stream != nullptr ? stream->ContentLength() : -1; }
+
+sxoff_t URLGetC::write(const char*, sxoff_t) {
+    Error(c_errHttpNoBody);
+    return -1;
+}
+
+URLMethodC::URLMethodC(const URLC* url, const char* a_method, StreamWatcherC* w, NetParamC* p,
+                       const char* r, sxoff_t a_length, const char* a_type)
+    : URLProxyC(url, w, p, r),
+      method(a_method != nullptr ? a_method : ""),
+      content_length(a_length),
+      content_type(a_type != nullptr ? a_type : ""),
+      has_type(a_type != nullptr) {
+    do_open = true;
+    Register();
+}
+
+StreamC* URLMethodC::CreateMethod(HTTPC* http, const char* hostport, const char* path) {
+    if (see_other) return new HTTPGetC(http, hostport, path, this);
+    return new HTTPMethodC(http, method.c_str(), hostport, path, this, content_length,
+                           has_type ? content_type.c_str() : nullptr);
+}
+
+URLUploadC::URLUploadC(const URLC* url, const char* a_method, StreamWatcherC* w, sxoff_t length,
+                       const char* type, NetParamC* p, const char* r)
+    : URLMethodC(url, a_method, w, p, r, length, type) {}
+
+StreamC* URLUploadC::CreateMethod(HTTPC* http, const char* hostport, const char* path) {
+    if (see_other) return new HTTPGetC(http, hostport, path, this);
+    return new HTTPPutC(http, method.c_str(), hostport, path, content_length,
+                        has_type ? content_type.c_str() : nullptr, this);
+}
+
+BooleanT URLUploadC::ContentLength(sxoff_t n) {
+    content_length = n;
+    return stream != nullptr ? stream->ContentLength(n) : true;
+}
+
+sxoff_t URLUploadC::ContentLength() { return stream != nullptr ? stream->ContentLength() : -1; }
+
+BooleanT URLUploadC::SetParam(StreamReportT which, const char* value) {
+    if (stream == nullptr) return false;
+    if (which == SR_ContentType) {
+        has_type = value != nullptr;
+        content_type = value != nullptr ? value : "";
+    }
+    return stream->SetParam(which, value);
+}
+
+URLPutC::URLPutC(const URLC* url, StreamWatcherC* w, sxoff_t length, const char* type, NetParamC* p,
+                 const char* r)
+    : URLUploadC(url, "PUT", w, length, type, p, r) {}
+
+URLPostC::URLPostC(const URLC* url, StreamWatcherC* w, sxoff_t length, const char* type,
+                   NetParamC* p, const char* r)
+    : URLUploadC(url, "POST", w, length, type, p, r) {}

@@ -1,0 +1,155 @@
+// URL transfer streams: what a caller opens to fetch or send one URL. The
+// base URLProxyC picks the way (direct or through an HTTP proxy), takes a
+// pooled connection, puts a method object on it and runs the attempts one
+// logical transfer may need: a redirection, an answer to a server's or a
+// proxy's challenge, one retry after a kept connection turned out closed.
+// URLGetC downloads (http, https, local files); URLMethodC sends a method
+// without a body; URLUploadC (URLPutC, URLPostC) sends one.
+//
+// Each new attempt after the first is announced to the watcher with
+// SN_Report / SR_AboutToRequest, so that a body source can rewind.
+#pragma once
+
+#include <string>
+
+#include "common/netlib/ByteRangesI.h"
+#include "common/netlib/CredentialC.h"
+#include "common/netlib/NetParamC.h"
+#include "common/netlib/StreamC.h"
+#include "common/netlib/URLProxySettingsC.h"
+
+class HTTPC;
+class URLC;
+
+constexpr ErrorT c_errUrlNoAuth = 0xE0500016;   // no way to authenticate
+constexpr ErrorT c_errUrlNoProxy = 0xE0500017;  // a proxy challenge without a proxy
+
+enum AuthStateT { AuthUntried = 0, AuthReachedProxy = 1, AuthReachedServer = 2 };
+
+// Slot order of the own operations after the stream's: Open, CreateMethod.
+class URLProxyC : public StreamC, public StreamWatcherC {
+public:
+    static const int c_maxRedirects = 5;
+
+    URLProxyC(const URLC* url, StreamWatcherC* watcher, NetParamC* param, const char* referrer);
+    ~URLProxyC() override;
+
+    int PollOrFd(StrNotifyT interest) override;
+    int NumParamValues(StreamReportT which) override;
+    const char* Parameter(StreamReportT which, int index) override;
+    void AtDestroy() override;
+    sxoff_t read(char* buf, sxoff_t n) override;
+    sxoff_t write(const char* buf, sxoff_t n) override;
+    BooleanT Readable() override;
+    BooleanT Writable() override;
+    void Observe(EventStreamC* source, StrNotifyT event, long value) override;
+    StrNotifyT Watching(EventStreamC* source) override;
+    // The stream of an attempt, or null with the error recorded.
+    virtual StreamC* Open();
+    virtual StreamC* CreateMethod(HTTPC* http, const char* hostport, const char* path) = 0;
+
+    // The process-wide proxy settings, made on first use (reading nothing yet).
+    static URLProxySettingsC* Settings();
+    // The settings, or null when nobody made them.
+    static URLProxySettingsC* SettingsWeakRef() { return s_settings; }
+    static URLProxySettingsC* s_settings;
+
+    int Status() const { return status; }
+    const URLC* CurrentURL() const { return curr_url; }
+
+    URLC* orig_url;
+    URLC* curr_url;
+    StreamC* stream;
+    NetParamC* param;
+    std::string referrer;
+    BooleanT has_referrer;
+    CredentialC* my_creds;
+    CredentialC* proxy_creds;
+    int status;
+    BooleanT do_open;
+    BooleanT retried;
+    AuthStateT auth_state;
+    CredTypeT last_cred_type;
+    BooleanT found_location_header;
+    // Redirections followed, the next location, whether the origin changed
+    // and whether the next attempt is a GET (after a 303).
+    int redirects;
+    URLC* next_url;
+    BooleanT origin_changed;
+    BooleanT see_other;
+    BooleanT registered;
+
+protected:
+    // Whether the request of this stream sends a body.
+    virtual BooleanT SendsBody() { return false; }
+    void Register();
+
+private:
+    void NoteLocation();
+    void PartialSuccess();
+    void HandleAuthentication();
+    BooleanT CallAuthoriser(AuthTypeT kind);
+    const char* FindAuthenticateHeader(AuthTypeT kind, CredTypeT scheme);
+    BooleanT TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, const char* challenge,
+                                    ErrorT* outcome);
+    ErrorT refused_location;  // the redirection cannot be followed
+};
+
+class URLGetC : public URLProxyC {
+public:
+    // Opens at once; the caller tests ErrorCode().
+    URLGetC(const URLC* url, StreamWatcherC* watcher, NetParamC* param, const char* referrer);
+
+    StreamC* Open() override;
+    StreamC* CreateMethod(HTTPC* http, const char* hostport, const char* path) override;
+    BooleanT SetParam(StreamReportT which, const char* value) override;
+    sxoff_t ContentLength() override;
+    BooleanT ContentLength(sxoff_t) override { return false; }
+    BooleanT Writable() override { return false; }
+    // Records 0xE0500007.
+    sxoff_t write(const char* buf, sxoff_t n) override;
+
+    ByteRangeLenT restart;
+};
+
+class URLMethodC : public URLProxyC {
+public:
+    // Opened at the first poll.
+    URLMethodC(const URLC* url, const char* method, StreamWatcherC* watcher, NetParamC* param,
+               const char* referrer, sxoff_t content_length, const char* content_type);
+    StreamC* CreateMethod(HTTPC* http, const char* hostport, const char* path) override;
+
+    std::string method;
+    sxoff_t content_length;
+    std::string content_type;
+    BooleanT has_type;
+
+protected:
+    BooleanT SendsBody() override { return content_length > 0; }
+};
+
+class URLUploadC : public URLMethodC {
+public:
+    URLUploadC(const URLC* url, const char* method, StreamWatcherC* watcher, sxoff_t content_length,
+               const char* content_type, NetParamC* param, const char* referrer);
+    StreamC* CreateMethod(HTTPC* http, const char* hostport, const char* path) override;
+    BooleanT ContentLength(sxoff_t n) override;
+    sxoff_t ContentLength() override;
+    BooleanT SetParam(StreamReportT which, const char* value) override;
+    virtual BooleanT ContentType(const char* type) { return SetParam(SR_ContentType, type); }
+
+protected:
+    BooleanT SendsBody() override { return content_length != 0; }
+};
+
+class URLPutC : public URLUploadC {
+public:
+    URLPutC(const URLC* url, StreamWatcherC* watcher, sxoff_t content_length, const char* content_type,
+            NetParamC* param, const char* referrer);
+};
+
+class URLPostC : public URLUploadC {
+public:
+    URLPostC(const URLC* url, StreamWatcherC* watcher, sxoff_t content_length,
+             const char* content_type, NetParamC* param, const char* referrer);
+};

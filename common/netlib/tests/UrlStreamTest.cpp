@@ -1,0 +1,280 @@
+// URL streams against scripted loopback servers: bodies, redirections,
+// challenges, the retry after a dropped kept connection, and the faults
+// that must never end as a success.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "ScriptServer.h"
+#include "common/netlib/HTTPBasicAuthC.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/URLC.h"
+#include "common/netlib/URLProxyC.h"
+
+using nettest::ScriptServer;
+
+namespace {
+
+struct UrlRun : StreamWatcherC {
+    void Observe(EventStreamC* s, StrNotifyT e, long p) override {
+        StreamC* st = static_cast<StreamC*>(s);
+        if (e == SN_Connect) status = static_cast<int>(p);
+        if (e == SN_Report && p == SR_Location) ++locations;
+        if (e == SN_Report && p == SR_AboutToRequest) ++attempts;
+        if (e == SN_Read) {
+            char b[8192];
+            const sxoff_t n = st->read(b, sizeof b);
+            if (n > 0) body.append(b, static_cast<size_t>(n));
+        }
+        if (e == SN_Write && sent < upload.size()) {
+            const sxoff_t n = st->write(upload.data() + sent, static_cast<sxoff_t>(upload.size() - sent));
+            if (n > 0) sent += static_cast<size_t>(n);
+        }
+        if ((e == SN_Close || e == SN_Error) && !done && !opening) {
+            done = true;
+            error = e == SN_Error ? static_cast<ErrorT>(p) : 0;
+            st->SetWatcher(nullptr);
+            st->Destroy();
+        }
+    }
+    StrNotifyT Watching(EventStreamC*) override {
+        return SN_Read | SN_Write | SN_Connect | SN_Report | SN_Close | SN_Error;
+    }
+    void run() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < until) StreamRegistryC::Poll();
+    }
+    bool done = false;
+    bool opening = false;  // URLGetC reports a failed open from its constructor
+    int status = 0;
+    ErrorT error = 0;
+    std::string body;
+    int locations = 0;
+    int attempts = 0;
+    std::string upload;
+    size_t sent = 0;
+};
+
+std::string origin(int port) { return "http://127.0.0.1:" + std::to_string(port); }
+
+// Answers each request on the connection with the next reply; a reply ""
+// closes the connection without an answer.
+ScriptServer::ScriptT replies(std::vector<std::string> answers, std::vector<std::string>* seen) {
+    return [answers, seen](int fd) {
+        for (const std::string& a : answers) {
+            const std::string req = ScriptServer::readUntil(fd, "\r\n\r\n");
+            if (req.empty()) return;
+            if (seen != nullptr) seen->push_back(req);
+            if (a.empty()) return;
+            ScriptServer::writeAll(fd, a);
+        }
+        ScriptServer::waitClose(fd, 3000);
+    };
+}
+
+const std::string ok5 = "HTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\nContent-Length: 5\r\n\r\nhello";
+
+class UrlStreamTest : public nettest::LoopbackTest {
+protected:
+    void TearDown() override {
+        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
+        if (URLProxySettingsC* s = URLProxyC::SettingsWeakRef()) {
+            delete s;
+            URLProxyC::s_settings = nullptr;
+        }
+        nettest::LoopbackTest::TearDown();
+    }
+    void get(const std::string& url, UrlRun& r, NetParamC* p = nullptr) {
+        URLC u(url.c_str(), nullptr);
+        r.opening = true;
+        URLGetC* g = new URLGetC(&u, &r, p != nullptr ? p : &param, nullptr);
+        r.opening = false;
+        if (g->ErrorCode() != 0) {
+            r.error = g->ErrorCode();
+            r.done = true;
+            g->SetWatcher(nullptr);
+            g->Destroy();
+            return;
+        }
+        r.run();
+    }
+    NetParamC param;
+};
+
+TEST_F(UrlStreamTest, AGetDeliversTheBodyAndKeepsTheConnection) {
+    std::vector<std::string> seen;
+    ScriptServer server(replies({ok5, ok5}, &seen));
+    UrlRun a, b;
+    get(origin(server.port()) + "/a b", a);
+    get(origin(server.port()) + "/again", b);
+    EXPECT_EQ("hello", a.body);
+    EXPECT_EQ(0u, a.error);
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ("hello", b.body);
+    EXPECT_EQ(1, server.accepted());
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(0u, seen[0].find("GET /a%20b HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"));
+}
+
+TEST_F(UrlStreamTest, RedirectionsAreFollowedQuietly) {
+    ScriptServer target(replies({ok5}, nullptr));
+    std::vector<std::string> seen;
+    ScriptServer first(replies({"HTTP/1.0 302 Found\r\nConnection: Keep-Alive\r\nLocation: " +
+                                    origin(target.port()) + "/there\r\nContent-Length: 3\r\n\r\nabc",
+                                "HTTP/1.0 301 Moved\r\nConnection: Keep-Alive\r\nLocation: /rel\r\nContent-Length: 0\r\n\r\n",
+                                ok5},
+                               &seen));
+    UrlRun r;
+    get(origin(first.port()) + "/start", r);
+    EXPECT_EQ("hello", r.body);
+    EXPECT_EQ(200, r.status);
+    EXPECT_EQ(1, r.locations);
+    EXPECT_EQ(0u, r.error);
+    UrlRun rel;
+    get(origin(first.port()) + "/x/start", rel);
+    EXPECT_EQ("hello", rel.body);
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ(0u, seen[2].find("GET /rel HTTP/1.0\r\n"));
+}
+
+TEST_F(UrlStreamTest, FaultsNeverEndAsASuccess) {
+    struct CaseT {
+        const char* name;
+        std::vector<std::string> answers;
+        ErrorT error;
+    } cases[] = {
+        {"302 without Location", {"HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n"}, 0},
+        {"205 refused", {"HTTP/1.0 205 Reset\r\nContent-Length: 0\r\n\r\n"}, 0xE05000CD},
+        {"401 offering only Digest",
+         {"HTTP/1.0 401 No\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"1\"\r\nContent-Length: 0\r\n\r\n"},
+         0xE0500016},
+        {"two Content-Length values", {"HTTP/1.0 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab"},
+         0xE0500004},
+        {"a 9 KiB header line", {"HTTP/1.0 200 OK\r\nX-Big: " + std::string(9216, 'b') + "\r\n\r\n"}, 0xE0500004},
+        {"a drop inside the body, twice",
+         {"HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nshort"},
+         0xE0500012},
+    };
+    for (const CaseT& c : cases) {
+        // Each answer on its own connection, closed after it.
+        std::vector<std::string> seen;
+        auto script = [&c, &seen](int fd) {
+            const std::string req = ScriptServer::readUntil(fd, "\r\n\r\n");
+            seen.push_back(req);
+            const size_t i = seen.size() - 1;
+            if (i < c.answers.size()) ScriptServer::writeAll(fd, c.answers[i]);
+        };
+        ScriptServer server(script, static_cast<int>(c.answers.size()));
+        UrlRun r;
+        get(origin(server.port()) + "/f", r);
+        EXPECT_TRUE(r.done) << c.name;
+        EXPECT_EQ(c.error, r.error) << c.name;
+        EXPECT_NE(200, c.error == 0 ? r.status : 0) << c.name;
+        if (c.error == 0) {
+            EXPECT_EQ(0, r.status) << c.name << ": a redirection status never reaches the caller";
+        }
+    }
+}
+
+TEST_F(UrlStreamTest, ARedirectionLoopStopsAfterFive) {
+    int port = 0;
+    std::vector<std::string> seen;
+    ScriptServer server(
+        [&port, &seen](int fd) {
+            for (;;) {
+                const std::string req = ScriptServer::readUntil(fd, "\r\n\r\n");
+                if (req.empty()) return;
+                seen.push_back(req);
+                ScriptServer::writeAll(fd, "HTTP/1.0 302 Found\r\nConnection: Keep-Alive\r\nLocation: http://127.0.0.1:" +
+                                               std::to_string(port) + "/loop\r\nContent-Length: 0\r\n\r\n");
+            }
+        },
+        1);
+    port = server.port();
+    UrlRun r;
+    get(origin(port) + "/loop", r);
+    EXPECT_EQ(0xE050012Eu, r.error);
+    EXPECT_EQ(6u, seen.size());
+}
+
+TEST_F(UrlStreamTest, BasicIsSentAfterTheChallengeAndARefusalEndsIt) {
+    std::vector<std::string> seen;
+    const std::string challenge =
+        "HTTP/1.0 401 No\r\nConnection: Keep-Alive\r\nWWW-Authenticate: Basic realm=\"dav\"\r\nContent-Length: 0\r\n\r\n";
+    ScriptServer server(replies({challenge, ok5, challenge, challenge}, &seen));
+    NetParamC p;
+    p.AddAuthoriser(new HTTPBasicAuthC("bob", "s3cret"), ITEM_DELETABLE);
+    UrlRun r;
+    get(origin(server.port()) + "/p", r, &p);
+    EXPECT_EQ("hello", r.body);
+    EXPECT_EQ(0u, r.error);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(std::string::npos, seen[0].find("Authorization"));
+    EXPECT_NE(std::string::npos, seen[1].find("Authorization: Basic Ym9iOnMzY3JldA==\r\n"));
+    UrlRun refused;
+    get(origin(server.port()) + "/p", refused, &p);
+    EXPECT_EQ(0xE050001Fu, refused.error);
+    EXPECT_EQ(1, server.accepted());
+}
+
+TEST_F(UrlStreamTest, AKeptConnectionTheServerClosedIsRetriedOnce) {
+    ScriptServer server(
+        [](int fd) {
+            static int conn = 0;
+            const int mine = conn++;
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, ok5);
+            // The kept connection is dropped when the next request comes.
+            if (mine == 0) ScriptServer::readUntil(fd, "\r\n\r\n");
+            if (mine == 0) return;
+            ScriptServer::waitClose(fd, 2000);
+        },
+        2);
+    UrlRun a, b;
+    get(origin(server.port()) + "/1", a);
+    EXPECT_EQ("hello", a.body);
+    get(origin(server.port()) + "/2", b);
+    EXPECT_EQ("hello", b.body);
+    EXPECT_EQ(0u, b.error);
+    EXPECT_EQ(1, b.attempts);
+    EXPECT_EQ(2, server.accepted());
+}
+
+TEST_F(UrlStreamTest, APutRedirectedToAnotherHostIsNotFollowed) {
+    ScriptServer other(replies({"HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n"}, nullptr));
+    ScriptServer server(
+        [&other](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::readCount(fd, 4);
+            ScriptServer::writeAll(fd, "HTTP/1.0 307 Temp\r\nLocation: http://localhost:" +
+                                           std::to_string(other.port()) + "/x\r\nContent-Length: 0\r\n\r\n");
+        },
+        1);
+    URLC u((origin(server.port()) + "/put").c_str(), nullptr);
+    UrlRun r;
+    r.upload = "data";
+    new URLPutC(&u, &r, 4, nullptr, &param, nullptr);
+    r.run();
+    EXPECT_EQ(0xE0500133u, r.error);
+    EXPECT_EQ(0, other.accepted());
+}
+
+TEST_F(UrlStreamTest, LocalFilesAndUnsupportedSchemes) {
+    UrlRun missing;
+    get("file:///nonexistent/netlib/file", missing);
+    EXPECT_NE(0u, missing.error);
+    UrlRun hosted;
+    get("file://host/tmp/x", hosted);
+    EXPECT_EQ(0xE0500006u, hosted.error);
+    UrlRun ftp;
+    get("ftp://127.0.0.1/x", ftp);
+    EXPECT_EQ(0xE0500006u, ftp.error);
+    UrlRun gopher;
+    get("gopher://127.0.0.1/x", gopher);
+    EXPECT_EQ(0xE0500006u, gopher.error);
+}
+
+}  // namespace
