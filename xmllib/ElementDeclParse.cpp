@@ -33,7 +33,7 @@ Name* exactCopy(const Name* names, int n) {
 void ElementDecl::parseModel(Parser* parser) {
     content = new ContentModel();
     parser->parseKeyword(0, nullptr);
-    while (parser->token != '>' && parser->token != Parser::T_EOF) {
+    while (!Parser::endsDeclaration(parser->token)) {
         if (parser->token == Parser::K_EMPTY) {
             content->type = ContentModel::EMPTY;
             parser->parseKeyword(0, nullptr);

@@ -119,6 +119,10 @@ public:
     static bool isLetter(char c);
     static bool isNameChar(char c);
     static bool isWhiteSpaceChar(char c);
+    // A token after which a declaration's loops stop: ">", the end of the
+    // input, NUL, or text (markup has been left, by "/>" or "?>" say, and
+    // text consumes nothing here, so skipping it would never end).
+    static bool endsDeclaration(int t) { return t == '>' || t == T_EOF || t == 0 || t == T_TEXT; }
     void scanName(const char* s);
     void scanText(int eref, int cref);
     void scanString(int endChar, int eref, int cref, int breakChar);

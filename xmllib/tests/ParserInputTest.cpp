@@ -96,6 +96,28 @@ TEST_F(ParserInputTest, HostileInputEndsWithAnErrorWithinItsBudget) {
     }
 }
 
+TEST_F(ParserInputTest, DeclarationsLeftByMarkupEndsStopReading) {
+    // "/>" and "?>" leave markup inside a declaration; the text after them
+    // ends it rather than being skipped over and over.
+    const char* const cases[] = {
+        "<!DOCTYPE a [<!ELEMENT a EMPTY/>x]><a/>",
+        "<!DOCTYPE a [<!ELEMENT a EMPTY?>x]><a/>",
+        "<!DOCTYPE a [<!ELEMENT a (b/>x]><a/>",
+        "<!DOCTYPE a [<!ELEMENT a (b,/>x]><a/>",
+        "<!DOCTYPE a [<!ELEMENT a (b|c/>x y z]><a/>",
+    };
+    for (const char* c : cases) {
+        std::string deep = c;
+        Document* d = xmltest::load(c);
+        EXPECT_LE(1, xmltest::errorsOf(d)) << c;
+        // The same inside a model nested too deeply.
+        deep.insert(deep.find("(b") != std::string::npos ? deep.find("(b") : deep.find("EMPTY"),
+                    std::string(70, '('));
+        d = xmltest::load(deep);
+        EXPECT_LE(1, xmltest::errorsOf(d)) << deep;
+    }
+}
+
 TEST_F(ParserInputTest, ExpansionWithinTheBudgetIsWhole) {
     // 10^5 characters from 4 levels of references: well inside the budget.
     Document* d = xmltest::load(laughs("0123456789", 4, "<a>&l4;</a>"));
