@@ -41,6 +41,9 @@ void ElementDecl::parseModel(Parser* parser) {
             content->type = ContentModel::ANY;
             parser->parseKeyword(0, nullptr);
         } else if (parser->token == '(') {
+            // A second parenthesised model replaces the first: one model is
+            // never compiled twice over its own positions.
+            if (content->type == ContentModel::CHILDREN) content = new ContentModel();
             content->type = ContentModel::CHILDREN;
             content->parseModel(parser);
         } else {

@@ -118,6 +118,13 @@ TEST_F(ParserInputTest, DeclarationsLeftByMarkupEndsStopReading) {
     }
 }
 
+TEST_F(ParserInputTest, ASecondModelInOneDeclarationReplacesTheFirst) {
+    Document* d = xmltest::load(
+        "<!DOCTYPE r [<!ELEMENT r (a)(b,c)><!ELEMENT b EMPTY><!ELEMENT c EMPTY>]><r><b/><c/></r>");
+    EXPECT_EQ("R(B C)", xmltest::dump(d->getRoot()));
+    EXPECT_EQ(0, xmltest::errorsOf(d));
+}
+
 TEST_F(ParserInputTest, ExpansionWithinTheBudgetIsWhole) {
     // 10^5 characters from 4 levels of references: well inside the budget.
     Document* d = xmltest::load(laughs("0123456789", 4, "<a>&l4;</a>"));
