@@ -65,7 +65,7 @@ Node* ContentModel::parseList(Parser* parser) {
         }
         if (t == ')') return node;
         parser->fail(xmlmsg::IllegalModelToken, {t, t});
-        if (t == '>' || t == Parser::T_EOF || t == 0) return node;
+        if (Parser::endsDeclaration(t)) return node;
         parser->nextToken();
     }
 }
@@ -79,7 +79,7 @@ void ContentModel::skipNested(Parser* parser) {
         const int t = parser->token;
         if (t == '(') ++open;
         if (t == ')') --open;
-        if (t == '>' || t == Parser::T_EOF || t == 0) return;
+        if (Parser::endsDeclaration(t)) return;
     }
     // The ")" of the skipped group and a suffix behind it.
     if (parser->lookahead == '+' || parser->lookahead == '?' || parser->lookahead == '*')

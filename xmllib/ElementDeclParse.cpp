@@ -33,7 +33,7 @@ Name* exactCopy(const Name* names, int n) {
 void ElementDecl::parseModel(Parser* parser) {
     content = new ContentModel();
     parser->parseKeyword(0, nullptr);
-    while (parser->token != '>' && parser->token != Parser::T_EOF) {
+    while (!Parser::endsDeclaration(parser->token)) {
         if (parser->token == Parser::K_EMPTY) {
             content->type = ContentModel::EMPTY;
             parser->parseKeyword(0, nullptr);
@@ -41,6 +41,9 @@ void ElementDecl::parseModel(Parser* parser) {
             content->type = ContentModel::ANY;
             parser->parseKeyword(0, nullptr);
         } else if (parser->token == '(') {
+            // A second parenthesised model replaces the first: one model is
+            // never compiled twice over its own positions.
+            if (content->type == ContentModel::CHILDREN) content = new ContentModel();
             content->type = ContentModel::CHILDREN;
             content->parseModel(parser);
         } else {

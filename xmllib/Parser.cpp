@@ -47,7 +47,6 @@ Parser::Parser(Document* d, ngi_InteractionManagerI* p_poIntMgr)
       bufCap(c_bufSize),
       entityDepth(0),
       expanded(0),
-      expandLimit(0),
       depth(0),
       inputRead(0),
       expansionStopped(0),

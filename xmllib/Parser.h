@@ -75,6 +75,11 @@ public:
     static constexpr int c_maxDepth = 10000;
     // Entity readers open at once at most.
     static constexpr int c_maxEntityDepth = 64;
+    // Characters entities may expand to in one parse, beyond 100 per
+    // character of the document's own input.
+    static constexpr long long c_expandBase = 8LL << 20;
+    // What opening a reader over an entity's text counts against that budget.
+    static constexpr long long c_readerCost = 256;
 
     // p_poIntMgr may be null.
     Parser(Document* d, ngi_InteractionManagerI* p_poIntMgr);
@@ -114,6 +119,10 @@ public:
     static bool isLetter(char c);
     static bool isNameChar(char c);
     static bool isWhiteSpaceChar(char c);
+    // A token after which a declaration's loops stop: ">", the end of the
+    // input, NUL, or text (markup has been left, by "/>" or "?>" say, and
+    // text consumes nothing here, so skipping it would never end).
+    static bool endsDeclaration(int t) { return t == '>' || t == T_EOF || t == 0 || t == T_TEXT; }
     void scanName(const char* s);
     void scanText(int eref, int cref);
     void scanString(int endChar, int eref, int cref, int breakChar);
@@ -191,7 +200,6 @@ public:
     // Readers open over entity texts, and the characters read through them.
     int entityDepth;
     long long expanded;
-    long long expandLimit;
     // Open elements.
     int depth;
     // Characters read from the document's own input.
@@ -210,6 +218,11 @@ public:
     void putNameChar(int c);
     // The end of the document's own input.
     bool ended() const;
+    // Skips the character that begins a reference; false when reading it
+    // stopped entity expansion (the reference is then dropped).
+    bool skipReferenceChar();
+    // Characters (and reader openings) entity expansion may cost by now.
+    long long expansionBudget() const;
     // The text of a message in the form the interaction manager asks for.
     std::string formText(const XmlMessageT& m, std::initializer_list<XmlArgT> managerArgs,
                          std::initializer_list<XmlArgT> plainArgs);

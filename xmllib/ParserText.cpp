@@ -24,6 +24,14 @@ int hexValue(int c) {
 
 }  // namespace
 
+bool Parser::skipReferenceChar() {
+    const BooleanT stopped = expansionStopped;
+    advance();
+    // Expansion stopped on this very character: the entity texts were left,
+    // and what follows is the document's own input, no reference.
+    return stopped || !expansionStopped;
+}
+
 void Parser::scanText(int eref, int cref) {
     charAt = 0;
     seenWS = 0;
@@ -38,7 +46,7 @@ void Parser::scanText(int eref, int cref) {
         if (c == '<' || c == -1 || (breakText != 0 && c == breakText) || charAt >= c_bufSize) break;
         if (c == cref) {
             pendingBlank();
-            advance();
+            if (!skipReferenceChar()) continue;
             if (lookahead == '#') {
                 scanCharRef();
             } else {
@@ -46,7 +54,7 @@ void Parser::scanText(int eref, int cref) {
             }
         } else if (c == eref) {
             pendingBlank();
-            advance();
+            if (!skipReferenceChar()) continue;
             scanEntityRef(eref == '%');
         } else if (spaceAt(c)) {
             seenWS = 1;
@@ -83,7 +91,7 @@ void Parser::scanString(int endChar, int eref, int cref, int breakChar) {
             fail(xmlmsg::IllegalCharInString, {c});
             advance();
         } else if (c == cref) {
-            advance();
+            if (!skipReferenceChar()) continue;
             if (lookahead == '#') {
                 scanCharRef();
             } else if (expandNamedEntities) {
@@ -92,7 +100,7 @@ void Parser::scanString(int endChar, int eref, int cref, int breakChar) {
                 putChar(c);
             }
         } else if (c == eref) {
-            advance();
+            if (!skipReferenceChar()) continue;
             scanEntityRef(eref == '%');
         } else {
             putChar(c);
@@ -153,7 +161,17 @@ bool Parser::mayOpen(void* entity) {
         fail(xmlmsg::LimitReached, {"entity nesting"});
         return false;
     }
-    return !expansionStopped;
+    if (expansionStopped) return false;
+    // A reader costs about as much memory as this many characters of text,
+    // and nothing is freed before the load ends: each opening counts against
+    // the expansion budget, so references to short texts stay bounded too.
+    expanded += c_readerCost;
+    if (expanded > expansionBudget()) {
+        expansionStopped = 1;
+        fail(xmlmsg::LimitReached, {"entity expansion"});
+        return false;
+    }
+    return true;
 }
 
 void Parser::scanEntityRef(unsigned char par) {

@@ -10,14 +10,13 @@
 
 namespace {
 
-// Characters entities may expand to in one parse beyond 100 per input character.
-const long long c_expandBase = 8LL << 20;
-
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 bool Parser::ended() const { return lookahead == -1; }
+
+long long Parser::expansionBudget() const { return c_expandBase + 100 * inputRead; }
 
 void Parser::advance() {
     if (reader == nullptr) {
@@ -31,7 +30,7 @@ void Parser::advance() {
             return;
         }
         if (lookahead != -1) {
-            if (++expanded <= c_expandBase + 100 * inputRead || expansionStopped) return;
+            if (++expanded <= expansionBudget() || expansionStopped) return;
             // Over the cap: the entity texts being read are abandoned.
             expansionStopped = 1;
             fail(xmlmsg::LimitReached, {"entity expansion"});
