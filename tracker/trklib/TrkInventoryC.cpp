@@ -1,0 +1,124 @@
+#include "tracker/trklib/TrkInventoryC.h"
+
+#include "common/cmnlib/assert.h"
+#include "common/comlib/ComObjectSupport.h"
+#include "common/comlib/ComServerCounterC.h"
+#include "common/error/api/ResultCodes.h"
+#include "tracker/trklib/TrkTrackC.h"
+
+namespace {
+const char c_className[] = "TrkInventoryC";
+}
+
+const char* const TrkInventoryC::c_DefaultSystemId = "Inventory.dtd";
+
+TrkInventoryC::TrkInventoryC(const StringC* names, const StringC* values, int count)
+    : TrkInventoryEntityC(StringC("Inventory", StringC::CC_ASCII), names, values, count),
+      m_RefCount(0),
+      m_SystemId(c_DefaultSystemId, StringC::CC_ASCII) {}
+
+TrkInventoryC::~TrkInventoryC() {
+    // References still counted when the binder deletes a document it could
+    // not hand out leave the live count too.
+    for (unsigned long n = m_RefCount; n > 0; --n) {
+        ComServerCounterC::Decrement();
+    }
+    m_InventoryHash.destroyAll();
+    m_InventoryDiffHash.destroyAll();
+}
+
+JexResultT TrkInventoryC::QueryInterface(const JEXGUID& iid, void** out) {
+    JexSXTInventoryI* doc = this;
+    JexSXTInventoryEntityI* root = static_cast<TrkInventoryEntityC*>(this);
+    const ComInterfaceT table[] = {
+        {&IID_IUnknown, doc}, {&IID_JexSXTInventory, doc}, {&IID_JexSXTInventoryEntity, root}};
+    return ComQueryInterface(c_className, iid, out, table, 3);
+}
+
+JexLongT TrkInventoryC::AddRef() { return ComAddRef(m_RefCount, c_className, COM_REF_OBJECT); }
+
+JexLongT TrkInventoryC::Release() {
+    bool last = false;
+    const JexLongT count = ComReleaseRef(m_RefCount, c_className, COM_REF_OBJECT, &last);
+    if (last) delete this;
+    return count;
+}
+
+JexResultT TrkInventoryC::GetRootEntity(JexSXTInventoryEntityI** entity) {
+    TrkInventoryEntityC* root = nullptr;
+    const ErrorT err = GetRootEntity(&root);
+    if (entity != nullptr) *entity = root;
+    return toJexResult(static_cast<U32BitT>(err));
+}
+
+ErrorT TrkInventoryC::GetRootEntity(TrkInventoryEntityC** entity) {
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return c_errBadArgument;
+    }
+    AddRef();
+    *entity = this;
+    return 0;
+}
+
+XmlNodeI* TrkInventoryC::getNode() {
+    TrkXmlParentI* node = this;
+    return node;
+}
+
+StringC TrkInventoryC::getPublicId() { return m_Type; }
+
+StringC TrkInventoryC::getSystemId() { return m_SystemId; }
+
+ErrorT TrkInventoryC::GetInventory(TrkInventoryC** inventory) {
+    if (inventory == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Inventory");
+        return c_errBadArgument;
+    }
+    AddRef();
+    *inventory = this;
+    return 0;
+}
+
+ErrorT TrkInventoryC::addChild(XmlNodeI* child) {
+    if (child == nullptr) {
+        CMN_ASSERT_MSG(false, "child");
+        return c_errBadArgument;
+    }
+    TrkInventoryEntityC* node = FromNode(child);
+    if (node == nullptr || node->inSomeList()) return c_errBadArgument;
+    TrkInventoryEntityC* e = nullptr;
+    ErrorT err = node->GetEntity(&e);
+    if (err != 0) return err;
+    StringC flat;
+    StringC deep;
+    err = e->CalculateMD5(&flat, false);
+    if (err == 0) err = e->CalculateMD5(&deep, true);
+    if (err == 0) {
+        m_InventoryHash.add(new TrkInventoryHashElemC(flat, e));
+        m_InventoryDiffHash.add(new TrkInventoryHashElemC(deep, e));
+    }
+    e->Release();
+    // On success the tables own the element; the node's reference goes.
+    if (err == 0) e->Release();
+    return err;
+}
+
+ErrorT TrkInventoryC::GenerateDiff(FileNameC&, TrkInventoryC** delta) {
+    if (delta != nullptr) *delta = nullptr;
+    return c_errUnsupported;
+}
+
+TrkInventoryEntityC* TrkInventoryC::AddClass(JexSXTInventoryI* inventory, StringC cls, StringC name,
+                                             StringC evidence) {
+    if (inventory == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Inventory");
+        return nullptr;
+    }
+    JexSXTInventoryEntityI* rootI = nullptr;
+    if (failed(inventory->GetRootEntity(&rootI))) return nullptr;
+    TrkInventoryEntityC* root = FromInterface(rootI);
+    TrkInventoryEntityC* made = TrkTrackC::AddClass(root, cls, name, evidence);
+    if (rootI != nullptr) rootI->Release();
+    return made;
+}

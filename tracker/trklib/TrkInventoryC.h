@@ -1,0 +1,63 @@
+// TrkInventoryC: one inventory document - the component providers fill
+// (JexSXTInventoryI), the bound document the XML writer saves and the binder
+// reads back (TrkXmlDocumentI), and the root element "Inventory".
+#pragma once
+
+#include "common/containr/AtomicM.h"
+#include "tracker/trklib/JexSXTInventoryI.h"
+#include "tracker/trklib/TrkInventoryEntityC.h"
+#include "tracker/trklib/TrkInventoryHashTableC.h"
+#include "tracker/trklib/TrkXmlDocumentI.h"
+
+class FileNameC;
+
+// One reference count for the whole object, reached through the document
+// and through the root element alike. A document read back from a file
+// holds its top-level elements only in the two fingerprint tables.
+//
+// Slot order: the four of JexSXTInventoryI, getNode, getPublicId,
+// getSystemId, GetInventory, addChild, the destructor, GetRootEntity
+// (TrkInventoryEntityC**), GenerateDiff.
+class TrkInventoryC : public JexSXTInventoryI, public TrkXmlDocumentI, public TrkInventoryEntityC {
+public:
+    // The system identifier written when none is configured.
+    static const char* const c_DefaultSystemId;
+
+    // Root tag "Inventory" with the given attributes in order.
+    TrkInventoryC(const StringC* names = nullptr, const StringC* values = nullptr, int count = 0);
+
+    JexResultT QueryInterface(const JEXGUID& iid, void** out) override;
+    JexLongT AddRef() override;
+    JexLongT Release() override;
+    JexResultT GetRootEntity(JexSXTInventoryEntityI** entity) override;
+
+    XmlNodeI* getNode() override;
+    // The root's tag, "Inventory".
+    StringC getPublicId() override;
+    StringC getSystemId() override;
+    ErrorT GetInventory(TrkInventoryC** inventory) override;
+    // Reading back: the element goes into both fingerprint tables, not into
+    // the child list.
+    ErrorT addChild(XmlNodeI* child) override;
+
+    ~TrkInventoryC() override;
+
+    virtual ErrorT GetRootEntity(TrkInventoryEntityC** entity);
+    // The delta against a previous inventory file; not built yet (0x80000008).
+    virtual ErrorT GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delta);
+
+    // A Hardware child of the inventory's root with Class, Name and Evidence
+    // (always set); one reference for the caller, null on failure.
+    static TrkInventoryEntityC* AddClass(JexSXTInventoryI* inventory, StringC cls, StringC name,
+                                         StringC evidence);
+
+    // The configured system identifier of the inventory document type.
+    void SetSystemId(const StringC& id) { m_SystemId = id; }
+
+    AtomicM<unsigned long> m_RefCount;
+    TrkInventoryHashTableC m_InventoryHash;
+    TrkInventoryHashTableC m_InventoryDiffHash;
+
+private:
+    StringC m_SystemId;
+};

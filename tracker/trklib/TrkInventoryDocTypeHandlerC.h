@@ -1,0 +1,23 @@
+// TrkInventoryDocTypeHandlerC: turns a stored inventory file back into a
+// TrkInventoryC with TrkInventoryEntityC elements.
+#pragma once
+
+#include "common/xmlbind/XmlDocTypeHandlerI.h"
+
+class TrkInventoryDocTypeHandlerC : public XmlDocTypeHandlerI {
+public:
+    // "Inventory".
+    StringC getPublicId() override;
+    // "" for every name: unknown references are dropped from what is read.
+    StringC expandEntity(StringC name) override;
+    // A TrkInventoryC (root tag "Inventory" whatever the file's root is) with
+    // the root attributes read, handed over with a count of 0.
+    ErrorT newDocument(StringC tag, const StringC* names, const StringC* values, int count,
+                       XmlDocumentI** doc) override;
+    // An element with one reference, which passes to the parent's list in
+    // its addChild.
+    ErrorT newNode(XmlNodeI* parent, StringC tag, const StringC* names, const StringC* values,
+                   int count, XmlNodeI** node) override;
+    using XmlDocTypeHandlerI::newDocument;
+    using XmlDocTypeHandlerI::newNode;
+};

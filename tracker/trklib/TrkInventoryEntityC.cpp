@@ -1,0 +1,545 @@
+#include "tracker/trklib/TrkInventoryEntityC.h"
+
+#include <mutex>
+#include <unordered_set>
+
+#include "common/cmnlib/assert.h"
+#include "common/comlib/ComObjectSupport.h"
+#include "common/comlib/ComServerCounterC.h"
+#include "common/comlib/JexStringTC.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/xmlbind/XmlBindCodes.h"
+#include "common/xmlbind/XmlNameCheck.h"
+#include "common/xmlbind/XmlOutputStreamI.h"
+#include "common/xmlbind/XmlUtf8View.h"
+#include "tracker/trklib/TrkCleanText.h"
+
+namespace {
+
+const char c_className[] = "TrkInventoryEntityC";
+
+// The addresses of the live elements, so that a pointer handed in through
+// the component interface is checked without reading the object.
+class LiveSetC {
+public:
+    void insert(const void* p) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Live.insert(p);
+    }
+    void erase(const void* p) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Live.erase(p);
+    }
+    bool contains(const void* p) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Live.count(p) != 0;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::unordered_set<const void*> m_Live;
+};
+
+LiveSetC& liveSet() {
+    static LiveSetC* s_Live = new LiveSetC;  // never destroyed: elements may outlive exit
+    return *s_Live;
+}
+
+StringC fromSys8(const char* p) { return StringC(p, StringC::CC_SYS8); }
+
+JexStringT toSys8Copy(const StringC& s) { return JexStringTC(s, JexStringTC::OUT_PARAM).value(); }
+
+bool tagMatches(const StringC& type, TrkInventoryEntityC* e) {
+    return type.isEmpty() || e->m_Type == type;
+}
+
+void feedUtf8(MD5& digest, const StringC& s) {
+    xmlbytes::Utf8ViewT bytes(s);
+    digest.Update(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+TrkInventoryEntityC::TrkInventoryEntityC(StringC type, const StringC* names, const StringC* values,
+                                         int count)
+    : ListDoubleC(nullptr),
+      m_RefCount(0),
+      m_Type(TrkCleanText(type)),
+      list_next(nullptr),
+      list_prev(nullptr) {
+    for (int i = 0; i < count; ++i) {
+        setAttr(names[i], values[i]);
+    }
+    liveSet().insert(static_cast<JexSXTInventoryEntityI*>(this));
+}
+
+TrkInventoryEntityC::~TrkInventoryEntityC() {
+    liveSet().erase(static_cast<JexSXTInventoryEntityI*>(this));
+    // Deleted from outside while still referenced (the binder deletes the
+    // nodes it cannot hand on): those references leave the live count too.
+    for (unsigned long n = m_RefCount; n > 0; --n) {
+        ComServerCounterC::Decrement();
+    }
+    TrkInventoryEntityC* parent = parentEntity();
+    if (parent != nullptr) parent->ListDoubleC::remove(this);
+    // Iterative, so that a deep tree cannot exhaust the stack.
+    std::vector<TrkInventoryEntityC*> pending;
+    takeChildren(pending);
+    while (!pending.empty()) {
+        TrkInventoryEntityC* child = pending.back();
+        pending.pop_back();
+        if (child->m_RefCount == 1) child->takeChildren(pending);
+        child->Release();
+    }
+}
+
+void TrkInventoryEntityC::takeChildren(std::vector<TrkInventoryEntityC*>& pending) {
+    for (ListElemI* e = Head(); e != nullptr; e = Head()) {
+        ListDoubleC::remove(e);
+        pending.push_back(static_cast<TrkInventoryEntityC*>(e));
+    }
+}
+
+bool TrkInventoryEntityC::IsMadeHere(const void* p) { return p != nullptr && liveSet().contains(p); }
+
+TrkInventoryEntityC* TrkInventoryEntityC::FromInterface(JexSXTInventoryEntityI* p) {
+    return IsMadeHere(p) ? static_cast<TrkInventoryEntityC*>(p) : nullptr;
+}
+
+TrkInventoryEntityC* TrkInventoryEntityC::FromNode(XmlNodeI* node) {
+    if (node == nullptr) return nullptr;
+    // Address arithmetic only; the object is not touched before the check.
+    TrkInventoryEntityC* e = static_cast<TrkInventoryEntityC*>(static_cast<TrkXmlParentI*>(node));
+    return IsMadeHere(static_cast<JexSXTInventoryEntityI*>(e)) ? e : nullptr;
+}
+
+TrkInventoryEntityC* TrkInventoryEntityC::parentEntity() {
+    void* closure = ListElemI::getClosure();
+    if (closure == nullptr) return nullptr;
+    return static_cast<TrkInventoryEntityC*>(static_cast<ListSingleUncountedC*>(closure));
+}
+
+bool TrkInventoryEntityC::isSelfOrAncestor(TrkInventoryEntityC* entity) {
+    if (entity == this) return true;
+    // Only an element with children can be an ancestor.
+    if (entity->size() == 0) return false;
+    for (TrkInventoryEntityC* p = parentEntity(); p != nullptr; p = p->parentEntity()) {
+        if (p == entity) return true;
+    }
+    return false;
+}
+
+// ---- Component interface -------------------------------------------------
+
+JexResultT TrkInventoryEntityC::QueryInterface(const JEXGUID& iid, void** out) {
+    JexSXTInventoryEntityI* self = this;
+    const ComInterfaceT table[] = {{&IID_IUnknown, self}, {&IID_JexSXTInventoryEntity, self}};
+    return ComQueryInterface(c_className, iid, out, table, 2);
+}
+
+JexLongT TrkInventoryEntityC::AddRef() { return ComAddRef(m_RefCount, c_className, COM_REF_OBJECT); }
+
+JexLongT TrkInventoryEntityC::Release() {
+    bool last = false;
+    const JexLongT count = ComReleaseRef(m_RefCount, c_className, COM_REF_OBJECT, &last);
+    if (last) delete this;
+    return count;
+}
+
+JexResultT TrkInventoryEntityC::get_Item(JexStringT name, JexStringT* value) {
+    if (name == nullptr || value == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Name && p_Value");
+        return toJexResult(c_errBadArgument);
+    }
+    *value = toSys8Copy(m_Attributes.Get(fromSys8(name)));
+    return 0;
+}
+
+JexResultT TrkInventoryEntityC::get__NewEnum(IUnknown** e) {
+    if (e == nullptr) {
+        CMN_ASSERT_MSG(false, "enum_pp");
+        return toJexResult(c_errBadArgument);
+    }
+    CMN_ASSERT_MSG(false, "TrkInventoryContainerC::get__NewEnum not implemented");
+    *e = nullptr;
+    return toJexResult(c_errUnsupported);
+}
+
+JexResultT TrkInventoryEntityC::get_Count(JexLongT* count) {
+    if (count == nullptr) {
+        CMN_ASSERT_MSG(false, "count_p");
+        return toJexResult(c_errBadArgument);
+    }
+    *count = m_Attributes.GetSize();
+    return 0;
+}
+
+JexResultT TrkInventoryEntityC::Add(JexStringT name, JexStringT value) {
+    if (name == nullptr || value == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Name && p_Value");
+        return toJexResult(c_errBadArgument);
+    }
+    return toJexResult(static_cast<U32BitT>(Add(fromSys8(name), fromSys8(value))));
+}
+
+JexResultT TrkInventoryEntityC::AttributeExists(JexStringT name, JexBooleanT* exists) {
+    if (name == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Name");
+        return toJexResult(c_errBadArgument);
+    }
+    if (exists == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Exists");
+        return toJexResult(c_errBadArgument);
+    }
+    *exists = m_Attributes.Exists(fromSys8(name));
+    return 0;
+}
+
+JexResultT TrkInventoryEntityC::CreateEntity(JexStringT type, JexSXTInventoryEntityI** entity) {
+    if (type == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Type");
+        return toJexResult(c_errBadArgument);
+    }
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return toJexResult(c_errBadArgument);
+    }
+    TrkInventoryEntityC* made = nullptr;
+    const ErrorT err = CreateEntity(fromSys8(type), &made);
+    *entity = made;
+    return toJexResult(static_cast<U32BitT>(err));
+}
+
+JexResultT TrkInventoryEntityC::FindEntity(JexStringT type, JexSXTInventoryEntityI* after,
+                                           JexSXTInventoryEntityI** entity) {
+    if (type == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Type");
+        return toJexResult(c_errBadArgument);
+    }
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return toJexResult(c_errBadArgument);
+    }
+    TrkInventoryEntityC* from = FromInterface(after);
+    if (after != nullptr && from == nullptr) {
+        *entity = nullptr;
+        return toJexResult(c_errBadArgument);
+    }
+    TrkInventoryEntityC* found = nullptr;
+    const ErrorT err = FindEntity(fromSys8(type), from, &found);
+    *entity = found;
+    return toJexResult(static_cast<U32BitT>(err));
+}
+
+JexResultT TrkInventoryEntityC::AddEntity(JexSXTInventoryEntityI* entity) {
+    TrkInventoryEntityC* e = FromInterface(entity);
+    if (e == nullptr) {
+        CMN_ASSERT_MSG(entity != nullptr, "p_Entity");
+        return toJexResult(c_errBadArgument);
+    }
+    return toJexResult(static_cast<U32BitT>(AddEntity(e, nullptr)));
+}
+
+JexResultT TrkInventoryEntityC::RemoveEntity(JexSXTInventoryEntityI* entity) {
+    TrkInventoryEntityC* e = FromInterface(entity);
+    if (e == nullptr) {
+        CMN_ASSERT_MSG(entity != nullptr, "p_Entity");
+        return toJexResult(c_errBadArgument);
+    }
+    return toJexResult(static_cast<U32BitT>(RemoveEntity(e)));
+}
+
+JexResultT TrkInventoryEntityC::GetEntityCount(JexLongT* count) {
+    if (count == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Count");
+        return toJexResult(c_errBadArgument);
+    }
+    *count = size();
+    return 0;
+}
+
+JexResultT TrkInventoryEntityC::GetType(JexStringT* type) {
+    if (type == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Type");
+        return toJexResult(c_errBadArgument);
+    }
+    *type = toSys8Copy(m_Type);
+    return 0;
+}
+
+// ---- Bound node -----------------------------------------------------------
+
+StringC TrkInventoryEntityC::getTag() { return m_Type; }
+
+ErrorT TrkInventoryEntityC::setAttr(StringC name, StringC value) {
+    return m_Attributes.Set(name, value);
+}
+
+ErrorT TrkInventoryEntityC::addChild(XmlNodeI* child) {
+    if (child == nullptr) {
+        CMN_ASSERT_MSG(false, "child");
+        return c_errBadArgument;
+    }
+    TrkInventoryEntityC* e = FromNode(child);
+    if (e == nullptr) return c_errBadArgument;
+    TrkInventoryEntityC* got = nullptr;
+    ErrorT err = e->GetEntity(&got);
+    if (err != 0) return err;
+    err = AddEntity(got, nullptr);
+    // The list keeps the reference the node carried from newNode.
+    got->Release();
+    if (err == 0) got->Release();
+    return err;
+}
+
+ErrorT TrkInventoryEntityC::addText(StringC text) {
+    m_CData += text;
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::addEntityRef(StringC) { return 0; }
+
+ErrorT TrkInventoryEntityC::saveTo(XmlOutputStreamI* out) {
+    if (out == nullptr) {
+        CMN_ASSERT_MSG(false, "stream");
+        return c_errBadArgument;
+    }
+    m_Attributes.saveTo(out);
+    if (!m_CData.isEmpty()) out->saveText(m_CData);
+    // The writer bounds the nesting depth of this recursion.
+    for (ListElemI* c = Head(); c != nullptr; c = c->next()) {
+        TrkXmlParentI* node = static_cast<TrkInventoryEntityC*>(c);
+        if (out->saveObject(node) != 0) break;
+    }
+    return 0;
+}
+
+size_t TrkInventoryEntityC::numChildren() { return size(); }
+
+XmlNodeI* TrkInventoryEntityC::getChild(size_t index) {
+    ListElemI* c = ListDoubleC::operator[](index);
+    if (c == nullptr) return nullptr;
+    TrkXmlParentI* node = static_cast<TrkInventoryEntityC*>(c);
+    return node;
+}
+
+ErrorT TrkInventoryEntityC::GetEntity(TrkInventoryEntityC** entity) {
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return c_errBadArgument;
+    }
+    AddRef();
+    *entity = this;
+    return 0;
+}
+
+// ---- Class operations ---------------------------------------------------
+
+ErrorT TrkInventoryEntityC::get_Item(StringC name, StringC* value) {
+    if (value == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Value");
+        return c_errBadArgument;
+    }
+    *value = m_Attributes.Get(name);
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::Add(StringC name, StringC value) { return setAttr(name, value); }
+
+ErrorT TrkInventoryEntityC::AttributeExists(StringC name, BooleanT* exists) {
+    if (exists == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Exists");
+        return c_errBadArgument;
+    }
+    *exists = m_Attributes.Exists(name);
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::CreateEntity(StringC type, TrkInventoryEntityC** entity) {
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return c_errBadArgument;
+    }
+    *entity = nullptr;
+    const StringC tag = TrkCleanText(type);
+    if (!xmlname::isName(tag)) return c_errXmlBadName;
+    TrkInventoryEntityC* made = new TrkInventoryEntityC(tag);
+    made->AddRef();
+    *entity = made;
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::FindEntity(StringC type, TrkInventoryEntityC* after,
+                                       TrkInventoryEntityC** entity) {
+    return FindEntity(type, StringC(), StringC(), after, entity);
+}
+
+ErrorT TrkInventoryEntityC::FindEntity(StringC type, StringC attr, StringC value,
+                                       TrkInventoryEntityC* after, TrkInventoryEntityC** entity) {
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return c_errBadArgument;
+    }
+    *entity = nullptr;
+    ListElemI* c = after != nullptr ? after->ListElemI::next() : Head();
+    for (; c != nullptr; c = c->next()) {
+        TrkInventoryEntityC* e = static_cast<TrkInventoryEntityC*>(c);
+        if (!tagMatches(type, e)) continue;
+        if (!value.isEmpty() && !(e->m_Attributes.Exists(attr) && e->m_Attributes.Get(attr) == value)) {
+            continue;
+        }
+        e->AddRef();
+        *entity = e;
+        return 0;
+    }
+    return c_errFailure;
+}
+
+ErrorT TrkInventoryEntityC::AddEntity(TrkInventoryEntityC* entity, TrkInventoryEntityC* after) {
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return c_errBadArgument;
+    }
+    // A second insertion or a cycle would corrupt the lists.
+    if (!IsMadeHere(static_cast<JexSXTInventoryEntityI*>(entity)) || entity->inSomeList() ||
+        isSelfOrAncestor(entity)) {
+        return c_errBadArgument;
+    }
+    if (after != nullptr && after->parentEntity() != this) return c_errBadArgument;
+    entity->AddRef();
+    ListDoubleC::insertAfter(entity, after);
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::RemoveEntity(TrkInventoryEntityC* entity) {
+    if (entity == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Entity");
+        return c_errBadArgument;
+    }
+    if (entity->parentEntity() != this) return 0;
+    ListDoubleC::remove(entity);
+    entity->Release();
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::CalculateMD5(StringC* digest, bool recurse) {
+    if (digest == nullptr) {
+        CMN_ASSERT_MSG(false, "p_MD5");
+        return c_errBadArgument;
+    }
+    MD5 md5;
+    CalculateMD5(md5, recurse);
+    md5.Final();
+    char hex[33];
+    md5.Hex(hex);
+    *digest = StringC(hex, StringC::CC_ASCII);
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::CalculateMD5(MD5& digest, bool recurse) {
+    static const unsigned char c_less = '<';
+    static const unsigned char c_blank = ' ';
+    // Pre-order with an explicit stack: children pushed last to first.
+    std::vector<TrkInventoryEntityC*> stack(1, this);
+    while (!stack.empty()) {
+        TrkInventoryEntityC* e = stack.back();
+        stack.pop_back();
+        digest.Update(&c_less, 1);
+        feedUtf8(digest, e->m_Type);
+        digest.Update(&c_blank, 1);
+        e->m_Attributes.CalculateMD5(digest);
+        if (!recurse) break;
+        for (ListElemI* c = e->Tail(); c != nullptr; c = e->prev(c)) {
+            stack.push_back(static_cast<TrkInventoryEntityC*>(c));
+        }
+    }
+    return 0;
+}
+
+// ---- Non-virtual ---------------------------------------------------------
+
+ErrorT TrkInventoryEntityC::AddProperty(StringC name, StringC value) {
+    if (name.isEmpty()) return c_errFailure;
+    TrkInventoryEntityC* p = nullptr;
+    const ErrorT err = CreateEntity(StringC("Property", StringC::CC_ASCII), &p);
+    if (err != 0) return err;
+    p->Add(StringC("Name", StringC::CC_ASCII), name);
+    p->Add(StringC("Value", StringC::CC_ASCII), value);
+    AddEntity(p, nullptr);
+    p->Release();
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::AddProperty(StringC name, StringC value, StringC evidence,
+                                        BooleanT allowEmptyValue) {
+    if (name.isEmpty() || (value.isEmpty() && !allowEmptyValue)) return c_errFailure;
+    TrkInventoryEntityC* p = nullptr;
+    const ErrorT err = CreateEntity(StringC("Property", StringC::CC_ASCII), &p);
+    if (err != 0) return err;
+    p->Add(StringC("Name", StringC::CC_ASCII), name);
+    p->Add(StringC("Value", StringC::CC_ASCII), value);
+    if (!evidence.isEmpty()) p->Add(StringC("Evidence", StringC::CC_ASCII), evidence);
+    AddEntity(p, nullptr);
+    p->Release();
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::Remove(StringC name) {
+    m_Attributes.Remove(name);
+    return 0;
+}
+
+ErrorT TrkInventoryEntityC::ExtractEntities(StringC type, StringC keyAttr,
+                                            TrkInventoryEntityC* source) {
+    if (source == nullptr || source == this) {
+        CMN_ASSERT_MSG(source != nullptr, "p_Source");
+        return c_errBadArgument;
+    }
+    const StringC evidence("Evidence", StringC::CC_ASCII);
+    const StringC own = m_Attributes.Get(evidence);
+    const StringC theirs = source->m_Attributes.Get(evidence);
+    TrkInventoryEntityC* child = nullptr;
+    while (source->FindEntity(type, nullptr, &child) == 0) {
+        source->ListDoubleC::remove(child);  // the list's reference is now ours
+        const StringC key = child->m_Attributes.Get(keyAttr);
+        TrkInventoryEntityC* twin = nullptr;
+        if (FindEntity(type, keyAttr, key, nullptr, &twin) == 0) {
+            twin->Release();
+            child->Release();
+        } else {
+            if (child->m_Attributes.Get(evidence).isEmpty() && own != theirs) {
+                child->m_Attributes.Set(evidence, theirs);
+            }
+            ListDoubleC::append(child);
+        }
+        child->Release();
+    }
+    return 0;
+}
+
+TrkInventoryEntityC* TrkInventoryEntityC::Clone() {
+    struct PairT {
+        TrkInventoryEntityC* from;
+        TrkInventoryEntityC* to;
+    };
+    TrkInventoryEntityC* root = new TrkInventoryEntityC(m_Type);
+    root->AddRef();
+    // Iterative, so that a deep tree cannot exhaust the stack.
+    std::vector<PairT> pending(1, PairT{this, root});
+    while (!pending.empty()) {
+        const PairT p = pending.back();
+        pending.pop_back();
+        for (size_t i = 0; i < p.from->m_Attributes.GetSize(); ++i) {
+            const XmlAttributeC* a = p.from->m_Attributes[i];
+            p.to->m_Attributes.add(new XmlAttributeC(a->attr_name, a->attr_val));
+        }
+        for (ListElemI* c = p.from->Head(); c != nullptr; c = c->next()) {
+            TrkInventoryEntityC* from = static_cast<TrkInventoryEntityC*>(c);
+            TrkInventoryEntityC* to = new TrkInventoryEntityC(from->m_Type);
+            to->AddRef();  // the cloned parent's list reference
+            p.to->ListDoubleC::append(to);
+            pending.push_back(PairT{from, to});
+        }
+    }
+    return root;
+}

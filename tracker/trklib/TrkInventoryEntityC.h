@@ -1,0 +1,192 @@
+// TrkInventoryEntityC: one element of an inventory document - a tag, ordered
+// attributes, character data and an ordered list of child elements. It is a
+// component (JexSXTInventoryEntityI) for providers, a bound node
+// (TrkXmlParentI) for the XML writer and binder, and computes the MD5
+// fingerprints that compare two inventories.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "common/cmnlib/MD5.h"
+#include "common/containr/AtomicM.h"
+#include "common/containr/ListDoubleC.h"
+#include "common/containr/ListElemI.h"
+#include "common/containr/ObjArrayC.h"
+#include "common/error/api/ErrorTypes.h"
+#include "common/string/api/StringC.h"
+#include "common/xmlbind/XmlAttributeC.h"
+#include "tracker/trklib/JexSXTInventoryEntityI.h"
+#include "tracker/trklib/TrkXmlParentI.h"
+
+class XmlOutputStreamI;
+
+// Ownership: a parent owns one reference to each child in its list, and an
+// element is in at most one list. References handed out are counted; the
+// last Release destroys the element and, in turn, its children.
+//
+// Slot order after the fourteen of JexSXTInventoryEntityI: getTag, setAttr,
+// addChild, addText, addEntityRef, saveTo, numChildren, getChild, GetEntity,
+// the destructor, the StringC operations get_Item, Add, AttributeExists,
+// CreateEntity, FindEntity, AddEntity, RemoveEntity, CalculateMD5 (text),
+// CalculateMD5 (digest), then the list hooks next_p, prev_p, size, clear,
+// setClosure.
+class TrkInventoryEntityC : public JexSXTInventoryEntityI,
+                            public TrkXmlParentI,
+                            public ListDoubleC,
+                            public ListElemI {
+public:
+    // The attributes in first-set order; names unique, compared exactly.
+    // Owns its XmlAttributeC objects.
+    class TrkAttributeMapC : public ObjArrayC {
+    public:
+        TrkAttributeMapC() {}
+        ~TrkAttributeMapC() override;
+        TrkAttributeMapC(const TrkAttributeMapC&) = delete;
+        TrkAttributeMapC& operator=(const TrkAttributeMapC&) = delete;
+
+        void destroy(void* object) override;
+        BooleanT Exists(StringC name) const;
+        // The value, or "" when absent.
+        StringC Get(StringC name) const;
+        // Replaces in place or appends; texts are stored cleaned. 0.
+        ErrorT Set(StringC name, StringC value);
+        // 0, or 0x80000001 when there is no such attribute.
+        ErrorT Remove(StringC name);
+        size_t GetSize() const { return size(); }
+        // Past the end is a broken invariant ("" when the process goes on).
+        StringC GetAttrName(size_t i) const;
+        XmlAttributeC* operator[](size_t i) const {
+            return static_cast<XmlAttributeC*>(ObjArrayC::operator[](i));
+        }
+        // saveAttr for each attribute, up to the first failure (not passed on).
+        ErrorT saveTo(XmlOutputStreamI* out) const;
+        // Each attribute as name, "=", value and a blank, in UTF-8.
+        ErrorT CalculateMD5(MD5& digest) const;
+
+    private:
+        // The index of the attribute called name, or size().
+        size_t indexOf(const StringC& name) const;
+    };
+
+    // The tag and the attributes given, set in order. The tag and the names
+    // are expected to be XML names (the binder reads only those); callers
+    // with texts of unknown origin go through CreateEntity.
+    TrkInventoryEntityC(StringC type, const StringC* names = nullptr,
+                        const StringC* values = nullptr, int count = 0);
+
+    // ---- JexSXTInventoryEntityI -----------------------------------------
+    JexResultT QueryInterface(const JEXGUID& iid, void** out) override;
+    JexLongT AddRef() override;
+    JexLongT Release() override;
+    JexResultT get_Item(JexStringT name, JexStringT* value) override;
+    JexResultT get__NewEnum(IUnknown** e) override;
+    JexResultT get_Count(JexLongT* count) override;
+    JexResultT Add(JexStringT name, JexStringT value) override;
+    JexResultT AttributeExists(JexStringT name, JexBooleanT* exists) override;
+    JexResultT CreateEntity(JexStringT type, JexSXTInventoryEntityI** entity) override;
+    JexResultT FindEntity(JexStringT type, JexSXTInventoryEntityI* after,
+                          JexSXTInventoryEntityI** entity) override;
+    JexResultT AddEntity(JexSXTInventoryEntityI* entity) override;
+    JexResultT RemoveEntity(JexSXTInventoryEntityI* entity) override;
+    JexResultT GetEntityCount(JexLongT* count) override;
+    JexResultT GetType(JexStringT* type) override;
+
+    // ---- Bound node ----------------------------------------------------
+    StringC getTag() override;
+    // As Add; a name that is not an XML name is refused (0xE0CC000A).
+    ErrorT setAttr(StringC name, StringC value) override;
+    // child is the node side of another element made here; it joins the
+    // child list with the reference it carries.
+    ErrorT addChild(XmlNodeI* child) override;
+    ErrorT addText(StringC text) override;
+    ErrorT addEntityRef(StringC name) override;
+    // Attributes, character data, then each child through out->saveObject.
+    ErrorT saveTo(XmlOutputStreamI* out) override;
+    size_t numChildren() override;
+    XmlNodeI* getChild(size_t index) override;
+    ErrorT GetEntity(TrkInventoryEntityC** entity) override;
+
+    ~TrkInventoryEntityC() override;
+
+    // ---- Class operations ----------------------------------------------
+    // value receives the value or ""; always 0 with a value pointer.
+    virtual ErrorT get_Item(StringC name, StringC* value);
+    virtual ErrorT Add(StringC name, StringC value);
+    virtual ErrorT AttributeExists(StringC name, BooleanT* exists);
+    // A tag that is not an XML name is refused (0xE0CC000A).
+    virtual ErrorT CreateEntity(StringC type, TrkInventoryEntityC** entity);
+    virtual ErrorT FindEntity(StringC type, TrkInventoryEntityC* after,
+                              TrkInventoryEntityC** entity);
+    // Inserts directly after the child `after` (appends when null) and
+    // takes one reference. Refused (0x80000006): an element already in a
+    // list, this element or one of its ancestors, one not made here, or an
+    // `after` that is not a child of this element.
+    virtual ErrorT AddEntity(TrkInventoryEntityC* entity, TrkInventoryEntityC* after);
+    // Takes the element out of this list (if it is a child) and releases
+    // one reference.
+    virtual ErrorT RemoveEntity(TrkInventoryEntityC* entity);
+    // 32 lower-case hexadecimal digits of the flat (recurse false) or deep
+    // fingerprint.
+    virtual ErrorT CalculateMD5(StringC* digest, bool recurse);
+    // Feeds "<", the tag and a blank, then each attribute as name=value and
+    // a blank; with recurse every descendant after it, in pre-order.
+    virtual ErrorT CalculateMD5(MD5& digest, bool recurse);
+
+    // ---- List hooks ------------------------------------------------------
+    ListElemI** next_p() override { return &list_next; }
+    ListElemI** prev_p() override { return &list_prev; }
+    size_t size() const override { return ListDoubleC::size(); }
+    // Empties the child list without releasing anything.
+    void clear() override { ListDoubleC::clear(); }
+    void* setClosure(void* closure, ListElemI* element) override {
+        return ListDoubleC::setClosure(closure, element);
+    }
+
+    // ---- Non-virtual -----------------------------------------------------
+    // A Property child with Name and Value; empty name: 0x80000001.
+    ErrorT AddProperty(StringC name, StringC value);
+    // As above, Evidence only when not empty; an empty value only when
+    // allowed (else 0x80000001).
+    ErrorT AddProperty(StringC name, StringC value, StringC evidence, BooleanT allowEmptyValue);
+    // Deletes the attribute if present; 0.
+    ErrorT Remove(StringC name);
+    // The first child after `after` of that tag whose attr equals value (an
+    // empty value matches any child of the tag).
+    ErrorT FindEntity(StringC type, StringC attr, StringC value, TrkInventoryEntityC* after,
+                      TrkInventoryEntityC** entity);
+    // Moves the children of tag type from source here, dropping those whose
+    // keyAttr this element already has; 0.
+    ErrorT ExtractEntities(StringC type, StringC keyAttr, TrkInventoryEntityC* source);
+    // Same tag, attributes and (cloned) children; no character data. One
+    // reference for the caller.
+    TrkInventoryEntityC* Clone();
+
+    // Whether p is an element made by this class (or the document) and not
+    // yet destroyed; the check of elements passed in through the interface.
+    static bool IsMadeHere(const void* p);
+    // The element behind an interface pointer, or null when it is not one.
+    static TrkInventoryEntityC* FromInterface(JexSXTInventoryEntityI* p);
+    // The element behind a bound node, or null when it is not one.
+    static TrkInventoryEntityC* FromNode(XmlNodeI* node);
+
+    AtomicM<unsigned long> m_RefCount;
+    StringC m_CData;
+    StringC m_Type;
+    TrkAttributeMapC m_Attributes;
+    ListElemI* list_next;
+    ListElemI* list_prev;
+
+protected:
+    // The parent element (the closure of its list), or null.
+    TrkInventoryEntityC* parentEntity();
+    // Whether entity is this element or one of its ancestors.
+    bool isSelfOrAncestor(TrkInventoryEntityC* entity);
+    // Moves every child of this element onto pending, in reverse order
+    // (the list's reference goes with it).
+    void takeChildren(std::vector<TrkInventoryEntityC*>& pending);
+
+private:
+    TrkInventoryEntityC(const TrkInventoryEntityC&) = delete;
+    TrkInventoryEntityC& operator=(const TrkInventoryEntityC&) = delete;
+};
