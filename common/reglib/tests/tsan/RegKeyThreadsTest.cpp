@@ -1,5 +1,6 @@
-// Keys constructed on several threads at once all find the one store
-// (built alone under ThreadSanitizer).
+// The first store lookup made on several threads at once publishes one
+// store to all of them (built alone under ThreadSanitizer). The store itself
+// serves one thread at a time, so keys are opened only after the race.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,11 +23,12 @@ TEST(RegKeyThreads, FirstLookupRaces) {
                 ready.fetch_add(1);
                 while (ready.load() < c_threads) {
                 }
-                RegKeyC key(HKEY_LOCAL_MACHINE, "Software\\Nowhere");
                 seen[t] = RegKeyC::GetRegistry();
             });
         }
         for (std::thread& t : threads) t.join();
         for (ConfRegistryI* reg : seen) EXPECT_EQ(reg, getConfiguration(1)->registry());
+        RegKeyC key(HKEY_LOCAL_MACHINE, "Software\\Nowhere");
+        EXPECT_EQ(getConfiguration(1)->registry(), RegKeyC::GetRegistry());
     }
 }
