@@ -10,33 +10,10 @@
 
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/StreamRegistryC.h"
+#include "common/netlib/fuzz/PieceStream.h"
 
-namespace {
-
-void check(bool ok) {
-    if (!ok) abort();
-}
-
-class PieceStream : public StreamC {
-public:
-    explicit PieceStream(std::vector<std::string> p) : StreamC(nullptr), pieces(std::move(p)) {}
-    sxoff_t read(char* buf, sxoff_t len) override {
-        if (next >= pieces.size()) return 0;
-        std::string& s = pieces[next];
-        const size_t n = s.size() < static_cast<size_t>(len) ? s.size() : static_cast<size_t>(len);
-        s.copy(buf, n);
-        s.erase(0, n);
-        if (s.empty()) ++next;
-        return static_cast<sxoff_t>(n);
-    }
-    sxoff_t write(const char*, sxoff_t n) override { return n; }
-    BooleanT Readable() override { return true; }
-    BooleanT Writable() override { return true; }
-    std::vector<std::string> pieces;
-    size_t next = 0;
-};
-
-}  // namespace
+using netfuzz::check;
+using netfuzz::PieceStream;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
