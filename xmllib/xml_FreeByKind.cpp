@@ -34,6 +34,9 @@ void xml_FreeByKind(void* mem, xml_ObjectTypeC type) {
         Parser::exceptionthrown = 0;
     }
     if (mem == NameToValueEnum::staticAttr) NameToValueEnum::staticAttr = nullptr;
+    // Carved text is released with its chunk; objects still run their
+    // destructors, and their class's xml_Free leaves the memory alone.
+    if (type == TYPE_CHAR_ARRAY && xml_IsCarved(mem)) return;
     switch (type) {
         case TYPE_ATT_DEF:
             delete static_cast<AttDef*>(mem);

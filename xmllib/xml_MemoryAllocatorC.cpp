@@ -1,22 +1,105 @@
 #include "xmllib/xml_MemoryAllocatorC.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
+
+#include <sanitizer/asan_interface.h>
 
 BooleanT xml_MemoryAllocatorC::s_bRecordAllocations = 0;
-
-std::vector<xml_Allocation>* xml_MemoryAllocatorC::list() {
-    static std::vector<xml_Allocation>* s_poList = new std::vector<xml_Allocation>();
-    return s_poList;
-}
 
 void xml_RecordAllocations(BooleanT on) { xml_MemoryAllocatorC::s_bRecordAllocations = on; }
 
 namespace {
 
+// The records, oldest first, in fixed blocks: a large document makes millions
+// of records, and a growing array would copy them all over at every doubling.
+struct RecordBlock {
+    static constexpr size_t c_Capacity = 8190;
+    RecordBlock* next;
+    size_t used;
+    xml_Allocation items[c_Capacity];
+};
+
+RecordBlock* s_poFirst = nullptr;
+RecordBlock* s_poLast = nullptr;
+size_t s_nRecords = 0;
+
+// Recorded memory lives until xml_DeleteAllMemory, so while recording is on
+// small allocations are carved from large chunks instead of one heap block
+// each: no per-block heap header, no heap search, and one free per chunk.
+// Chunks are aligned to their size, so an address's chunk is its high bits.
+constexpr size_t c_ChunkSize = size_t(1) << 20;
+constexpr size_t c_LargestCarved = c_ChunkSize / 16;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XML_ADDRESS_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(XML_ADDRESS_CHECKED)
+// Under the address checker the gaps between carved blocks stay poisoned, so
+// an overrun is caught as it would be between heap blocks.
+constexpr size_t c_Gap = 16;
+#else
+constexpr size_t c_Gap = 0;
+#endif
+
+std::unordered_set<uintptr_t>* s_poChunks = nullptr;
+char* s_pcAt = nullptr;
+char* s_pcEnd = nullptr;
+
+uintptr_t chunkOf(const void* mem) { return reinterpret_cast<uintptr_t>(mem) & ~uintptr_t(c_ChunkSize - 1); }
+
+bool inChunk(const void* mem) { return s_poChunks != nullptr && s_poChunks->count(chunkOf(mem)) != 0; }
+
+// Text needs no alignment; objects get the strictest.
+size_t alignmentOf(xml_ObjectTypeC type) { return type == TYPE_CHAR_ARRAY ? 1 : alignof(std::max_align_t); }
+
+void* carve(size_t size, size_t alignment) {
+    uintptr_t at = (reinterpret_cast<uintptr_t>(s_pcAt) + alignment - 1) & ~uintptr_t(alignment - 1);
+    if (s_pcAt == nullptr || at + size + c_Gap > reinterpret_cast<uintptr_t>(s_pcEnd)) {
+        if (s_poChunks == nullptr) s_poChunks = new std::unordered_set<uintptr_t>();
+        char* chunk = static_cast<char*>(std::aligned_alloc(c_ChunkSize, c_ChunkSize));
+        if (chunk == nullptr) throw std::bad_alloc();
+        try {
+            s_poChunks->insert(reinterpret_cast<uintptr_t>(chunk));
+        } catch (const std::bad_alloc&) {
+            std::free(chunk);
+            throw;
+        }
+        ASAN_POISON_MEMORY_REGION(chunk, c_ChunkSize);
+        s_pcAt = chunk;
+        s_pcEnd = chunk + c_ChunkSize;
+        at = reinterpret_cast<uintptr_t>(chunk);
+    }
+    s_pcAt = reinterpret_cast<char*>(at + size + c_Gap);
+    ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<void*>(at), size);
+    return reinterpret_cast<void*>(at);
+}
+
+void releaseChunks() {
+    if (s_poChunks == nullptr) return;
+    for (uintptr_t chunk : *s_poChunks) {
+        ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<void*>(chunk), c_ChunkSize);
+        std::free(reinterpret_cast<void*>(chunk));
+    }
+    s_poChunks->clear();
+    s_pcAt = s_pcEnd = nullptr;
+}
+
 // Appends a record; throws std::bad_alloc with nothing recorded.
 void addRecord(void* mem, xml_ObjectTypeC type) {
-    xml_MemoryAllocatorC::list()->push_back(xml_Allocation{mem, type});
+    if (s_poLast == nullptr || s_poLast->used == RecordBlock::c_Capacity) {
+        RecordBlock* block = static_cast<RecordBlock*>(::operator new(sizeof(RecordBlock)));
+        block->next = nullptr;
+        block->used = 0;
+        (s_poLast ? s_poLast->next : s_poFirst) = block;
+        s_poLast = block;
+    }
+    s_poLast->items[s_poLast->used++] = xml_Allocation{mem, type};
+    ++s_nRecords;
 }
 
 }  // namespace
@@ -24,19 +107,23 @@ void addRecord(void* mem, xml_ObjectTypeC type) {
 void* xml_Malloc(size_t size, xml_ObjectTypeC type) {
     // Array memory, so that a TYPE_CHAR_ARRAY text is freed by array delete
     // and an object by its class's operator delete alike.
-    void* mem = ::operator new[](size);
-    if (xml_MemoryAllocatorC::s_bRecordAllocations) {
-        try {
-            addRecord(mem, type);
-        } catch (const std::bad_alloc&) {
-            xml_Free(mem);  // not constructed yet
-            throw;
-        }
+    if (!xml_MemoryAllocatorC::s_bRecordAllocations) return ::operator new[](size);
+    void* mem = size <= c_LargestCarved ? carve(size, alignmentOf(type)) : ::operator new[](size);
+    try {
+        addRecord(mem, type);
+    } catch (const std::bad_alloc&) {
+        xml_Free(mem);  // not constructed yet
+        throw;
     }
     return mem;
 }
 
-void xml_Free(void* mem) { ::operator delete[](mem); }
+void xml_Free(void* mem) {
+    // Carved memory goes back with its chunk.
+    if (!inChunk(mem)) ::operator delete[](mem);
+}
+
+BooleanT xml_IsCarved(const void* mem) { return inChunk(mem); }
 
 void xml_Record(void* mem, xml_ObjectTypeC type) {
     if (!xml_MemoryAllocatorC::s_bRecordAllocations || mem == nullptr) return;
@@ -58,9 +145,16 @@ char* xml_StrDup(const char* text) {
 
 void xml_DeleteAllMemory() {
     // Taken out first: freeing runs destructors, which record nothing.
-    std::vector<xml_Allocation> records;
-    records.swap(*xml_MemoryAllocatorC::list());
-    for (const xml_Allocation& record : records) xml_FreeByKind(record.mem, record.type);
+    RecordBlock* block = s_poFirst;
+    s_poFirst = s_poLast = nullptr;
+    s_nRecords = 0;
+    while (block != nullptr) {
+        for (size_t i = 0; i < block->used; ++i) xml_FreeByKind(block->items[i].mem, block->items[i].type);
+        RecordBlock* next = block->next;
+        ::operator delete(block);
+        block = next;
+    }
+    releaseChunks();
 }
 
-int xml_RecordCount() { return static_cast<int>(xml_MemoryAllocatorC::list()->size()); }
+int xml_RecordCount() { return static_cast<int>(s_nRecords); }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "common/string/api/BasicTypes.h"
 
@@ -59,8 +58,6 @@ struct xml_Allocation {
 class xml_MemoryAllocatorC {
 public:
     static BooleanT s_bRecordAllocations;
-    // The records, oldest first; made on first use and kept for the process.
-    static std::vector<xml_Allocation>* list();
 };
 
 // Switches recording on or off.
@@ -70,7 +67,11 @@ void xml_RecordAllocations(BooleanT on);
 // xml_Free.
 void* xml_Malloc(size_t size, xml_ObjectTypeC type);
 // Frees memory of xml_Malloc (the class deallocation operators use it).
+// Memory handed out while recording goes back only with xml_DeleteAllMemory.
 void xml_Free(void* mem);
+// True when mem was handed out by xml_Malloc while recording (it is released
+// with the other recorded memory, never on its own).
+BooleanT xml_IsCarved(const void* mem);
 // Records an allocation made elsewhere, when recording is on. A record that
 // cannot be made frees mem by its kind and throws std::bad_alloc.
 void xml_Record(void* mem, xml_ObjectTypeC type);

@@ -105,6 +105,31 @@ TEST_F(RecorderTest, AllocationsWithRecordingOffSurviveTheRelease) {
     xml_Free(kept);
 }
 
+TEST_F(RecorderTest, ManyChunksAndLargeBlocksAreAllReleased) {
+    // Several chunks of small blocks, blocks too large to carve, objects
+    // whose destructors run: all released at once (the leak checker sees
+    // any that are not).
+    std::vector<char*> texts;
+    for (int i = 0; i < 100000; ++i) texts.push_back(xml_StrDup("some recorded text"));
+    void* large = xml_Malloc(512 * 1024, TYPE_CHAR_ARRAY);
+    for (int i = 0; i < 1000; ++i) Name::create("name");
+    EXPECT_TRUE(xml_IsCarved(texts.front()));
+    EXPECT_FALSE(xml_IsCarved(large));
+    for (char* text : texts) ASSERT_STREQ("some recorded text", text);
+    EXPECT_EQ(100000 + 1 + 2000, xml_RecordCount());
+    xml_DeleteAllMemory();
+    EXPECT_EQ(0, xml_RecordCount());
+    EXPECT_FALSE(xml_IsCarved(texts.front()));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST_F(RecorderTest, AnOverrunOfACarvedBlockIsCaught) {
+    char* first = xml_StrDup("0123456789");
+    xml_StrDup("next");
+    EXPECT_DEATH(first[11] = 'x', "use-after-poison|buffer-overflow");
+}
+#endif
+
 TEST_F(RecorderTest, NullIsSkippedAndNullTextCopiesNothing) {
     xml_Record(nullptr, TYPE_CHAR_ARRAY);
     EXPECT_EQ(nullptr, xml_StrDup(nullptr));
