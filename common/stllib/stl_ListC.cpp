@@ -7,8 +7,22 @@
 
 namespace {
 
-stl_ObjectMemoryManagerI* orDefault(stl_ObjectMemoryManagerI* man) {
-    return man != nullptr ? man : new stl_PointerCopyMemoryManagerC();
+// Pointer copies keep no state, so every list without managers of its own
+// shares one (a tree of many small lists would otherwise carry two heap
+// objects per list). It lives for the process.
+stl_ObjectMemoryManagerI* sharedDefault() {
+    static stl_ObjectMemoryManagerI* const s_poDefault = new stl_PointerCopyMemoryManagerC();
+    return s_poDefault;
+}
+
+stl_ObjectMemoryManagerI* orDefault(stl_ObjectMemoryManagerI* man) { return man != nullptr ? man : sharedDefault(); }
+
+void release(stl_ObjectMemoryManagerI* man) {
+    if (man != sharedDefault()) delete man;
+}
+
+stl_ObjectMemoryManagerI* copyOf(stl_ObjectMemoryManagerI* man) {
+    return man == sharedDefault() ? man : man->Clone();
 }
 
 void* valueOf(const stl_ListItemS* node, bool byKey) { return byKey ? node->pKey : node->pItem; }
@@ -39,32 +53,32 @@ stl_ListC::stl_ListC(const stl_ListC& other)
 stl_ListC& stl_ListC::operator=(const stl_ListC& other) {
     if (this == &other) return *this;
     clear();
-    delete m_ItemMan;
-    delete m_KeyMan;
+    release(m_ItemMan);
+    release(m_KeyMan);
     copyFrom(other);
     return *this;
 }
 
 stl_ListC::~stl_ListC() {
     clear();
-    delete m_ItemMan;
-    delete m_KeyMan;
+    release(m_ItemMan);
+    release(m_KeyMan);
 }
 
 void stl_ListC::copyFrom(const stl_ListC& other) {
     m_bSorted = other.m_bSorted;
     m_bUnique = other.m_bUnique;
-    m_ItemMan = other.m_ItemMan->Clone();
-    m_KeyMan = other.m_KeyMan->Clone();
+    m_ItemMan = copyOf(other.m_ItemMan);
+    m_KeyMan = copyOf(other.m_KeyMan);
     // A manager whose Clone fails is a broken invariant; the list then goes
     // on with pointer copies rather than crash.
     if (m_ItemMan == nullptr) {
         CMN_ASSERT_MSG(false, "m_ItemMan != 0");
-        m_ItemMan = new stl_PointerCopyMemoryManagerC();
+        m_ItemMan = sharedDefault();
     }
     if (m_KeyMan == nullptr) {
         CMN_ASSERT_MSG(false, "m_KeyMan != 0");
-        m_KeyMan = new stl_PointerCopyMemoryManagerC();
+        m_KeyMan = sharedDefault();
     }
     for (const stl_ListItemS* p = other.m_pHead; p != nullptr; p = p->pNext) {
         stl_ListItemS* node = new stl_ListItemS();
