@@ -16,11 +16,14 @@ namespace {
 
 // The records, oldest first, in fixed blocks: a large document makes millions
 // of records, and a growing array would copy them all over at every doubling.
+// A record's kind fits a byte; kept apart from the addresses, a record costs
+// nine bytes instead of sixteen.
 struct RecordBlock {
-    static constexpr size_t c_Capacity = 8190;
+    static constexpr size_t c_Capacity = 7280;
     RecordBlock* next;
     size_t used;
-    xml_Allocation items[c_Capacity];
+    void* mems[c_Capacity];
+    unsigned char types[c_Capacity];
 };
 
 RecordBlock* s_poFirst = nullptr;
@@ -98,7 +101,10 @@ void addRecord(void* mem, xml_ObjectTypeC type) {
         (s_poLast ? s_poLast->next : s_poFirst) = block;
         s_poLast = block;
     }
-    s_poLast->items[s_poLast->used++] = xml_Allocation{mem, type};
+    s_poLast->mems[s_poLast->used] = mem;
+    // A kind that does not fit stays unknown rather than wrap into a known one.
+    s_poLast->types[s_poLast->used] = static_cast<unsigned char>(type >= 0 && type < 255 ? type : 255);
+    ++s_poLast->used;
     ++s_nRecords;
 }
 
@@ -149,7 +155,8 @@ void xml_DeleteAllMemory() {
     s_poFirst = s_poLast = nullptr;
     s_nRecords = 0;
     while (block != nullptr) {
-        for (size_t i = 0; i < block->used; ++i) xml_FreeByKind(block->items[i].mem, block->items[i].type);
+        for (size_t i = 0; i < block->used; ++i)
+            xml_FreeByKind(block->mems[i], static_cast<xml_ObjectTypeC>(block->types[i]));
         RecordBlock* next = block->next;
         ::operator delete(block);
         block = next;

@@ -49,12 +49,6 @@ enum xml_ObjectTypeC : int {
     TYPE_VECTOR_BIT_SET_PTR = 35
 };
 
-// One record: the allocation and its kind.
-struct xml_Allocation {
-    void* mem;
-    xml_ObjectTypeC type;
-};
-
 class xml_MemoryAllocatorC {
 public:
     static BooleanT s_bRecordAllocations;

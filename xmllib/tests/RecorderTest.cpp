@@ -155,6 +155,14 @@ TEST(RecorderAssertTest, AnUnknownKindIsABrokenInvariant) {
              xml_DeleteAllMemory();
              return 0;
          }},
+        // 256 + TYPE_CHAR_ARRAY must not be taken for a text.
+        {"FALSE",
+         [] {
+             xml_RecordAllocations(1);
+             xml_Record(new char('x'), static_cast<xml_ObjectTypeC>(256 + TYPE_CHAR_ARRAY));
+             xml_DeleteAllMemory();
+             return 0;
+         }},
     };
     testsupport::expectEachEndsTheProcess(cases);
 }
