@@ -65,6 +65,9 @@ public:
         return 1;
     }
     env_EnvironmentI& AugmentNormalProperties(env_EnvironmentI& p_Env) override { return p_Env; }
+    env_EnvironmentI& AugmentSingleValuedSecurityProperites(env_EnvironmentI& p_Env) override { return p_Env; }
+    void AddTrustedLocations(lsc_TrustDatabaseC*) override {}
+    void AddExcludedLocations(lsc_TrustDatabaseC*) override {}
     std::vector<std::string> m_oSynced;
 };
 
@@ -78,9 +81,14 @@ public:
 
 class SavedCredentialsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The root context's environment; the tests run in a context pushed on it.
+    static env_EnvironmentC& rootEnv() {
         static env_EnvironmentC s_env;
-        SXContextC::Current().SetEnv(s_env);
+        return s_env;
+    }
+    void SetUp() override {
+        rootEnv().Remove(c_sPasswordList);
+        SXContextC::Current().SetEnv(rootEnv());
         SXContextC::Current().Push();
         SXContextC::Current().SetWriteEnvBuilder(&m_builder);
         m_list.Add(lsc_PasswordC("ann", "pw1", "alpha"));
@@ -88,7 +96,16 @@ protected:
         m_list.Add(lsc_PasswordC("cid", "pw3", "alpha"));
     }
     void TearDown() override { SXContextC::Current().Pop(); }
-    std::string stored() { return testsupport::str(SXContextC::Current().GetEnv().Get(env_EnvOptsC(c_sPasswordList, 0)).Get()); }
+    static std::string stored(env_EnvironmentI& p_oEnv) {
+        return testsupport::str(p_oEnv.Get(env_EnvOptsC(c_sPasswordList, 0)).Get());
+    }
+    // The list's value in the current environment, which must have spread to
+    // the root environment too.
+    std::string stored() {
+        const std::string current = stored(SXContextC::Current().GetEnv());
+        EXPECT_EQ(stored(rootEnv()), current);
+        return current;
+    }
 
     TestListT m_list;
     RecordingBuilderT m_builder;

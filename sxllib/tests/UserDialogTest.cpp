@@ -14,6 +14,7 @@
 #include "ngilib/ngi_InteractionManagerI.h"
 #include "ngilib/ngi_OutputStringC.h"
 #include "ngilib/ngi_QueryInteractionI.h"
+#include "ngilib/tests/ManagerStub.h"
 #include "sxklib/SXContextC.h"
 #include "sxllib/SxlUserDialogC.h"
 #include "sxllib/SxlUserDialogFactoryC.h"
@@ -78,33 +79,28 @@ public:
 };
 
 // Hands out the interactions it was given, counting flushes and releases.
-class RecordingManagerT : public ngi_InteractionManagerI {
+class RecordingManagerT : public ngitest::ManagerStubT {
 public:
     RecordingManagerT() : m_oInform(m_oCalls), m_oQuery(m_oCalls), m_oSelect(m_oCalls) {}
+    // Counts the interactions handed out (a missing kind is nothing to give back).
     ngi_InteractionI* ObtainObject(unsigned long p_nClassId) override {
-        ++m_nObtained;
+        ngi_InteractionI* given = nullptr;
         switch (p_nClassId) {
-            case 0: return &m_oInform;
-            case 1: return &m_oQuery;
-            case 3: return m_bWithSelect ? &m_oSelect : nullptr;
-            default: return nullptr;
+            case 0: given = &m_oInform; break;
+            case 1: given = &m_oQuery; break;
+            case 3: given = m_bWithSelect ? &m_oSelect : nullptr; break;
+            default: break;
         }
+        m_nObtained += given != nullptr;
+        return given;
     }
-    void ReleaseObject(ngi_InteractionI*) override { ++m_nReleased; }
-    ngi_ImageInteractionI* ObtainImageInteraction(ngi_ImageTypeT) override { return nullptr; }
-    void ReleaseImageInteraction(ngi_ImageTypeT) override {}
-    ngi_StringManagerI* ObtainStringManager() override { return nullptr; }
-    void ReleaseStringManager() override {}
-    void Flush() override { ++m_nFlushes; }
-    ngi_UserInteractionLevelT GetInteractionLevel() override { return UI_LEVEL_DEFAULT; }
-    void ProcessMessage(void*) override {}
 
     std::vector<CallT> m_oCalls;
     RecordingInformT m_oInform;
     RecordingQueryT m_oQuery;
     RecordingSelectT m_oSelect;
     bool m_bWithSelect = true;
-    int m_nFlushes = 0, m_nObtained = 0, m_nReleased = 0;
+    int m_nObtained = 0;
 };
 
 // A pushed task context, popped at the end; the root context never gets a

@@ -11,10 +11,11 @@
 #include "ngilib/ngi_ProgressInteractionI.h"
 #include "ngilib/ngi_QueryInteractionI.h"
 #include "ngilib/ngi_StringManagerC.h"
+#include "ngilib/tests/ManagerStub.h"
 
 namespace ngitest {
 
-class BaseManagerT : public ngi_InteractionManagerI {
+class BaseManagerT : public ManagerStubT {
 public:
     BaseManagerT()
         : m_oInform(&m_oStrings, &m_oLog),
@@ -33,14 +34,7 @@ public:
             default: return nullptr;
         }
     }
-    void ReleaseObject(ngi_InteractionI*) override {}
-    ngi_ImageInteractionI* ObtainImageInteraction(ngi_ImageTypeT) override { return nullptr; }
-    void ReleaseImageInteraction(ngi_ImageTypeT) override {}
     ngi_StringManagerI* ObtainStringManager() override { return &m_oStrings; }
-    void ReleaseStringManager() override {}
-    void Flush() override { ++m_nFlushes; }
-    ngi_UserInteractionLevelT GetInteractionLevel() override { return UI_LEVEL_DEFAULT; }
-    void ProcessMessage(void*) override {}
 
     ngi_StringManagerC m_oStrings;
     ngi_LogInteractionI m_oLog;
@@ -49,7 +43,6 @@ public:
     ngi_AuthRequestInteractionI m_oAuth;
     ngi_FileSystemInteractionI m_oSelect;
     ngi_ProgressInteractionI m_oProgress;
-    int m_nFlushes = 0;
 };
 
 }  // namespace ngitest
