@@ -7,6 +7,7 @@
 
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/Error.h"
+#include "ngilib/ngi_AuthRequestInteractionI.h"
 #include "loglib/tests/LogTestSupport.h"
 #include "ngilib/ngi_FileSystemInteractionI.h"
 #include "ngilib/ngi_InformInteractionI.h"
@@ -126,6 +127,28 @@ TEST_F(InteractionLogTest, DirectoryRequests) {
               (LinesT{"SELECT DIRECTORY: Folder", c_sep, "DIRECTORY: /srv/%s data", c_sep, "RESPONSE: OK", ""}));
     EXPECT_EQ(answer, 8);
     EXPECT_STREQ(buffer, "/srv/%s data");
+}
+
+TEST_F(InteractionLogTest, CredentialRequestsLogTheResourceTextAsItStands) {
+    ngi_AuthRequestInteractionI auth(&m_strings, &m_log);
+    char user[8] = "kept";
+    char password[8] = "kept";
+    // A server's realm with conversions in it: logged unchanged, read as nothing.
+    const ngi_OutputStringC realm("Realm 100%s %n %1$s %%");
+    const ngi_OutputStringC heading("Proxy %d");
+    BooleanT given = 0;
+    EXPECT_EQ(logged([&] { given = auth.GetAuthorisation(user, 8, password, 8, &realm, &heading); }),
+              (LinesT{"AUTHENTICATION REQUEST: Proxy %d", c_sep, "Realm 100%s %n %1$s %%", c_sep, "RESPONSE: OK", ""}));
+    EXPECT_TRUE(given);
+    EXPECT_STREQ(user, "kept");  // the base asks nobody and leaves the buffers
+    EXPECT_STREQ(password, "kept");
+    BooleanT checked = 0;
+    const ngi_OutputStringC label("Remember");
+    EXPECT_EQ(logged([&] {
+                  given = auth.GetAuthorisationWithCheckBox(user, 8, password, 8, checked, &label, nullptr, &heading);
+              }),
+              (LinesT{"AUTHENTICATION REQUEST: Proxy %d", c_sep, "RESPONSE: OK", ""}));
+    EXPECT_TRUE(given);
 }
 
 // Records what FlushErrorBuffer hands to the virtual Report.

@@ -9,6 +9,7 @@
 #include "common/string/api/Sys8C.h"
 #include "common/testsupport/SlotTable.h"
 #include "envlib/env_EnvironmentC.h"
+#include "ngilib/ngi_AuthRequestInteractionI.h"
 #include "ngilib/ngi_FileSystemInteractionI.h"
 #include "ngilib/ngi_InformInteractionI.h"
 #include "ngilib/ngi_InteractionManagerI.h"
@@ -78,16 +79,36 @@ public:
     int m_nAnswer = 8;
 };
 
+// Answers credential requests as told, writing its user name and password
+// into the buffers whatever it answers.
+class RecordingAuthT : public ngi_AuthRequestInteractionI {
+public:
+    explicit RecordingAuthT(std::vector<CallT>& p_oCalls)
+        : ngi_AuthRequestInteractionI(nullptr, nullptr), m_oCalls(p_oCalls) {}
+    BooleanT GetAuthorisation(char* p_sUser, int p_nUserLength, char* p_sPassword, int p_nPasswordLength,
+                              const ngi_OutputStringC* p_poResourceText,
+                              const ngi_OutputStringC* p_poHeading) override {
+        m_oCalls.push_back({"auth", text(p_poResourceText), text(p_poHeading), p_nUserLength, p_nPasswordLength});
+        m_sUser.copy(p_sUser, static_cast<size_t>(p_nUserLength));
+        m_sPassword.copy(p_sPassword, static_cast<size_t>(p_nPasswordLength));
+        return m_bAnswer;
+    }
+    std::vector<CallT>& m_oCalls;
+    BooleanT m_bAnswer = 0;
+    std::string m_sUser, m_sPassword;
+};
+
 // Hands out the interactions it was given, counting flushes and releases.
 class RecordingManagerT : public ngitest::ManagerStubT {
 public:
-    RecordingManagerT() : m_oInform(m_oCalls), m_oQuery(m_oCalls), m_oSelect(m_oCalls) {}
+    RecordingManagerT() : m_oInform(m_oCalls), m_oQuery(m_oCalls), m_oAuth(m_oCalls), m_oSelect(m_oCalls) {}
     // Counts the interactions handed out (a missing kind is nothing to give back).
     ngi_InteractionI* ObtainObject(unsigned long p_nClassId) override {
         ngi_InteractionI* given = nullptr;
         switch (p_nClassId) {
             case 0: given = &m_oInform; break;
             case 1: given = &m_oQuery; break;
+            case 2: given = m_bWithAuth ? &m_oAuth : nullptr; break;
             case 3: given = m_bWithSelect ? &m_oSelect : nullptr; break;
             default: break;
         }
@@ -98,8 +119,10 @@ public:
     std::vector<CallT> m_oCalls;
     RecordingInformT m_oInform;
     RecordingQueryT m_oQuery;
+    RecordingAuthT m_oAuth;
     RecordingSelectT m_oSelect;
     bool m_bWithSelect = true;
+    bool m_bWithAuth = false;
     int m_nObtained = 0;
 };
 
@@ -259,6 +282,50 @@ TEST_F(UserDialogTest, InputTextProgressAndMissingCredentialInteraction) {
     EXPECT_EQ(m_dialog->AuthenticateUser(t, t, &user, &password), c_failure);
     EXPECT_EQ(user, nullptr);
     EXPECT_EQ(password, nullptr);
+}
+
+TEST_F(UserDialogTest, AuthenticateUser) {
+    RecordingManagerT manager;
+    manager.m_bWithAuth = true;
+    useManager(manager);
+    char heading[] = "Proxy";
+    char body[] = "Realm 100%s";
+    JexStringT user = reinterpret_cast<JexStringT>(1);
+    JexStringT password = reinterpret_cast<JexStringT>(1);
+
+    // Cancelled: a failure, no credentials, even when the buffers were written.
+    manager.m_oAuth.m_sUser = "ann";
+    manager.m_oAuth.m_sPassword = "s3cret";
+    EXPECT_EQ(m_dialog->AuthenticateUser(heading, body, &user, &password), c_failure);
+    EXPECT_EQ(user, nullptr);
+    EXPECT_EQ(password, nullptr);
+    ASSERT_EQ(manager.m_oCalls.size(), 1u);
+    EXPECT_EQ(manager.m_oCalls[0].m_sWhat, "auth");
+    EXPECT_EQ(manager.m_oCalls[0].m_sText, "Realm 100%s");
+    EXPECT_EQ(manager.m_oCalls[0].m_sHeading, "Proxy");
+    EXPECT_EQ(manager.m_oCalls[0].m_nFlags, 64);  // room offered for each
+    EXPECT_EQ(manager.m_oCalls[0].m_nDefault, 64);
+
+    // Given: both come back as new strings.
+    manager.m_oAuth.m_bAnswer = 1;
+    EXPECT_EQ(m_dialog->AuthenticateUser(heading, body, &user, &password), 0);
+    ASSERT_NE(user, nullptr);
+    ASSERT_NE(password, nullptr);
+    EXPECT_STREQ(user, "ann");
+    EXPECT_STREQ(password, "s3cret");
+    JexStringTC::FreeJexStringT(user);
+    JexStringTC::FreeJexStringT(password);
+
+    // An interaction filling all the room it was offered: cut, terminated.
+    manager.m_oAuth.m_sUser = std::string(100, 'u');
+    manager.m_oAuth.m_sPassword = std::string(100, 'p');
+    EXPECT_EQ(m_dialog->AuthenticateUser(heading, body, &user, &password), 0);
+    EXPECT_EQ(std::string(user), std::string(64, 'u'));
+    EXPECT_EQ(std::string(password), std::string(64, 'p'));
+    JexStringTC::FreeJexStringT(user);
+    JexStringTC::FreeJexStringT(password);
+    EXPECT_EQ(manager.m_nObtained, 3);
+    EXPECT_EQ(manager.m_nReleased, 3);
 }
 
 TEST_F(UserDialogTest, WithoutAManagerNothingBreaks) {
