@@ -4,8 +4,14 @@
 // and plug-ins.
 #pragma once
 
+#include "common/comlib/JEXGUID.h"
 #include "common/string/api/BasicTypes.h"
 #include "ngilib/ngi_Types.h"
+
+// {44692ED1-9269-11D3-9C08-004005E12D13}: what a component asks its context
+// object for to reach the host's interaction manager.
+inline constexpr JEXGUID IID_InteractionManager = {
+    0x44692ED1, 0x9269, 0x11D3, {0x9C, 0x08, 0x00, 0x40, 0x05, 0xE1, 0x2D, 0x13}};
 
 class ngi_HandlerC;
 class ngi_ImageInteractionI;

@@ -86,6 +86,16 @@ TEST(FileLoggerTest, MissingFoldersAreMade) {
     EXPECT_EQ(0640u, st.st_mode & 07777);
 }
 
+TEST(FileLoggerTest, PreferencesExpandTheirReferences) {
+    TestDirT dir;
+    logOnce({{"LogDir", dir.path()}, {"LogName", "ref"}, {"LogFile", "$(LogDir)/sub/$(LogName).log"},
+             {"Modules", "default"}, {"LogModules", "$(Modules)"}, {"LogLevel", "A-z"}, {"LogFlags", "$(Flags)"}, {"Flags", "0"}},
+            "expanded");
+    const std::vector<std::string> logged = lines(dir.file("sub/ref.log"));
+    ASSERT_EQ(1u, logged.size());
+    EXPECT_NE(std::string::npos, logged[0].find("] expanded")) << logged[0];
+}
+
 TEST(FileLoggerTest, RefusedPaths) {
     TestDirT dir;
     ASSERT_TRUE(writeFile(dir.file("target"), "keep"));

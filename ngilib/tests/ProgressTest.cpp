@@ -12,6 +12,7 @@
 #include "ngilib/ngi_ProgressInteractionI.h"
 #include "ngilib/ngi_StringManagerC.h"
 #include "ngilib/ngi_TrayIconInteractionI.h"
+#include "ngilib/tests/ManagerStub.h"
 
 namespace {
 
@@ -40,23 +41,13 @@ public:
 };
 
 // A manager with only a tray icon (or nothing), counting its flushes.
-class TrayManagerT : public ngi_InteractionManagerI {
+class TrayManagerT : public ngitest::ManagerStubT {
 public:
     explicit TrayManagerT(ngi_TrayIconInteractionI* p_poTray) : m_poTray(p_poTray) {}
     ngi_InteractionI* ObtainObject(unsigned long p_nClassId) override {
         return p_nClassId == ngi_TrayIconInteractionI::ClassId() ? m_poTray : nullptr;
     }
-    void ReleaseObject(ngi_InteractionI*) override { ++m_nReleases; }
-    ngi_ImageInteractionI* ObtainImageInteraction(ngi_ImageTypeT) override { return nullptr; }
-    void ReleaseImageInteraction(ngi_ImageTypeT) override {}
-    ngi_StringManagerI* ObtainStringManager() override { return nullptr; }
-    void ReleaseStringManager() override {}
-    void Flush() override { ++m_nFlushes; }
-    ngi_UserInteractionLevelT GetInteractionLevel() override { return UI_LEVEL_DEFAULT; }
-    void ProcessMessage(void*) override {}
     ngi_TrayIconInteractionI* m_poTray;
-    int m_nFlushes = 0;
-    int m_nReleases = 0;
 };
 
 TEST(Progress, ValuesStayWithinTheBounds) {
@@ -234,7 +225,7 @@ TEST(Progress, HeadingReachesTheTrayIconCut) {
     EXPECT_EQ(tray.m_texts[1], "Corvane - " + std::string(53, 'x'));
     EXPECT_EQ(tray.m_texts[1].size(), 63u);
     EXPECT_TRUE(tray.m_bShown);
-    EXPECT_EQ(manager.m_nReleases, 3);
+    EXPECT_EQ(manager.m_nReleased, 3);
     EXPECT_STREQ(progress.GetHeading().GetText(), std::string(100, 'x').c_str());
     progress.Update(0);
     EXPECT_EQ(manager.m_nFlushes, 1);
@@ -243,7 +234,7 @@ TEST(Progress, HeadingReachesTheTrayIconCut) {
     TrayManagerT bare(nullptr);
     ngi_ProgressInteractionI plain(&bare);
     plain.SetHeading(ngi_OutputStringC("h"));
-    EXPECT_EQ(bare.m_nReleases, 0);
+    EXPECT_EQ(bare.m_nReleased, 0);
     EXPECT_STREQ(plain.GetHeading().GetText(), "h");
 }
 

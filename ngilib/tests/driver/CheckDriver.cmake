@@ -1,0 +1,25 @@
+# Runs the driver once with a fresh log file: DRIVER LOG ARGS...; it must end
+# with RC, print OUTPUT (stdout and stderr together) and leave the texts of
+# LOGGED ('|'-separated) in the log, in that order.
+file(REMOVE ${LOG})
+execute_process(COMMAND ${DRIVER} ${LOG} ${ARGS}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL RC)
+  message(FATAL_ERROR "exit ${rc}, expected ${RC}\n${out}${err}")
+endif()
+string(FIND "${out}${err}" "${OUTPUT}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "output lacks '${OUTPUT}':\n${out}${err}")
+endif()
+if(NOT LOGGED STREQUAL "")
+  file(READ ${LOG} log)
+  string(REPLACE "|" ";" expected "${LOGGED}")
+  foreach(text IN LISTS expected)
+    string(FIND "${log}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "log lacks '${text}' (in order):\n${log}")
+    endif()
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${log}" ${at} -1 log)
+  endforeach()
+endif()
