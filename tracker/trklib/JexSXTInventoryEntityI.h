@@ -4,24 +4,18 @@
 // texts handed out are JexStringTC copies that the caller frees.
 #pragma once
 
-#include "common/comlib/IUnknown.h"
+#include "common/atclib/JexAttributeCollectionI.h"
 #include "common/comlib/JexTypes.h"
 
 inline constexpr JEXGUID IID_JexSXTInventoryEntity = {
     0x890322A4, 0xFFF9, 0x11D3, {0xA2, 0x05, 0x00, 0x20, 0xAF, 0x76, 0x76, 0x58}};
 
-// Slot order (a binary interface): QueryInterface, AddRef, Release, get_Item,
-// get__NewEnum, get_Count, Add, AttributeExists (the attribute collection's
-// eight), CreateEntity, FindEntity, AddEntity, RemoveEntity, GetEntityCount,
-// GetType.
-class JexSXTInventoryEntityI : public IUnknown {
+// Slot order (a binary interface): the attribute collection's eight
+// (QueryInterface, AddRef, Release, get_Item, get__NewEnum, get_Count, Add,
+// AttributeExists), then CreateEntity, FindEntity, AddEntity, RemoveEntity,
+// GetEntityCount, GetType.
+class JexSXTInventoryEntityI : public JexAttributeCollectionI {
 public:
-    virtual JexResultT get_Item(JexStringT name, JexStringT* value) = 0;
-    virtual JexResultT get__NewEnum(IUnknown** e) = 0;
-    virtual JexResultT get_Count(JexLongT* count) = 0;
-    virtual JexResultT Add(JexStringT name, JexStringT value) = 0;
-    virtual JexResultT AttributeExists(JexStringT name, JexBooleanT* exists) = 0;
-
     // A new unattached element of that tag with one reference for the caller.
     virtual JexResultT CreateEntity(JexStringT type, JexSXTInventoryEntityI** entity) = 0;
     // The first child of that tag (any tag for "") after `after` (or from

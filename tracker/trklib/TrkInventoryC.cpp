@@ -104,11 +104,6 @@ ErrorT TrkInventoryC::addChild(XmlNodeI* child) {
     return err;
 }
 
-ErrorT TrkInventoryC::GenerateDiff(FileNameC&, TrkInventoryC** delta) {
-    if (delta != nullptr) *delta = nullptr;
-    return c_errUnsupported;
-}
-
 TrkInventoryEntityC* TrkInventoryC::AddClass(JexSXTInventoryI* inventory, StringC cls, StringC name,
                                              StringC evidence) {
     if (inventory == nullptr) {

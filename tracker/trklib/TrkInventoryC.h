@@ -43,7 +43,11 @@ public:
     ~TrkInventoryC() override;
 
     virtual ErrorT GetRootEntity(TrkInventoryEntityC** entity);
-    // The delta against a previous inventory file; not built yet (0x80000008).
+    // The delta of this document against the previous inventory file: a
+    // new document of type "Difference" with the sections Remove, Update
+    // and Add of whole top-level elements, handed out with one reference.
+    // The elements that go into Update and Add leave this document. On a
+    // failure nothing is handed out and this document stays whole.
     virtual ErrorT GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delta);
 
     // A Hardware child of the inventory's root with Class, Name and Evidence

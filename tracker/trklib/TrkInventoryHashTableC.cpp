@@ -8,4 +8,18 @@ TrkInventoryHashElemC::TrkInventoryHashElemC(const StringC& fingerprint,
     m_Entity->AddRef();
 }
 
-TrkInventoryHashElemC::~TrkInventoryHashElemC() { m_Entity->Release(); }
+TrkInventoryHashElemC::~TrkInventoryHashElemC() {
+    if (m_Entity != nullptr) m_Entity->Release();
+}
+
+TrkInventoryEntityC* TrkInventoryHashElemC::GetEntity() const {
+    if (m_Entity != nullptr) m_Entity->AddRef();
+    return m_Entity;
+}
+
+ErrorT TrkInventoryHashElemC::SetEntity(TrkInventoryEntityC* entity) {
+    if (entity != nullptr) entity->AddRef();
+    if (m_Entity != nullptr) m_Entity->Release();
+    m_Entity = entity;
+    return 0;
+}

@@ -148,8 +148,8 @@ TEST_F(DocumentTest, AStoredInventoryReadsBackIntoTheFingerprintTables) {
         u8(trktest::md5sum("<Package Name=a Evidence=RPM <Property Name=p Value=1 ").c_str());
     TrkInventoryHashElemC* withChild = inv->m_InventoryDiffHash.get(deepKey);
     ASSERT_NE(nullptr, withChild);
-    EXPECT_EQ(1U, withChild->GetEntity()->numChildren());
-    EXPECT_EQ(2U, static_cast<unsigned long>(withChild->GetEntity()->m_RefCount));
+    EXPECT_EQ(1U, withChild->Entity()->numChildren());
+    EXPECT_EQ(2U, static_cast<unsigned long>(withChild->Entity()->m_RefCount));
     inv->Release();
 }
 
@@ -173,7 +173,7 @@ TEST_F(DocumentTest, UnknownEntityReferencesAreDropped) {
     const StringC key = u8(trktest::md5sum("<Value ").c_str());
     TrkInventoryHashElemC* v = inv->m_InventoryHash.get(key);
     ASSERT_NE(nullptr, v);
-    EXPECT_EQ("ab&c", bytes(v->GetEntity()->m_CData));
+    EXPECT_EQ("ab&c", bytes(v->Entity()->m_CData));
     inv->Release();
 }
 

@@ -2,8 +2,12 @@
 // interface with plug-ins built elsewhere.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <vector>
+
 #include "common/testsupport/SlotIndex.h"
 #include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/JexSXTTrackerI.h"
 #include "tracker/trklib/TrkTrackC.h"
 
 using testsupport::vtableSlot;
@@ -28,6 +32,9 @@ TEST(SlotOrderTest, InventoryEntityInterface) {
     EXPECT_EQ(11, vtableSlot(&I::RemoveEntity));
     EXPECT_EQ(12, vtableSlot(&I::GetEntityCount));
     EXPECT_EQ(13, vtableSlot(&I::GetType));
+    // The first eight are the attribute collection's own.
+    static_assert(std::is_base_of<JexAttributeCollectionI, I>::value, "attribute collection");
+    EXPECT_EQ(7, vtableSlot(&JexAttributeCollectionI::AttributeExists));
 }
 
 TEST(SlotOrderTest, InventoryEntityClassAddsItsOperationsAfterTheInterface) {
@@ -74,6 +81,23 @@ TEST(SlotOrderTest, InventoryDocument) {
     EXPECT_EQ(5, vtableSlot(&TrkXmlDocumentI::GetInventory));
     EXPECT_EQ(2, vtableSlot(&TrkXmlParentI::getTag));
     EXPECT_EQ(10, vtableSlot(&TrkXmlParentI::GetEntity));
+}
+
+TEST(SlotOrderTest, TrackerInterface) {
+    typedef JexSXTTrackerI T;
+    const std::vector<long> slots = {
+        vtableSlot(&T::QueryInterface),    vtableSlot(&T::AddRef),
+        vtableSlot(&T::Release),           vtableSlot(&T::Run),
+        vtableSlot(&T::PostLoadPreferences), vtableSlot(&T::TrackHardware),
+        vtableSlot(&T::TrackKeys),         vtableSlot(&T::TrackPackages),
+        vtableSlot(&T::TrackContents),     vtableSlot(&T::TrackContent),
+        vtableSlot(&T::GenerateInventory), vtableSlot(&T::UploadInventory),
+        vtableSlot(&T::UploadInventoryCurl), vtableSlot(&T::SetOuter),
+        vtableSlot(&T::Register)};
+    for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(static_cast<long>(i), slots[i]);
+    EXPECT_EQ(0, T::TRK_TRACK);
+    EXPECT_EQ(1, T::TRK_IGNORE);
+    EXPECT_EQ(2, T::TRK_NO_RESULT);
 }
 
 TEST(SlotOrderTest, Provider) {

@@ -1,0 +1,153 @@
+// The delta of the current inventory against a previous inventory file.
+// Top-level elements are grouped by their flat fingerprint (tag and
+// attributes) and compared by their deep fingerprint (the whole subtree).
+#include <utility>
+#include <vector>
+
+#include "common/error/api/ResultCodes.h"
+#include "common/xmlbind/XmlBindFile.h"
+#include "envlib/EnvPreferencesC.h"
+#include "envlib/env_Names.h"
+#include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkInventoryDocTypeHandlerC.h"
+
+namespace {
+
+StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
+
+enum SectionE { SECTION_UPDATE = 0, SECTION_ADD = 1 };
+
+// The root attributes of a delta, in order.
+ErrorT setDeltaRoot(TrkInventoryC* delta) {
+    EnvPreferencesC prefs;
+    ErrorT err = 0;
+    auto set = [&](const char* name, const StringC& value) {
+        if (err == 0) err = delta->Add(ascii(name), value);
+    };
+    auto value = [&](const char* name) { return prefs.GetValue(ascii(name), 1); };
+    set("Tracker", value("Version"));
+    set("Audience", value("InventoryType"));
+    set("Scope", value("FullQualifiedDomainName"));
+    set("MachineName", value("MachineId"));
+    set("UserName", value("UserId"));
+    const StringC domain = prefs.GetValue(c_sUserLogonDomain, 1);
+    if (!domain.isEmpty()) set("UserDomain", domain);
+    if (prefs.GetBoolean(ascii("ExpectHardware"), 0)) set("Hardware", ascii("True"));
+    if (prefs.GetBoolean(ascii("ExpectSoftware"), 0)) set("Software", ascii("True"));
+    if (prefs.GetBoolean(ascii("ExpectTrackFilesInUserInventory"), 0)) {
+        set("TrackFilesInUserInventory", ascii("True"));
+    }
+    set("DateTime", value("DateTime"));
+    const StringC configuration = value("Configuration");
+    // A Configuration that cannot be set does not count.
+    if (err == 0 && !configuration.isEmpty()) (void)delta->Add(ascii("Configuration"), configuration);
+    set("Type", ascii("Difference"));
+    set("Generation", value("Generation"));
+    return err;
+}
+
+// A new empty section appended to the delta's root; the caller keeps the
+// reference it was made with.
+ErrorT addSection(TrkInventoryC* delta, const char* tag, TrkInventoryEntityC** section) {
+    ErrorT err = delta->CreateEntity(ascii(tag), section);
+    if (err == 0) err = delta->AddEntity(*section, nullptr);
+    return err;
+}
+
+}  // namespace
+
+ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delta) {
+    TrkInventoryC* diff = new TrkInventoryC();
+    diff->AddRef();
+    diff->SetSystemId(m_SystemId);
+    ErrorT err = setDeltaRoot(diff);
+    TrkInventoryEntityC* sections[3] = {nullptr, nullptr, nullptr};  // Remove, Update, Add
+    const char* const tags[3] = {"Remove", "Update", "Add"};
+    for (int i = 0; i < 3 && err == 0; ++i) err = addSection(diff, tags[i], &sections[i]);
+
+    TrkInventoryC* previous = nullptr;
+    if (err == 0) {
+        TrkInventoryDocTypeHandlerC handler;
+        XmlDocumentI* document = nullptr;
+        err = XmlBindFile(&oldInventory, &handler, 1, &document, nullptr, nullptr);
+        if (err == 0) err = static_cast<TrkXmlDocumentI*>(document)->GetInventory(&previous);
+    }
+
+    // Each element goes into the flat table once; the moves are decided
+    // first and made only when every lookup succeeded, so that a failure
+    // leaves this document whole.
+    std::vector<std::pair<TrkInventoryEntityC*, SectionE>> moves;
+    if (err == 0) {
+        m_InventoryHash.destroyAll();
+        m_InventoryDiffHash.destroyAll();
+        for (ListElemI* e = Head(); e != nullptr && err == 0; e = e->next()) {
+            TrkInventoryEntityC* child = static_cast<TrkInventoryEntityC*>(e);
+            StringC flat;
+            err = child->CalculateMD5(&flat, false);
+            if (err == 0) m_InventoryHash.add(new TrkInventoryHashElemC(flat, child));
+        }
+    }
+    if (err == 0) {
+        TrkInventoryHashIteratorC groups(&m_InventoryHash, 0);
+        for (TrkInventoryHashElemC* g = groups.current(); g != nullptr && err == 0;
+             g = groups.next()) {
+            const StringC key = g->GetKey();
+            TrkInventoryHashElemC* before = previous->m_InventoryHash.get(key);
+            const bool added = before == nullptr;
+            bool modified = false;
+            size_t members = 0;
+            if (!added) {
+                for (TrkInventoryHashElemC* c = g; c != nullptr; c = m_InventoryHash.next(c, key)) {
+                    ++members;
+                    StringC deep;
+                    err = c->Entity()->CalculateMD5(&deep, true);
+                    if (err != 0) break;
+                    if (previous->m_InventoryDiffHash.get(deep) == nullptr) {
+                        modified = true;
+                        break;
+                    }
+                }
+                size_t former = 0;
+                while (before != nullptr) {
+                    TrkInventoryHashElemC* following = previous->m_InventoryHash.next(before, key);
+                    previous->m_InventoryHash.remove(before);
+                    before->destroy();
+                    ++former;
+                    before = following;
+                }
+                if (!modified && members != former) modified = true;
+            }
+            if (err == 0 && (added || modified)) {
+                for (TrkInventoryHashElemC* c = g; c != nullptr; c = m_InventoryHash.next(c, key)) {
+                    moves.emplace_back(c->Entity(), added ? SECTION_ADD : SECTION_UPDATE);
+                }
+            }
+        }
+    }
+    if (err == 0) {
+        for (const auto& move : moves) {
+            TrkInventoryEntityC* element = move.first;
+            element->AddRef();
+            RemoveEntity(element);
+            const ErrorT moved = sections[move.second == SECTION_ADD ? 2 : 1]->AddEntity(element, nullptr);
+            element->Release();
+            if (moved != 0 && err == 0) err = moved;
+        }
+    }
+    if (err == 0) {
+        TrkInventoryHashIteratorC rest(&previous->m_InventoryHash, 0);
+        for (TrkInventoryHashElemC* r = rest.current(); r != nullptr && err == 0; r = rest.next()) {
+            err = sections[0]->AddEntity(r->Entity(), nullptr);
+        }
+    }
+    if (err == 0 && delta != nullptr) {
+        diff->AddRef();
+        *delta = diff;
+    }
+    for (TrkInventoryEntityC* section : sections) {
+        if (section != nullptr) section->Release();
+    }
+    if (previous != nullptr) previous->Release();
+    diff->Release();
+    return err;
+}

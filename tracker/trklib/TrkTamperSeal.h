@@ -1,0 +1,17 @@
+// The tamper seal of an inventory file: "<!--", the AES-256-ECB encryption
+// of the file's hexadecimal MD5 under the key md5(key text), as 64
+// lower-case hexadecimal characters, and "-->", appended without line breaks.
+#pragma once
+
+#include <string>
+
+#include "common/error/api/ErrorTypes.h"
+
+// The 64 hexadecimal characters sealing a 32-character digest text.
+std::string TrkTamperSealText(const char* digest, const std::string& keyText);
+
+// Appends the seal of the file's present bytes to the file at path. 0, or
+// 0x80000001 when the file cannot be read for its digest (no seal), opened
+// for appending (nothing written) or written (cut back to its old length,
+// so the kept inventory stays well-formed).
+ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText);

@@ -1,0 +1,53 @@
+// The local upload directory of an upload type and an upload rule.
+#include "common/error/api/Error.h"
+#include "common/string/api/ArgListC.h"
+#include "envlib/EnvPreferencesC.h"
+#include "envlib/env_Names.h"
+#include "uploader/upllib/UplUploaderC.h"
+
+namespace {
+
+const char c_textNoUploadDirectory[] =
+    "\001\001e\001No local upload directory is configured for '%1$s' uploads";
+const char c_textBadRuleFolder[] =
+    "\001\001e\001The upload rule '%1$s' names no file below the upload directory";
+
+StringC ascii(const char* text) { return StringC(text, StringC::CC_ASCII); }
+
+// The text after the rule's first '/', backslashes read as '/'. False when
+// it is empty (its parent would be above the directory), absolute, or one
+// of its components is "..".
+bool ruleBelow(const StringC& rule, StringC& rest) {
+    const ssize_t slash = rule.find('/');
+    rest = rule.substr(static_cast<size_t>(slash + 1)).substitute(ascii("\\"), ascii("/"), 1);
+    if (rest.isEmpty() || rest.startsWith(ascii("/"))) return false;
+    const FileNameC name(rest);
+    for (ssize_t i = 0; i < name.numComponents(); ++i) {
+        if (name.getComponent(i) == ascii("..")) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FileNameC UplUploaderC::GetUploadDirectory(StringC& p_Type, StringC& p_Rule) {
+    EnvPreferencesC prefs;
+    const StringC type = p_Type.isEmpty() ? ascii("Machine") : p_Type;
+    StringC directory = prefs.GetValue(c_sUploadDirectory, 1);
+    if (directory.isEmpty()) {
+        const bool machine = type.equalCI(ascii("Machine"));
+        directory =
+            prefs.GetValue(machine ? c_sMachineUploadDirectory : c_sUserUploadDirectory, 1);
+    }
+    if (directory.isEmpty()) {
+        Error(c_errUplNoUploadDirectory, c_textNoUploadDirectory, ArgListC(type));
+        return FileNameC();
+    }
+    if (p_Rule.find('/') < 0) return FileNameC(directory);
+    StringC rest;
+    if (!ruleBelow(p_Rule, rest)) {
+        Error(c_errUplBadRuleFolder, c_textBadRuleFolder, ArgListC(p_Rule));
+        return FileNameC();
+    }
+    return FileNameC(directory, rest).getParent();
+}
