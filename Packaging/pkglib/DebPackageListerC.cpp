@@ -1,0 +1,129 @@
+#include "Packaging/pkglib/DebPackageListerC.h"
+
+#include <string>
+
+#include "Packaging/pkglib/DebPackageInfoC.h"
+#include "Packaging/pkglib/PackageQueryC.h"
+#include "Packaging/pkglib/PackageUtilC.h"
+#include "Packaging/pkglib/PkgErrors.h"
+#include "Packaging/pkglib/UTF8MemoryStreamC.h"
+#include "common/cmnlib/assert.h"
+#include "common/process/CommandLineC.h"
+
+namespace {
+
+// Field positions of a listing line.
+enum { c_Status = 0, c_Name, c_Version, c_Arch, c_Maintainer, c_Size, c_MD5, c_Description };
+
+StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
+
+CommandLineC dpkgQuery() {
+    return CommandLineC(PackageUtilC::DebCommandLine(StringC()), CommandLineC::Literal);
+}
+
+}  // namespace
+
+DebPackageListerC::DebPackageListerC(const StringC& type) : QueryPackageListerC(type) {}
+
+bool DebPackageListerC::IsOldGeneration(UTF8MemoryStreamC& probeOutput) {
+    const char* line = nullptr;
+    size_t length = 0;
+    while (probeOutput.readLineBytes(line, length)) {
+        PackageQueryC::FieldsC parts(line, length, '.');
+        if (parts.size() < 3) {
+            continue;
+        }
+        long number[3];
+        for (size_t i = 0; i < 3; ++i) {
+            number[i] = PackageQueryC::LeadingNumber(parts.raw(i).m_Bytes, parts.raw(i).m_Length);
+        }
+        if (number[0] != 1) {
+            return number[0] < 1;
+        }
+        if (number[1] != 16) {
+            return number[1] < 16;
+        }
+        return number[2] < 2;
+    }
+    return false;
+}
+
+StringC DebPackageListerC::ListFormat(U32BitT flags, bool oldGeneration, size_t& fields) {
+    const char sep = PackageQueryC::c_FieldSeparator;
+    std::string format = oldGeneration ? "${Status}" : "${db:Status-Abbrev}";
+    format += sep;
+    format += oldGeneration ? "${Package}" : "${binary:Package}";
+    format += sep;
+    format += "${Version}";
+    format += sep;
+    format += "${Architecture}";
+    fields = 4;
+    if ((flags & c_Properties) != 0) {
+        format += sep;
+        format += "${Maintainer}";
+        format += sep;
+        format += "${Installed-Size}";
+        format += sep;
+        format += "${MD5sum}";
+        format += sep;
+        format += oldGeneration ? "${Description}" : "${binary:Summary}";
+        fields = 8;
+    }
+    format += "\\n";
+    return StringC(format.data(), format.size(), StringC::CC_ASCII);
+}
+
+ErrorT DebPackageListerC::startEnum() {
+    CMN_ASSERT_MSG(m_PkgInfo != nullptr, "m_PkgInfo");
+    CommandLineC probe = dpkgQuery();
+    probe.AddArg(ascii("-f"));
+    probe.AddArg(ascii("${Version}\\n"));
+    probe.AddArg(ascii("--show"));
+    probe.AddArg(ascii("--"));
+    probe.AddArg(ascii("dpkg"));
+    UTF8MemoryStreamC probeOutput;
+    unsigned long exitCode = 0;
+    if (succeeded(PackageUtilC::ExternalCommand(probe, exitCode, &probeOutput, nullptr))) {
+        (void)probeOutput.seek(0, FROM_BEGINNING);
+    }
+    const bool old = IsOldGeneration(probeOutput);
+
+    CommandLineC cmd = dpkgQuery();
+    cmd.AddArg(ascii("-f"));
+    cmd.AddArg(ListFormat(m_Flags, old, m_TagCount));
+    cmd.AddArg(ascii("-W"));
+    m_AdminDir = DebPackageInfoC::AdminDirectory();
+    return runListing(cmd);
+}
+
+ErrorT DebPackageListerC::getNext(PackageInfoC*& package) {
+    package = nullptr;
+    PackageQueryC::FieldsC fields;
+    const ErrorT found = nextRecordLine(fields, [](const PackageQueryC::FieldsC& f) {
+        return DebPackageInfoC::IsInstalledStatus(f.raw(c_Status).m_Bytes, f.raw(c_Status).m_Length);
+    });
+    if (found != 0) {
+        return found;
+    }
+    m_PkgInfo->setName(fields.text(c_Name));
+    // dpkg's version stays whole: no epoch or revision split off.
+    m_PkgInfo->setVersion(PackageVersionC(StringC(), fields.text(c_Version), StringC()));
+    m_PkgInfo->setArch(fields.text(c_Arch));
+    if ((m_Flags & c_Properties) != 0) {
+        m_PkgInfo->setProperty(ascii("Maintainer"), fields.text(c_Maintainer));
+        m_PkgInfo->setProperty(PackageInfoC::c_sSize, fields.text(c_Size));
+        if (fields.raw(c_MD5).m_Length > 0) {
+            m_PkgInfo->setProperty(PackageInfoC::c_sMD5, fields.text(c_MD5));
+        }
+        m_PkgInfo->setProperty(ascii("Description"), fields.text(c_Description));
+    }
+    if ((m_Flags & c_FileLists) != 0) {
+        DebPackageInfoC* record = static_cast<DebPackageInfoC*>(m_PkgInfo);
+        if (!record->readFileListFile(m_AdminDir)) {
+            const StringArrayC* files = nullptr;
+            (void)record->getFileList(files);
+        }
+    }
+    package = m_PkgInfo;
+    return 0;
+}

@@ -1,0 +1,21 @@
+#include "Packaging/pkglib/PackageListerC.h"
+
+#include "Packaging/pkglib/DebPackageListerC.h"
+#include "Packaging/pkglib/RPMPackageListerC.h"
+
+PackageListerC::PackageListerC(const StringC& type) : m_Type(type), m_Flags(0) {}
+
+PackageListerC::~PackageListerC() {}
+
+PackageListerC* PackageListerC::NewPackageLister(const StringC& type, unsigned int flags) {
+    PackageListerC* lister = nullptr;
+    if (type.equalCI(StringC("RPM", StringC::CC_ASCII))) {
+        lister = new RPMPackageListerC(type);
+    } else if (type.equalCI(StringC("DPKG", StringC::CC_ASCII))) {
+        lister = new DebPackageListerC(type);
+    }
+    if (lister != nullptr) {
+        lister->m_Flags = flags;
+    }
+    return lister;
+}

@@ -1,0 +1,40 @@
+// Result codes of the package library and the one way they are recorded.
+#pragma once
+
+#include <cstdint>
+
+#include "common/error/api/ErrorTypes.h"
+#include "common/string/api/ArgListC.h"
+
+// The package is not known to its database; nothing is recorded.
+constexpr uint32_t c_errPkgNotInstalled = 0xE1AA0064u;
+// A query command ended with a non-zero exit code for another reason.
+constexpr uint32_t c_errPkgQueryFailed = 0xE1AA0065u;
+// A version query printed no version.
+constexpr uint32_t c_errPkgQueryOutput = 0xE1AA0066u;
+// A package file name does not have the form of its database.
+constexpr uint32_t c_errPkgPathPattern = 0xE1AA0067u;
+// No further package in the listing; nothing is recorded.
+constexpr uint32_t c_errPkgListEnd = 0xE1AA0068u;
+// getNext before any startEnum.
+constexpr uint32_t c_errPkgNoList = 0xE1AA0069u;
+// A query command printed more than the captured output may hold.
+constexpr uint32_t c_errPkgOutputLimit = 0xE1AA006Au;
+
+// Messages of the install-operation decision (logged, not recorded).
+constexpr uint32_t c_msgPkgComparing = 0xE1AA00C8u;
+constexpr uint32_t c_msgPkgSame = 0xE1AA00C9u;
+constexpr uint32_t c_msgPkgOlder = 0xE1AA00CAu;
+constexpr uint32_t c_msgPkgNewer = 0xE1AA00CBu;
+constexpr uint32_t c_msgPkgVerifyFailed = 0xE1AA00CCu;
+constexpr uint32_t c_msgPkgNotInstalled = 0xE1AA00CDu;
+constexpr uint32_t c_msgPkgQueryError = 0xE1AA00CEu;
+
+// The default message record (0x01-separated style, severity, text) of a
+// code above; null for a code without one.
+const char* PkgMessage(uint32_t code);
+
+// Records code with its default text and arguments in the calling thread's
+// error buffer (codes without a recorded message are only returned).
+ErrorT PkgError(uint32_t code, const ArgListC& args);
+ErrorT PkgError(uint32_t code);

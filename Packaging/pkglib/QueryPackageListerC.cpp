@@ -1,0 +1,56 @@
+#include "Packaging/pkglib/QueryPackageListerC.h"
+
+#include "Packaging/pkglib/PackageInfoC.h"
+#include "Packaging/pkglib/PackageUtilC.h"
+#include "Packaging/pkglib/PkgErrors.h"
+#include "Packaging/pkglib/UTF8MemoryStreamC.h"
+#include "common/cmnlib/assert.h"
+#include "common/process/CommandLineC.h"
+
+QueryPackageListerC::QueryPackageListerC(const StringC& type)
+    : PackageListerC(type),
+      m_TagCount(0),
+      m_PkgInfo(PackageInfoC::NewPackage(type)),
+      m_ListOutput(nullptr) {}
+
+QueryPackageListerC::~QueryPackageListerC() {
+    delete m_ListOutput;
+    delete m_PkgInfo;
+}
+
+ErrorT QueryPackageListerC::runListing(CommandLineC& cmdLine) {
+    delete m_ListOutput;
+    m_ListOutput = new UTF8MemoryStreamC;
+    unsigned long exitCode = 0;
+    const ErrorT result = PackageUtilC::ExternalCommand(cmdLine, exitCode, m_ListOutput, nullptr);
+    (void)m_ListOutput->seek(0, FROM_BEGINNING);
+    if (failed(result)) {
+        (void)m_ListOutput->setLength(0);
+        return result;
+    }
+    if (exitCode != 0) {
+        (void)m_ListOutput->setLength(0);
+        ArgListC args;
+        args << cmdLine.ToString(CommandLineC::Default) << static_cast<int>(exitCode);
+        return PkgError(c_errPkgQueryFailed, args);
+    }
+    return 0;
+}
+
+ErrorT QueryPackageListerC::nextRecordLine(PackageQueryC::FieldsC& fields,
+                                           bool (*accept)(const PackageQueryC::FieldsC&)) {
+    CMN_ASSERT_MSG(m_PkgInfo != nullptr, "m_PkgInfo");
+    m_PkgInfo->clearInfo();
+    if (m_ListOutput == nullptr) {
+        return PkgError(c_errPkgNoList);
+    }
+    const char* line = nullptr;
+    size_t length = 0;
+    while (m_ListOutput->readLineBytes(line, length)) {
+        fields.cut(line, length, PackageQueryC::c_FieldSeparator);
+        if (fields.size() == m_TagCount && (accept == nullptr || accept(fields))) {
+            return 0;
+        }
+    }
+    return c_errPkgListEnd;
+}

@@ -1,0 +1,35 @@
+// QueryPackageListerC: what the listers over a query tool's output share:
+// the one record they refill, the captured listing and its record lines.
+#pragma once
+
+#include <cstddef>
+
+#include "Packaging/pkglib/PackageListerC.h"
+#include "Packaging/pkglib/PackageQueryC.h"
+
+class CommandLineC;
+class PackageInfoC;
+class UTF8MemoryStreamC;
+
+class QueryPackageListerC : public PackageListerC {
+public:
+    // The record comes from PackageInfoC::NewPackage(type).
+    explicit QueryPackageListerC(const StringC& type);
+    // Deletes the listing, then the record.
+    ~QueryPackageListerC() override;
+
+    size_t m_TagCount;                // fields of a record line
+    PackageInfoC* m_PkgInfo;          // owned
+    UTF8MemoryStreamC* m_ListOutput;  // owned; null before startEnum
+
+protected:
+    // Runs the listing into a fresh m_ListOutput, rewound: 0, the failure
+    // of running it, or 0xE1AA0065 (recorded) for a non-zero exit code; on
+    // a failure the listing is left empty.
+    ErrorT runListing(CommandLineC& cmdLine);
+    // Clears the record and cuts the next line that splits into m_TagCount
+    // fields and that accept (when not null) takes: 0, 0xE1AA0068 at the end, 0xE1AA0069
+    // (recorded) before any listing.
+    ErrorT nextRecordLine(PackageQueryC::FieldsC& fields,
+                          bool (*accept)(const PackageQueryC::FieldsC&));
+};
