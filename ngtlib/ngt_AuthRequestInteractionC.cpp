@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "common/cmnlib/assert.h"
-#include "ngilib/ngi_LogInteractionI.h"
 #include "ngilib/ngi_OutputStringC.h"
 #include "ngtlib/ngt_Constants.h"
 #include "ngtlib/ngt_ConsoleSessionC.h"
@@ -74,8 +73,7 @@ void wipe(JexStringC& p_sText) {
 
 ngt_AuthRequestInteractionC::ngt_AuthRequestInteractionC(ngt_InteractionManagerC* p_poIntMgr)
     : ngi_AuthRequestInteractionI(
-          p_poIntMgr->ObtainStringManager(),
-          static_cast<ngi_LogInteractionI*>(p_poIntMgr->ObtainObject(ngi_LogInteractionI::m_nClassId))),
+          p_poIntMgr->ObtainStringManager(), ngt_LogInteractionOf(p_poIntMgr)),
       m_IntMgrP(p_poIntMgr) {
     Initialize(p_poIntMgr);
 }

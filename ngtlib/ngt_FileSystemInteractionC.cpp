@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/cmnlib/assert.h"
-#include "ngilib/ngi_LogInteractionI.h"
 #include "ngilib/ngi_OutputStringC.h"
 #include "ngtlib/ngt_Constants.h"
 #include "ngtlib/ngt_ConsoleSessionC.h"
@@ -18,8 +17,7 @@ JexStringC ngt_FileSystemInteractionC::m_ConfirmStr("Continue ? ");
 
 ngt_FileSystemInteractionC::ngt_FileSystemInteractionC(ngt_InteractionManagerC* p_poIntMgr)
     : ngi_FileSystemInteractionI(
-          p_poIntMgr->ObtainStringManager(),
-          static_cast<ngi_LogInteractionI*>(p_poIntMgr->ObtainObject(ngi_LogInteractionI::m_nClassId))),
+          p_poIntMgr->ObtainStringManager(), ngt_LogInteractionOf(p_poIntMgr)),
       m_IntMgrP(p_poIntMgr),
       m_FirstKey(1) {
     Initialize(p_poIntMgr);

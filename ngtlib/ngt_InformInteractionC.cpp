@@ -1,7 +1,6 @@
 #include "ngtlib/ngt_InformInteractionC.h"
 
 #include "common/cmnlib/assert.h"
-#include "ngilib/ngi_LogInteractionI.h"
 #include "ngtlib/ngt_ConsoleSessionC.h"
 #include "ngtlib/ngt_InteractionManagerC.h"
 #include "ngtlib/ngt_ScreenText.h"
@@ -12,8 +11,7 @@ JexStringC ngt_InformInteractionC::m_InfoStr("Information: ");
 
 ngt_InformInteractionC::ngt_InformInteractionC(ngt_InteractionManagerC* p_poIntMgr)
     : ngi_InformInteractionI(
-          p_poIntMgr->ObtainStringManager(),
-          static_cast<ngi_LogInteractionI*>(p_poIntMgr->ObtainObject(ngi_LogInteractionI::m_nClassId))) {
+          p_poIntMgr->ObtainStringManager(), ngt_LogInteractionOf(p_poIntMgr)) {
     Initialize(p_poIntMgr);
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "ngilib/ngi_LogInteractionI.h"
 #include "ngilib/ngi_OutputStringC.h"
 #include "ngtlib/ngt_ConsoleSessionC.h"
 #include "ngtlib/ngt_InteractionManagerC.h"
@@ -32,8 +31,7 @@ std::vector<std::string> choices(const char* p_sRadioText) {
 
 ngt_QueryInteractionC::ngt_QueryInteractionC(ngt_InteractionManagerC* p_poIntMgr)
     : ngi_QueryInteractionI(
-          p_poIntMgr->ObtainStringManager(),
-          static_cast<ngi_LogInteractionI*>(p_poIntMgr->ObtainObject(ngi_LogInteractionI::m_nClassId))),
+          p_poIntMgr->ObtainStringManager(), ngt_LogInteractionOf(p_poIntMgr)),
       m_DoInit(1) {
     Initialize(p_poIntMgr);
 }

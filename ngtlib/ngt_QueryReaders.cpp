@@ -63,6 +63,28 @@ void endLine(ngt_ConsoleOutputC& p_oOut, int p_nLineEnd) {
     }
 }
 
+// Reads keys until a line end comes while the last key was valid (or none
+// was typed); p_fKey(key) handles each other key and says whether it is
+// valid. Answers the line end, or 0 at end of input; p_bValid tells
+// whether the last key was valid then.
+template <class KeyT>
+int readAnswer(ngt_ConsoleInputC& p_oIn, KeyT p_fKey, bool& p_bValid) {
+    p_bValid = true;
+    for (;;) {
+        const int key = p_oIn.GetChar();
+        if (key == EOF) {
+            return 0;
+        }
+        if (key == '\n' || key == '\r') {
+            if (p_bValid) {
+                return key;
+            }
+            continue;
+        }
+        p_bValid = p_fKey(key);
+    }
+}
+
 // A float width cut to an integer; what does not fit counts 0.
 int64_t cut(double p_nValue) {
     return std::isfinite(p_nValue) && std::fabs(p_nValue) < 1e15 ? static_cast<int64_t>(p_nValue) : 0;
@@ -95,31 +117,22 @@ int ngt_QueryInteractionC::GetInput(int p_nAllowed, int p_nDefault) {
 
     int pending = p_nDefault;
     bool valid = true;
-    int lineEnd = 0;
-    for (;;) {
-        const int key = console.In().GetChar();
-        if (key == EOF) {
-            // Nothing more will come: what a valid ENTER would have given.
-            if (!valid) {
-                pending = p_nDefault;
+    const int lineEnd = readAnswer(
+        console.In(),
+        [&](int p_nKey) {
+            const int letter = upper(p_nKey);
+            if (letter > 0 && letter < 0x80 && letters.find(static_cast<char>(letter)) != std::string::npos) {
+                pending = answerOf(letter, p_nAllowed);
+                showAt(out, answerPos, p_nKey);
+                return true;
             }
-            break;
-        }
-        if (key == '\n' || key == '\r') {
-            if (valid) {
-                lineEnd = key;
-                break;
-            }
-            continue;
-        }
-        const int letter = upper(key);
-        valid = letter > 0 && letter < 0x80 && letters.find(static_cast<char>(letter)) != std::string::npos;
-        if (valid) {
-            pending = answerOf(letter, p_nAllowed);
-            showAt(out, answerPos, key);
-        } else {
             refuseAt(out, answerPos);
-        }
+            return false;
+        },
+        valid);
+    if (lineEnd == 0 && !valid) {
+        // Input ended after a refused key: what ENTER alone would have given.
+        pending = p_nDefault;
     }
     endLine(out, lineEnd);
     return pending;
@@ -148,33 +161,22 @@ int ngt_QueryInteractionC::GetRadioInput(int p_nCount, int& p_nButton) {
     console.In().SetEcho(0);
 
     bool valid = true;
-    int lineEnd = 0;
-    for (;;) {
-        const int key = console.In().GetChar();
-        if (key == EOF) {
-            p_nButton = -1;
-            break;
-        }
-        if (key == '\n' || key == '\r') {
-            if (valid) {
-                lineEnd = key;
-                break;
+    const int lineEnd = readAnswer(
+        console.In(),
+        [&](int p_nKey) {
+            if ((p_nKey >= '1' && p_nKey < '1' + p_nCount) || p_nKey == 'c' || p_nKey == 'C') {
+                p_nButton = p_nKey == 'c' || p_nKey == 'C' ? -1 : p_nKey - '0';
+                showAt(out, answerPos, p_nKey);
+                return true;
             }
-            continue;
-        }
-        if (key >= '1' && key < '1' + p_nCount) {
-            valid = true;
-            p_nButton = key - '0';
-            showAt(out, answerPos, key);
-        } else if (key == 'c' || key == 'C') {
-            valid = true;
-            p_nButton = -1;
-            showAt(out, answerPos, key);
-        } else {
-            valid = false;
             p_nButton = -1;
             refuseAt(out, answerPos);
-        }
+            return false;
+        },
+        valid);
+    if (lineEnd == 0) {
+        // Input ended: nothing was chosen.
+        p_nButton = -1;
     }
     endLine(out, lineEnd);
     if (p_nButton > 0) {

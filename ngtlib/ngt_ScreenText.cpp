@@ -1,5 +1,6 @@
 #include "ngtlib/ngt_ScreenText.h"
 
+#include "ngilib/ngi_LogInteractionI.h"
 #include "ngilib/ngi_OutputStringC.h"
 #include "ngilib/ngi_StringManagerI.h"
 #include "ngtlib/ngt_InteractionManagerC.h"
@@ -21,4 +22,8 @@ void ngt_LoadScreenTexts(ngt_InteractionManagerC* p_poIntMgr, const ngt_ScreenTe
 
 const char* ngt_TextOf(const ngi_OutputStringC* p_poText) {
     return p_poText != nullptr ? p_poText->GetText() : nullptr;
+}
+
+ngi_LogInteractionI* ngt_LogInteractionOf(ngt_InteractionManagerC* p_poIntMgr) {
+    return static_cast<ngi_LogInteractionI*>(p_poIntMgr->ObtainObject(ngi_LogInteractionI::m_nClassId));
 }

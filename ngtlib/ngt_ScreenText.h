@@ -24,6 +24,11 @@ void ngt_LoadScreenTexts(ngt_InteractionManagerC* p_poIntMgr, const ngt_ScreenTe
     ngt_LoadScreenTexts(p_poIntMgr, p_aoTexts, N);
 }
 
-// The text of an output string, or null when none is given.
+class ngi_LogInteractionI;
 class ngi_OutputStringC;
+
+// The manager's log interaction (what every terminal interaction logs through).
+ngi_LogInteractionI* ngt_LogInteractionOf(ngt_InteractionManagerC* p_poIntMgr);
+
+// The text of an output string, or null when none is given.
 const char* ngt_TextOf(const ngi_OutputStringC* p_poText);
