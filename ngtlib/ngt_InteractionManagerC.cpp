@@ -1,33 +1,14 @@
 #include "ngtlib/ngt_InteractionManagerC.h"
 
-#include "common/string/api/Sys8C.h"
-#include "envlib/SxlEnvParamI.h"
-#include "envlib/env_EnvOptsC.h"
-#include "envlib/env_EnvironmentI.h"
-#include "envlib/env_Names.h"
 #include "ngilib/ngi_LogInteractionI.h"
 #include "ngilib/ngi_StringManagerWithCatalogC.h"
-#include "ngilib/ngi_TrayIconInteractionI.h"
+#include "ngilib/ngi_UICatalogPath.h"
 #include "ngtlib/ngt_AuthRequestInteractionC.h"
 #include "ngtlib/ngt_FileSystemInteractionC.h"
 #include "ngtlib/ngt_ImageInteractionC.h"
 #include "ngtlib/ngt_InformInteractionC.h"
 #include "ngtlib/ngt_ProgressInteractionC.h"
 #include "ngtlib/ngt_QueryInteractionC.h"
-#include "sxklib/SXContextC.h"
-
-namespace {
-
-// UIMsgCatPath of the current task context's environment, "" without one.
-StringC catalogPath() {
-    SXContextC& context = SXContextC::Current();
-    if (!context.HasEnv()) {
-        return StringC();
-    }
-    return context.GetEnv().Get(env_EnvOptsC(c_sUIMsgCatPath, env_EnvOptsC::options_default)).Get();
-}
-
-}  // namespace
 
 ngt_InteractionManagerC::ngt_InteractionManagerC()
     : m_InformP(nullptr),
@@ -39,8 +20,8 @@ ngt_InteractionManagerC::ngt_InteractionManagerC()
       m_ImgMgrP(nullptr),
       m_StrMgrP(nullptr) {
     // Each step asks this manager for what the steps before it made.
-    const Sys8C path(catalogPath());
-    m_StrMgrP = new ngi_StringManagerWithCatalogC(static_cast<const char*>(path));
+    const std::string path = ngi_UICatalogPath();
+    m_StrMgrP = new ngi_StringManagerWithCatalogC(path.c_str());
     m_StrMgrP->OpenCatalog();
     m_ImgMgrP = new ngt_ImageInteractionC();
     m_LogP = new ngi_LogInteractionI();
