@@ -4,8 +4,9 @@
 
 #include "common/string/api/StringC.h"
 #include "envlib/EnvPreferencesC.h"
+#include "tracker/trklib/TrkPreferencesC.h"
 
-typedef EnvPreferencesC TrkPreferencesT;
+typedef TrkPreferencesC TrkPreferencesT;
 
 // The value of the preference name, references expanded.
 inline StringC TrkPrefText(EnvPreferencesC& prefs, const char* name) {

@@ -18,10 +18,12 @@
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_EnvironmentC.h"
 #include "loglib/log_LogManagerC.h"
+#include "ngilib/tests/BaseManager.h"
 #include "sxklib/SXContextC.h"
 #include "sxllib/SxlContextC.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkTrackC.h"
+#include "tracker/trklib/TrkTrackerGUIC.h"
 #include "tracker/trklib/TrkUnixTrackerC.h"
 #include "tracker/trklib/tests/TrkTestSupport.h"
 
@@ -47,11 +49,21 @@ public:
     std::string m_Version = "1.0";
 };
 
+// Interaction managers of base interactions: questions get their default
+// answer (the start question OK), reports are logged.
+inline ngi_InteractionManagerI* makeBaseManager() { return new ngitest::BaseManagerT(); }
+inline ngi_InteractionManagerI* keepFull(ngi_InteractionManagerI* full) { return full; }
+inline ngi_InteractionManagerI* keepFull2(ngi_InteractionManagerI* full, unsigned char) {
+    return full;
+}
+
 class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Start = liveObjects();
         log_LogManagerC::ReleaseInstance(1);
+        m_Start = liveObjects();
+        m_Makers = TrkTrackerGUIC::GetManagerMakers();
+        TrkTrackerGUIC::SetManagerMakers({&makeBaseManager, &keepFull2, &keepFull});
         SXContextC::Current().SetEnv(m_Env);
         const std::map<std::string, std::string> prefs = {
             {"LogFile", m_Dir.file("tracker.log")},
@@ -79,6 +91,7 @@ protected:
             {"Generation", "Full"},
             {"GenerationMax", "9"},
             {"LowProfile", "False"},
+            {"UserInteractionLevel", "FULL"},
         };
         for (const auto& p : prefs) set(p.first, p.second);
         std::filesystem::create_directories(m_Dir.file("tmp"));
@@ -88,6 +101,7 @@ protected:
     void TearDown() override {
         m_Context->Release();
         log_LogManagerC::ReleaseInstance(1);
+        TrkTrackerGUIC::SetManagerMakers(m_Makers);
         EXPECT_EQ(m_Start, liveObjects());
     }
 
@@ -140,6 +154,7 @@ protected:
     }
 
     long m_Start = 0;
+    TrkManagerMakersT m_Makers = {};
     cmntest::TempDirT m_Dir;
     env_EnvironmentC m_Env;
     SxlContextC* m_Context = nullptr;
