@@ -113,9 +113,7 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
 }
 
 void TrkPreferencesC::noteGenerationOption(const StringC& p_Name) {
-    if (p_Name.equalCI(c_Generation.Name()) || p_Name.equalCI(c_Difference.Name())) {
-        s_GenerationOnCommandLine = 1;
-    }
+    if (p_Name.equalCI(c_Generation.Name())) s_GenerationOnCommandLine = 1;
 }
 
 ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {

@@ -72,7 +72,7 @@ class TrkPreferencesC : public EnvPreferencesC {
     void DeriveGeneration();
     // Generation as the sources gave it, before DeriveGeneration.
     static StringC& GenerationAsLoaded();
-    // Whether the command line named Generation or Difference.
+    // Whether the command line named Generation.
     static BooleanT s_GenerationOnCommandLine;
     // Difference as the sources gave it, before DeriveGeneration.
     static BooleanT s_DifferenceAsked;

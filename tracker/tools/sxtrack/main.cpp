@@ -27,10 +27,11 @@
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkTrace.h"
 #include "tracker/trklib/TrkUnixPreferencesC.h"
-#include "tracker/trklib/TrkUnixTrackerClassId.h"
+#include "tracker/trklib/TrkUnixTrackerC.h"
 
 // The program's class table: the Unix tracker's entry, then the terminator.
-static ComObjectEntryC* s_AppTable[] = {nullptr};
+static ComObjectEntryC s_UnixTrackerEntry(CLSID_TrkUnixTracker, &TrkUnixTrackerFactoryC::Clone);
+static ComObjectEntryC* s_AppTable[] = {&s_UnixTrackerEntry, nullptr};
 static ComServerC* s_ObjectServer = nullptr;
 static const StringC s_TrackerSemaphoreName("Brevant Tracker Semaphore", StringC::CC_ASCII);
 
