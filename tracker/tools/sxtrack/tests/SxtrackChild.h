@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -204,6 +205,16 @@ inline bool waitForText(const std::string& p_Path, const std::string& p_Text) {
     }
     close(watch);
     return found;
+}
+
+// Returns once the wall clock's second has changed (at most a second).
+inline void passSecondBoundary() {
+    const time_t start = time(nullptr);
+    while (time(nullptr) == start) {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        poll(nullptr, 0, static_cast<int>((1000000000L - now.tv_nsec) / 1000000L) + 1);
+    }
 }
 
 // Whether the parts stand in p_Text in this order.
