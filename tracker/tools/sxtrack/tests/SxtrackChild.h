@@ -176,6 +176,17 @@ class SxtrackT {
     }
     const std::string& screen() const { return m_screen; }
 
+    // Another run of the same configuration and log, without the handshake
+    // (and, with p_Plugin false, without the plug-in).
+    void followOn(const SxtrackT& p_First, bool p_Plugin) {
+        m_env = p_First.m_env;
+        for (auto& kv : m_env) {
+            const bool handshake = kv.first == "TRKTEST_READY" || kv.first == "TRKTEST_GO";
+            if (handshake || (!p_Plugin && kv.first.compare(0, 8, "TRKTEST_") == 0)) kv.second.clear();
+        }
+        if (p_Plugin) m_args = p_First.m_args;
+    }
+
     std::vector<std::string> m_args;
     VarsT m_env;
 

@@ -202,10 +202,7 @@ TEST(SxtrackPreferences, WaitingTrackerCountsFromTheFirstOnesGeneration) {
     first.start();
     ASSERT_TRUE(first.waitReady()) << first.log();
     SxtrackT second;
-    second.m_env = first.m_env;
-    for (auto& kv : second.m_env) {
-        if (kv.first.compare(0, 8, "TRKTEST_") == 0) kv.second.clear();
-    }
+    second.followOn(first, false);
     second.start();
     ASSERT_TRUE(sxttest::waitForText(first.logPath(), "{" + std::to_string(second.pid()) +
                                                           "} Obtaining semaphore lock"));

@@ -112,11 +112,7 @@ TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
 
     // The second writes the same log and binds a tracker that does not wait.
     SxtrackT second;
-    second.m_env = first.m_env;
-    for (auto& kv : second.m_env) {
-        if (kv.first == "TRKTEST_READY" || kv.first == "TRKTEST_GO") kv.second.clear();
-    }
-    second.m_args = first.m_args;
+    second.followOn(first, true);
     second.start();
     ASSERT_TRUE(sxttest::waitForText(first.logPath(), "{" + std::to_string(second.pid()) +
                                                           "} Obtaining semaphore lock"));
@@ -137,11 +133,7 @@ TEST(SxtrackProcess, KilledHolderFreesTheLock) {
     first.start();
     ASSERT_TRUE(first.waitReady());
     SxtrackT second;
-    second.m_env = first.m_env;
-    for (auto& kv : second.m_env) {
-        if (kv.first == "TRKTEST_READY" || kv.first == "TRKTEST_GO") kv.second.clear();
-    }
-    second.m_args = first.m_args;
+    second.followOn(first, true);
     second.start();
     const std::string secondPid = "{" + std::to_string(second.pid()) + "}";
     ASSERT_TRUE(sxttest::waitForText(first.logPath(), secondPid + " Obtaining semaphore lock"));
