@@ -72,6 +72,7 @@ public:
     }
     JexResultT GenerateInventory(JexSXTInventoryI* i, char* f, JexSXContextI* c) override {
         m_Calls.push_back("GenerateInventory");
+        if (m_FailGenerate) return toJexResult(0xE0BD0032);
         return m_Inner->GenerateInventory(i, f, c);
     }
     JexResultT UploadInventory(char* f, JexSXContextI*) override {
@@ -89,15 +90,17 @@ public:
     trktest::PackagesTrackerC* m_Inner = nullptr;
     std::vector<std::string> m_Calls;
     bool m_CancelInPackages = false;
+    bool m_FailGenerate = false;
 };
 
 class StepsTest : public trktest::RunFixture {
 protected:
     // The slots the outer tracker saw in one run, joined by ",".
-    std::string runOuter(JexResultT* result = nullptr, bool cancel = false) {
+    std::string runOuter(JexResultT* result = nullptr, bool cancel = false, bool failGenerate = false) {
         RecordingOuterC* outer = new RecordingOuterC();
         outer->AddRef();
         outer->m_CancelInPackages = cancel;
+        outer->m_FailGenerate = failGenerate;
         int exitCode = -1;
         const JexResultT r = outer->Run(m_Context, &exitCode);
         if (result != nullptr) *result = r;
@@ -168,6 +171,19 @@ TEST_F(StepsTest, ACancellationIsLoggedAtTheEnd) {
     JexResultT result = -1;
     (void)runOuter(&result, true);
     EXPECT_TRUE(contains(log(), "WARNING: Inventory tracking terminated by user"));
+}
+
+TEST_F(StepsTest, AFailedWriteWithIncrementalDiffPutsThePreviousInventoryBack) {
+    ASSERT_EQ(0, run());
+    const std::string previous = cmntest::readFile(inventory());
+    set("Difference", "True");
+    set("IncrementalDiff", "True");
+    set("Generation", "1");
+    JexResultT result = 0;
+    (void)runOuter(&result, false, true);
+    EXPECT_EQ(toJexResult(0xE0BD0032), result);
+    EXPECT_EQ(previous, cmntest::readFile(inventory()));
+    EXPECT_TRUE(names(m_Dir.file("tmp")).empty());
 }
 
 // What openssl deciphers from the seal's hexadecimal text.
