@@ -43,12 +43,16 @@ private:
 };
 
 // The string value name of key; false when it is missing or unreadable.
+// A value object is born with one counted reference, so it lives on the heap
+// and is released.
 bool readString(RegKeyC& key, const StringC& name, StringC* value) {
     Sys8C bytes(name);
-    StringRegValueC text(StringRegValueC::TYPE_SZ);
-    if (key.GetValue(bytes.value(), &text).IsError()) return false;
+    StringRegValueC* text = new StringRegValueC(StringRegValueC::TYPE_SZ);
     JexStringT data = nullptr;
-    if (failed(text.GetData(&data)) || data == nullptr) return false;
+    const bool read = !key.GetValue(bytes.value(), text).IsError() &&
+                      succeeded(text->GetData(&data)) && data != nullptr;
+    text->Release();
+    if (!read) return false;
     *value = StringC(data, StringC::CC_SYS8);
     JexStringTC::FreeJexStringT(data);
     return true;
