@@ -4,7 +4,12 @@
 #include "common/comlib/ComServerC.h"
 #include "common/comlib/JexStringTC.h"
 #include "common/error/api/ResultCodes.h"
+#include "tracker/trklib/HWClass_LinuxDiskDrive.h"
+#include "tracker/trklib/HWClass_LinuxNetworkAdapterConfiguration.h"
 #include "tracker/trklib/HWClass_LinuxProcessor.h"
+#include "tracker/trklib/HWClass_UnixComputerSystem.h"
+#include "tracker/trklib/HWClass_UnixNetworkAdapterConfiguration.h"
+#include "tracker/trklib/HWClass_UnixOperatingSystem.h"
 #include "tracker/trklib/TrkHWFactoryM.h"
 #include "tracker/trklib/TrkHardwareClassIds.h"
 
@@ -34,27 +39,36 @@ TRK_HW_NAMES(LinuxProcess)
 
 }  // namespace
 
-typedef TrkHWFactoryM<HWClass_LinuxProcessor, c_nameLinuxProcessor, c_descLinuxProcessor>
-    TrkTrackLinuxProcessorFactoryC;
+#define TRK_HW_FACTORY(name) \
+    typedef TrkHWFactoryM<HWClass_##name, c_name##name, c_desc##name> TrkTrack##name##FactoryC;
+
+TRK_HW_FACTORY(UnixComputerSystem)
+TRK_HW_FACTORY(UnixComputerSystemFixup)
+TRK_HW_FACTORY(UnixOperatingSystem)
+TRK_HW_FACTORY(UnixNetworkAdapterConfiguration)
+TRK_HW_FACTORY(LinuxOperatingSystem)
+TRK_HW_FACTORY(LinuxNetworkAdapterConfiguration)
+TRK_HW_FACTORY(LinuxProcessor)
+TRK_HW_FACTORY(LinuxDiskDrive)
 
 namespace {
 
 #define TRK_HW_ROW(name, clone) {c_name##name, c_desc##name, &CLSID_TrkTrack##name, clone}
 
 const TrkHWProviderRowT c_rows[] = {
-    TRK_HW_ROW(UnixComputerSystem, nullptr),
-    TRK_HW_ROW(UnixComputerSystemFixup, nullptr),
-    TRK_HW_ROW(UnixOperatingSystem, nullptr),
-    TRK_HW_ROW(UnixNetworkAdapterConfiguration, nullptr),
+    TRK_HW_ROW(UnixComputerSystem, &TrkTrackUnixComputerSystemFactoryC::Clone),
+    TRK_HW_ROW(UnixComputerSystemFixup, &TrkTrackUnixComputerSystemFixupFactoryC::Clone),
+    TRK_HW_ROW(UnixOperatingSystem, &TrkTrackUnixOperatingSystemFactoryC::Clone),
+    TRK_HW_ROW(UnixNetworkAdapterConfiguration, &TrkTrackUnixNetworkAdapterConfigurationFactoryC::Clone),
     TRK_HW_ROW(UnixSystemEnclosure, nullptr),
     TRK_HW_ROW(UnixIBMDB2, nullptr),
     TRK_HW_ROW(LinuxComputerSystem, nullptr),
-    TRK_HW_ROW(LinuxOperatingSystem, nullptr),
-    TRK_HW_ROW(LinuxNetworkAdapterConfiguration, nullptr),
+    TRK_HW_ROW(LinuxOperatingSystem, &TrkTrackLinuxOperatingSystemFactoryC::Clone),
+    TRK_HW_ROW(LinuxNetworkAdapterConfiguration, &TrkTrackLinuxNetworkAdapterConfigurationFactoryC::Clone),
     TRK_HW_ROW(LinuxVideoController, nullptr),
     TRK_HW_ROW(LinuxPhysicalMemory, nullptr),
     TRK_HW_ROW(LinuxProcessor, &TrkTrackLinuxProcessorFactoryC::Clone),
-    TRK_HW_ROW(LinuxDiskDrive, nullptr),
+    TRK_HW_ROW(LinuxDiskDrive, &TrkTrackLinuxDiskDriveFactoryC::Clone),
     TRK_HW_ROW(LinuxBIOS, nullptr),
     TRK_HW_ROW(LinuxSystemEnclosure, nullptr),
     TRK_HW_ROW(LinuxComputerSystemProduct, nullptr),
