@@ -16,7 +16,7 @@
 #include "Packaging/pkglib/RPMPackageListerC.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
 #include "Packaging/pkglib/tests/PkgTestSupport.h"
-#include "common/cmnlib/tests/ForkChild.h"
+#include "Packaging/pkglib/tests/RPMTestDatabase.h"
 #include "common/file/FileNameC.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/RunTool.h"
@@ -111,63 +111,17 @@ TEST(RPMPackageInfoTest, PackageFileNamesGiveNameVersionAndArchitecture) {
     getErrBuf(2)->reset();
 }
 
-// A private rpm database holding: tinya 4:1.2-3 (no vendor, '%' and ';' in
-// its summary, one file that is not on disk), tinyb 0.1-1 (a vendor, no
-// files) and tinyc in two versions, 1.0-1 and 2.0-1.
+// The private rpm database of RPMTestDatabaseT, built once for the suite.
 class RPMDatabaseTest : public testsupport::ErrBufFixture {
 protected:
-    static void SetUpTestSuite() {
-        s_Dir = new cmntest::TempDirT;
-        const char* home = getenv("HOME");
-        s_OldHome = home != nullptr ? new std::string(home) : nullptr;
-        const std::string root = s_Dir->path();
-        setenv("HOME", root.c_str(), 1);
-        for (const char* d : {"/top", "/top/SPECS", "/top/BUILD", "/top/RPMS", "/top/SOURCES",
-                              "/top/BUILDROOT", "/tmp", "/db"}) {
-            std::filesystem::create_directories(root + d);
-        }
-        cmntest::writeFile(root + "/.rpmmacros", "%_topdir " + root + "/top\n%_dbpath " + root +
-                                                     "/db\n%_tmppath " + root + "/tmp\n");
-        const std::string body = "License: MIT\nBuildArch: noarch\n%description\nTiny.\n";
-        writeSpec("tinya", "Name: tinya\nEpoch: 4\nVersion: 1.2\nRelease: 3\n"
-                           "Summary: Fifty %% off; or more\n" + body +
-                               "%install\nmkdir -p %{buildroot}/opt/tinya\n"
-                               "echo hi > %{buildroot}/opt/tinya/file.txt\n"
-                               "%files\n/opt/tinya/file.txt\n");
-        writeSpec("tinyb", "Name: tinyb\nVersion: 0.1\nRelease: 1\nVendor: Test Vendor\n"
-                           "Summary: B\n" + body + "%files\n");
-        for (const char* v : {"1.0", "2.0"}) {
-            writeSpec(std::string("tinyc") + v, std::string("Name: tinyc\nVersion: ") + v +
-                                                    "\nRelease: 1\nSummary: C\n" + body + "%files\n");
-        }
-        std::vector<std::string> build = {"rpmbuild", "-bb", "--quiet"};
-        for (const char* spec : {"tinya", "tinyb", "tinyc1.0", "tinyc2.0"}) {
-            build.push_back(root + "/top/SPECS/" + spec + ".spec");
-        }
-        s_Ready = runTool(build, "", true).m_status == 0 &&
-                  runTool({"rpm", "--initdb"}).m_status == 0;
-        std::vector<std::string> install = {"rpm", "-i", "--justdb", "--nodeps"};
-        for (const char* file : {"tinya-1.2-3", "tinyb-0.1-1", "tinyc-1.0-1", "tinyc-2.0-1"}) {
-            install.push_back(root + "/top/RPMS/noarch/" + file + ".noarch.rpm");
-        }
-        s_InstallTime = time(nullptr);
-        s_Ready = s_Ready && runTool(install, "", true).m_status == 0;
-    }
+    static void SetUpTestSuite() { s_Db = new RPMTestDatabaseT; }
     static void TearDownTestSuite() {
-        if (s_OldHome != nullptr) {
-            setenv("HOME", s_OldHome->c_str(), 1);
-        } else {
-            unsetenv("HOME");
-        }
-        delete s_OldHome;
-        delete s_Dir;
+        delete s_Db;
+        s_Db = nullptr;
     }
     void SetUp() override {
         ErrBufFixture::SetUp();
-        ASSERT_TRUE(s_Ready) << "the test database could not be built";
-    }
-    static void writeSpec(const std::string& name, const std::string& text) {
-        cmntest::writeFile(s_Dir->path() + "/top/SPECS/" + name + ".spec", text);
+        ASSERT_TRUE(s_Db->ready()) << "the test database could not be built";
     }
     static RPMPackageInfoC* record(const char* name, const char* version) {
         RPMPackageInfoC* r = new RPMPackageInfoC(s("RPM"));
@@ -176,16 +130,10 @@ protected:
         return r;
     }
 
-    static cmntest::TempDirT* s_Dir;
-    static std::string* s_OldHome;
-    static bool s_Ready;
-    static time_t s_InstallTime;
+    static RPMTestDatabaseT* s_Db;
 };
 
-cmntest::TempDirT* RPMDatabaseTest::s_Dir = nullptr;
-std::string* RPMDatabaseTest::s_OldHome = nullptr;
-bool RPMDatabaseTest::s_Ready = false;
-time_t RPMDatabaseTest::s_InstallTime = 0;
+RPMTestDatabaseT* RPMDatabaseTest::s_Db = nullptr;
 
 TEST_F(RPMDatabaseTest, ListingHoldsEveryPackageWithItsFieldsAndFiles) {
     PackageListerC* lister = PackageListerC::NewPackageLister(s("rpm"), 3);
@@ -198,7 +146,7 @@ TEST_F(RPMDatabaseTest, ListingHoldsEveryPackageWithItsFieldsAndFiles) {
     while ((r = lister->getNext(p)) == 0) {
         const std::string name = str(p->getName());
         versions.insert(name + " " + str(p->getVersion().asString(true)) + " " + str(p->getArch()));
-        EXPECT_GE(p->getInstallDate(), s_InstallTime - 5);
+        EXPECT_GE(p->getInstallDate(), s_Db->installTime() - 5);
         EXPECT_LE(p->getInstallDate(), time(nullptr) + 5);
         EXPECT_TRUE(p->isFileListComplete());
         StringC key, value;
