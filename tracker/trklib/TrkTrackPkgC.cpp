@@ -1,7 +1,5 @@
 #include "tracker/trklib/TrkTrackPkgC.h"
 
-#include <cerrno>
-
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
 #include "Packaging/pkglib/PackageUtilC.h"
@@ -48,10 +46,6 @@ StringArrayC* configuredTypes(EnvPreferencesC& preferences) {
     }
     return pieces;
 }
-
-// Whether a listing failed only because its query program is not here:
-// such a type is not used on this machine.
-bool programMissing(ErrorT result) { return result == errnoResult(ENOENT); }
 
 }  // namespace
 
@@ -137,7 +131,7 @@ ErrorT TrkTrackPkgC::TrackPkgDatabase(TrkInventoryEntityC* parent, StringC type)
     if (result == c_errPkgListEnd) {
         return 0;
     }
-    return programMissing(result) ? c_errBadArgument : result;
+    return PackageUtilC::IsProgramMissing(result) ? c_errBadArgument : result;
 }
 
 void TrkTrackPkgC::AddPackageRecord(TrkInventoryEntityC* parent, PackageInfoC& package,
