@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
@@ -150,19 +151,46 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
     return result;
 }
 
+std::string PackageDbC::realFolder(const std::string& folder) {
+    // The uncached folders from folder up, then each resolved below its
+    // resolved parent with one lstat; realpath only for a link or a "." or
+    // ".." component.
+    std::vector<std::string> pending;
+    std::string at = folder;
+    while (at != "/" && m_RealFolders.find(at) == m_RealFolders.end()) {
+        pending.push_back(at);
+        at = FolderOf(at);
+    }
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        const std::string& parentReal = m_RealFolders.count(FolderOf(*it)) != 0
+                                            ? m_RealFolders[FolderOf(*it)]
+                                            : std::string("/");
+        const std::string base = it->substr(it->rfind('/') + 1);
+        std::string real;
+        if (!parentReal.empty()) {
+            const std::string joined = (parentReal == "/" ? "" : parentReal) + "/" + base;
+            struct stat st;
+            if (base == "." || base == ".." || base.empty() ||
+                (lstat(joined.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) {
+                char* resolved = realpath(it->c_str(), nullptr);
+                real = resolved != nullptr ? resolved : "";
+                free(resolved);
+            } else if (lstat(joined.c_str(), &st) == 0) {
+                real = joined;
+            }
+        }
+        m_RealFolders[*it] = real;
+    }
+    return folder == "/" ? folder : m_RealFolders[folder];
+}
+
 std::string PackageDbC::resolvedPath(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (path.empty() || path[0] != '/' || slash == 0 || slash == std::string::npos) return "";
     const std::string folder = path.substr(0, slash);
-    auto known = m_RealFolders.find(folder);
-    if (known == m_RealFolders.end()) {
-        char* real = realpath(folder.c_str(), nullptr);
-        std::string resolved = real != nullptr && folder != real ? real : "";
-        free(real);
-        known = m_RealFolders.emplace(folder, resolved).first;
-    }
-    if (known->second.empty()) return "";
-    return (known->second == "/" ? std::string() : known->second) + path.substr(slash);
+    const std::string real = realFolder(folder);
+    if (real.empty() || real == folder) return "";
+    return (real == "/" ? std::string() : real) + path.substr(slash);
 }
 
 ErrorT PackageDbC::addPkgTypeToDatabase(cdb_make* maker, StringC type) {

@@ -67,8 +67,10 @@ public:
 private:
     // The path under its folder's real path, or "" when that is the same.
     std::string resolvedPath(const std::string& path);
+    // An absolute folder's real path ("" when it does not exist), cached.
+    std::string realFolder(const std::string& folder);
     // Opens P for lookups: 0 or 0xE1AA0130 (recorded).
     ErrorT openForReading();
 
-    std::unordered_map<std::string, std::string> m_RealFolders;  // one build's cache
+    std::unordered_map<std::string, std::string> m_RealFolders;  // folder -> real; one build
 };

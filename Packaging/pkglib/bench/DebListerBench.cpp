@@ -86,4 +86,3 @@ void BM_DpkgQueryThroughPipe(benchmark::State& state) {
 
 BENCHMARK(BM_DebListerWithProperties)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DpkgQueryThroughPipe)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
