@@ -242,4 +242,41 @@ TYPED_TEST(HttpDirServerTest, ARunOfRequestsKeepsOneConnection) {
     EXPECT_EQ(202u, this->server.d.AccessLog(202).size());
 }
 
+// The command-line driver: a put of a large file leaves a byte-identical
+// file; with every trace class on, neither the password nor its Base64
+// form reaches the trace.
+TYPED_TEST(HttpDirServerTest, TheDriverPutsByteForByteAndTracesNoSecret) {
+    this->Start("agent", "Pa55w0rd!");
+    const std::string login = this->Local("login", "agent:Pa55w0rd!\n");
+    auto driver = [&login](std::vector<std::string> args, const std::string& trace = "") {
+        std::vector<std::string> argv = {NETLIB_TRANSFER, "--auth-file", login};
+        if (!trace.empty()) argv.insert(argv.end(), {"--trace", trace});
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testsupport::runTool(argv, "", true);
+    };
+    const testsupport::ToolResultT made = driver({"mkdir", this->server.d.Url("/in/")});
+    ASSERT_EQ(0, made.m_status) << made.m_out;
+    const std::string big = this->Local("big.bin", pattern(size_t(100) << 20));
+    const testsupport::ToolResultT put = driver({"put", big, this->server.d.Url("/in/")});
+    ASSERT_EQ(0, put.m_status) << put.m_out;
+    EXPECT_TRUE(DaemonC::readText(big) == this->Served("/in/big.bin"));
+
+    const std::string trace = this->local + "/trace.txt";
+    const testsupport::ToolResultT small = driver({"put", this->Local("small.txt", "inventory"),
+                                                   this->server.d.Url("/in/")}, trace);
+    ASSERT_EQ(0, small.m_status) << small.m_out;
+    const std::string traced = DaemonC::readText(trace);
+    EXPECT_NE(std::string::npos, traced.find("PUT")) << "the trace was written";
+    EXPECT_EQ(std::string::npos, traced.find("Pa55w0rd!"));
+    EXPECT_EQ(std::string::npos, traced.find("YWdlbnQ6UGE1NXcwcmQh"));
+
+    const testsupport::ToolResultT ls = driver({"ls", this->server.d.Url("/in/")});
+    EXPECT_EQ(0, ls.m_status) << ls.m_out;
+    EXPECT_TRUE(ls.m_out == "big.bin\nsmall.txt\n" || ls.m_out == "small.txt\nbig.bin\n") << ls.m_out;
+    const testsupport::ToolResultT bad =
+        testsupport::runTool({NETLIB_TRANSFER, "ls", this->server.d.Url("/in/")}, "", true);
+    EXPECT_EQ(1, bad.m_status);
+    EXPECT_NE(std::string::npos, bad.m_out.find("0xE0500016")) << bad.m_out;
+}
+
 }  // namespace
