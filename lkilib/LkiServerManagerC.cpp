@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/comlib/ComObjectSupport.h"
 #include "common/comlib/JexStringTC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/netlib/URLC.h"
@@ -40,7 +41,12 @@ LkiServerManagerC* LkiServerManagerC::s_DownloadManager = nullptr;
 LkiServerManagerC::LkiServerManagerC()
     : m_CurrentServerIndex(0), m_Servers(), m_BadServers(), m_Rules(), m_ServerNames(0) {}
 
-LkiServerManagerC::~LkiServerManagerC() {}
+LkiServerManagerC::~LkiServerManagerC() {
+    // The embedded rule object's creation reference goes back; the object
+    // itself dies with the manager.
+    bool last = false;
+    (void)ComReleaseRef(m_Rules.m_RefCount, LkiServerRuleC::c_ClassName, COM_REF_OBJECT, &last);
+}
 
 long LkiServerManagerC::IndexOf(JexLKIServerLocationI* p_Location) const {
     for (size_t i = 0; i < m_Servers.GetSize(); ++i) {
