@@ -64,8 +64,9 @@ StringC lki_ExtractHostName(URLC const& p_Url, BooleanT& p_IsLocalDir) {
 
 JexStringC lki_ShortMachineName(const char* p_HostName) {
     std::string name(p_HostName);
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos && dot > 0) {
+    // A '.' in first place does not end the name: ".a.b" gives ".a".
+    const size_t dot = name.find('.', 1);
+    if (dot != std::string::npos) {
         name.erase(dot);
     }
     for (char& c : name) {
