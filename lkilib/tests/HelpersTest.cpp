@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "common/netlib/URLC.h"
+#include "common/testsupport/RunChild.h"
 #include "common/testsupport/RunTool.h"
 #include "common/string/api/StringMapElementC.h"
 #include "lkilib/ServerAttributesC.h"
@@ -31,33 +30,14 @@ std::string childAsanOptions() {
            "detect_leaks=0:verify_asan_link_order=0";
 }
 
-// The driver's output, run with the extra environment; "exit N" when it failed.
+// The driver's output, run with the extra environment.
 std::string runDriver(const std::vector<std::string>& p_Args,
-                      const std::vector<std::pair<std::string, std::string>>& p_Env = {}) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return "";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("ASAN_OPTIONS", childAsanOptions().c_str(), 1);
-        for (const auto& e : p_Env) setenv(e.first.c_str(), e.second.c_str(), 1);
-        dup2(out[1], 1);
-        std::vector<std::string> args = p_Args;
-        args.insert(args.begin(), LKI_HELPER_DRIVER);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(98);
-    }
-    close(out[1]);
-    std::string text;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "exit " + std::to_string(status);
+                      std::vector<std::pair<std::string, const char*>> p_Env = {}) {
+    const std::string asan = childAsanOptions();
+    p_Env.insert(p_Env.begin(), {"ASAN_OPTIONS", asan.c_str()});
+    std::vector<std::string> argv = p_Args;
+    argv.insert(argv.begin(), LKI_HELPER_DRIVER);
+    return testsupport::runChild(argv, p_Env);
 }
 
 TEST(LkiHelpers, ShortMachineNames) {
@@ -104,10 +84,12 @@ TEST(LkiHelpers, UserNamesInChildProcesses) {
     ASSERT_TRUE(cmntest::writeFile(dir.file("group"), "root:x:0:\nlong:x:4242:\n"));
     // Readable by the user the driver becomes.
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    const std::vector<std::pair<std::string, std::string>> env = {
+    const std::string passwd = dir.file("passwd");
+    const std::string group = dir.file("group");
+    const std::vector<std::pair<std::string, const char*>> env = {
         {"LD_PRELOAD", c_nssWrapper},
-        {"NSS_WRAPPER_PASSWD", dir.file("passwd")},
-        {"NSS_WRAPPER_GROUP", dir.file("group")},
+        {"NSS_WRAPPER_PASSWD", passwd.c_str()},
+        {"NSS_WRAPPER_GROUP", group.c_str()},
     };
     EXPECT_EQ(runDriver({"user", "4242"}, env), "[longuser]\n");
     EXPECT_EQ(runDriver({"user", "54321"}, env), "[]\n");  // no entry
