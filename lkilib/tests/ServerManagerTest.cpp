@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/comlib/ComServerCounterC.h"
+#include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotTable.h"
 #include "envlib/EnvPreferencesC.h"
 #include "lkilib/LkiResolvedLocationC.h"
@@ -21,6 +23,16 @@ using lkitest::setItem;
 using lkitest::str;
 using StrV = std::vector<std::string>;
 typedef LkiServerManagerI MgrI;
+
+static_assert(FIELD_OFFSET(LkiServerManagerC, m_CurrentServerIndex) == sizeof(void*), "index first");
+static_assert(FIELD_OFFSET(LkiServerManagerC, m_Servers) > FIELD_OFFSET(LkiServerManagerC, m_CurrentServerIndex), "");
+static_assert(FIELD_OFFSET(LkiServerManagerC, m_BadServers) > FIELD_OFFSET(LkiServerManagerC, m_Servers), "");
+static_assert(FIELD_OFFSET(LkiServerManagerC, m_Rules) > FIELD_OFFSET(LkiServerManagerC, m_BadServers), "");
+static_assert(FIELD_OFFSET(LkiServerManagerC, m_ServerNames) > FIELD_OFFSET(LkiServerManagerC, m_Rules), "");
+static_assert(FIELD_OFFSET(LkiResolvedLocationC, m_Location) == sizeof(URLC), "after the URL");
+static_assert(FIELD_OFFSET(LkiResolvedLocationC, m_ServerManager) ==
+                  sizeof(URLC) + sizeof(void*), "then the manager");
+static_assert(std::is_same<decltype(LkiServerManagerC::s_LowPriority), const long>::value, "64-bit");
 
 TEST(LkiServerManager, SlotOrder) {
     typedef ErrorT (MgrI::*AddObjT)(JexLKIServerLocationI*);

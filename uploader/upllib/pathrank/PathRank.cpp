@@ -100,4 +100,8 @@ PRK_EXPORT S64BitT PrkCalculateAllPriorities(JexSXContextI* /*p_Context*/) { ret
 static_assert(std::is_same<decltype(&PrkCalculatePriorityOfUrl), PrkPriorityOfUrlFPT>::value, "");
 static_assert(std::is_same<decltype(&PrkCalculatePriorityFromRegistry),
                            PrkPriorityFromRegistryFPT>::value, "");
+static_assert(std::is_same<decltype(&PrkCalculateDownloadPriorities), PrkPrioritiesFPT>::value, "");
 static_assert(std::is_same<decltype(&PrkCalculateAllPriorities), PrkPrioritiesFPT>::value, "");
+#if !defined(PATHRANK_NO_UPLOAD)
+static_assert(std::is_same<decltype(&PrkCalculateUploadPriorities), PrkPrioritiesFPT>::value, "");
+#endif
