@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/netlib/PingGroupC.h"
 #include "common/netlib/PingTransactionC.h"
 #include "common/string/api/StringArrayC.h"
+#include "common/testsupport/RunTool.h"
 
 namespace {
 
@@ -264,6 +266,10 @@ TEST(Ping, LiveLoopback) {
     EXPECT_EQ(result->sent, 2u);
     EXPECT_EQ(result->received, 2u);
     EXPECT_GE(NetAvailabilityC::ConnectionSpeed("127.0.0.1", 1), 1u);
+    // The driver prints the same measurement.
+    const testsupport::ToolResultT speed = testsupport::runTool({NETLIB_TRANSFER, "speed", "127.0.0.1"});
+    EXPECT_EQ(speed.m_status, 0);
+    EXPECT_GE(std::strtoull(speed.m_out.c_str(), nullptr, 10), 1u) << speed.m_out;
 }
 
 }  // namespace
