@@ -15,6 +15,7 @@
 #include "common/netlib/PingGroupC.h"
 #include "common/netlib/PingTransactionC.h"
 #include "common/string/api/StringArrayC.h"
+#include "common/testsupport/AssertChild.h"
 #include "common/testsupport/RunTool.h"
 
 namespace {
@@ -270,6 +271,29 @@ TEST(Ping, LiveLoopback) {
     const testsupport::ToolResultT speed = testsupport::runTool({NETLIB_TRANSFER, "speed", "127.0.0.1"});
     EXPECT_EQ(speed.m_status, 0);
     EXPECT_GE(std::strtoull(speed.m_out.c_str(), nullptr, 10), 1u) << speed.m_out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Ping, BrokenPreconditionsGoThroughTheAssertionHandler) {
+    const testsupport::AssertRunT run = testsupport::runAsserting("ASSERT_CONTINUE", []() {
+        PingGroupC none(nullptr);  // left empty
+        if (none.m_NumHost != 0 || none.DoPing(10, 1, 16, 64)) return 2;
+        StringArrayC hosts;
+        hosts.add(StringC("127.0.0.1", StringC::CC_ASCII));
+        PingGroupC one(&hosts);
+        if (one.DoPing(10, 0, 16, 64)) return 3;
+        if (one.GetPingResults(1) != nullptr) return 4;
+        return 0;
+    });
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.code, 0);
+    for (const char* text : {"p_HostName", "p_PingCount > 0 && m_PingTransaction", "p_Index < m_NumHost"}) {
+        EXPECT_TRUE(testsupport::logged(run, text)) << text << ": " << run.log;
+    }
+    EXPECT_NE(run.log.find("file pinggrp"), std::string::npos) << run.log;
 }
 
 }  // namespace
