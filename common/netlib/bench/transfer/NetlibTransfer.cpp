@@ -5,6 +5,7 @@
 //   netlib_transfer [options] get URL FILE
 //   netlib_transfer [options] ls|mkdir|rmdir|rm|isdir URL
 //   netlib_transfer [options] mv URL NAME      rename within URL's directory
+//   netlib_transfer speed HOST                 link speed by ICMP echo (bits/s)
 //
 // Options: --auth-file F and --proxy-auth-file F (a "user:password" line;
 // credentials never come from the command line), --trace F (every trace
@@ -32,6 +33,7 @@
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
+#include "common/netlib/NetAvailabilityC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
@@ -52,7 +54,7 @@ int usage() {
     fprintf(stderr,
             "usage: netlib_transfer [--auth-file F] [--proxy-auth-file F] [--trace F]\n"
             "       put FILE... URL | get URL FILE | ls URL | mkdir URL | rmdir URL |\n"
-            "       rm URL | mv URL NAME | isdir URL\n");
+            "       rm URL | mv URL NAME | isdir URL | speed HOST\n");
     return 1;
 }
 
@@ -152,6 +154,11 @@ struct PrintSink : FileListSinkI {
 ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
     const std::string& cmd = a[0];
     const size_t n = a.size();
+    if (cmd == "speed" && n == 2) {
+        printf("%llu\n", static_cast<unsigned long long>(
+                             NetAvailabilityC::ConnectionSpeed(a[1].c_str(), 1)));
+        return 0;
+    }
     if ((cmd == "put" && n < 3) || (cmd == "get" && n != 3) || (cmd == "mv" && n != 3) ||
         (cmd != "put" && cmd != "get" && cmd != "mv" && n != 2)) {
         return c_errBadArgument;
