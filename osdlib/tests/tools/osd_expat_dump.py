@@ -6,6 +6,7 @@ descriptions with it and compares both readings.
 
   osd_expat_dump.py dump FILE            print the dump of FILE
   osd_expat_dump.py generate DIR N SEED  write DIR/gNNN.osd and gNNN.expect
+  osd_expat_dump.py values FILE...       name, version and title of each (the benchmark's reference)
 """
 import random
 import sys
@@ -348,7 +349,47 @@ def generate(directory, count, seed):
             f.write(dump(path))
 
 
+def values(paths):
+    """Name, version and title of each file, taken while expat parses it."""
+    found = 0
+    for path in paths:
+        state = {"depth": 0, "title": None, "in_title": False, "name": None, "version": None}
+
+        def start(name, attrs, state=state):
+            state["depth"] += 1
+            if state["depth"] == 1:
+                for k, v in zip(attrs[0::2], attrs[1::2]):
+                    if k.upper() == "NAME":
+                        state["name"] = v
+                    elif k.upper() == "VERSION":
+                        state["version"] = v
+            elif state["depth"] == 2 and name.upper() == "TITLE":
+                state["in_title"] = True
+                state["title"] = ""
+
+        def end(name, state=state):
+            state["depth"] -= 1
+            state["in_title"] = False
+
+        def text(data, state=state):
+            if state["in_title"]:
+                state["title"] += data
+
+        p = xml.parsers.expat.ParserCreate()
+        p.ordered_attributes = True
+        p.StartElementHandler = start
+        p.EndElementHandler = end
+        p.CharacterDataHandler = text
+        with open(path, "rb") as f:
+            p.Parse(f.read(), True)
+        found += state["name"] is not None and state["title"] is not None
+    print(found)
+
+
 if __name__ == "__main__":
+    if len(sys.argv) >= 2 and sys.argv[1] == "values":
+        values(sys.argv[2:])
+        sys.exit(0)
     if len(sys.argv) == 3 and sys.argv[1] == "dump":
         text = dump(sys.argv[2])
         sys.stdout.write(text if text is not None else "no document\n")
