@@ -55,6 +55,17 @@ class El:
         self.children = []  # El or str
 
 
+def parse_file(path, start, end, text):
+    """Runs expat (no namespace processing) over the file with the handlers."""
+    p = xml.parsers.expat.ParserCreate()
+    p.ordered_attributes = True
+    p.StartElementHandler = start
+    p.EndElementHandler = end
+    p.CharacterDataHandler = text
+    with open(path, "rb") as f:
+        p.Parse(f.read(), True)
+
+
 def parse(path):
     root = []
     stack = []
@@ -71,13 +82,7 @@ def parse(path):
         if stack:
             stack[-1].children.append(data)
 
-    p = xml.parsers.expat.ParserCreate()
-    p.ordered_attributes = True
-    p.StartElementHandler = start
-    p.EndElementHandler = end
-    p.CharacterDataHandler = text
-    with open(path, "rb") as f:
-        p.Parse(f.read(), True)
+    parse_file(path, start, end, text)
     return root[0] if root else None
 
 
@@ -375,13 +380,7 @@ def values(paths):
             if state["in_title"]:
                 state["title"] += data
 
-        p = xml.parsers.expat.ParserCreate()
-        p.ordered_attributes = True
-        p.StartElementHandler = start
-        p.EndElementHandler = end
-        p.CharacterDataHandler = text
-        with open(path, "rb") as f:
-            p.Parse(f.read(), True)
+        parse_file(path, start, end, text)
         found += state["name"] is not None and state["title"] is not None
     print(found)
 
