@@ -27,9 +27,6 @@ std::string nodeLines(const std::string& p_sDump) {
     return at == std::string::npos ? p_sDump : p_sDump.substr(at);
 }
 
-const char c_impl[] =
-    "implementation disksize=- memsize=- impltype=- vm=- banner=- bannerhyperlink=- md5=-";
-
 const CaseT c_cases[] = {
     {"children in file order, variants in any case",
      "<IMPLEMENTATION/><dependency/><Symbol name=\"a\"/><sarnix::userdomain DEFAULT=\"d\"/>"

@@ -80,7 +80,8 @@ TEST(Reader, ReadersShareOneInitialisationAndCopyTheirStatus) {
     EXPECT_EQ(errorText(second, OSD_ERROR_FILE_NOT_FOUND), "The file \"/nonexistent/x.osd\" does not exist");
     osd_DocumentFactoryC third;
     third = second;
-    third = third;
+    osd_DocumentFactoryC& same = third;
+    third = same;  // assignment to itself changes nothing
     EXPECT_EQ(errorText(third, OSD_ERROR_FILE_NOT_FOUND), "The file \"/nonexistent/x.osd\" does not exist");
     // Documents of one reader go back through another.
     osdtest::TempDirT dir;
