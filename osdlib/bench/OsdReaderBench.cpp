@@ -40,18 +40,32 @@ std::string description(int p_nIndex) {
     return text;
 }
 
-const std::vector<std::string>& files() {
-    static const std::vector<std::string> paths = [] {
+// The files, in a folder of their own that goes at the end of the run.
+class FilesT {
+public:
+    FilesT() {
         char pattern[] = "/tmp/osd_bench_XXXXXX";
-        const std::string dir = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-        std::vector<std::string> out;
+        if (mkdtemp(pattern) == nullptr) return;
+        m_sDir = pattern;
         for (int i = 0; i < c_files; ++i) {
-            out.push_back(dir + "/p" + std::to_string(i) + ".osd");
-            std::ofstream(out.back()) << description(i);
+            m_Paths.push_back(m_sDir + "/p" + std::to_string(i) + ".osd");
+            std::ofstream(m_Paths.back()) << description(i);
         }
-        return out;
-    }();
-    return paths;
+    }
+    ~FilesT() {
+        for (const std::string& path : m_Paths) unlink(path.c_str());
+        if (!m_sDir.empty()) rmdir(m_sDir.c_str());
+    }
+    FilesT(const FilesT&) = delete;
+    FilesT& operator=(const FilesT&) = delete;
+
+    std::vector<std::string> m_Paths;
+    std::string m_sDir;
+};
+
+const std::vector<std::string>& files() {
+    static FilesT s_files;
+    return s_files.m_Paths;
 }
 
 void BM_ReadDescriptions(benchmark::State& p_State) {
@@ -79,6 +93,10 @@ void BM_ReadDescriptions(benchmark::State& p_State) {
 
 void BM_PythonExpatSameValues(benchmark::State& p_State) {
     const std::vector<std::string>& paths = files();
+    if (paths.empty()) {
+        p_State.SkipWithError("no files");
+        return;
+    }
     const std::string dir = paths.front().substr(0, paths.front().rfind('/'));
     const std::string command = "python3 " OSD_EXPAT_SCRIPT " values " + dir + "/*.osd";
     for (auto _ : p_State) {
