@@ -92,7 +92,9 @@ osd_DocumentI* osd_DocumentFactoryC::CreateDocumentFromFile(const char* p_sPath,
         std::istream in(&buffer);
         Document* tree = new Document();
         tree->load(in, p_poUI);
-        if (tree->getRoot() != nullptr) {
+        // A comment or text alone is no root element: no document.
+        Element* root = tree->getRoot();
+        if (root != nullptr && root->getType() == Element::ELT_ELEMENT) {
             document = new osd_DocumentC(tree, nullptr);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "common/testsupport/AssertChild.h"
 #include "common/testsupport/SlotTable.h"
 #include "osdlib/osd_BaseC.h"
 #include "osdlib/osd_CalloutC.h"
@@ -156,6 +157,43 @@ TEST(SlotOrder, ValueNodes) {
     testsupport::expectSlots({SLOT(osd_SymbolI, GetName), SLOT(osd_SymbolI, GetValue), SLOT(osd_SymbolI, GetMode)},
                              c_firstGetter);
     testsupport::expectSlots({SLOT(osd_PropertyI, GetName), SLOT(osd_PropertyI, GetValue)}, c_firstGetter);
+}
+
+}  // namespace
+
+namespace {
+
+// A node made without its element, or a document without tree and element,
+// is a broken invariant that ends the process.
+TEST(BrokenInvariants, NodesWithoutTheirElement) {
+    const testsupport::BrokenInvariantT cases[] = {
+        {"m_poDocument != NULL || m_poElement != NULL", [] { delete new osd_DocumentC(nullptr, nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_ImplementationC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_DependencyC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_CalloutC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_PrerequisiteC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_HardwareValueC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_OsC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_LanguageC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_CodeBaseC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_UserDomainC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_SymbolC(nullptr); return 0; }},
+        {"m_poElement != NULL", [] { delete new osd_PropertyC(nullptr); return 0; }},
+    };
+    testsupport::expectEachEndsTheProcess(cases);
+    // Where assertions let the process go on, the node is empty and whole.
+    const testsupport::AssertRunT run = testsupport::runAsserting("ASSERT_CONTINUE", [] {
+        osd_CalloutC callout(nullptr);
+        const char* action = nullptr;
+        osd_DependencyC dependency(nullptr);
+        osd_DocumentC document(nullptr, nullptr);
+        return callout.GetAction(action) && dependency.GetAction(action) && callout.NumCodebases() == 0 &&
+                       document.begin() == document.end()
+                   ? 0
+                   : 3;
+    });
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.code, 0);
 }
 
 }  // namespace

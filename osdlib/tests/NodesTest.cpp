@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "osdlib/osd_CalloutI.h"
+#include "osdlib/osd_PrerequisiteI.h"
 #include "osdlib/tests/OsdTestSupport.h"
 
 namespace {
@@ -24,9 +26,6 @@ std::string nodeLines(const std::string& p_sDump) {
     }
     return at == std::string::npos ? p_sDump : p_sDump.substr(at);
 }
-
-const char c_impl[] =
-    "implementation disksize=- memsize=- impltype=- vm=- banner=- bannerhyperlink=- md5=-";
 
 const CaseT c_cases[] = {
     {"children in file order, variants in any case",
@@ -147,6 +146,45 @@ TEST(Nodes, FragmentsAndTheirDumps) {
         ASSERT_NE(read.get(), nullptr) << c.m_sName;
         EXPECT_EQ(nodeLines(read.dump()), c.m_sNodes) << c.m_sName;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the dump cannot show: positions outside the code bases, and the
+// out-parameters a refused question leaves alone.
+TEST(Nodes, GettersOutsideTheirRange) {
+    osdtest::ReadT read(osdtest::softpkg(
+        "<IMPLEMENTATION><CALLOUT><CODEBASE HREF=\"a\"/><CODEBASE/><CODEBASE HREF=\"c\"/></CALLOUT>"
+        "<Corvane:Prereq TYPE=\"Hardware\" CLASS=\"k\"/></IMPLEMENTATION>"));
+    ASSERT_NE(read.get(), nullptr);
+    osd_BaseI* implementation = *read.get()->begin();
+    ASSERT_NE(implementation, nullptr);
+    osd_IteratorC it = implementation->begin();
+    osd_CalloutI* callout = static_cast<osd_CalloutI*>(*it);
+    osd_PrerequisiteI* prerequisite = static_cast<osd_PrerequisiteI*>(*++it);
+    ASSERT_TRUE(callout != nullptr && prerequisite != nullptr);
+    EXPECT_EQ(callout->NumCodebases(), 3);
+    EXPECT_STREQ(callout->NthCodebase(0), "a");
+    EXPECT_EQ(callout->NthCodebase(1), nullptr);
+    EXPECT_EQ(callout->NthCodebase(3), nullptr);
+    EXPECT_EQ(callout->NthCodebase(-1), nullptr);
+    const char* action = nullptr;
+    EXPECT_TRUE(callout->GetAction(action));
+    EXPECT_STREQ(action, "Install");
+    const char* name = "n";
+    const char* version = "v";
+    const char* match = "m";
+    const char* code = "c";
+    EXPECT_FALSE(prerequisite->GetSoftwareValues(name, version, match, code));
+    EXPECT_STREQ(name, "n");
+    EXPECT_STREQ(code, "c");
+    const char* hardwareClass = nullptr;
+    const char* property = "p";
+    EXPECT_TRUE(prerequisite->GetHardwareValues(hardwareClass, property));
+    EXPECT_STREQ(hardwareClass, "k");
+    EXPECT_EQ(property, nullptr);
 }
 
 }  // namespace
