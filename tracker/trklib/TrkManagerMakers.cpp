@@ -2,17 +2,16 @@
 // managers when their libraries are part of it, none otherwise.
 #include "tracker/trklib/TrkTrackerGUIC.h"
 
-#if __has_include("ngtlib/ngt_InteractionManagerC.h")
+// The build defines TRK_HAVE_TERMINAL, TRK_HAVE_STATUS and TRK_HAVE_QUIET
+// for the manager libraries it links.
+#ifdef TRK_HAVE_TERMINAL
 #include "ngtlib/ngt_InteractionManagerC.h"
-#define TRK_HAVE_TERMINAL 1
 #endif
-#if __has_include("ngclib/ngc_InteractionManagerC.h")
+#ifdef TRK_HAVE_STATUS
 #include "ngclib/ngc_InteractionManagerC.h"
-#define TRK_HAVE_STATUS 1
 #endif
-#if __has_include("ngqlib/ngq_InteractionManagerC.h")
+#ifdef TRK_HAVE_QUIET
 #include "ngqlib/ngq_InteractionManagerC.h"
-#define TRK_HAVE_QUIET 1
 #endif
 
 namespace {

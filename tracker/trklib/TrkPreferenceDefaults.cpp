@@ -87,6 +87,35 @@ ErrorT TrkPreferencesC::PreLoadDefaultPreferences() {
     return 0;
 }
 
+BooleanT TrkPreferencesC::s_GenerationOnCommandLine = 0;
+BooleanT TrkPreferencesC::s_DifferenceAsked = 0;
+BooleanT TrkPreferencesC::s_FinalFileMade = 0;
+
+void TrkPreferencesC::MarkFinalFileMade(BooleanT p_Made) { s_FinalFileMade = p_Made; }
+
+BooleanT TrkPreferencesC::FinalFileMade() { return s_FinalFileMade; }
+
+StringC& TrkPreferencesC::GenerationAsLoaded() {
+    static StringC s_loaded;
+    return s_loaded;
+}
+
+void TrkPreferencesC::DeriveGeneration() {
+    const BooleanT resolve = GetResolve();
+    SetResolve(0);
+    const long generation = GetValue(c_Generation, 1).asLong(nullptr, 0);
+    const long generationMax = GetValue(c_GenerationMax, 1).asLong(nullptr, 0);
+    if (s_DifferenceAsked && generation < generationMax) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%ld", generation + 1);
+        AddValue(c_Generation, ascii(text), 0);
+        AddValue(c_Difference, c_True, 0);
+    } else {
+        AddValue(c_Difference, c_False, 0);
+    }
+    SetResolve(resolve);
+}
+
 ErrorT TrkPreferencesC::PostLoadDefaultPreferences() {
     const BooleanT resolve = GetResolve();
     SetResolve(0);
@@ -118,15 +147,9 @@ ErrorT TrkPreferencesC::PostLoadDefaultPreferences() {
         AddValue(c_DateTime, now.FormatTime(GetValue(c_DateTimeFormat, 1)), 0);
     }
 
-    const long generation = GetValue(c_Generation, 1).asLong(nullptr, 0);
-    const long generationMax = GetValue(c_GenerationMax, 1).asLong(nullptr, 0);
-    if (GetBoolean(c_Difference, 0) && generation < generationMax) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%ld", generation + 1);
-        AddValue(c_Generation, ascii(text), 0);
-    } else {
-        AddValue(c_Difference, c_False, 0);
-    }
+    s_DifferenceAsked = GetBoolean(c_Difference, 0);
+    GenerationAsLoaded() = GetValue(c_Generation, 1);
+    DeriveGeneration();
 
     if (IsEmpty(c_InventoryFile)) {
         AddValue(c_InventoryFile,

@@ -112,6 +112,10 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
     return result;
 }
 
+void TrkPreferencesC::noteGenerationOption(const StringC& p_Name) {
+    if (p_Name.equalCI(c_Generation.Name())) s_GenerationOnCommandLine = 1;
+}
+
 ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {
     // getopt reorders the vector it is given: it works on a copy, so the
     // caller's arguments keep their order. Its position is process-wide and
@@ -132,10 +136,12 @@ ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {
             const StringC argument = sys8(optarg);
             const ssize_t equals = argument.find(UCS4T('='));
             if (equals < 0) {
+                noteGenerationOption(argument);
                 AddValue(argument, c_True, 0);
                 continue;
             }
             const env_EnvOptsC record = GetOption(argument.substr(0, equals));
+            noteGenerationOption(record.Name());
             const StringC value = argument.substr(equals + 1);
             if (record.IsSet(env_EnvOptsC::values_multi)) {
                 StringArrayC* elements = StringTokenizerC::Tokenize(value, separators, 1, 0);

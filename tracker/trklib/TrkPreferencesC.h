@@ -59,4 +59,25 @@ class TrkPreferencesC : public EnvPreferencesC {
     static BooleanT IsFTPURL(StringC p_Text);
     // Empty, or True, False, Yes or No in any case.
     static BooleanT IsBoolean(StringC p_Text);
+
+    // The run marks that it made its final inventory file; only such a run
+    // saves its Generation.
+    static void MarkFinalFileMade(BooleanT p_Made);
+    static BooleanT FinalFileMade();
+
+  protected:
+    // Derives Generation and Difference: the next generation number when a
+    // delta was asked for and the number is below GenerationMax, else no
+    // delta. Reads the stored texts.
+    void DeriveGeneration();
+    // Generation as the sources gave it, before DeriveGeneration.
+    static StringC& GenerationAsLoaded();
+    // Whether the command line named Generation.
+    static BooleanT s_GenerationOnCommandLine;
+    // Difference as the sources gave it, before DeriveGeneration.
+    static BooleanT s_DifferenceAsked;
+    static BooleanT s_FinalFileMade;
+
+  private:
+    static void noteGenerationOption(const StringC& p_Name);
 };

@@ -220,5 +220,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
                                                                                    : c_errFailure;
         files.m_HasFinal = st.ok();
     }
+    // Only a run that made its final file saves its Generation.
+    if (files.m_HasFinal) TrkPreferencesC::MarkFinalFileMade(1);
     return st.m_Result;
 }

@@ -67,7 +67,7 @@ ErrorT WildCardDirectoryListingC::listAll(StringC p_Pattern) {
 
 ErrorT WildCardDirectoryListingC::listAll(FileNameC p_Pattern) {
     m_Directory = p_Pattern;
-    m_DirectoryArray.clear();
+    m_DirectoryArray.destroyAll();
     delete m_MatchedDirectoryArray;
     m_MatchedDirectoryArray = new FileNameArrayC(1);
 
@@ -93,9 +93,8 @@ ErrorT WildCardDirectoryListingC::listAll(FileNameC p_Pattern) {
     FileNameArrayC* roots = files->listRoots();
     for (size_t i = 0; roots != nullptr && i < roots->size(); ++i) {
         FileListerI* lister = files->getLister((*roots)[i], 1);
-        if (lister == nullptr) continue;
-        lister->listAll(this);
-        delete lister;
+        // The walk's end destroys the lister.
+        if (lister != nullptr) lister->listAll(this);
     }
     delete roots;
     return 0;

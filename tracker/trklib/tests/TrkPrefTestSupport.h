@@ -10,7 +10,9 @@
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"
 #include "common/string/api/StringArrayC.h"
+#include "common/cmnlib/tests/ForkChild.h"
 #include "envlib/env_EnvironmentC.h"
+#include "loglib/log_LogManagerC.h"
 #include "sxklib/SXContextC.h"
 #include "tracker/trklib/TrkPreferencesC.h"
 #include "tracker/trklib/tests/TrkTestSupport.h"
@@ -20,6 +22,23 @@ namespace trktest {
 inline std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// Writes the text, forced; a list preference gets its ";"-separated
+// elements as a whole list.
+inline void setText(TrkPreferencesC& p_Prefs, const char* p_Name, const std::string& p_Text) {
+    const env_EnvOptsC option = p_Prefs.GetOption(u8(p_Name));
+    if (!option.IsSet(env_EnvOptsC::values_multi)) {
+        p_Prefs.AddValue(option, u8(p_Text.c_str()), 1);
+        return;
+    }
+    StringArrayC values;
+    size_t from = 0;
+    for (size_t at; (at = p_Text.find(';', from)) != std::string::npos; from = at + 1) {
+        values.add(u8(p_Text.substr(from, at - from).c_str()));
+    }
+    values.add(u8(p_Text.substr(from).c_str()));
+    p_Prefs.AddValue(option, &values, 1);
 }
 
 // A fresh environment made the current task context's for the object's life
@@ -46,6 +65,27 @@ struct PrefEnvT {
     }
 
     env_EnvironmentC m_env;
+};
+
+// Sends the process's log to a file of its own in the current environment
+// for the object's life (the manager is made afresh before and after).
+class LogCaptureT {
+  public:
+    LogCaptureT() {
+        log_LogManagerC::ReleaseInstance(1);
+        TrkPreferencesC prefs;
+        const std::pair<const char*, std::string> settings[] = {
+            {"LogFile", m_dir.file("test.log")}, {"LogModules", "default"}, {"LogLevel", "A-z"},
+            {"LogFlags", "0"}};
+        for (const auto& kv : settings) prefs.AddValue(u8(kv.first), u8(kv.second.c_str()), 1);
+    }
+    ~LogCaptureT() { log_LogManagerC::ReleaseInstance(1); }
+    LogCaptureT(const LogCaptureT&) = delete;
+    LogCaptureT& operator=(const LogCaptureT&) = delete;
+    std::string text() const { return cmntest::readFile(m_dir.file("test.log")); }
+
+  private:
+    cmntest::TempDirT m_dir;
 };
 
 // Empties the calling thread's error buffer; text() gives the messages
