@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "common/error/api/ResultCodes.h"
@@ -96,17 +95,8 @@ void TrkTrackerC::releaseKeyBuffer() {
 
 char* TrkTrackerC::encryptKey() {
     releaseKeyBuffer();
-    const StringC configured = TrkPrefText(m_Preferences, "UploadCredFileKey");
-    if (configured.isEmpty()) {
-        size_t size = 0;
-        keyBuffer = defaultKey().Copy(size);
-        m_keyBufferSize = size + 1;
-        return keyBuffer;
-    }
-    const Sys8C text(configured);
-    m_keyBufferSize = text.bytes() + 1;
-    keyBuffer = new char[m_keyBufferSize]();
-    std::memcpy(keyBuffer, text.value(), text.bytes());
+    keyBuffer = sec_CredentialFileC::KeyText(TrkPrefText(m_Preferences, "UploadCredFileKey"),
+                                             m_keyBufferSize);
     return keyBuffer;
 }
 

@@ -32,7 +32,7 @@ void restoreChanged(TrkInventoryC* diff, TrkInventoryC* into) {
         while (section != nullptr && section->numChildren() > 0) {
             TrkInventoryEntityC* child = TrkInventoryEntityC::FromNode(section->getChild(0));
             child->AddRef();
-            (void)section->RemoveEntity(child);
+            section->UnlinkChild(child);
             (void)into->AddEntity(child, nullptr);
             child->Release();
         }

@@ -34,6 +34,7 @@ namespace trktest {
 class PackagesTrackerC : public TrkUnixTrackerC {
 public:
     explicit PackagesTrackerC(IUnknown* outer = nullptr) : TrkUnixTrackerC(outer) {}
+    using TrkUnixTrackerC::TrackPackages;
     ErrorT TrackPackages() override {
         for (int i = 0; i < m_Packages; ++i) {
             TrkInventoryEntityC* p = TrkTrackC::AddPackage(
