@@ -78,5 +78,3 @@ void BM_FindReference(benchmark::State& state) {
 BENCHMARK(BM_FindReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
