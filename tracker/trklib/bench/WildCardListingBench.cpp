@@ -19,16 +19,19 @@ namespace {
 
 const char c_Pattern[] = "/USR/lib/*/perl*";
 
-// The number of lines find prints; -1 when it cannot run.
-long findCount() {
+// The number of lines find prints; -1 when it cannot run. Started at /usr
+// (the whole case-blind pattern) or, with p_Below, at /usr/lib (what a user
+// who knows the letter case of the fixed part would write).
+long findCount(bool p_Below) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"/usr/bin/find", "/usr", "-mindepth", "3", "-maxdepth", "3",
-                                     "-type", "d", "-ipath", "/usr/lib/*/perl*"};
+    const char* depth = p_Below ? "2" : "3";
+    std::vector<std::string> args = {"/usr/bin/find", p_Below ? "/usr/lib" : "/usr", "-mindepth", depth,
+                                     "-maxdepth", depth, "-type", "d", "-ipath", "/usr/lib/*/perl*"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -68,13 +71,13 @@ void BM_WildCardListing(benchmark::State& state) {
     }
     state.counters["directories"] = static_cast<double>(found);
 }
-BENCHMARK(BM_WildCardListing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WildCardListing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindReference(benchmark::State& state) {
     long found = 0;
-    for (auto _ : state) found = findCount();
+    for (auto _ : state) found = findCount(state.range(0) != 0);
     state.counters["directories"] = static_cast<double>(found);
 }
-BENCHMARK(BM_FindReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
