@@ -21,6 +21,7 @@ namespace trkbench {
 struct StagesT {
     std::vector<double> m_Ms;
     long m_PeakKb = 0;
+    double m_CpuMs = 0;  // user and system time of the whole child
     bool m_Ok = false;
 };
 
@@ -66,6 +67,8 @@ inline StagesT inChild(const std::function<bool(std::vector<double>&)>& work) {
     struct rusage usage = {};
     if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
         out.m_PeakKb = usage.ru_maxrss;
+        out.m_CpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
         out.m_Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && out.m_Ms.size() == n;
     }
     return out;
@@ -84,6 +87,8 @@ inline void report(benchmark::State& state, const StagesT& s, const std::vector<
         total += s.m_Ms[i];
     }
     state.counters["peak_MB"] = static_cast<double>(s.m_PeakKb) / 1024.0;
+    // Less swayed by other load than the wall times (it holds the set-up too).
+    state.counters["child_cpu_ms"] = s.m_CpuMs;
     state.SetIterationTime(total / 1000.0);
 }
 

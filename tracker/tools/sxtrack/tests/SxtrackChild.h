@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "tracker/trklib/tests/TrkTextOrder.h"
 
 namespace sxttest {
 
@@ -228,15 +229,6 @@ inline void passSecondBoundary() {
     }
 }
 
-// Whether the parts stand in p_Text in this order.
-inline bool inOrder(const std::string& p_Text, const std::vector<std::string>& p_Parts) {
-    size_t at = 0;
-    for (const std::string& part : p_Parts) {
-        at = p_Text.find(part, at);
-        if (at == std::string::npos) return false;
-        at += part.size();
-    }
-    return true;
-}
+using trktest::inOrder;
 
 }  // namespace sxttest
