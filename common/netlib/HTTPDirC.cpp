@@ -12,7 +12,6 @@
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/HTTPC.h"
-#include "common/netlib/LocalDirC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 #include "common/netlib/URLC.h"

@@ -290,7 +290,14 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
     ErrorT err = 0;
     CredentialC* previous = held;
     held = nullptr;
-    held = auth->GetCredentials(scheme, &domain, &err, previous);
+    // The first authoriser of the scheme may answer only servers, the next
+    // only proxies: each is asked in turn, with its own copy of the held
+    // credential, until one answers or refuses.
+    for (; auth != nullptr && held == nullptr && err == 0;) {
+        held = auth->GetCredentials(scheme, &domain, &err, previous != nullptr ? previous->Clone() : nullptr);
+        if (held == nullptr && err == 0 && !param->FindAuthoriser(scheme, &auth, auth)) auth = nullptr;
+    }
+    delete previous;
     if (held == nullptr) {
         *outcome = err != 0 ? err : c_errHttpStatus | static_cast<ErrorT>(status);
         return false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HttpTestSupport.h"
 #include "ScriptServer.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"
@@ -139,11 +140,7 @@ protected:
         std::ofstream(file, std::ios::binary) << "0123456789";
     }
     void TearDown() override {
-        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
-        if (URLProxySettingsC* s = URLProxyC::SettingsWeakRef()) {
-            delete s;
-            URLProxyC::s_settings = nullptr;
-        }
+        nettest::dropTransferState();
         nettest::LoopbackTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(local, ignored);
