@@ -475,6 +475,7 @@ URLMethodC::URLMethodC(const URLC* url, const char* a_method, StreamWatcherC* w,
       content_length(a_length),
       content_type(a_type != nullptr ? a_type : ""),
       has_type(a_type != nullptr) {
+    body_length = &content_length;
     do_open = true;
     Register();
 }
@@ -487,7 +488,9 @@ StreamC* URLMethodC::CreateMethod(HTTPC* http, const char* hostport, const char*
 
 URLUploadC::URLUploadC(const URLC* url, const char* a_method, StreamWatcherC* w, sxoff_t length,
                        const char* type, NetParamC* p, const char* r)
-    : URLMethodC(url, a_method, w, p, r, length, type) {}
+    : URLMethodC(url, a_method, w, p, r, length, type) {
+    unknown_length_body = true;
+}
 
 StreamC* URLUploadC::CreateMethod(HTTPC* http, const char* hostport, const char* path) {
     if (see_other) return new HTTPGetC(http, hostport, path, this);
