@@ -298,6 +298,24 @@ TEST_F(HttpDirFaultTest, AMoveFailsOnAMultistatusBodyAndSendsItsHeaders) {
     EXPECT_EQ(nullptr, param.overwrite);
 }
 
+// A server that answers 201 and closes before taking the body: the copy
+// is no success, however the engine learns of it.
+TEST_F(HttpDirFaultTest, ASuccessBeforeTheBodyWentOutWholeIsAFailure) {
+    std::ofstream(file, std::ios::binary) << std::string(size_t(8) << 20, 'b');
+    ScriptServer server(
+        [](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, "HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n");
+        },
+        2);
+    HTTPDirC dir(Url(server).c_str(), &param);
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDirWriteRemote, dir.CopyFile(file.c_str(), "/f"));
+    const std::vector<ErrorT> entries = Since(mark);
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(c_errDirWriteRemote, entries[1]);
+}
+
 TEST_F(HttpDirFaultTest, AStalledServerEndsTheRequest) {
     ScriptServer server([](int fd) {
         ScriptServer::readUntil(fd, "\r\n\r\n");
