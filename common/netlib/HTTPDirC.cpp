@@ -8,11 +8,12 @@
 #include <cstring>
 #include <memory>
 
+#include <utf8.h>
+
 #include "common/cmnlib/CmnFile.h"
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/HTTPC.h"
-#include "common/netlib/LocalDirC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 #include "common/netlib/URLC.h"
@@ -479,9 +480,10 @@ void HTTPDirC::ParseListingText(const std::string& text, FileListSinkI* sink) {
         std::unique_ptr<char[]> decoded(URLC::URLUnEscape(address.c_str() + from));
         const std::string member = decoded ? decoded.get() : "";
         // A member must be one name of this collection: no deeper path, no
-        // escaped NUL (which would cut the name short), no "." or "..".
+        // escaped NUL (which would cut the name short), no "." or "..",
+        // nothing but UTF-8.
         if (member.empty() || member == "." || member == ".." || member.find('/') != std::string::npos ||
-            strcasestr(address.c_str() + from, "%00") != nullptr) {
+            strcasestr(address.c_str() + from, "%00") != nullptr || !utf8::is_valid(member.begin(), member.end())) {
             continue;
         }
         FileNameC* name = new FileNameC(StringC(member.c_str(), StringC::CC_UTF8));

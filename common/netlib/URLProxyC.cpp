@@ -290,7 +290,14 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
     ErrorT err = 0;
     CredentialC* previous = held;
     held = nullptr;
-    held = auth->GetCredentials(scheme, &domain, &err, previous);
+    // The first authoriser of the scheme may answer only servers, the next
+    // only proxies: each is asked in turn, with its own copy of the held
+    // credential, until one answers or refuses.
+    for (; auth != nullptr && held == nullptr && err == 0;) {
+        held = auth->GetCredentials(scheme, &domain, &err, previous != nullptr ? previous->Clone() : nullptr);
+        if (held == nullptr && err == 0 && !param->FindAuthoriser(scheme, &auth, auth)) auth = nullptr;
+    }
+    delete previous;
     if (held == nullptr) {
         *outcome = err != 0 ? err : c_errHttpStatus | static_cast<ErrorT>(status);
         return false;
@@ -468,6 +475,7 @@ URLMethodC::URLMethodC(const URLC* url, const char* a_method, StreamWatcherC* w,
       content_length(a_length),
       content_type(a_type != nullptr ? a_type : ""),
       has_type(a_type != nullptr) {
+    body_length = &content_length;
     do_open = true;
     Register();
 }
@@ -480,7 +488,9 @@ StreamC* URLMethodC::CreateMethod(HTTPC* http, const char* hostport, const char*
 
 URLUploadC::URLUploadC(const URLC* url, const char* a_method, StreamWatcherC* w, sxoff_t length,
                        const char* type, NetParamC* p, const char* r)
-    : URLMethodC(url, a_method, w, p, r, length, type) {}
+    : URLMethodC(url, a_method, w, p, r, length, type) {
+    unknown_length_body = true;
+}
 
 StreamC* URLUploadC::CreateMethod(HTTPC* http, const char* hostport, const char* path) {
     if (see_other) return new HTTPGetC(http, hostport, path, this);

@@ -80,8 +80,14 @@ public:
     BooleanT registered;
 
 protected:
-    // Whether the request of this stream sends a body.
-    virtual BooleanT SendsBody() { return false; }
+    // Whether the request of this stream sends a body: none without a
+    // length; a positive length; an unknown one (-1) for uploads. Not
+    // virtual, so that the derived streams' own slots follow CreateMethod.
+    BooleanT SendsBody() const {
+        return body_length != nullptr && (*body_length > 0 || (*body_length < 0 && unknown_length_body));
+    }
+    const sxoff_t* body_length = nullptr;
+    BooleanT unknown_length_body = false;
     void Register();
 
 private:
@@ -151,8 +157,6 @@ public:
     std::string content_type;
     BooleanT has_type;
 
-protected:
-    BooleanT SendsBody() override { return content_length > 0; }
 };
 
 class URLUploadC : public URLMethodC {
@@ -165,8 +169,6 @@ public:
     BooleanT SetParam(StreamReportT which, const char* value) override;
     virtual BooleanT ContentType(const char* type) { return SetParam(SR_ContentType, type); }
 
-protected:
-    BooleanT SendsBody() override { return content_length != 0; }
 };
 
 class URLPutC : public URLUploadC {

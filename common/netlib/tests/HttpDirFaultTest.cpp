@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HttpTestSupport.h"
 #include "ScriptServer.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"
@@ -68,9 +69,10 @@ TEST(HttpDirListingTest, MembersOfTheCollectionReachTheSink) {
         {"absolute addresses",
          multistatus("D", {{"http://h/up/", true}, {"http://h/up/x", false}, {"http://other/up/y", false}}),
          {"x"}},
-        {"members outside, deeper, dotted or cut by NUL",
+        {"members outside, deeper, dotted, cut by NUL or not UTF-8",
          multistatus("D", {{"/up/", true}, {"/elsewhere/f", false}, {"/up/a/b", false}, {"/up/..", true},
-                           {"/up/.", true}, {"/up/n%00x", false}, {"/up/ok", false}}),
+                           {"/up/.", true}, {"/up/n%00x", false}, {"/up/%FF%FE", false}, {"/up/%2F", false},
+                           {"/up/ok", false}}),
          {"ok"}},
         {"blanks and line ends around an address",
          multistatus("D", {{" \t/up/ \r\n", true}, {"\t/up/f/\r\n", false}}), {"f"}},
@@ -139,11 +141,7 @@ protected:
         std::ofstream(file, std::ios::binary) << "0123456789";
     }
     void TearDown() override {
-        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
-        if (URLProxySettingsC* s = URLProxyC::SettingsWeakRef()) {
-            delete s;
-            URLProxyC::s_settings = nullptr;
-        }
+        nettest::dropTransferState();
         nettest::LoopbackTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(local, ignored);
@@ -298,6 +296,24 @@ TEST_F(HttpDirFaultTest, AMoveFailsOnAMultistatusBodyAndSendsItsHeaders) {
     EXPECT_NE(std::string::npos, seen[1].head.find("Overwrite: F\r\n"));
     EXPECT_EQ(nullptr, param.destination);
     EXPECT_EQ(nullptr, param.overwrite);
+}
+
+// A server that answers 201 and closes before taking the body: the copy
+// is no success, however the engine learns of it.
+TEST_F(HttpDirFaultTest, ASuccessBeforeTheBodyWentOutWholeIsAFailure) {
+    std::ofstream(file, std::ios::binary) << std::string(size_t(8) << 20, 'b');
+    ScriptServer server(
+        [](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, "HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n");
+        },
+        2);
+    HTTPDirC dir(Url(server).c_str(), &param);
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDirWriteRemote, dir.CopyFile(file.c_str(), "/f"));
+    const std::vector<ErrorT> entries = Since(mark);
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(c_errDirWriteRemote, entries[1]);
 }
 
 TEST_F(HttpDirFaultTest, AStalledServerEndsTheRequest) {

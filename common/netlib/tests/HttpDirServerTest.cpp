@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "HttpTestSupport.h"
 #include "ScriptServer.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"
@@ -87,11 +88,7 @@ protected:
     }
     void TearDown() override {
         dir.reset();
-        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
-        if (URLProxySettingsC* s = URLProxyC::SettingsWeakRef()) {
-            delete s;
-            URLProxyC::s_settings = nullptr;
-        }
+        nettest::dropTransferState();
         nettest::LoopbackTest::TearDown();
         if (!local.empty()) testsupport::runTool({"rm", "-rf", local});
     }

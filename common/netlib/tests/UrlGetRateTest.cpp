@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "HttpTestSupport.h"
 #include "ScriptServer.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -54,11 +55,7 @@ protected:
             g->SetWatcher(nullptr);
             g->Destroy();
         }
-        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
-        if (URLProxySettingsC* s = URLProxyC::SettingsWeakRef()) {
-            delete s;
-            URLProxyC::s_settings = nullptr;
-        }
+        nettest::dropTransferState();
         StreamRegistryC::Terminate();
         RegistryTest::TearDown();
     }
