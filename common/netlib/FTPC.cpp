@@ -8,6 +8,8 @@
 #include "common/netlib/AuthoriserC.h"
 #include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/BufferedStreamC.h"
+#include "common/netlib/FTPDataC.h"
+#include "common/netlib/InetAddressC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -42,6 +44,7 @@ FTPC::FTPC(StreamC* a_stream, URLC* url, NetParamC* a_param, CredentialC* a_cred
       command(FTP_Null),
       response(0),
       last_response(0),
+      data(nullptr),
       awaiting_data_close(false),
       does_restart(true),
       sent_restart(0),
@@ -186,10 +189,111 @@ void FTPC::Restart(unsigned long offset) {
 
 void FTPC::Close() {
     state = FtpDone;
+    if (data != nullptr) {
+        FTPDataC* old = data;
+        data = nullptr;
+        old->control = nullptr;
+        old->Destroy();
+    }
     if (stream != nullptr) {
         stream->SetWatcher(nullptr);
         stream->Destroy();
         stream = nullptr;
+    }
+}
+
+FTPDataC* FTPC::NewData(const char* p_Path, BooleanT p_Put) {
+    if (state != FtpConn) return nullptr;
+    if (data != nullptr) {
+        FTPDataC* old = data;
+        data = nullptr;
+        old->control = nullptr;
+        old->Destroy();
+    }
+    data = new FTPDataC(nullptr, p_Path, p_Put, nullptr, nullptr);
+    return data;
+}
+
+FTPDataC* FTPC::Lsdir(const char* path) {
+    FTPDataC* made = NewData(path, false);
+    if (made != nullptr) SendCommand(FTP_Passive, nullptr);
+    return made;
+}
+
+FTPDataC* FTPC::GetFile(const char* path) {
+    FTPDataC* made = NewData(path, false);
+    if (made != nullptr) StartTransfer();
+    return made;
+}
+
+FTPDataC* FTPC::PutFile(const char* path) {
+    FTPDataC* made = NewData(path, true);
+    if (made != nullptr) StartTransfer();
+    return made;
+}
+
+void FTPC::SetData(FTPDataC* p_Data) {
+    if (p_Data == nullptr && state == FtpData) ExpectRead(true);
+    data = p_Data;
+}
+
+BooleanT FTPC::StartTransfer() {
+    if (data == nullptr) return false;
+    if (data->IsPut()) {
+        SendCommand(FTP_Passive, nullptr);
+    } else {
+        SendCommand(FTP_Size, data->File());
+    }
+    return true;
+}
+
+void FTPC::OpenData(const std::string& p_Text) {
+    int n[6];
+    if (data == nullptr || !ftp_ParsePassive(p_Text, n)) return;  // idle, nothing sent
+    if (TrcNetlib()) {
+        StreamRegistryC::TraceOutput("FTPC: PASV names %d.%d.%d.%d; data goes to the control peer\n",
+                                     n[0], n[1], n[2], n[3]);
+    }
+    // The data connection goes to the control connection's peer: an
+    // address named in the reply could aim it at a third host.
+    InetAddressC peer(first_hop.Domain(), 0);
+    data->SetAddress(peer.NumericAddress(), static_cast<PortT>(n[4] * 256 + n[5]));
+    ErrorT why = 0;
+    if (!data->Open(why)) {
+        Fail(why != 0 ? why : c_errFtpUnexpected);
+        return;
+    }
+    SendTransfer();
+}
+
+void FTPC::SendTransfer() {
+    const char* path = data->File();
+    if (data->IsPut()) {
+        SendCommand(FTP_StoreFile, path);
+        return;
+    }
+    const size_t length = path != nullptr ? std::char_traits<char>::length(path) : 0;
+    if (path == nullptr || length == 0 || path[length - 1] == '/') {
+        SendCommand(FTP_List, path);
+        return;
+    }
+    if (does_restart && data->Offset() != 0) {
+        Restart(data->Offset());
+        return;
+    }
+    SendCommand(FTP_RetrieveFile, path);
+}
+
+void FTPC::HandleDataReply(long p_Code) {
+    if (p_Code / 100 == 1) {
+        if (data != nullptr) data->ServerReady();
+        state = FtpData;
+    } else if (p_Code / 100 >= 3 && data != nullptr) {
+        state = FtpConn;
+        Fail(c_errFtpRefused);
+    } else {
+        state = FtpConn;
+        AwaitClose(awaiting_data_close);
     }
 }
 
@@ -219,6 +323,8 @@ BooleanT FTPC::ReadResponse() {
     }
     const std::string text(line, static_cast<size_t>(got));
     const bool greeting = command == FTP_Null && m_Reply.m_Response == 0;
+    m_Reply.m_InStat = data != nullptr && command == FTP_Status;
+    if (m_Reply.m_Response == 0) m_Reply.m_HasStatSize = false;
     if (!m_Reply.AddLine(text)) {
         response = m_Reply.m_Response;
         if (greeting && response != 0 && response / 100 != 2) Fail(c_errFtpGreeting);
@@ -273,7 +379,12 @@ void FTPC::HandleReply(const std::string& p_Text) {
     case FTP_Restart:
         state = FtpConn;
         if (kind != 3) does_restart = false;
-        SendCommand(FTP_Site, "UMASK 022");
+        if (data != nullptr && sent_restart != 0) {
+            if (kind == 3) Notify(SN_Report, SR_Tail);
+            SendCommand(FTP_RetrieveFile, data->File());
+        } else {
+            SendCommand(FTP_Site, "UMASK 022");
+        }
         return;
     case FTP_Site:
         state = FtpConn;
@@ -281,10 +392,10 @@ void FTPC::HandleReply(const std::string& p_Text) {
         return;
     case FTP_Type:
         state = FtpConn;
-        if (kind == 2) {
-            SendCommand(FTP_PrintWorkingDir, nullptr);
-        } else {
+        if (kind != 2) {
             Fail(c_errFtpUnexpected);
+        } else if (!StartTransfer()) {
+            SendCommand(FTP_PrintWorkingDir, nullptr);
         }
         return;
     case FTP_Mkdir:
@@ -303,6 +414,37 @@ void FTPC::HandleReply(const std::string& p_Text) {
     case FTP_System:
         state = FtpConn;
         return;
+    case FTP_Size: {
+        state = FtpConn;
+        unsigned long size = 0;
+        if (kind == 2 && data != nullptr && std::sscanf(p_Text.c_str(), "%lu", &size) == 1) {
+            data->ContentLength(static_cast<sxoff_t>(size));
+            SendCommand(FTP_Passive, nullptr);
+        } else {
+            SendCommand(FTP_Status, data != nullptr ? data->File() : nullptr);
+        }
+        return;
+    }
+    case FTP_Status:
+        state = FtpConn;
+        if (data != nullptr && m_Reply.m_HasStatSize) {
+            data->ContentLength(static_cast<sxoff_t>(m_Reply.m_StatSize));
+        }
+        SendCommand(FTP_Passive, nullptr);
+        return;
+    case FTP_Passive:
+        state = FtpConn;
+        if (code == 227) {
+            OpenData(p_Text);
+        } else {
+            Fail(c_errFtpUnexpected);
+        }
+        return;
+    case FTP_List:
+    case FTP_RetrieveFile:
+    case FTP_StoreFile:
+        HandleDataReply(code);
+        return;
     case FTP_Quit:
         Close();
         return;
@@ -319,13 +461,21 @@ StrNotifyT FTPC::Watching(EventStreamC* source) {
     return SN_Read | SN_Error | SN_Close;
 }
 
-void FTPC::Observe(EventStreamC*, StrNotifyT event, long value) {
+void FTPC::Observe(EventStreamC* source, StrNotifyT event, long value) {
     switch (event) {
     case SN_Read:
         while (stream != nullptr && stream->Readable() && ReadResponse()) {
         }
         return;
     case SN_Error:
+        if (source != nullptr && source == data) {
+            // The transfer failed: this connection closes with it.
+            AwaitClose(awaiting_data_close);
+            SetData(nullptr);
+            SetWatcher(nullptr);
+            Close();
+            return;
+        }
         Fail(static_cast<ErrorT>(value));
         return;
     case SN_Close:

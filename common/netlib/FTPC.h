@@ -13,6 +13,7 @@
 
 class BasicCredentialC;
 class BufferedStreamC;
+class FTPDataC;
 
 constexpr ErrorT c_errFtpClosed = 0xE050000A;      // closed while not idle
 constexpr ErrorT c_errFtpGreeting = 0xE050001C;    // greeting not of class 2
@@ -97,6 +98,15 @@ public:
     void Abort();
     void Quit();
     void Restart(unsigned long offset);
+    // Only in FtpConn (else null): a new data stream for the path (the
+    // previous one destroyed), which the caller watches. Lsdir sends PASV;
+    // GetFile and PutFile start the transfer (SIZE, or PASV for an upload).
+    FTPDataC* Lsdir(const char* path);
+    FTPDataC* GetFile(const char* path);
+    FTPDataC* PutFile(const char* path);
+    // Replacing the data stream by null during a transfer starts the wait
+    // for the transfer's final reply.
+    void SetData(FTPDataC* p_Data);
     // State FtpDone; the stream is destroyed.
     void Close();
     // Hands the connection back to the pool at once when idle.
@@ -119,6 +129,7 @@ public:
     long last_response;
     std::string response_string;
     std::string current_dir;
+    FTPDataC* data;
     BooleanT awaiting_data_close;
     BooleanT does_restart;
     unsigned long sent_restart;
@@ -130,6 +141,13 @@ private:
     BooleanT ReadResponse();
     void HandleReply(const std::string& p_Text);
     void Fail(ErrorT p_Code);
+    FTPDataC* NewData(const char* p_Path, BooleanT p_Put);
+    BooleanT StartTransfer();
+    // After a 227 reply: connects the data stream to the control
+    // connection's peer at the announced port, then the transfer command.
+    void OpenData(const std::string& p_Text);
+    void SendTransfer();
+    void HandleDataReply(long p_Code);
     // The login credential's user and password (anonymous without one).
     const BasicCredentialC* Login() const;
 

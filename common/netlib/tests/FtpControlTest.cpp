@@ -7,6 +7,7 @@
 
 #include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/FTPC.h"
+#include "common/netlib/FTPDataC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/NetParamC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -127,6 +128,101 @@ TEST_F(FtpControlTest, ARefusingGreetingFails) {
     FTPC* ftp = connect(server.Url("/"));
     ASSERT_NE(ftp, nullptr);
     EXPECT_EQ(awaitFailure(ftp), static_cast<long>(c_errFtpGreeting));
+}
+
+// Moves the bytes of one transfer: writes m_out while writable (upload),
+// or reads into m_in until the server closes (download, listing).
+class TransferWatcherC : public StreamWatcherC {
+public:
+    void Observe(EventStreamC* p_Source, StrNotifyT p_Event, long p_Value) override {
+        FTPDataC* data = static_cast<FTPDataC*>(p_Source);
+        if (p_Event == SN_Report && p_Value == SR_ContentLength) m_announced = data->ContentLength();
+        if (p_Event == SN_Write) {
+            while (m_written < m_out.size() && data->Writable()) {
+                const sxoff_t n = data->write(m_out.data() + m_written,
+                                              static_cast<sxoff_t>(m_out.size() - m_written));
+                if (n <= 0) break;
+                m_written += static_cast<size_t>(n);
+            }
+        }
+        if (p_Event == SN_Read) {
+            char buf[4096];
+            const sxoff_t n = data->read(buf, sizeof buf);
+            if (n > 0) m_in.append(buf, static_cast<size_t>(n));
+            if (n == 0) m_done = true;
+        }
+        if (p_Event == SN_Close) m_done = true;
+        if (p_Event == SN_Error) {
+            m_error = p_Value;
+            m_done = true;
+        }
+    }
+    StrNotifyT Watching(EventStreamC*) override {
+        return SN_Read | SN_Write | SN_Error | SN_Close | SN_Report;
+    }
+    std::string m_out;
+    size_t m_written = 0;
+    std::string m_in;
+    bool m_done = false;
+    long m_error = 0;
+    sxoff_t m_announced = -1;
+};
+
+// Runs one transfer on the data stream, then waits for the final reply.
+void runTransfer(FTPC* p_Ftp, FTPDataC* p_Data, TransferWatcherC& p_Watcher) {
+    ASSERT_NE(p_Data, nullptr);
+    p_Data->SetWatcher(&p_Watcher);
+    const time_t end = time(nullptr) + 30;
+    // An upload is done once the server took the command and every byte.
+    auto done = [&]() {
+        return p_Watcher.m_done || (p_Data->IsPut() && p_Data->server_ready &&
+                                    p_Watcher.m_written == p_Watcher.m_out.size());
+    };
+    while (!done() && p_Ftp->State() != FtpBad && time(nullptr) < end) StreamRegistryC::Poll();
+    p_Ftp->SetData(nullptr);
+    p_Data->control = nullptr;
+    p_Data->Destroy();
+    while (p_Ftp->State() == FtpWaiting && time(nullptr) < end) StreamRegistryC::Poll();
+}
+
+TEST_F(FtpControlTest, UploadDownloadAndListingOverPassiveDataConnections) {
+    DAEMON_REQUIRED("vsftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
+    testsupport::VsftpdC server;
+    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPC* ftp = connect(server.Url("/"));
+    ASSERT_NE(ftp, nullptr);
+    ASSERT_EQ(ftp->State(), FtpConn);
+    for (size_t size : {size_t{0}, size_t{1}, size_t{16383}, size_t{16385}}) {
+        SCOPED_TRACE(size);
+        std::string body(size, '\0');
+        for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>(i * 7 + 3);
+        const std::string name = "upload/f" + std::to_string(size) + ".bin";
+        TransferWatcherC up;
+        up.m_out = body;
+        runTransfer(ftp, ftp->PutFile(name.c_str()), up);
+        EXPECT_EQ(ftp->State(), FtpConn) << ftp->ResponseString() << " " << up.m_written;
+        EXPECT_EQ(ftp->Response(), 2);
+        EXPECT_TRUE(testsupport::DaemonC::readText(server.Root() + "/" + name) == body);
+        EXPECT_EQ(access((server.Root() + "/" + name).c_str(), F_OK), 0);
+
+        TransferWatcherC down;
+        runTransfer(ftp, ftp->GetFile(name.c_str()), down);
+        EXPECT_EQ(ftp->State(), FtpConn);
+        EXPECT_EQ(ftp->Response(), 2);
+        EXPECT_EQ(down.m_in.size(), body.size()) << ftp->ResponseString();
+        EXPECT_TRUE(down.m_in == body);
+        EXPECT_EQ(down.m_announced, static_cast<sxoff_t>(size));  // from SIZE, before the data
+    }
+    TransferWatcherC list;
+    runTransfer(ftp, ftp->Lsdir("upload/"), list);
+    EXPECT_NE(list.m_in.find("f16385.bin"), std::string::npos) << list.m_in;
+    // A refused download fails the connection with the refusal.
+    TransferWatcherC missing;
+    FTPDataC* data = ftp->GetFile("upload/none.bin");
+    ASSERT_NE(data, nullptr);
+    data->SetWatcher(&missing);
+    EXPECT_EQ(awaitFailure(ftp), static_cast<long>(c_errFtpRefused));
 }
 
 TEST(FtpControl, CommandTable) {
