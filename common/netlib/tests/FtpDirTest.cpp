@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/cmnlib/tests/ForkChild.h"
+#include "common/error/api/ErrBufI.h"
+#include "common/file/FileNameC.h"
+#include "common/netlib/FTPC.h"
+#include "common/netlib/FTPDirC.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/LocalDirC.h"
+#include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/StreamRegistryC.h"
+#include "common/netlib/tests/NetTestSupport.h"
+#include "common/testsupport/StringText.h"
+#include "common/testsupport/servers/VsftpdC.h"
+
+namespace {
+
+struct NamesSinkT : FileListSinkI {
+    ActionT addFile(FileNameC* name) override { return take(name, ""); }
+    ActionT addDir(FileNameC* name) override { return take(name, "/"); }
+    ActionT warning(const FileNameC*, ErrorT) override { return Continue; }
+    ActionT take(FileNameC* name, const char* suffix) {
+        m_names.push_back(testsupport::str(name->getPath()) + suffix);
+        delete name;
+        return Continue;
+    }
+    std::vector<std::string> m_names;
+};
+
+class FtpDirTest : public nettest::RegistryTest {
+protected:
+    void SetUp() override {
+        nettest::RegistryTest::SetUp();
+        StreamRegistryC::Initialise(250, nullptr);
+        PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
+    }
+    void TearDown() override {
+        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
+        PersistentConnectionPoolC::SetBuilder(21, nullptr);
+        StreamRegistryC::Terminate();
+        getErrBuf(2)->reset();
+        nettest::RegistryTest::TearDown();
+    }
+    cmntest::TempDirT m_local;
+    NetParamC m_param;
+};
+
+TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
+    DAEMON_REQUIRED("vsftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
+    testsupport::VsftpdC server;
+    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPDirC dir(server.Url("/").c_str(), &m_param);
+    ASSERT_EQ(dir.ErrorCode(), 0);
+    ASSERT_EQ(dir.Open(), 0) << server.ErrorLog();
+    EXPECT_EQ(dir.m_sDir, "/");
+    for (size_t size : {size_t{0}, size_t{1}, size_t{16383}, size_t{16384}, size_t{16385}, size_t{300000}}) {
+        SCOPED_TRACE(size);
+        std::string body(size, '\0');
+        for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>(i * 13 + 1);
+        const std::string source = m_local.file("src" + std::to_string(size));
+        ASSERT_TRUE(cmntest::writeFile(source, body));
+        const std::string remote = "/upload/f" + std::to_string(size);
+        ASSERT_EQ(dir.CopyFile(source.c_str(), remote.c_str()), 0);
+        EXPECT_TRUE(cmntest::readFile(server.Root() + remote) == body);
+        const std::string back = m_local.file("back" + std::to_string(size));
+        ASSERT_EQ(dir.RetrieveFile(remote.c_str(), back.c_str()), 0);
+        EXPECT_TRUE(cmntest::readFile(back) == body);
+    }
+    ASSERT_EQ(dir.MakeDir("/upload/a dir"), 0);
+    EXPECT_EQ(dir.IsDir("/upload/a dir"), 0);
+    EXPECT_NE(dir.IsDir("/upload/f1"), 0);  // a file
+    EXPECT_NE(dir.IsDir("/upload/none"), 0);
+    NamesSinkT sink;
+    ASSERT_EQ(dir.ListDir("upload", &sink), 0);
+    EXPECT_NE(std::find(sink.m_names.begin(), sink.m_names.end(), "a dir/"), sink.m_names.end());
+    EXPECT_NE(std::find(sink.m_names.begin(), sink.m_names.end(), "f16385"), sink.m_names.end());
+    // Relative paths still start from the directory of Open after a listing.
+    ASSERT_EQ(dir.RemoveDir("upload/a dir", false), 0);
+    EXPECT_NE(dir.RemoveDir("upload/a dir", false), 0);
+    ASSERT_EQ(dir.RemoveFile("/upload/f1", false), 0);
+    EXPECT_NE(access((server.Root() + "/upload/f1").c_str(), F_OK), 0);
+    EXPECT_EQ(dir.RenameFile("/upload/f0", "/upload/g0", false), c_errFtpMoveFile);
+    EXPECT_EQ(dir.RenameDir("/upload", "/x", false), c_errFtpMoveDir);
+    // A missing local folder fails before anything is asked of the server.
+    EXPECT_EQ(dir.RetrieveFile("/upload/f0", m_local.file("no/such/file").c_str()), c_errDirWriteLocal);
+    // A refused download leaves no partial file behind.
+    const std::string missing = m_local.file("missing");
+    EXPECT_NE(dir.RetrieveFile("/upload/none", missing.c_str()), 0);
+    EXPECT_NE(access(missing.c_str(), F_OK), 0);
+    std::vector<std::string> leftovers;
+    for (const auto& e : std::filesystem::directory_iterator(m_local.path())) {
+        if (e.path().filename().string().rfind(".ftp-part-", 0) == 0) leftovers.push_back(e.path());
+    }
+    EXPECT_TRUE(leftovers.empty());
+    dir.Close();
+}
+
+TEST_F(FtpDirTest, AUrlWithoutHost) {
+    FTPDirC dir("ftp:///x", &m_param);
+    EXPECT_EQ(dir.ErrorCode(), c_errFtpNoHost);
+}
+
+}  // namespace
