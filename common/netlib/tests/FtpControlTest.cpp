@@ -13,26 +13,15 @@
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
-#include "common/netlib/tests/NetTestSupport.h"
+#include "common/netlib/tests/FtpTestSupport.h"
 #include "common/testsupport/servers/PyFtpC.h"
 #include "common/testsupport/servers/VsftpdC.h"
 
 namespace {
 
 // The FTP engine registered with the pool for each test.
-class FtpControlTest : public nettest::RegistryTest {
+class FtpControlTest : public ftptest::FtpFixture {
 protected:
-    void SetUp() override {
-        nettest::RegistryTest::SetUp();
-        StreamRegistryC::Initialise(250, nullptr);
-        PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
-    }
-    void TearDown() override {
-        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
-        PersistentConnectionPoolC::SetBuilder(21, nullptr);
-        StreamRegistryC::Terminate();
-        nettest::RegistryTest::TearDown();
-    }
     // A logged-in (or failed) connection for the URL.
     FTPC* connect(const std::string& p_Url, CredentialC* p_Creds = nullptr) {
         URLC url(p_Url.c_str(), nullptr);

@@ -17,38 +17,14 @@
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
-#include "common/netlib/tests/NetTestSupport.h"
+#include "common/netlib/tests/FtpTestSupport.h"
 #include "common/testsupport/StringText.h"
 #include "common/testsupport/servers/VsftpdC.h"
 
 namespace {
 
-struct NamesSinkT : FileListSinkI {
-    ActionT addFile(FileNameC* name) override { return take(name, ""); }
-    ActionT addDir(FileNameC* name) override { return take(name, "/"); }
-    ActionT warning(const FileNameC*, ErrorT) override { return Continue; }
-    ActionT take(FileNameC* name, const char* suffix) {
-        m_names.push_back(testsupport::str(name->getPath()) + suffix);
-        delete name;
-        return Continue;
-    }
-    std::vector<std::string> m_names;
-};
-
-class FtpDirTest : public nettest::RegistryTest {
+class FtpDirTest : public ftptest::FtpFixture {
 protected:
-    void SetUp() override {
-        nettest::RegistryTest::SetUp();
-        StreamRegistryC::Initialise(250, nullptr);
-        PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
-    }
-    void TearDown() override {
-        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
-        PersistentConnectionPoolC::SetBuilder(21, nullptr);
-        StreamRegistryC::Terminate();
-        getErrBuf(2)->reset();
-        nettest::RegistryTest::TearDown();
-    }
     cmntest::TempDirT m_local;
     NetParamC m_param;
 };
@@ -79,7 +55,7 @@ TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
     EXPECT_EQ(dir.IsDir("/upload/a dir"), 0);
     EXPECT_NE(dir.IsDir("/upload/f1"), 0);  // a file
     EXPECT_NE(dir.IsDir("/upload/none"), 0);
-    NamesSinkT sink;
+    ftptest::NamesSinkT sink;
     ASSERT_EQ(dir.ListDir("upload", &sink), 0);
     EXPECT_NE(std::find(sink.m_names.begin(), sink.m_names.end(), "a dir/"), sink.m_names.end());
     EXPECT_NE(std::find(sink.m_names.begin(), sink.m_names.end(), "f16385"), sink.m_names.end());

@@ -7,6 +7,7 @@
 #include "common/file/FileNameC.h"
 #include "common/netlib/FTPListing.h"
 #include "common/netlib/FTPText.h"
+#include "common/netlib/tests/FtpTestSupport.h"
 #include "common/testsupport/StringText.h"
 
 namespace {
@@ -117,20 +118,6 @@ TEST(FtpText, ToPath) {
     for (const auto& c : cases) EXPECT_EQ(ftp_ToPath(c.first), c.second) << c.first;
 }
 
-// Records what the listing hands out; answers Abort after m_stopAfter.
-struct RecordingSinkT : FileListSinkI {
-    ActionT addFile(FileNameC* name) override { return take(name, ""); }
-    ActionT addDir(FileNameC* name) override { return take(name, "/"); }
-    ActionT warning(const FileNameC*, ErrorT) override { return Continue; }
-    ActionT take(FileNameC* name, const char* suffix) {
-        m_entries.push_back(testsupport::str(name->getPath()) + suffix);
-        delete name;
-        return m_entries.size() == m_stopAfter ? Abort : Continue;
-    }
-    std::vector<std::string> m_entries;
-    size_t m_stopAfter = 0;
-};
-
 TEST(FtpText, Listings) {
     const struct {
         const char* m_what;
@@ -156,14 +143,14 @@ TEST(FtpText, Listings) {
         {"lines of neither form", "total 0\n\n   \ngarbage line\n-rw 1 o g x Jan 1 2020 f\n", {}},
     };
     for (const auto& c : cases) {
-        RecordingSinkT sink;
+        ftptest::NamesSinkT sink;
         ftp_ParseListingText(c.m_text, &sink);
-        EXPECT_EQ(sink.m_entries, c.m_entries) << c.m_what;
+        EXPECT_EQ(sink.m_names, c.m_entries) << c.m_what;
     }
-    RecordingSinkT stopping;
+    ftptest::NamesSinkT stopping;
     stopping.m_stopAfter = 1;
     ftp_ParseListingText("-rw-r--r-- 1 o g 1 Jan 1 2020 a\n-rw-r--r-- 1 o g 1 Jan 1 2020 b\n", &stopping);
-    EXPECT_EQ(stopping.m_entries, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(stopping.m_names, (std::vector<std::string>{"a"}));
 }
 
 }  // namespace
