@@ -87,6 +87,8 @@ FTPDirC::FTPDirC(const char* url, NetParamC* param) : NetDirC(url, param), m_poC
 FTPDirC::~FTPDirC() { Close(); }
 
 ErrorT FTPDirC::Open() {
+    // ftp connections of the pool are this engine's.
+    PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
     ErrorT why = 0;
     PersistC* got = HTTPC::PersistentConnections()->GetStream(m_poURL, nullptr, nullptr,
                                                               m_poNetParam, nullptr, nullptr, &why);

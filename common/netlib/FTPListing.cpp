@@ -115,6 +115,8 @@ void ftp_ParseListingText(const std::string& p_Text, FileListSinkI* p_Sink) {
         if (!acceptable(std::string(bytes.value(), bytes.bytes()))) continue;
         FileNameC* file = new FileNameC(text);
         const FileListSinkI::ActionT action = isDir ? p_Sink->addDir(file) : p_Sink->addFile(file);
-        if (action != FileListSinkI::Continue) return;
+        // Prune only declines to enter a folder, which a flat listing never
+        // does; Ascend and Abort end it.
+        if (action != FileListSinkI::Continue && action != FileListSinkI::Prune) return;
     }
 }

@@ -9,7 +9,7 @@
 // Lines are cut at line feeds and trimmed; empty lines, lines of neither
 // form (a "total" line) and entries whose name is empty, ".", "..", or
 // holds '/' or NUL are skipped. A symbolic link ('l') is named by the text
-// before " -> ". Stops at the first answer other than Continue.
+// before " -> ". Stops at the first answer of Ascend or Abort.
 void ftp_ParseListingText(const std::string& p_Text, FileListSinkI* p_Sink);
 
 // The name and kind one listing line gives; false for a line of neither

@@ -18,6 +18,7 @@
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/tests/FtpTestSupport.h"
+#include "common/testsupport/RunTool.h"
 #include "common/testsupport/StringText.h"
 #include "common/testsupport/servers/VsftpdC.h"
 
@@ -78,6 +79,26 @@ TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
     }
     EXPECT_TRUE(leftovers.empty());
     dir.Close();
+}
+
+TEST_F(FtpDirTest, TheTransferDriverSpeaksFtp) {
+    DAEMON_REQUIRED("vsftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
+    testsupport::VsftpdC server;
+    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    std::string body(100000, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i % 251);
+    const std::string source = m_local.file("inventory.sxi.gz");
+    ASSERT_TRUE(cmntest::writeFile(source, body));
+    EXPECT_EQ(testsupport::runTool({NETLIB_TRANSFER, "put", source, server.Url("/upload/")}, "", true).m_status, 0);
+    EXPECT_TRUE(cmntest::readFile(server.Upload() + "/inventory.sxi.gz") == body);
+    const std::string back = m_local.file("back.gz");
+    EXPECT_EQ(testsupport::runTool({NETLIB_TRANSFER, "get", server.Url("/upload/inventory.sxi.gz"), back}).m_status, 0);
+    EXPECT_TRUE(cmntest::readFile(back) == body);
+    const testsupport::ToolResultT list = testsupport::runTool({NETLIB_TRANSFER, "ls", server.Url("/upload")});
+    EXPECT_EQ(list.m_status, 0);
+    EXPECT_NE(list.m_out.find("inventory.sxi.gz"), std::string::npos) << list.m_out;
+    EXPECT_EQ(testsupport::runTool({NETLIB_TRANSFER, "mv", server.Url("/upload/inventory.sxi.gz"), "x"}).m_status, 1);
 }
 
 TEST_F(FtpDirTest, AUrlWithoutHost) {

@@ -12,7 +12,7 @@
 // class of the library into F). Proxy and TLS settings come from the
 // environment through the default network interface. Exit 0 on success,
 // else 1 with each new error-buffer entry on standard error as
-// "0x%08X text". Plain paths and file URLs are served here.
+// "0x%08X text". Plain paths, file and ftp URLs are served here.
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +27,7 @@
 #include "common/error/api/ErrEntryI.h"
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
+#include "common/netlib/FTPDirC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetAvailabilityC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -82,10 +83,12 @@ void startTrace(const std::string& file) {
     unlink(profile);
 }
 
-// The local path of a file URL or a plain path; empty for other schemes.
+// The local path of a file URL or a plain path, the path of an ftp URL;
+// empty for other schemes.
 std::string localPath(const std::string& url, ErrorT* error) {
     if (url.find("://") == std::string::npos) return url;
     URLC u(url.c_str(), nullptr);
+    if (strcmp(u.Protocol(), "ftp") == 0) return u.File();
     if (strcmp(u.Protocol(), "file") != 0) {
         *error = c_errNetUnsupported;
         return std::string();
@@ -125,8 +128,16 @@ ErrorT run(const std::vector<std::string>& a) {
         return NetDirC::LodgeError(error, "\x01\x01" "e\x01" "Unsupported location %1$s",
                                    ArgListC() << target.c_str());
     }
-    LocalDirC dir(target.find("://") != std::string::npos ? target.c_str() : "file:///");
-    if (dir.Open() != 0) return dir.ErrorCode();
+    NetParamC param;
+    std::unique_ptr<NetDirC> made;
+    if (target.rfind("ftp://", 0) == 0) {
+        made.reset(new FTPDirC(target.c_str(), &param));
+    } else {
+        made.reset(new LocalDirC(target.find("://") != std::string::npos ? target.c_str() : "file:///"));
+    }
+    NetDirC& dir = *made;
+    if (dir.ErrorCode() != 0) return dir.ErrorCode();
+    if (dir.Open() != 0) return dir.ErrorCode() != 0 ? dir.ErrorCode() : c_errBadArgument;
     if (cmd == "put") {
         for (size_t i = 1; i + 1 < n; ++i) {
             std::unique_ptr<char[]> base(NetDirC::BaseName(a[i].c_str()));
