@@ -10,6 +10,7 @@
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDirC.h"
@@ -20,6 +21,7 @@
 #include "common/netlib/tests/FtpTestSupport.h"
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/StringText.h"
+#include "common/testsupport/servers/PyFtpC.h"
 #include "common/testsupport/servers/VsftpdC.h"
 
 namespace {
@@ -99,6 +101,30 @@ TEST_F(FtpDirTest, TheTransferDriverSpeaksFtp) {
     EXPECT_EQ(list.m_status, 0);
     EXPECT_NE(list.m_out.find("inventory.sxi.gz"), std::string::npos) << list.m_out;
     EXPECT_EQ(testsupport::runTool({NETLIB_TRANSFER, "mv", server.Url("/upload/inventory.sxi.gz"), "x"}).m_status, 1);
+}
+
+// The codes recorded in the error buffer since the checkpoint.
+std::vector<ErrorT> codesSince(size_t p_Before) {
+    std::vector<ErrorT> out;
+    ErrBufI* buf = getErrBuf(2);
+    for (size_t i = p_Before; i < buf->count(); ++i) out.push_back(buf->get(i)->error());
+    return out;
+}
+
+TEST_F(FtpDirTest, AControlConnectionClosedMidTransferFails) {
+    DAEMON_REQUIRED("pyftpdlib");
+    testsupport::PyFtpC server;
+    ASSERT_TRUE(server.Start("agent", "s3cret", "drop-retr")) << server.Log();
+    ASSERT_TRUE(cmntest::writeFile(server.Root() + "/a.txt", "inventory\n"));
+    FTPDirC dir(server.Url("/").c_str(), &m_param);
+    ASSERT_EQ(dir.Open(), 0) << server.Log();
+    const size_t before = getErrBuf(2)->count();
+    const std::string local = m_local.file("a.txt");
+    EXPECT_NE(dir.RetrieveFile("a.txt", local.c_str()), 0);
+    const std::vector<ErrorT> codes = codesSince(before);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), c_errFtpClosed);
+    EXPECT_NE(access(local.c_str(), F_OK), 0);  // nothing half-written is left
 }
 
 TEST_F(FtpDirTest, AUrlWithoutHost) {
