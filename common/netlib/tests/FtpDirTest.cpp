@@ -103,6 +103,38 @@ TEST_F(FtpDirTest, TheTransferDriverSpeaksFtp) {
     EXPECT_EQ(testsupport::runTool({NETLIB_TRANSFER, "mv", server.Url("/upload/inventory.sxi.gz"), "x"}).m_status, 1);
 }
 
+TEST_F(FtpDirTest, OneControlConnectionServesManyFilesAndIsPooled) {
+    DAEMON_REQUIRED("vsftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
+    testsupport::VsftpdC server;
+    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    const std::string source = m_local.file("small");
+    ASSERT_TRUE(cmntest::writeFile(source, std::string(2048, 'x')));
+    FTPC* first = nullptr;
+    {
+        FTPDirC dir(server.Url("/").c_str(), &m_param);
+        ASSERT_EQ(dir.Open(), 0);
+        first = dir.m_poControl;
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(dir.CopyFile(source.c_str(), ("/upload/s" + std::to_string(i)).c_str()), 0) << i;
+        }
+        dir.Close();
+    }
+    // The idle connection is handed out again to the next anonymous user.
+    FTPDirC again(server.Url("/").c_str(), &m_param);
+    ASSERT_EQ(again.Open(), 0);
+    EXPECT_EQ(again.m_poControl, first);
+    again.Close();
+    const std::string log = server.ErrorLog();
+    // One login: the harness's own readiness probe connects without one.
+    size_t logins = 0;
+    for (size_t at = log.find("OK LOGIN"); at != std::string::npos; at = log.find("OK LOGIN", at + 1)) {
+        ++logins;
+    }
+    EXPECT_EQ(logins, 1u) << log;
+    EXPECT_EQ(cmntest::readFile(server.Upload() + "/s99"), std::string(2048, 'x'));
+}
+
 // The codes recorded in the error buffer since the checkpoint.
 std::vector<ErrorT> codesSince(size_t p_Before) {
     std::vector<ErrorT> out;
