@@ -11,7 +11,7 @@
 #include "common/string/api/BasicTypes.h"
 
 constexpr ErrorT c_errFtpNoCode = 0xE050001E;   // a reply line without a code
-constexpr ErrorT c_errFtpBadArgument = 0xE050001F;  // CR, LF or NUL in a command argument
+constexpr ErrorT c_errFtpBadArgument = 0x80000006;  // CR, LF or NUL in a command argument
 
 // One reply line: the leading decimal code (0 without one) and whether
 // the line ends its reply (the code followed by a white-space character).
