@@ -135,6 +135,22 @@ TEST_F(FtpDirTest, OneControlConnectionServesManyFilesAndIsPooled) {
     EXPECT_EQ(cmntest::readFile(server.Upload() + "/s99"), std::string(2048, 'x'));
 }
 
+TEST_F(FtpDirTest, AnIdlePooledConnectionThatTheServerDropsGoesQuietly) {
+    DAEMON_REQUIRED("pyftpdlib");
+    testsupport::PyFtpC server;
+    ASSERT_TRUE(server.Start("agent", "s3cret")) << server.Log();
+    {
+        FTPDirC dir(server.Url("/").c_str(), &m_param);
+        ASSERT_EQ(dir.Open(), 0) << server.Log();
+        dir.Close();  // idle in the pool, watched by nobody
+    }
+    server.Stop();
+    // The poll loop sees the close or the reset; the process goes on.
+    for (int i = 0; i < 4; ++i) StreamRegistryC::Poll();
+    FTPDirC after(server.Url("/").c_str(), &m_param);
+    EXPECT_NE(after.Open(), 0);  // nothing listens any more
+}
+
 // The codes recorded in the error buffer since the checkpoint.
 std::vector<ErrorT> codesSince(size_t p_Before) {
     std::vector<ErrorT> out;
