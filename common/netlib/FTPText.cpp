@@ -178,3 +178,19 @@ std::string ftp_ToPath(const std::string& p_Path) {
     }
     return path;
 }
+
+std::string ftp_GetPath(const char* p_Path) {
+    std::string in = p_Path != nullptr ? p_Path : "";
+    if (!in.empty() && in[0] == '/') in.erase(0, 1);
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '%' && i + 2 < in.size() && hexValue(in[i + 1]) >= 0 &&
+            hexValue(in[i + 2]) >= 0 && !(in[i + 1] == '0' && in[i + 2] == '0')) {
+            out += static_cast<char>(hexValue(in[i + 1]) * 16 + hexValue(in[i + 2]));
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return out;
+}

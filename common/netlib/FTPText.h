@@ -77,3 +77,6 @@ std::string ftp_TraceLine(const std::string& p_Line);
 // leading "%XX" decoded (so "%2F" names an absolute path); the rest as it
 // is.
 std::string ftp_ToPath(const std::string& p_Path);
+// The path a bound download sends: one leading '/' dropped and every
+// "%XX" decoded but "%00".
+std::string ftp_GetPath(const char* p_Path);

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <string>
 
+#include "common/cmnlib/tests/ForkChild.h"
 #include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDataC.h"
+#include "common/netlib/FTPGetC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/NetParamC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -212,6 +215,40 @@ TEST_F(FtpControlTest, UploadDownloadAndListingOverPassiveDataConnections) {
     ASSERT_NE(data, nullptr);
     data->SetWatcher(&missing);
     EXPECT_EQ(awaitFailure(ftp), static_cast<long>(c_errFtpRefused));
+}
+
+TEST_F(FtpControlTest, ABoundDownloadStreamRunsOnItsControlConnection) {
+    DAEMON_REQUIRED("vsftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
+    testsupport::VsftpdC server;
+    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    const std::string body(20000, 'b');
+    ASSERT_TRUE(cmntest::writeFile(server.Root() + "/A b.txt", body));
+    ASSERT_EQ(chmod((server.Root() + "/A b.txt").c_str(), 0644), 0);
+    URLC url(server.Url("/").c_str(), nullptr);
+    ErrorT error = 0;
+    FTPC* ftp = static_cast<FTPC*>(HTTPC::PersistentConnections()->GetStream(
+        &url, nullptr, nullptr, &m_param, nullptr, nullptr, &error));
+    ASSERT_NE(ftp, nullptr);
+    TransferWatcherC watcher;
+    FTPGetC* get = new FTPGetC(ftp, "/%41%20b.txt", &watcher);
+    EXPECT_STREQ(get->File(), "A b.txt");
+    const time_t end = time(nullptr) + 20;
+    while (!watcher.m_done && ftp->State() != FtpBad && time(nullptr) < end) StreamRegistryC::Poll();
+    EXPECT_TRUE(watcher.m_in == body) << watcher.m_in.size();
+    EXPECT_EQ(watcher.m_announced, static_cast<sxoff_t>(body.size()));
+    get->Destroy();
+    while (ftp->State() == FtpWaiting && time(nullptr) < end) StreamRegistryC::Poll();
+    EXPECT_EQ(ftp->State(), FtpConn);
+    EXPECT_EQ(ftp->Response(), 2);
+    EXPECT_EQ(ftp->data, nullptr);
+}
+
+TEST(FtpControl, BoundDownloadPaths) {
+    EXPECT_EQ(ftp_GetPath("/dir/%41%00x"), "dir/A%00x");
+    EXPECT_EQ(ftp_GetPath("/pub/a%20b.txt"), "pub/a b.txt");
+    EXPECT_EQ(ftp_GetPath("//x%4"), "/x%4");
+    EXPECT_EQ(ftp_GetPath(nullptr), "");
 }
 
 TEST(FtpControl, CommandTable) {
