@@ -57,10 +57,7 @@ protected:
 };
 
 TEST_F(FtpControlTest, AnonymousLoginAndDirectoryCommandsAgainstVsftpd) {
-    DAEMON_REQUIRED("vsftpd");
-    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
-    testsupport::VsftpdC server;
-    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPTEST_START_VSFTPD(server);
     FTPC* ftp = connect(server.Url("/"));
     ASSERT_NE(ftp, nullptr);
     ASSERT_EQ(ftp->State(), FtpConn) << server.ErrorLog();
@@ -178,10 +175,7 @@ void runTransfer(FTPC* p_Ftp, FTPDataC* p_Data, TransferWatcherC& p_Watcher) {
 }
 
 TEST_F(FtpControlTest, UploadDownloadAndListingOverPassiveDataConnections) {
-    DAEMON_REQUIRED("vsftpd");
-    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
-    testsupport::VsftpdC server;
-    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPTEST_START_VSFTPD(server);
     FTPC* ftp = connect(server.Url("/"));
     ASSERT_NE(ftp, nullptr);
     ASSERT_EQ(ftp->State(), FtpConn);
@@ -218,10 +212,7 @@ TEST_F(FtpControlTest, UploadDownloadAndListingOverPassiveDataConnections) {
 }
 
 TEST_F(FtpControlTest, ABoundDownloadStreamRunsOnItsControlConnection) {
-    DAEMON_REQUIRED("vsftpd");
-    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
-    testsupport::VsftpdC server;
-    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPTEST_START_VSFTPD(server);
     const std::string body(20000, 'b');
     ASSERT_TRUE(cmntest::writeFile(server.Root() + "/A b.txt", body));
     ASSERT_EQ(chmod((server.Root() + "/A b.txt").c_str(), 0644), 0);

@@ -33,10 +33,7 @@ protected:
 };
 
 TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
-    DAEMON_REQUIRED("vsftpd");
-    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
-    testsupport::VsftpdC server;
-    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPTEST_START_VSFTPD(server);
     FTPDirC dir(server.Url("/").c_str(), &m_param);
     ASSERT_EQ(dir.ErrorCode(), 0);
     ASSERT_EQ(dir.Open(), 0) << server.ErrorLog();
@@ -84,10 +81,7 @@ TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
 }
 
 TEST_F(FtpDirTest, TheTransferDriverSpeaksFtp) {
-    DAEMON_REQUIRED("vsftpd");
-    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
-    testsupport::VsftpdC server;
-    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPTEST_START_VSFTPD(server);
     std::string body(100000, '\0');
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i % 251);
     const std::string source = m_local.file("inventory.sxi.gz");
@@ -104,10 +98,7 @@ TEST_F(FtpDirTest, TheTransferDriverSpeaksFtp) {
 }
 
 TEST_F(FtpDirTest, OneControlConnectionServesManyFilesAndIsPooled) {
-    DAEMON_REQUIRED("vsftpd");
-    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";
-    testsupport::VsftpdC server;
-    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog();
+    FTPTEST_START_VSFTPD(server);
     const std::string source = m_local.file("small");
     ASSERT_TRUE(cmntest::writeFile(source, std::string(2048, 'x')));
     FTPC* first = nullptr;

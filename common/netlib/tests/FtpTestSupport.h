@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,15 @@
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/tests/NetTestSupport.h"
 #include "common/testsupport/StringText.h"
+#include "common/testsupport/servers/VsftpdC.h"
+
+// Starts vsftpd as `server` in the test body, or skips the test where it
+// cannot run (not installed, or not root: it chroots).
+#define FTPTEST_START_VSFTPD(server)                                          \
+    DAEMON_REQUIRED("vsftpd");                                                \
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd needs root";                  \
+    testsupport::VsftpdC server;                                              \
+    ASSERT_TRUE(server.Start()) << server.Log() << server.ErrorLog()
 
 namespace ftptest {
 
