@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,50 @@ TEST_F(FtpDirTest, AControlConnectionClosedMidTransferFails) {
     ASSERT_FALSE(codes.empty());
     EXPECT_EQ(codes.front(), c_errFtpClosed);
     EXPECT_NE(access(local.c_str(), F_OK), 0);  // nothing half-written is left
+}
+
+// The (code, text) entries recorded since the checkpoint.
+std::vector<std::pair<ErrorT, std::string>> entriesSince(size_t p_Before) {
+    std::vector<std::pair<ErrorT, std::string>> out;
+    ErrBufI* buf = getErrBuf(2);
+    for (size_t i = p_Before; i < buf->count(); ++i) {
+        out.push_back({buf->get(i)->error(), testsupport::str(buf->get(i)->message())});
+    }
+    return out;
+}
+
+TEST_F(FtpDirTest, MessagesWithoutAConnection) {
+    FTPDirC dir(("ftp://127.0.0.1:" + std::to_string(nettest::closedLoopbackPort()) + "/").c_str(),
+                &m_param);
+    const struct {
+        const char* m_what;
+        std::function<ErrorT()> m_call;
+        std::vector<std::pair<ErrorT, std::string>> m_entries;
+    } cases[] = {
+        {"rename file", [&] { return dir.RenameFile("a", "b", false); },
+         {{c_errFtpMoveFile, "FTP move file not implemented"}}},
+        {"rename dir", [&] { return dir.RenameDir("a", "b", false); },
+         {{c_errFtpMoveDir, "FTP move dir not implemented"}}},
+        {"make dir", [&] { return dir.MakeDir("/new"); },
+         {{c_errFtpConnection, "Connection failed"}, {c_errDirMakeDir, "Failed to create remote directory new"}}},
+        {"remove dir", [&] { return dir.RemoveDir("/%2Fold", false); },
+         {{c_errFtpConnection, "Connection failed"}, {c_errDirRemoveDir, "Failed to remove remote directory /old"}}},
+        {"remove file", [&] { return dir.RemoveFile("f", false); },
+         {{c_errFtpConnection, "Connection failed"}, {c_errDirRemoveFile, "Failed to remove remote file f"}}},
+        {"change dir", [&] { return dir.ChangeDir("x"); }, {{c_errFtpOperation, "FTP operation failed"}}},
+        {"is dir", [&] { return dir.IsDir("x"); }, {{c_errFtpConnection, "Connection failed"}}},
+    };
+    for (const auto& c : cases) {
+        const size_t before = getErrBuf(2)->count();
+        EXPECT_EQ(c.m_call(), c.m_entries.back().first) << c.m_what;
+        EXPECT_EQ(entriesSince(before), c.m_entries) << c.m_what;
+    }
+    // Open: the pool's reason first, then the directory's.
+    const size_t before = getErrBuf(2)->count();
+    EXPECT_EQ(dir.Open(), c_errFtpConnection);
+    const auto entries = entriesSince(before);
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries.back(), (std::pair<ErrorT, std::string>{c_errFtpConnection, "Connection failed"}));
 }
 
 TEST_F(FtpDirTest, AUrlWithoutHost) {
