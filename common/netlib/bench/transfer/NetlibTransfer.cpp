@@ -13,7 +13,8 @@
 // environment through the default network interface. Exit 0 on success,
 // else 1 with each new error-buffer entry on standard error as
 // "0x%08X text". Plain paths and file URLs go through the local directory,
-// http and https URLs through WebDAV (file names escaped into the URL).
+// http and https URLs through WebDAV (file names escaped into the URL), ftp
+// URLs through the FTP directory.
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/FTPDirC.h"
 #include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPDirC.h"
@@ -89,7 +91,7 @@ void startTrace(const std::string& file) {
 }
 
 // The path a directory works on: a local path for plain paths and file
-// URLs, the URL's path for http and https; empty for other schemes.
+// URLs, the URL's path for http, https and ftp; empty for other schemes.
 std::string targetPath(const std::string& url, bool* web, ErrorT* error) {
     *web = false;
     if (url.find("://") == std::string::npos) return url;
@@ -98,6 +100,7 @@ std::string targetPath(const std::string& url, bool* web, ErrorT* error) {
         *web = true;
         return *u.File() != '\0' ? u.File() : "/";
     }
+    if (strcmp(u.Protocol(), "ftp") == 0) return u.File();
     if (strcmp(u.Protocol(), "file") != 0) {
         *error = c_errNetUnsupported;
         return std::string();
@@ -180,14 +183,16 @@ ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
         param.AddAuthoriser(new ProxyLoginC(user, password), ITEM_DELETABLE);
     }
     std::unique_ptr<NetDirC> made;
-    if (web) {
+    if (target.rfind("ftp://", 0) == 0) {
+        made.reset(new FTPDirC(target.c_str(), &param));
+    } else if (web) {
         made.reset(new HTTPDirC(target.c_str(), &param));
     } else {
         made.reset(new LocalDirC(target.find("://") != std::string::npos ? target.c_str() : "file:///"));
     }
     NetDirC& dir = *made;
     if (dir.ErrorCode() != 0) return NetDirC::LodgeError(dir.ErrorCode(), nullptr);
-    if (dir.Open() != 0) return dir.ErrorCode();
+    if (dir.Open() != 0) return dir.ErrorCode() != 0 ? dir.ErrorCode() : c_errBadArgument;
     if (cmd == "put") {
         for (size_t i = 1; i + 1 < n; ++i) {
             std::unique_ptr<char[]> base(NetDirC::BaseName(a[i].c_str()));
