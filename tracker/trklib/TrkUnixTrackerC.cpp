@@ -13,6 +13,7 @@
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackPkgC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -94,7 +95,8 @@ ErrorT TrkUnixTrackerC::TrackPackages() {
     ErrorT result = 0;
     if (TrkPrefFlag(m_Preferences, "PlatformSpecificPackages")) {
         TrkProgressText(nullptr, c_msgSearchNative, c_txtSearchNative);
-        // The native package trackers come with the software inventory.
+        TrkTrackPkgC packages(&m_Preferences, &TrkRunDisplay::Progress());
+        result = static_cast<ErrorT>(packages.Track(m_Inventory, nullptr, nullptr));
         TrkRunDisplay::NextStatusItem(succeeded(result));
     }
     if (succeeded(result) && TrkPrefFlag(m_Preferences, "CorvanePackages")) {
