@@ -17,6 +17,7 @@
 #include "common/file/StreamWriterC.h"
 #include "envlib/env_Names.h"
 #include "loglib/log_LogEntryC.h"
+#include "loglib/log_LogManagerC.h"
 #include "loglib/log_PathTrust.h"
 #include "loglib/log_Preferences.h"
 #include "loglib/log_SecureURL.h"
@@ -178,13 +179,23 @@ StringC log_LogFileLoggerC::GetMsgCatString(log_LogManagerC* p_Manager, ErrorT p
     return text;
 }
 
+const std::string& log_LogFileLoggerC::TimeFormat(log_LogManagerC* p_Manager) {
+    const void* catalog = p_Manager != nullptr ? p_Manager->GetCatalog() : nullptr;
+    if (!m_bTimeFormatKnown || catalog != m_poTimeFormatCatalog) {
+        m_sTimeFormat = bytesOf(GetMsgCatString(p_Manager, c_codeTimeFormat, c_recTimeFormat));
+        m_poTimeFormatCatalog = catalog;
+        m_bTimeFormatKnown = true;
+    }
+    return m_sTimeFormat;
+}
+
 void log_LogFileLoggerC::Log(log_LogEntryC* p_Entry) {
     CMN_ASSERT(p_Entry != nullptr);
     if (p_Entry == nullptr || !IsValid()) {
         return;
     }
     log_LogManagerC* manager = p_Entry->GetLogManager();
-    const std::string timeFormat = bytesOf(GetMsgCatString(manager, c_codeTimeFormat, c_recTimeFormat));
+    const std::string& timeFormat = TimeFormat(manager);
     char timeText[128];
     const SxlLogHeaderDataT& header = *p_Entry->GetHeaderData();
     if (header.m_TimeP == nullptr ||

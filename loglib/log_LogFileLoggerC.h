@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 #include "common/error/api/ErrorTypes.h"
 #include "common/file/FileNameC.h"
@@ -39,6 +40,13 @@ class log_LogFileLoggerC : public log_LoggerC {
     static StringC GetMsgCatString(log_LogManagerC* p_Manager, ErrorT p_Code, const char* p_Text,
                                    ...);
 
+    // The time layout of the manager's catalogue: it takes no arguments, so
+    // it is formed once per catalogue.
+    const std::string& TimeFormat(log_LogManagerC* p_Manager);
+
     FileNameC m_LogFileName;
     StreamWriterC* m_LogFileP;
+    std::string m_sTimeFormat;
+    const void* m_poTimeFormatCatalog = nullptr;
+    bool m_bTimeFormatKnown = false;
 };
