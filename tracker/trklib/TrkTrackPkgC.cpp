@@ -53,8 +53,13 @@ TrkTrackPkgC::~TrkTrackPkgC() {}
 
 JexResultT TrkTrackPkgC::Track(JexSXTInventoryI* inventory, JexSXTTrackerI*, JexSXContextI*) {
     s_trcPackages("Started tracking packages\n", ArgListC());
-    EnvPreferencesC current;
-    StringArrayC* types = configuredTypes(m_Preferences != nullptr ? *m_Preferences : current);
+    StringArrayC* types = nullptr;
+    if (m_Preferences != nullptr) {
+        types = configuredTypes(*m_Preferences);
+    } else {
+        EnvPreferencesC current;
+        types = configuredTypes(current);
+    }
     log_LogManagerC::Instance().Log('G', 0, c_msgPackagesStarted, c_txtPackagesStarted);
 
     JexSXTInventoryEntityI* rootI = nullptr;

@@ -12,6 +12,7 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkJavaSxpTrackerC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackPkgC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
@@ -101,7 +102,11 @@ ErrorT TrkUnixTrackerC::TrackPackages() {
     }
     if (succeeded(result) && TrkPrefFlag(m_Preferences, "CorvanePackages")) {
         TrkProgressText(nullptr, c_msgSearchBrevant, c_txtSearchBrevant);
-        // The deployed and live package trackers come with the package cache.
+        // The deployed packages of the package cache come with the cache.
+        if (!TrkPrefText(m_Preferences, "PkgLiveDirectory").isEmpty()) {
+            TrkJavaSxpTrackerC live(&m_Preferences);
+            result = static_cast<ErrorT>(live.Track(m_Inventory, nullptr, nullptr));
+        }
         TrkRunDisplay::NextStatusItem(succeeded(result));
     }
     return result;
