@@ -90,12 +90,9 @@ TEST_F(LiveIndexTest, InstalledPackagesWithTheirDescriptions) {
           " <package name=\"abs\" href=\"/etc/passwd\" installed=\"yes\"/>\n"
           " <package name=\"broken\" href=\"pkgs/none.osd\" installed=\"yes\"/>\n"
           "</index>\n");
-    const char* saved = getenv("TZ");
-    const std::string keep = saved != nullptr ? saved : "";
     for (const char* zone : {"UTC", "IST-5:30"}) {
         SCOPED_TRACE(zone);
-        setenv("TZ", zone, 1);
-        tzset();
+        trktest::TimeZoneT inZone(zone);
         TrkInventoryC* inventory = new TrkInventoryC;
         inventory->AddRef();
         EXPECT_EQ(0, track(*inventory));
@@ -107,12 +104,6 @@ TEST_F(LiveIndexTest, InstalledPackagesWithTheirDescriptions) {
                   packages(*inventory));
         inventory->Release();
     }
-    if (saved != nullptr) {
-        setenv("TZ", keep.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
 }
 
 TEST_F(LiveIndexTest, MissingAndBrokenIndexes) {
