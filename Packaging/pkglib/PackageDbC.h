@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Packaging/pkglib/PackageVersionC.h"
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/StringC.h"
 
@@ -73,4 +74,13 @@ private:
     ErrorT openForReading();
 
     std::unordered_map<std::string, std::string> m_RealFolders;  // folder -> real; one build
+
+    // A stored record decoded once: many files share their owner's record.
+    struct DecodedT {
+        StringC m_Type;
+        StringC m_Name;
+        PackageVersionC m_Version;
+    };
+    std::unordered_map<std::string, DecodedT> m_Decoded;  // stored bytes -> fields
+    std::string m_StoredKey;                              // the last lookup's stored bytes
 };

@@ -5,11 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/process/MemoryStreamC.h"
+
+namespace {
+
+constexpr size_t c_decodedLimit = 65536;
+
+}  // namespace
 
 ErrorT PackageDbC::addToDatabase(cdb_make* maker, int keyLength, const unsigned char* key,
                                  int dataLength, const unsigned char* data) {
@@ -55,7 +63,23 @@ ErrorT PackageDbC::packageFromPath(StringC path, PackageInfoC** package) {
         args << m_DbPath;
         return PkgError(c_errPkgDbOperation, args);
     }
-    MemoryStreamC in(static_cast<const U8BitT*>(data), cdb_datalen(m_ReadCdb));
-    *package = PackageInfoC::NewFromSerialise(in);
+    // The member keeps its capacity: no allocation for the key.
+    m_StoredKey.assign(static_cast<const char*>(data), cdb_datalen(m_ReadCdb));
+    auto known = m_Decoded.find(m_StoredKey);
+    if (known == m_Decoded.end()) {
+        MemoryStreamC in(static_cast<const U8BitT*>(data), cdb_datalen(m_ReadCdb));
+        PackageInfoC* record = PackageInfoC::NewFromSerialise(in);
+        if (record == nullptr) return 0;
+        // Bounded: a database has one stored value per package.
+        if (m_Decoded.size() >= c_decodedLimit) m_Decoded.clear();
+        m_Decoded.emplace(m_StoredKey,
+                          DecodedT{record->m_Type, record->m_Name, record->m_Version});
+        *package = record;
+        return 0;
+    }
+    PackageInfoC* record = PackageInfoC::NewPackage(known->second.m_Type);
+    record->m_Name = known->second.m_Name;
+    record->m_Version = known->second.m_Version;
+    *package = record;
     return 0;
 }

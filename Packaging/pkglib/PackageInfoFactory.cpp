@@ -1,14 +1,27 @@
 // The record class of each package database type.
+#include "Packaging/pkglib/BEAPackageC.h"
 #include "Packaging/pkglib/DebPackageInfoC.h"
+#include "Packaging/pkglib/IAPackageC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/RPMPackageInfoC.h"
 
 PackageInfoC* PackageInfoC::NewPackage(const StringC& type) {
-    if (type.equalCI(StringC("RPM", StringC::CC_ASCII))) {
+    // Made once: a lookup in the package database makes a record each time.
+    static const StringC s_rpm("RPM", StringC::CC_ASCII);
+    static const StringC s_dpkg("DPKG", StringC::CC_ASCII);
+    static const StringC s_ia("IA", StringC::CC_ASCII);
+    static const StringC s_bea("BEA", StringC::CC_ASCII);
+    if (type.equalCI(s_rpm)) {
         return new RPMPackageInfoC(type);
     }
-    if (type.equalCI(StringC("DPKG", StringC::CC_ASCII))) {
+    if (type.equalCI(s_dpkg)) {
         return new DebPackageInfoC(type);
+    }
+    if (type.equalCI(s_ia)) {
+        return new IAPackageInfoC(type);
+    }
+    if (type.equalCI(s_bea)) {
+        return new BEAPackageInfoC(type);
     }
     return nullptr;
 }

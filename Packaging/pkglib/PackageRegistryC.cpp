@@ -1,9 +1,19 @@
 #include "Packaging/pkglib/PackageRegistryC.h"
 
+#include "Packaging/pkglib/BEARegistryPathCollectionC.h"
+#include "Packaging/pkglib/IARegistryPathCollectionC.h"
 #include "Packaging/pkglib/PackageRegistryPathCollectionC.h"
 
-// The registry readers add their collections here, null-terminated.
-const PackageRegistryC::CollectionAccessT PackageRegistryC::c_BuiltInCollections[] = {nullptr};
+namespace {
+
+PackageRegistryPathCollectionC& iaCollection() { return IARegistryPathCollectionC::Instance(); }
+PackageRegistryPathCollectionC& beaCollection() { return BEARegistryPathCollectionC::Instance(); }
+
+}  // namespace
+
+// The registry readers' collections, null-terminated: InstallAnywhere, BEA.
+const PackageRegistryC::CollectionAccessT PackageRegistryC::c_BuiltInCollections[] = {
+    iaCollection, beaCollection, nullptr};
 
 PackageRegistryC& PackageRegistryC::Current() {
     static PackageRegistryC* s_registry = [] {

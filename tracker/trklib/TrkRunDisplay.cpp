@@ -3,6 +3,7 @@
 // operation does nothing and nothing is cancelled.
 #include "tracker/trklib/TrkRunDisplay.h"
 
+#include "tracker/trklib/TrkProgressI.h"
 #include "tracker/trklib/TrkTrackerGUIC.h"
 
 namespace {
@@ -58,5 +59,17 @@ void FlushMessageQueue() {
 }
 
 bool IsCancelled() { return TrkTrackerGUIC::IsCancelled() != 0; }
+
+TrkProgressI& Progress() {
+    class RunProgressC : public TrkProgressI {
+    public:
+        void SetProgressMax(int maximum) override { TrkRunDisplay::SetProgressMax(maximum); }
+        void IncrementProgress() override { TrkRunDisplay::IncrementProgress(); }
+        void FlushMessageQueue() override { TrkRunDisplay::FlushMessageQueue(); }
+        bool IsCancelled() override { return TrkRunDisplay::IsCancelled(); }
+    };
+    static RunProgressC s_progress;
+    return s_progress;
+}
 
 }  // namespace TrkRunDisplay

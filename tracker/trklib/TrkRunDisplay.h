@@ -5,6 +5,7 @@
 #pragma once
 
 class ngi_OutputStringC;
+class TrkProgressI;
 
 namespace TrkRunDisplay {
 
@@ -22,5 +23,7 @@ void SetProgressMax(int max);
 void IncrementProgress();
 void FlushMessageQueue();
 bool IsCancelled();
+// The four progress calls above as the providers' progress front.
+TrkProgressI& Progress();
 
 }  // namespace TrkRunDisplay

@@ -14,20 +14,11 @@
 #include "tracker/trklib/JexSXTInventoryI.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
 #include "tracker/trklib/TrkProgressI.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
 
 TraceClassC s_trcPackages = {nullptr, "Tracker/Packages"};
-
-constexpr uint32_t c_msgStarted = 0xE0BD0050u;
-constexpr uint32_t c_msgFinished = 0xE0BD0051u;
-constexpr uint32_t c_errUnknown = 0xE0BD0104u;
-constexpr uint32_t c_errCancelled = 0xE0BD0118u;
-
-const char c_recStarted[] = "\x01\x01" "i\x01" "Started tracking packages";
-const char c_recFinished[] = "\x01\x01" "i\x01" "Finished tracking packages";
-const char c_recUnknown[] = "\x01\x01" "e\x01" "Unknown error.";
-const char c_recCancelled[] = "\x01\x01" "w\x01" "Inventory tracking was cancelled.";
 
 StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
 
@@ -62,9 +53,14 @@ TrkTrackPkgC::~TrkTrackPkgC() {}
 
 JexResultT TrkTrackPkgC::Track(JexSXTInventoryI* inventory, JexSXTTrackerI*, JexSXContextI*) {
     s_trcPackages("Started tracking packages\n", ArgListC());
-    EnvPreferencesC current;
-    StringArrayC* types = configuredTypes(m_Preferences != nullptr ? *m_Preferences : current);
-    log_LogManagerC::Instance().Log('G', 0, static_cast<ErrorT>(c_msgStarted), c_recStarted);
+    StringArrayC* types = nullptr;
+    if (m_Preferences != nullptr) {
+        types = configuredTypes(*m_Preferences);
+    } else {
+        EnvPreferencesC current;
+        types = configuredTypes(current);
+    }
+    log_LogManagerC::Instance().Log('G', 0, c_msgPackagesStarted, c_txtPackagesStarted);
 
     JexSXTInventoryEntityI* rootI = nullptr;
     const bool haveRoot = inventory != nullptr && succeeded(inventory->GetRootEntity(&rootI)) &&
@@ -101,12 +97,12 @@ JexResultT TrkTrackPkgC::Track(JexSXTInventoryI* inventory, JexSXTTrackerI*, Jex
     // would remove every package that was not reached.
     ErrorT result = typeFailure;
     if (cancelled) {
-        result = Error(c_errCancelled, c_recCancelled);
+        result = Error(c_msgCancelled, c_txtCancelled);
     } else if (!haveRoot) {
-        result = Error(c_errUnknown, c_recUnknown);
+        result = Error(c_msgUnknownError, c_txtUnknownError);
     }
     if (succeeded(result)) {
-        log_LogManagerC::Instance().Log('G', 0, static_cast<ErrorT>(c_msgFinished), c_recFinished);
+        log_LogManagerC::Instance().Log('G', 0, c_msgPackagesFinished, c_txtPackagesFinished);
     }
     s_trcPackages("Finished tracking packages\n", ArgListC());
     return toJexResult(result);

@@ -67,4 +67,9 @@ TRK_MSG(SearchNative, 0xE0BD00FE, "i", "Searching the native package database")
 TRK_MSG(SearchBrevant, 0xE0BD00FA, "i", "Searching for Brevant packages")
 TRK_MSG(SearchSoftware, 0xE0BD00F5, "i", "Searching for software")
 
+// The providers.
+TRK_MSG(PackagesStarted, 0xE0BD0050, "i", "Started tracking packages")
+TRK_MSG(PackagesFinished, 0xE0BD0051, "i", "Finished tracking packages")
+TRK_MSG(UnknownError, 0xE0BD0104, "e", "Unknown error.")
+
 #undef TRK_MSG

@@ -12,7 +12,9 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkJavaSxpTrackerC.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackPkgC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -94,12 +96,17 @@ ErrorT TrkUnixTrackerC::TrackPackages() {
     ErrorT result = 0;
     if (TrkPrefFlag(m_Preferences, "PlatformSpecificPackages")) {
         TrkProgressText(nullptr, c_msgSearchNative, c_txtSearchNative);
-        // The native package trackers come with the software inventory.
+        TrkTrackPkgC packages(&m_Preferences, &TrkRunDisplay::Progress());
+        result = static_cast<ErrorT>(packages.Track(m_Inventory, nullptr, nullptr));
         TrkRunDisplay::NextStatusItem(succeeded(result));
     }
     if (succeeded(result) && TrkPrefFlag(m_Preferences, "CorvanePackages")) {
         TrkProgressText(nullptr, c_msgSearchBrevant, c_txtSearchBrevant);
-        // The deployed and live package trackers come with the package cache.
+        // The deployed packages of the package cache come with the cache.
+        if (!TrkPrefText(m_Preferences, "PkgLiveDirectory").isEmpty()) {
+            TrkJavaSxpTrackerC live(&m_Preferences);
+            result = static_cast<ErrorT>(live.Track(m_Inventory, nullptr, nullptr));
+        }
         TrkRunDisplay::NextStatusItem(succeeded(result));
     }
     return result;

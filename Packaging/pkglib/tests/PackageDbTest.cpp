@@ -111,6 +111,7 @@ TEST_F(PackageDbTest, TypesAreStoredInOrderAndEveryTypeIsTried) {
         {"RPM,,DPKG", c_errPkgDbListType, {"E1AA012D"},
          {{"/etc/delta", "DPKG:delta 4.0"}, {"/opt/tinya/file.txt", "RPM:tinya 4:1.2-3"}}},
         {"", 0, {}, {{"/etc/delta", ""}}},
+        {"IA,BEA", 0, {}, {{"/etc/delta", ""}}},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.types);

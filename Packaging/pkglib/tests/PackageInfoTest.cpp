@@ -4,7 +4,9 @@
 #include <ctime>
 #include <string>
 
+#include "Packaging/pkglib/BEAPackageC.h"
 #include "Packaging/pkglib/DebPackageInfoC.h"
+#include "Packaging/pkglib/IAPackageC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/RPMPackageInfoC.h"
@@ -139,11 +141,14 @@ TEST(PackageInfoTest, NewPackageMakesTheRecordClassOfItsType) {
     EXPECT_NE(nullptr, dynamic_cast<DebPackageInfoC*>(deb));
     EXPECT_EQ("rpm", str(rpm->getType())) << "the type as passed";
     EXPECT_FALSE(rpm->getVersion().isValid());
-    for (const char* other : {"OSX", "", "DPKGX", "ia"}) {
+    PackageInfoC* ia = PackageInfoC::NewPackage(s("ia"));
+    PackageInfoC* bea = PackageInfoC::NewPackage(s("Bea"));
+    EXPECT_NE(nullptr, dynamic_cast<IAPackageInfoC*>(ia));
+    EXPECT_NE(nullptr, dynamic_cast<BEAPackageInfoC*>(bea));
+    for (const char* other : {"OSX", "", "DPKGX", "IA "}) {
         EXPECT_EQ(nullptr, PackageInfoC::NewPackage(s(other))) << other;
     }
-    delete rpm;
-    delete deb;
+    for (PackageInfoC* p : {rpm, deb, ia, bea}) delete p;
     ScriptedPackageC base;
     EXPECT_EQ(-1, base.PackageInfoC::setFromPackagePath(FileNameC(s("/x/y.rpm"))));
 }

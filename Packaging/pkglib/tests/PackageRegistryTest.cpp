@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Packaging/pkglib/BEAPackageC.h"
 #include "Packaging/pkglib/DebPackageListerC.h"
+#include "Packaging/pkglib/IAPackageC.h"
 #include "Packaging/pkglib/PackageInfoCollectionC.h"
 #include "Packaging/pkglib/PackageRegistryC.h"
 #include "Packaging/pkglib/PackageRegistryInfoC.h"
@@ -74,8 +76,11 @@ TEST_F(PackageRegistryTest, NewPackageListerServesRpmAndDpkgWithTheirFlags) {
     PackageListerC* deb = PackageListerC::NewPackageLister(s("Dpkg"), 1);
     ASSERT_NE(nullptr, dynamic_cast<DebPackageListerC*>(deb));
     EXPECT_EQ(1u, deb->m_Flags);
-    delete rpm;
-    delete deb;
+    PackageListerC* ia = PackageListerC::NewPackageLister(s("ia"), 2);
+    EXPECT_NE(nullptr, dynamic_cast<IAPackageListerC*>(ia));
+    PackageListerC* bea = PackageListerC::NewPackageLister(s("BEA"), 2);
+    EXPECT_NE(nullptr, dynamic_cast<BEAPackageListerC*>(bea));
+    for (PackageListerC* l : {rpm, deb, ia, bea}) delete l;
     for (const char* other : {"OSX", "", "RPM ", "deb"}) {
         EXPECT_EQ(nullptr, PackageListerC::NewPackageLister(s(other), 2)) << other;
     }

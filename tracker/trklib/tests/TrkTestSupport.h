@@ -1,6 +1,8 @@
 // Oracles and helpers shared by the inventory tests.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "common/cmnlib/tests/ForkChild.h"
@@ -31,5 +33,31 @@ inline bool wellFormed(const std::string& path) {
 }
 
 inline long liveObjects() { return ComServerCounterC::GetCount(); }
+
+// TZ holds zone while the object lives; the previous value comes back.
+class TimeZoneT {
+public:
+    explicit TimeZoneT(const char* zone) {
+        const char* old = getenv("TZ");
+        m_had = old != nullptr;
+        if (m_had) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~TimeZoneT() {
+        if (m_had) {
+            setenv("TZ", m_old.c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    TimeZoneT(const TimeZoneT&) = delete;
+    TimeZoneT& operator=(const TimeZoneT&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
 
 }  // namespace trktest

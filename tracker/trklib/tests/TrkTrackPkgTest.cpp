@@ -204,12 +204,9 @@ TEST_F(TrackPkgTest, TypesAreListedInTheirOrderWithTheirEvidence) {
 }
 
 TEST_F(TrackPkgTest, ElementsCarryVersionDateArchitectureAndPropertiesInOrder) {
-    const char* saved = getenv("TZ");
-    const std::string oldTz = saved != nullptr ? saved : "";
     for (const char* zone : {"UTC", "IST-5:30"}) {
         SCOPED_TRACE(zone);
-        setenv("TZ", zone, 1);
-        tzset();
+        trktest::TimeZoneT inZone(zone);
         TrkInventoryC* inventory = new TrkInventoryC;
         inventory->AddRef();
         ASSERT_EQ(0, track(*inventory, "DPKG,RPM", nullptr));
@@ -237,12 +234,6 @@ TEST_F(TrackPkgTest, ElementsCarryVersionDateArchitectureAndPropertiesInOrder) {
         EXPECT_NE(std::string::npos, tinyb.find(" |Name=Publisher;Value=Test Vendor;"));
         inventory->Release();
     }
-    if (saved != nullptr) {
-        setenv("TZ", oldTz.c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
 }
 
 TEST_F(TrackPkgTest, ACancellationStopsBeforeTheNextTypeAndFails) {
