@@ -27,11 +27,13 @@
 #include "tracker/trklib/TrkHWFactoryM.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
+#include "tracker/trklib/TrkHardwareFactories.h"
 #include "tracker/trklib/TrkTrackUnixHardwareC.h"
 #include "tracker/trklib/tests/HWTestSupport.h"
 
 using hwtest::bytes;
 using hwtest::u8;
+using testsupport::runTool;
 
 namespace {
 
@@ -216,11 +218,13 @@ protected:
 
     // The machine hive's configuration; hardware holds the text after the
     // Hardware key's own section (none when null).
-    void configure(const char* hardware) {
+    void configure(const char* hardware, bool whole = false) {
         static int s_files = 0;
         const std::string path = m_Dir.file("machine" + std::to_string(++s_files) + ".ini");
         std::string text = "[Corvane\\Tracker\\CurrentVersion]\nx=1\n";
-        if (hardware != nullptr) {
+        if (whole) {
+            text += hardware;
+        } else if (hardware != nullptr) {
             text += "[Corvane\\Tracker\\CurrentVersion\\Linux\\Hardware]\n" + std::string(hardware);
         }
         ASSERT_TRUE(cmntest::writeFile(path, text));
@@ -340,6 +344,38 @@ TEST_F(DriverTest, AnUnsetLocaleComesBackSetAndEmpty) {
     EXPECT_EQ("", envText("LC_ALL"));
     EXPECT_EQ("C", seen().m_LcAll);
     unsetenv("LC_ALL");
+}
+
+TEST_F(DriverTest, TheSampleLinuxConfigurationGivesAWholeInventory) {
+    configure(cmntest::readFile(std::string(HW_TEST_DATA) + "/linux-hardware.ini").c_str(), true);
+    const std::string path = m_Dir.file("whole.xml");
+    // The SMBIOS reader reads once per process: the run has a child of its own.
+    const cmntest::ChildResultT child = cmntest::runChild(m_Dir.path(), "", [this, &path]() {
+        if (TrkRegisterHardwareProviders(ComRegistryC::Instance()) != 0) return 1;
+        if (track() != 0) return 2;
+        const FileNameC file(u8(path.c_str()));
+        return XmlSaveFile(&file, m_Doc) == 0 ? 0 : 3;
+    });
+    ASSERT_TRUE(child.m_exited);
+    ASSERT_EQ(0, child.m_code);
+    EXPECT_TRUE(trktest::wellFormed(path));
+    const std::string text = cmntest::readFile(path);
+    const size_t first = text.find("<Hardware ");
+    EXPECT_EQ(first, text.find("<Hardware Class=\"TQM_ComputerSystem\"")) << text.substr(0, 2000);
+    for (const char* cls : {"TQM_Processor", "TQM_PhysicalMemory", "TQM_OperatingSystem",
+                            "TQM_NetworkAdapterConfiguration", "TQM_SystemEnclosure", "TQM_Process"}) {
+        EXPECT_NE(std::string::npos, text.find(std::string("Class=\"") + cls + "\"")) << cls;
+    }
+    const std::string logged = log();
+    EXPECT_NE(std::string::npos,
+              logged.find("Failed to load UnixIBMDB2 provider for TQM_IBM_DB2 class: error 0x80000005"))
+        << logged;
+    if (runTool({"/usr/sbin/dmidecode", "-s", "bios-vendor"}).m_status != 0) {
+        EXPECT_EQ(std::string::npos, text.find("Class=\"TQM_BIOS\""));
+        EXPECT_NE(std::string::npos,
+                  logged.find("WARNING: The LinuxBIOS provider of the TQM_BIOS class failed"))
+            << logged;
+    }
 }
 
 }  // namespace
