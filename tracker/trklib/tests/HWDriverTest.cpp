@@ -54,15 +54,15 @@ std::string envText(const char* name) {
     return v != nullptr ? v : "<unset>";
 }
 
-// A provider of its own counting, not derived from HWClass_Unix: writes
-// the properties the sort and the empty-value rule are about.
-class PlainHWC : public HWClassI {
+// A component of its own counting (not HWClass_Unix's) answering I as iid.
+template <class I, const JEXGUID& Iid>
+class OwnCountingM : public I {
 public:
-    virtual ~PlainHWC() {}
+    virtual ~OwnCountingM() {}
     JexResultT QueryInterface(const JEXGUID& iid, void** out) override {
         *out = nullptr;
-        if (iid == IID_IUnknown || iid == IID_TQMHWClass) {
-            *out = static_cast<HWClassI*>(this);
+        if (iid == IID_IUnknown || iid == Iid) {
+            *out = static_cast<I*>(this);
             AddRef();
             return 0;
         }
@@ -78,6 +78,12 @@ public:
         if (left == 0) delete this;
         return left;
     }
+    JexLongT m_Count = 0;
+};
+
+// Writes the properties the sort and the empty-value rule are about.
+class PlainHWC : public OwnCountingM<HWClassI, IID_TQMHWClass> {
+public:
     JexResultT GetInventory(HWInstanceArray& all, StringC cls, const PropertyMap& params) override {
         seen().m_Calls.push_back("plain:" + bytes(cls));
         seen().m_LcAll = envText("LC_ALL");
@@ -99,7 +105,6 @@ public:
         return 0;
     }
     JexResultT PopulateInstance(HWInstanceRef) override { return 0; }
-    JexLongT m_Count = 0;
 };
 
 // Appends one instance with evidence of its own, then fails.
@@ -113,28 +118,8 @@ public:
 };
 
 // Writes its element into the document itself.
-class SelfTrackingC : public JexSXTCIMProviderI {
+class SelfTrackingC : public OwnCountingM<JexSXTCIMProviderI, IID_JexSXTCIMProvider> {
 public:
-    virtual ~SelfTrackingC() {}
-    JexResultT QueryInterface(const JEXGUID& iid, void** out) override {
-        *out = nullptr;
-        if (iid == IID_IUnknown || iid == IID_JexSXTCIMProvider) {
-            *out = static_cast<JexSXTCIMProviderI*>(this);
-            AddRef();
-            return 0;
-        }
-        return toJexResult(c_errNoInterface);
-    }
-    JexLongT AddRef() override {
-        ComServerCounterC::Increment();
-        return ++m_Count;
-    }
-    JexLongT Release() override {
-        ComServerCounterC::Decrement();
-        const JexLongT left = --m_Count;
-        if (left == 0) delete this;
-        return left;
-    }
     JexResultT SetClassName(char* cls) override {
         m_Class = cls;
         seen().m_Calls.push_back(std::string("self-name:") + cls);
@@ -150,7 +135,6 @@ public:
         rootI->Release();
         return 0;
     }
-    JexLongT m_Count = 0;
     std::string m_Class;
 };
 

@@ -21,18 +21,11 @@ using hwtest::bytes;
 using hwtest::hasProp;
 using hwtest::prop;
 using hwtest::script;
+using hwtest::HeldT;
 using hwtest::u8;
 using testsupport::runTool;
 
 namespace {
-
-template <class T>
-struct HeldT {
-    HeldT() : p(new T) { p->AddRef(); }
-    ~HeldT() { p->Release(); }
-    T* operator->() { return p; }
-    T* p;
-};
 
 void parse(SMBiosInfoC& reader, const std::string& text) {
     reader.Parse(hwtest::splitLines(text));

@@ -25,24 +25,12 @@ using hwtest::bytes;
 using hwtest::hasProp;
 using hwtest::prop;
 using hwtest::script;
+using hwtest::HeldT;
+using hwtest::useTool;
 using hwtest::u8;
 using testsupport::runTool;
 
 namespace {
-
-template <class T>
-struct HeldT {
-    HeldT() : p(new T) { p->AddRef(); }
-    ~HeldT() { p->Release(); }
-    T* operator->() { return p; }
-    T* p;
-};
-
-void useTool(HWToolTableC::ToolT tool, const std::string& path) {
-    StringArrayC list;
-    list.add(u8(path.c_str()));
-    HWToolTableC::SetOverride(tool, list);
-}
 
 TEST(HWSystemToolsTest, MemoryCapacityIsMemTotalInBytes) {
     HeldT<HWClass_LinuxPhysicalMemory> p;
