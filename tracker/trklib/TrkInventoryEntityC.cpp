@@ -49,6 +49,17 @@ StringC fromSys8(const char* p) { return StringC(p, StringC::CC_SYS8); }
 
 JexStringT toSys8Copy(const StringC& s) { return JexStringTC(s, JexStringTC::OUT_PARAM).value(); }
 
+// The tag and attribute names of Property children, one shared body each:
+// an inventory holds hundreds of thousands of them.
+enum PropertyTextE { PROPERTY_TAG = 0, PROPERTY_NAME = 1, PROPERTY_VALUE = 2, PROPERTY_EVIDENCE = 3 };
+
+const StringC& propertyText(PropertyTextE which) {
+    static const StringC* const s_Texts[] = {
+        new StringC("Property", StringC::CC_ASCII), new StringC("Name", StringC::CC_ASCII),
+        new StringC("Value", StringC::CC_ASCII), new StringC("Evidence", StringC::CC_ASCII)};
+    return *s_Texts[which];
+}
+
 bool tagMatches(const StringC& type, TrkInventoryEntityC* e) {
     return type.isEmpty() || e->m_Type == type;
 }
@@ -422,6 +433,11 @@ ErrorT TrkInventoryEntityC::RemoveEntity(TrkInventoryEntityC* entity) {
     return 0;
 }
 
+void TrkInventoryEntityC::UnlinkChild(TrkInventoryEntityC* child) {
+    ListDoubleC::remove(child);
+    child->Release();
+}
+
 ErrorT TrkInventoryEntityC::CalculateMD5(StringC* digest, bool recurse) {
     if (digest == nullptr) {
         CMN_ASSERT_MSG(false, "p_MD5");
@@ -461,10 +477,10 @@ ErrorT TrkInventoryEntityC::CalculateMD5(MD5& digest, bool recurse) {
 ErrorT TrkInventoryEntityC::AddProperty(StringC name, StringC value) {
     if (name.isEmpty()) return c_errFailure;
     TrkInventoryEntityC* p = nullptr;
-    const ErrorT err = CreateEntity(StringC("Property", StringC::CC_ASCII), &p);
+    const ErrorT err = CreateEntity(propertyText(PROPERTY_TAG), &p);
     if (err != 0) return err;
-    p->Add(StringC("Name", StringC::CC_ASCII), name);
-    p->Add(StringC("Value", StringC::CC_ASCII), value);
+    p->Add(propertyText(PROPERTY_NAME), name);
+    p->Add(propertyText(PROPERTY_VALUE), value);
     AddEntity(p, nullptr);
     p->Release();
     return 0;
@@ -474,11 +490,11 @@ ErrorT TrkInventoryEntityC::AddProperty(StringC name, StringC value, StringC evi
                                         BooleanT allowEmptyValue) {
     if (name.isEmpty() || (value.isEmpty() && !allowEmptyValue)) return c_errFailure;
     TrkInventoryEntityC* p = nullptr;
-    const ErrorT err = CreateEntity(StringC("Property", StringC::CC_ASCII), &p);
+    const ErrorT err = CreateEntity(propertyText(PROPERTY_TAG), &p);
     if (err != 0) return err;
-    p->Add(StringC("Name", StringC::CC_ASCII), name);
-    p->Add(StringC("Value", StringC::CC_ASCII), value);
-    if (!evidence.isEmpty()) p->Add(StringC("Evidence", StringC::CC_ASCII), evidence);
+    p->Add(propertyText(PROPERTY_NAME), name);
+    p->Add(propertyText(PROPERTY_VALUE), value);
+    if (!evidence.isEmpty()) p->Add(propertyText(PROPERTY_EVIDENCE), evidence);
     AddEntity(p, nullptr);
     p->Release();
     return 0;

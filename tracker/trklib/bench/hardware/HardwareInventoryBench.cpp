@@ -1,8 +1,8 @@
 // The hardware inventory of this machine through the driver: the sample
 // Linux configuration whole, and each of its classes alone.
 //
-//   tracker_trklib_bench                       Google Benchmark runs
-//   tracker_trklib_bench --inventory OUT.xml   one whole inventory, saved
+//   tracker_hardware_bench                     Google Benchmark runs
+//   tracker_hardware_bench --inventory OUT.xml one whole inventory, saved
 //
 // scripts/bench-hardware runs the second form beside lshw and a shell
 // script gathering the same facts.
