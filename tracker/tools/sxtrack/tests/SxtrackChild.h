@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ctime>
 #include <cstdlib>
 #include <string>
@@ -237,6 +238,16 @@ inline bool inOrder(const std::string& p_Text, const std::vector<std::string>& p
         at += part.size();
     }
     return true;
+}
+
+// The files below dir, at any depth.
+inline std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (e.is_regular_file()) out.push_back(e.path().string());
+    }
+    return out;
 }
 
 }  // namespace sxttest

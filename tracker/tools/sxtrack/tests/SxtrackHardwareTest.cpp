@@ -4,7 +4,6 @@
 // succeeds.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,10 @@ namespace {
 
 using sxttest::SxtrackT;
 
-std::vector<std::string> keptFiles(const std::string& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
-        if (e.is_regular_file()) out.push_back(e.path().string());
-    }
-    return out;
-}
-
 TEST(SxtrackHardwareTest, TheSampleLinuxClassesEnterTheInventory) {
     SxtrackT sxt(sxttest::baseIni() + cmntest::readFile(SXTRACK_HARDWARE_INI));
     ASSERT_EQ(0, sxt.run()) << sxt.log();
-    const std::vector<std::string> kept = keptFiles(sxt.file("data/inventory"));
+    const std::vector<std::string> kept = sxttest::filesIn(sxt.file("data/inventory"));
     ASSERT_EQ(1U, kept.size()) << sxt.log();
     const testsupport::ToolResultT lint = testsupport::runTool({"xmllint", "--noout", kept[0]}, "", true);
     EXPECT_EQ(0, lint.m_status) << lint.m_out;
