@@ -7,6 +7,9 @@
 #include "tracker/trklib/HWClass_LinuxDiskDrive.h"
 #include "tracker/trklib/HWClass_LinuxNetworkAdapterConfiguration.h"
 #include "tracker/trklib/HWClass_LinuxProcessor.h"
+#include "tracker/trklib/HWClass_LinuxSMBiosClasses.h"
+#include "tracker/trklib/HWClass_LinuxSystemTools.h"
+#include "tracker/trklib/HWClass_UnixSystemEnclosure.h"
 #include "tracker/trklib/HWClass_UnixComputerSystem.h"
 #include "tracker/trklib/HWClass_UnixNetworkAdapterConfiguration.h"
 #include "tracker/trklib/HWClass_UnixOperatingSystem.h"
@@ -50,6 +53,14 @@ TRK_HW_FACTORY(LinuxOperatingSystem)
 TRK_HW_FACTORY(LinuxNetworkAdapterConfiguration)
 TRK_HW_FACTORY(LinuxProcessor)
 TRK_HW_FACTORY(LinuxDiskDrive)
+TRK_HW_FACTORY(UnixSystemEnclosure)
+TRK_HW_FACTORY(LinuxComputerSystem)
+TRK_HW_FACTORY(LinuxVideoController)
+TRK_HW_FACTORY(LinuxPhysicalMemory)
+TRK_HW_FACTORY(LinuxBIOS)
+TRK_HW_FACTORY(LinuxSystemEnclosure)
+TRK_HW_FACTORY(LinuxComputerSystemProduct)
+TRK_HW_FACTORY(LinuxProcess)
 
 namespace {
 
@@ -60,19 +71,19 @@ const TrkHWProviderRowT c_rows[] = {
     TRK_HW_ROW(UnixComputerSystemFixup, &TrkTrackUnixComputerSystemFixupFactoryC::Clone),
     TRK_HW_ROW(UnixOperatingSystem, &TrkTrackUnixOperatingSystemFactoryC::Clone),
     TRK_HW_ROW(UnixNetworkAdapterConfiguration, &TrkTrackUnixNetworkAdapterConfigurationFactoryC::Clone),
-    TRK_HW_ROW(UnixSystemEnclosure, nullptr),
+    TRK_HW_ROW(UnixSystemEnclosure, &TrkTrackUnixSystemEnclosureFactoryC::Clone),
     TRK_HW_ROW(UnixIBMDB2, nullptr),
-    TRK_HW_ROW(LinuxComputerSystem, nullptr),
+    TRK_HW_ROW(LinuxComputerSystem, &TrkTrackLinuxComputerSystemFactoryC::Clone),
     TRK_HW_ROW(LinuxOperatingSystem, &TrkTrackLinuxOperatingSystemFactoryC::Clone),
     TRK_HW_ROW(LinuxNetworkAdapterConfiguration, &TrkTrackLinuxNetworkAdapterConfigurationFactoryC::Clone),
-    TRK_HW_ROW(LinuxVideoController, nullptr),
-    TRK_HW_ROW(LinuxPhysicalMemory, nullptr),
+    TRK_HW_ROW(LinuxVideoController, &TrkTrackLinuxVideoControllerFactoryC::Clone),
+    TRK_HW_ROW(LinuxPhysicalMemory, &TrkTrackLinuxPhysicalMemoryFactoryC::Clone),
     TRK_HW_ROW(LinuxProcessor, &TrkTrackLinuxProcessorFactoryC::Clone),
     TRK_HW_ROW(LinuxDiskDrive, &TrkTrackLinuxDiskDriveFactoryC::Clone),
-    TRK_HW_ROW(LinuxBIOS, nullptr),
-    TRK_HW_ROW(LinuxSystemEnclosure, nullptr),
-    TRK_HW_ROW(LinuxComputerSystemProduct, nullptr),
-    TRK_HW_ROW(LinuxProcess, nullptr),
+    TRK_HW_ROW(LinuxBIOS, &TrkTrackLinuxBIOSFactoryC::Clone),
+    TRK_HW_ROW(LinuxSystemEnclosure, &TrkTrackLinuxSystemEnclosureFactoryC::Clone),
+    TRK_HW_ROW(LinuxComputerSystemProduct, &TrkTrackLinuxComputerSystemProductFactoryC::Clone),
+    TRK_HW_ROW(LinuxProcess, &TrkTrackLinuxProcessFactoryC::Clone),
 };
 
 constexpr size_t c_rowCount = sizeof c_rows / sizeof c_rows[0];

@@ -1,5 +1,6 @@
 // Fuzzes the hardware class parsers: any bytes, cut into lines, as
-// /proc/cpuinfo, /proc/partitions, ifconfig output and a routing table.
+// /proc/cpuinfo, /proc/partitions, ifconfig output, a routing table,
+// dmidecode output and lspci and ps lines.
 // Nothing may crash or leak.
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include "common/string/api/StringArrayC.h"
 #include "tracker/trklib/HWClass_LinuxDiskDrive.h"
 #include "tracker/trklib/HWClass_LinuxProcessor.h"
+#include "tracker/trklib/HWClass_LinuxSystemTools.h"
 #include "tracker/trklib/HWClass_UnixNetworkAdapterConfiguration.h"
 #include "tracker/trklib/HWRouteTableC.h"
 #include "tracker/trklib/HWToolTableC.h"
+#include "tracker/trklib/SMBiosInfoC.h"
 
 namespace {
 
@@ -65,6 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const StringArrayC devices = HWClass_LinuxDiskDrive::DeviceNames(lines);
         if (devices.size() > lines.size()) abort();
         (void)HWRouteTableC::DefaultGateway(lines, cls);
+        withProvider<HWClass_LinuxVideoController>(
+            [](HWClass_LinuxVideoController* p, const StringArrayC& l) {
+                HWInstanceArray all;
+                (void)p->AddControllers(all, StringC("C", StringC::CC_ASCII), l);
+            },
+            lines);
+        HWInstanceArray processes;
+        HWClass_LinuxProcess::AddProcesses(processes, cls, lines);
+        if (processes.size() > lines.size()) abort();
+        SMBiosInfoC reader;
+        reader.Parse(lines);
+        if (reader.m_SMBiosData.size() > lines.size()) abort();
+        (void)reader.getDMIValue(1, StringC("Serial Number", StringC::CC_ASCII));
+        (void)SMBiosInfoC::ChassisNameToID(lines.size() > 0 ? lines[0] : cls);
     }
     if (ComServerCounterC::GetCount() != before) abort();
     return 0;

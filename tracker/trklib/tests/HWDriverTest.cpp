@@ -27,11 +27,13 @@
 #include "tracker/trklib/TrkHWFactoryM.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
+#include "tracker/trklib/TrkHardwareFactories.h"
 #include "tracker/trklib/TrkTrackUnixHardwareC.h"
 #include "tracker/trklib/tests/HWTestSupport.h"
 
 using hwtest::bytes;
 using hwtest::u8;
+using testsupport::runTool;
 
 namespace {
 
@@ -52,15 +54,15 @@ std::string envText(const char* name) {
     return v != nullptr ? v : "<unset>";
 }
 
-// A provider of its own counting, not derived from HWClass_Unix: writes
-// the properties the sort and the empty-value rule are about.
-class PlainHWC : public HWClassI {
+// A component of its own counting (not HWClass_Unix's) answering I as iid.
+template <class I, const JEXGUID& Iid>
+class OwnCountingM : public I {
 public:
-    virtual ~PlainHWC() {}
+    virtual ~OwnCountingM() {}
     JexResultT QueryInterface(const JEXGUID& iid, void** out) override {
         *out = nullptr;
-        if (iid == IID_IUnknown || iid == IID_TQMHWClass) {
-            *out = static_cast<HWClassI*>(this);
+        if (iid == IID_IUnknown || iid == Iid) {
+            *out = static_cast<I*>(this);
             AddRef();
             return 0;
         }
@@ -76,6 +78,12 @@ public:
         if (left == 0) delete this;
         return left;
     }
+    JexLongT m_Count = 0;
+};
+
+// Writes the properties the sort and the empty-value rule are about.
+class PlainHWC : public OwnCountingM<HWClassI, IID_TQMHWClass> {
+public:
     JexResultT GetInventory(HWInstanceArray& all, StringC cls, const PropertyMap& params) override {
         seen().m_Calls.push_back("plain:" + bytes(cls));
         seen().m_LcAll = envText("LC_ALL");
@@ -97,7 +105,6 @@ public:
         return 0;
     }
     JexResultT PopulateInstance(HWInstanceRef) override { return 0; }
-    JexLongT m_Count = 0;
 };
 
 // Appends one instance with evidence of its own, then fails.
@@ -111,28 +118,8 @@ public:
 };
 
 // Writes its element into the document itself.
-class SelfTrackingC : public JexSXTCIMProviderI {
+class SelfTrackingC : public OwnCountingM<JexSXTCIMProviderI, IID_JexSXTCIMProvider> {
 public:
-    virtual ~SelfTrackingC() {}
-    JexResultT QueryInterface(const JEXGUID& iid, void** out) override {
-        *out = nullptr;
-        if (iid == IID_IUnknown || iid == IID_JexSXTCIMProvider) {
-            *out = static_cast<JexSXTCIMProviderI*>(this);
-            AddRef();
-            return 0;
-        }
-        return toJexResult(c_errNoInterface);
-    }
-    JexLongT AddRef() override {
-        ComServerCounterC::Increment();
-        return ++m_Count;
-    }
-    JexLongT Release() override {
-        ComServerCounterC::Decrement();
-        const JexLongT left = --m_Count;
-        if (left == 0) delete this;
-        return left;
-    }
     JexResultT SetClassName(char* cls) override {
         m_Class = cls;
         seen().m_Calls.push_back(std::string("self-name:") + cls);
@@ -148,7 +135,6 @@ public:
         rootI->Release();
         return 0;
     }
-    JexLongT m_Count = 0;
     std::string m_Class;
 };
 
@@ -216,11 +202,13 @@ protected:
 
     // The machine hive's configuration; hardware holds the text after the
     // Hardware key's own section (none when null).
-    void configure(const char* hardware) {
+    void configure(const char* hardware, bool whole = false) {
         static int s_files = 0;
         const std::string path = m_Dir.file("machine" + std::to_string(++s_files) + ".ini");
         std::string text = "[Corvane\\Tracker\\CurrentVersion]\nx=1\n";
-        if (hardware != nullptr) {
+        if (whole) {
+            text += hardware;
+        } else if (hardware != nullptr) {
             text += "[Corvane\\Tracker\\CurrentVersion\\Linux\\Hardware]\n" + std::string(hardware);
         }
         ASSERT_TRUE(cmntest::writeFile(path, text));
@@ -340,6 +328,38 @@ TEST_F(DriverTest, AnUnsetLocaleComesBackSetAndEmpty) {
     EXPECT_EQ("", envText("LC_ALL"));
     EXPECT_EQ("C", seen().m_LcAll);
     unsetenv("LC_ALL");
+}
+
+TEST_F(DriverTest, TheSampleLinuxConfigurationGivesAWholeInventory) {
+    configure(cmntest::readFile(std::string(HW_TEST_DATA) + "/linux-hardware.ini").c_str(), true);
+    const std::string path = m_Dir.file("whole.xml");
+    // The SMBIOS reader reads once per process: the run has a child of its own.
+    const cmntest::ChildResultT child = cmntest::runChild(m_Dir.path(), "", [this, &path]() {
+        if (TrkRegisterHardwareProviders(ComRegistryC::Instance()) != 0) return 1;
+        if (track() != 0) return 2;
+        const FileNameC file(u8(path.c_str()));
+        return XmlSaveFile(&file, m_Doc) == 0 ? 0 : 3;
+    });
+    ASSERT_TRUE(child.m_exited);
+    ASSERT_EQ(0, child.m_code);
+    EXPECT_TRUE(trktest::wellFormed(path));
+    const std::string text = cmntest::readFile(path);
+    const size_t first = text.find("<Hardware ");
+    EXPECT_EQ(first, text.find("<Hardware Class=\"TQM_ComputerSystem\"")) << text.substr(0, 2000);
+    for (const char* cls : {"TQM_Processor", "TQM_PhysicalMemory", "TQM_OperatingSystem",
+                            "TQM_NetworkAdapterConfiguration", "TQM_SystemEnclosure", "TQM_Process"}) {
+        EXPECT_NE(std::string::npos, text.find(std::string("Class=\"") + cls + "\"")) << cls;
+    }
+    const std::string logged = log();
+    EXPECT_NE(std::string::npos,
+              logged.find("Failed to load UnixIBMDB2 provider for TQM_IBM_DB2 class: error 0x80000005"))
+        << logged;
+    if (runTool({"/usr/sbin/dmidecode", "-s", "bios-vendor"}).m_status != 0) {
+        EXPECT_EQ(std::string::npos, text.find("Class=\"TQM_BIOS\""));
+        EXPECT_NE(std::string::npos,
+                  logged.find("WARNING: The LinuxBIOS provider of the TQM_BIOS class failed"))
+            << logged;
+    }
 }
 
 }  // namespace

@@ -109,6 +109,17 @@ TEST(HWFactoryTest, RegistrationBindsEveryBuiltProviderByName) {
         EXPECT_EQ(guidText(*rows[i].m_Clsid), guidText(id));
         EXPECT_EQ(0U, object->Release());
     }
+    // The processor provider reads /proc/cpuinfo; the fix-up reports nothing.
+    for (const char* name : {"LinuxProcessor", "UnixComputerSystemFixup"}) {
+        std::string text = name;
+        IUnknown* object = nullptr;
+        ASSERT_EQ(0, names->GetInstance(&text[0], IID_TQMHWClass, &object));
+        HWClassI* provider = static_cast<HWClassI*>(static_cast<void*>(object));
+        HWInstanceArray all;
+        EXPECT_EQ(0, provider->GetInventory(all, u8("TQM_Processor"), PropertyMap()));
+        EXPECT_EQ(text == "LinuxProcessor", all.size() > 0) << name;
+        EXPECT_EQ(0U, provider->Release());
+    }
     EXPECT_EQ(start, trktest::liveObjects());
     names->Release();
 }

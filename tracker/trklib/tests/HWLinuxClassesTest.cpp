@@ -28,20 +28,14 @@
 using hwtest::bytes;
 using hwtest::hasProp;
 using hwtest::prop;
+using hwtest::HeldT;
+using hwtest::PrefsT;
 using hwtest::u8;
 using testsupport::runTool;
 
 namespace {
 
 // Providers live on the heap and go with their last reference.
-template <class T>
-struct HeldT {
-    HeldT() : p(new T) { p->AddRef(); }
-    ~HeldT() { p->Release(); }
-    T* operator->() { return p; }
-    T* p;
-};
-
 std::string block(int processor, int physical, const char* extra = "") {
     std::ostringstream out;
     out << "processor\t: " << processor << "\n"
@@ -173,29 +167,6 @@ TEST(HWProcessorTest, ThisMachineAgreesWithLscpu) {
         }
     }
 }
-
-// The process's preferences hold exactly the given values while it lives.
-class PrefsT {
-public:
-    explicit PrefsT(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (auto& v : values) {
-            env().Get(env_EnvOptsC(u8(v.first), 0)).Set(u8(v.second));
-            m_Names.push_back(v.first);
-        }
-        SXContextC::Current().SetEnv(env());
-    }
-    ~PrefsT() {
-        for (const char* n : m_Names) env().Remove(u8(n));
-        SXContextC::Current().SetEnv(env());
-    }
-    static env_EnvironmentC& env() {
-        static env_EnvironmentC* e = new env_EnvironmentC();
-        return *e;
-    }
-
-private:
-    std::vector<const char*> m_Names;
-};
 
 TEST(HWComputerSystemTest, UserTextsDomainAndTotalsOfTheClassesBefore) {
     struct CaseT {

@@ -8,6 +8,9 @@
 #include "common/error/api/ResultCodes.h"
 #include "common/testsupport/SlotIndex.h"
 #include "tracker/trklib/HWClass_Unix.h"
+#include "tracker/trklib/HWClass_UnixComputerSystem.h"
+#include "tracker/trklib/HWClass_UnixNetworkAdapterConfiguration.h"
+#include "tracker/trklib/HWClass_UnixSystemEnclosure.h"
 #include "tracker/trklib/JexSXTCIMProviderI.h"
 #include "tracker/trklib/TrkTrackHardwareC.h"
 #include "tracker/trklib/TrkTrackUnixHardwareC.h"
@@ -131,6 +134,13 @@ TEST(HWModelTest, SlotOrders) {
     EXPECT_EQ(4, vtableSlot(&HWClassI::PopulateInstance));
     EXPECT_EQ(3, vtableSlot(&HWClass_Unix::GetInventory));
     EXPECT_EQ(4, vtableSlot(&HWClass_Unix::PopulateInstance));
+
+    // The providers' own operations follow the base's two destructor slots.
+    EXPECT_EQ(7, vtableSlot(&HWClass_UnixComputerSystem::Fixup));
+    EXPECT_EQ(7, vtableSlot(&HWClass_UnixNetworkAdapterConfiguration::AddAdapter));
+    EXPECT_EQ(7, vtableSlot(static_cast<JexResultT (HWClass_UnixSystemEnclosure::*)(HWInstanceRef)>(
+                     &HWClass_UnixSystemEnclosure::PopulateSMBios)));
+    EXPECT_EQ(4, vtableSlot(&HWClass_UnixSystemEnclosure::PopulateInstance));
 
     typedef JexSXTCIMProviderI S;
     EXPECT_EQ(0, vtableSlot(&S::QueryInterface));

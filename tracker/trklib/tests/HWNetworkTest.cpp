@@ -22,18 +22,11 @@ using hwtest::bytes;
 using hwtest::hasProp;
 using hwtest::prop;
 using hwtest::script;
+using hwtest::HeldT;
 using hwtest::u8;
 using testsupport::runTool;
 
 namespace {
-
-template <class T>
-struct HeldT {
-    HeldT() : p(new T) { p->AddRef(); }
-    ~HeldT() { p->Release(); }
-    T* operator->() { return p; }
-    T* p;
-};
 
 // Points ifconfig and netstat at scripts printing the given texts.
 class FakeToolsT {
@@ -54,11 +47,7 @@ public:
     }
 
 private:
-    void set(HWToolTableC::ToolT tool, const std::string& path) {
-        StringArrayC list;
-        list.add(u8(path.c_str()));
-        HWToolTableC::SetOverride(tool, list);
-    }
+    void set(HWToolTableC::ToolT tool, const std::string& path) { hwtest::useTool(tool, path); }
     cmntest::TempDirT m_Dir;
     std::string m_Calls;
 };
@@ -184,9 +173,7 @@ TEST(HWUnixNetworkTest, FailingToolsAreFailures) {
         EXPECT_FALSE(hasProp(all[0], "DefaultIPGateway"));
         EXPECT_EQ(1, tools.netstatRuns());
     }
-    StringArrayC none;
-    none.add(u8("/no/such/ifconfig"));
-    HWToolTableC::SetOverride(HWToolTableC::TOOL_IFCONFIG, none);
+    hwtest::useTool(HWToolTableC::TOOL_IFCONFIG, "/no/such/ifconfig");
     HeldT<HWClass_UnixNetworkAdapterConfiguration> p;
     HWInstanceArray all;
     EXPECT_EQ(toJexResult(0xE0000002),

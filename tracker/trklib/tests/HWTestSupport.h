@@ -4,13 +4,19 @@
 
 #include <sys/stat.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/process/CommandLineC.h"
 #include "common/string/api/StringArrayC.h"
+#include "envlib/env_EnvOptsC.h"
+#include "envlib/env_EnvironmentC.h"
+#include "sxklib/SXContextC.h"
 #include "tracker/trklib/HWClassI.h"
+#include "tracker/trklib/HWToolTableC.h"
 #include "tracker/trklib/tests/TrkTestSupport.h"
 
 namespace hwtest {
@@ -67,5 +73,48 @@ inline std::vector<HWInstanceRef> ofClass(const HWInstanceArray& all, const char
     }
     return out;
 }
+
+// A provider made on the heap, held by one reference while the object lives.
+template <class T>
+struct HeldT {
+    HeldT() : p(new T) { p->AddRef(); }
+    ~HeldT() { p->Release(); }
+    HeldT(const HeldT&) = delete;
+    HeldT& operator=(const HeldT&) = delete;
+    T* operator->() { return p; }
+    T* p;
+};
+
+// Points tool at the one candidate path (until HWToolTableC::Reset).
+inline void useTool(HWToolTableC::ToolT tool, const std::string& path) {
+    StringArrayC list;
+    list.add(u8(path.c_str()));
+    HWToolTableC::SetOverride(tool, list);
+}
+
+// The task's preferences hold exactly the given values while it lives.
+class PrefsT {
+public:
+    explicit PrefsT(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (auto& v : values) {
+            env().Get(env_EnvOptsC(u8(v.first), 0)).Set(u8(v.second));
+            m_Names.push_back(v.first);
+        }
+        SXContextC::Current().SetEnv(env());
+    }
+    ~PrefsT() {
+        for (const char* n : m_Names) env().Remove(u8(n));
+        SXContextC::Current().SetEnv(env());
+    }
+    PrefsT(const PrefsT&) = delete;
+    PrefsT& operator=(const PrefsT&) = delete;
+    static env_EnvironmentC& env() {
+        static env_EnvironmentC* e = new env_EnvironmentC();
+        return *e;
+    }
+
+private:
+    std::vector<const char*> m_Names;
+};
 
 }  // namespace hwtest

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ctime>
 #include <cstdlib>
 #include <string>
@@ -230,5 +231,15 @@ inline void passSecondBoundary() {
 }
 
 using trktest::inOrder;
+
+// The files below dir, at any depth.
+inline std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (e.is_regular_file()) out.push_back(e.path().string());
+    }
+    return out;
+}
 
 }  // namespace sxttest

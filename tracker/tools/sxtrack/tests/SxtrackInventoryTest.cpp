@@ -14,15 +14,9 @@ namespace {
 
 using sxttest::SxtrackT;
 
-// The files below dir (the upload rule adds the folder Inventories).
-std::vector<std::string> filesIn(const std::string& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
-        if (e.is_regular_file()) out.push_back(e.path().string());
-    }
-    return out;
-}
+// The upload rule adds the folder Inventories, so files are looked for at
+// any depth.
+using sxttest::filesIn;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
