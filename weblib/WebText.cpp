@@ -191,6 +191,13 @@ std::string DropSecretReferences(const char* p_s, bool p_bOld) {
     return out;
 }
 
+std::string JoinPath(const char* p_dir, const char* p_name) {
+    std::string out = p_dir != nullptr ? p_dir : "";
+    if (!out.empty() && out.back() != '/') out += '/';
+    if (p_name != nullptr) out += p_name;
+    return out;
+}
+
 char* Expand(const char* p_s, bool p_bSlashes, bool p_bOld) {
     if (p_s == nullptr) return nullptr;
     const std::string safe = DropSecretReferences(p_s, p_bOld);

@@ -15,6 +15,7 @@ bool IEqual(const char* p_a, const char* p_b);
 // Whether p_s begins with p_prefix ignoring ASCII case.
 bool IStarts(const char* p_s, const char* p_prefix);
 bool IsBlank(char p_c);
+inline const char* OrEmpty(const char* p_s) { return p_s != nullptr ? p_s : ""; }
 // p_s without its trailing white space.
 std::string TrimRight(const char* p_s);
 // The written form of a text: as it is when it holds only letters, digits
@@ -34,6 +35,9 @@ bool IsSecretName(const char* p_sName);
 // p_s with every $(Name) reference (and, with p_bOld, every $Name reference)
 // to a secret name removed; the $ and % escapes are kept as they are.
 std::string DropSecretReferences(const char* p_s, bool p_bOld);
+// p_dir and p_name joined with '/', added only when p_dir is not empty and
+// does not end with '/'.
+std::string JoinPath(const char* p_dir, const char* p_name);
 // ExpandPath of a fresh variable list after DropSecretReferences; a new[]
 // text, null for null.
 char* Expand(const char* p_s, bool p_bSlashes, bool p_bOld);
