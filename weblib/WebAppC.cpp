@@ -7,6 +7,7 @@
 #include "common/cmnlib/TextLines.h"
 #include "common/string/api/Sys8C.h"
 #include "sxklib/sxk_VariableListC.h"
+#include "weblib/WebErrors.h"
 #include "weblib/WebFileC.h"
 #include "weblib/WebHdrC.h"
 #include "weblib/WebIconC.h"
@@ -113,7 +114,22 @@ WebLineC* WebAppC::NewLine(const char* p_sText) {
                             gui.value() != nullptr ? gui.value() : "");
     }
     if (*p_sText == ';') return new WebLineC(p_sText, LINE_COMMENT);
-    WebHdrC* hdr = new WebHdrC(p_sText);
+    const char* colon = strchr(p_sText, ':');
+    const std::string probeName =
+        colon != nullptr ? std::string(p_sText, static_cast<size_t>(colon - p_sText)) : "";
+    const bool isEntry = webtext::IEqual(probeName.c_str(), MRL_HDR_FILE) ||
+                         webtext::IEqual(probeName.c_str(), MRL_HDR_FONT) ||
+                         webtext::IEqual(probeName.c_str(), MRL_HDR_SA_FILE) ||
+                         webtext::IEqual(probeName.c_str(), MRL_HDR_INST_FILE) ||
+                         webtext::IEqual(probeName.c_str(), MRL_HDR_ICON);
+    WebHdrC* hdr;
+    if (isEntry) {
+        // Parsed again as its own class, which reports what is wrong once.
+        const WebMuteReportsC mute;
+        hdr = new WebHdrC(p_sText);
+    } else {
+        hdr = new WebHdrC(p_sText);
+    }
     if (hdr->Empty() || hdr->Error()) {
         delete hdr;
         return nullptr;

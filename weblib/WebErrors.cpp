@@ -32,7 +32,13 @@ const WebMessageT c_messages[] = {
     {c_msgWebVersionNoCompare, "\x01\x01" "w\x01" "  Versions COULD NOT be compared"},
 };
 
+thread_local int t_nMuted = 0;
+
 }  // namespace
+
+WebMuteReportsC::WebMuteReportsC() { ++t_nMuted; }
+
+WebMuteReportsC::~WebMuteReportsC() { --t_nMuted; }
 
 const char* WebMessage(uint32_t p_nCode) {
     for (const WebMessageT& m : c_messages) {
@@ -43,7 +49,7 @@ const char* WebMessage(uint32_t p_nCode) {
 
 void WebReport(uint32_t p_nCode, ...) {
     const char* record = WebMessage(p_nCode);
-    if (record == nullptr) return;
+    if (record == nullptr || t_nMuted > 0) return;
     va_list args;
     va_start(args, p_nCode);
     ShowCatalogErrorVA(static_cast<long>(p_nCode), record, args);

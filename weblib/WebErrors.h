@@ -25,3 +25,13 @@ const uint32_t c_msgWebVersionNoCompare = 0xE002006Au;
 const char* WebMessage(uint32_t p_nCode);
 // ShowCatalogError with the code's default record.
 void WebReport(uint32_t p_nCode, ...);
+
+// While one lives, WebReport reports nothing: for a line parsed once only to
+// learn its kind before it is parsed for real.
+class WebMuteReportsC {
+public:
+    WebMuteReportsC();
+    ~WebMuteReportsC();
+    WebMuteReportsC(const WebMuteReportsC&) = delete;
+    WebMuteReportsC& operator=(const WebMuteReportsC&) = delete;
+};
