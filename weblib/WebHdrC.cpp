@@ -146,7 +146,10 @@ void WebHdrC::ReadTags(char* p_sText) {
     SetValue(value);
     if (value == nullptr) return;
     char* tagValue = nullptr;
-    while (const char* tag = tokens.ReadTag(tagValue)) AddTag(tag, tagValue);
+    while (const char* tag = tokens.ReadTag(tagValue)) {
+        // A field without a name ("; ;" or "; = x") carries no tag.
+        if (*tag != '\0') AddTag(tag, tagValue);
+    }
     ReadLength();
 }
 
@@ -167,7 +170,10 @@ void WebHdrC::ReadLength() {
 void WebHdrC::Calculate() {
     const WebHeaderT& h = rec.header;
     if (h.name == nullptr) return;
-    size_t len = strlen(h.name) + 2 + webtext::FormLength(h.value);
+    // An empty value is written as "" so that the line reads back with its
+    // value instead of as a header in error.
+    const bool emptyValue = h.value != nullptr && *h.value == '\0';
+    size_t len = strlen(h.name) + 2 + (emptyValue ? 2 : webtext::FormLength(h.value));
     if (h.value != nullptr) {
         for (int32_t i = 0; i < h.tags.num_elem; ++i) {
             const WebTagT& t = h.tags.value[i];
@@ -180,7 +186,11 @@ void WebHdrC::Calculate() {
     out += h.name;
     out += ": ";
     if (h.value != nullptr) {
-        webtext::AppendForm(out, h.value);
+        if (emptyValue) {
+            out += "\"\"";
+        } else {
+            webtext::AppendForm(out, h.value);
+        }
         for (int32_t i = 0; i < h.tags.num_elem; ++i) {
             const WebTagT& t = h.tags.value[i];
             out += "; ";

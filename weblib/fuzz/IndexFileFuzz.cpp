@@ -11,6 +11,7 @@
 #include "envlib/env_EnvironmentC.h"
 #include "sxklib/SXContextC.h"
 #include "weblib/WebAppC.h"
+#include "weblib/WebFileC.h"
 #include "weblib/WebLineC.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 std::string Lines(WebLineC* p_pFirst) {
     std::string out;
     for (WebLineC* l = p_pFirst; l != nullptr; l = l->Next()) {
+        // Save leaves out redundant entries.
+        if (l->Type() == LINE_FILE && static_cast<WebFileC*>(l)->Redundant()) continue;
         l->Calculate();
         out += l->Line() != nullptr ? l->Line() : "";
         out += '\n';

@@ -48,7 +48,8 @@ TEST(HeaderLine, ParsesAndRegenerates) {
         {"Title: Foo ; x", "Title", "Foo", "[x]", "Title: Foo; x", {}},
         {"Title:", "Title", nullptr, "", "Title: ", {}},
         {"Title:    ", "Title", nullptr, "", "Title: ", {}},
-        {"Title: ;a=1", "Title", "", "[a=1]", "Title: ; a = 1", {}},
+        {"Title: ;a=1", "Title", "", "[a=1]", "Title: \"\"; a = 1", {}},
+        {"Title: \"\"", "Title", "", "", "Title: \"\"", {}},
         {"Registry: x; a b=1; c=2", "Registry", "x", "[c=2]", "Registry: x; c = 2",
          {c_errWebCannotParseTag}},
         {"Title: \"a\\tb\"", "Title", "a\tb", "", "Title: \"a\\tb\"", {}},
@@ -59,6 +60,7 @@ TEST(HeaderLine, ParsesAndRegenerates) {
         {"Title: a; t=", "Title", "a", "[t]", "Title: a; t", {}},
         {"Title: a; \"my tag\" = 1", "Title", "a", "[my tag=1]", "Title: a; \"my tag\" = 1", {}},
         {" Pad : v", " Pad ", "v", "", " Pad : v", {}},
+        {"File: a; ; =5; \"\"; b", "File", "a", "[b]", "File: a; b", {}},
     };
     for (const CaseT& c : cases) {
         webtest::ReportsSeenC seen;
