@@ -124,13 +124,20 @@ JexResultT log_LogManagerC::LogVA(int p_Level, int p_SubLevel, SxlLogMsgCatSetNu
         return c_resultFailure;
     }
     log_LogEntryC entry(this, p_Level, p_SubLevel, m_LogFlags, p_Set, p_Msg, p_Text, p_Args);
-    entry.Format();
+    // The filters read only the levels: the text is formed once, for the
+    // first instance that takes the entry, so refused calls cost no lookup.
+    bool formatted = false;
     m_LogInstances.ResetIterator();
     while (void* item = m_LogInstances()) {
         log_LogInstanceC* instance = static_cast<log_LogInstanceC*>(item);
-        if (instance->Accept(&entry)) {
-            instance->Log(&entry);
+        if (!instance->Accept(&entry)) {
+            continue;
         }
+        if (!formatted) {
+            entry.Format();
+            formatted = true;
+        }
+        instance->Log(&entry);
     }
     return 0;
 }

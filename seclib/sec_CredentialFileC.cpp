@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/string/api/Sys8C.h"
 #include "seclib/aes.h"
 #include "seclib/sec_Defaults.h"
+#include "seclib/sec_SecretSettingC.h"
+#include "seclib/sec_Settings.h"
 #include "seclib/sec_Trace.h"
 #include "seclib/sec_Wipe.h"
 
@@ -127,4 +130,17 @@ sec_CredentialFileC::StatusE sec_CredentialFileC::Read(const char* path,
     sec_Wipe(password, sizeof password);
     ::close(fd);
     return status;
+}
+
+char* sec_CredentialFileC::KeyText(const StringC& configured, size_t& size) {
+    if (configured.isEmpty()) {
+        char* text = sec_CredFileDefaultKey().Copy(size);
+        size += 1;
+        return text;
+    }
+    const Sys8C bytes(configured);
+    size = bytes.bytes() + 1;
+    char* text = new char[size]();
+    std::memcpy(text, bytes.value(), bytes.bytes());
+    return text;
 }

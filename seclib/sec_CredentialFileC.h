@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/string/api/StringArrayC.h"
+#include "common/string/api/StringC.h"
 
 class sec_CredentialFileC {
 public:
@@ -22,6 +23,12 @@ public:
     // the caller. The AES key is the first 32 bytes of keyText, zero-filled.
     // Every scratch copy, and the cipher's key schedule, is wiped.
     static char* DecryptBlock(const char* block, const char* keyText);
+
+    // The key text of the file: configured (UploadCredFileKey, references
+    // expanded) in the system 8-bit encoding when it is not empty, else the
+    // default key setting; a new[] array of size bytes, NUL-terminated, that
+    // the caller releases with sec_ReleaseText(text, size).
+    static char* KeyText(const StringC& configured, size_t& size);
 
     enum StatusE {
         ReadOk,      // one record at least

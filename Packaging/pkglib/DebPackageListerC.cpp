@@ -29,7 +29,18 @@ bool DebPackageListerC::IsOldGeneration(UTF8MemoryStreamC& probeOutput) {
     const char* line = nullptr;
     size_t length = 0;
     while (probeOutput.readLineBytes(line, length)) {
-        PackageQueryC::FieldsC parts(line, length, '.');
+        // The version is the line's first word that begins with a digit:
+        // "1.21.22", or "... program version 1.21.22 (amd64).".
+        size_t start = 0;
+        while (start < length && !(line[start] >= '0' && line[start] <= '9' &&
+                                   (start == 0 || line[start - 1] == ' '))) {
+            ++start;
+        }
+        size_t end = start;
+        while (end < length && line[end] != ' ') {
+            ++end;
+        }
+        PackageQueryC::FieldsC parts(line + start, end - start, '.');
         if (parts.size() < 3) {
             continue;
         }
@@ -75,12 +86,10 @@ StringC DebPackageListerC::ListFormat(U32BitT flags, bool oldGeneration, size_t&
 
 ErrorT DebPackageListerC::startEnum() {
     CMN_ASSERT_MSG(m_PkgInfo != nullptr, "m_PkgInfo");
+    // dpkg-query is part of dpkg and prints dpkg's version; asking it so
+    // spares a second read of the package database (the listing's).
     CommandLineC probe = dpkgQuery();
-    probe.AddArg(ascii("-f"));
-    probe.AddArg(ascii("${Version}\\n"));
-    probe.AddArg(ascii("--show"));
-    probe.AddArg(ascii("--"));
-    probe.AddArg(ascii("dpkg"));
+    probe.AddArg(ascii("--version"));
     UTF8MemoryStreamC probeOutput;
     unsigned long exitCode = 0;
     if (succeeded(PackageUtilC::ExternalCommand(probe, exitCode, &probeOutput, nullptr))) {

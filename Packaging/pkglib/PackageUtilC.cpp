@@ -115,6 +115,8 @@ StringC PackageUtilC::ResolveProgram(const StringC& program) {
     return found == program ? StringC() : found;
 }
 
+bool PackageUtilC::IsProgramMissing(ErrorT result) { return result == errnoResult(ENOENT); }
+
 void PackageUtilC::SetOutputLimit(U64BitT bytes) { outputLimit() = bytes; }
 
 U64BitT PackageUtilC::GetOutputLimit() { return outputLimit(); }

@@ -45,6 +45,10 @@ public:
     static ErrorT ExternalCommand(CommandLineC& cmdLine, unsigned long& exitCode, OutputStreamC* out,
                                   OutputStreamC* err);
 
+    // Whether a result of ExternalCommand says only that the program is not
+    // on this machine (its package database type is not used here).
+    static bool IsProgramMissing(ErrorT result);
+
     // The bytes one captured stream of ExternalCommand may receive
     // (256 MiB unless changed).
     static void SetOutputLimit(U64BitT bytes);

@@ -21,6 +21,17 @@ constexpr uint32_t c_errPkgNoList = 0xE1AA0069u;
 // A query command printed more than the captured output may hold.
 constexpr uint32_t c_errPkgOutputLimit = 0xE1AA006Au;
 
+// The package database file.
+constexpr uint32_t c_errPkgDbAdd = 0xE1AA012Cu;
+constexpr uint32_t c_errPkgDbListType = 0xE1AA012Du;
+constexpr uint32_t c_errPkgDbCreate = 0xE1AA012Eu;
+constexpr uint32_t c_errPkgDbOperation = 0xE1AA012Fu;
+constexpr uint32_t c_errPkgDbOpen = 0xE1AA0130u;
+// The path is not in the database; nothing is recorded.
+constexpr uint32_t c_errPkgDbNotFound = 0xE1AA0131u;
+constexpr uint32_t c_errPkgDbBusy = 0xE1AA0132u;
+constexpr uint32_t c_errPkgDbRename = 0xE1AA0133u;
+
 // Messages of the install-operation decision (logged, not recorded).
 constexpr uint32_t c_msgPkgComparing = 0xE1AA00C8u;
 constexpr uint32_t c_msgPkgSame = 0xE1AA00C9u;

@@ -26,7 +26,6 @@ class URLC;
 enum NetDirStateT { NetDirWaiting = 0, NetDirOK = 1, NetDirFail = 2, NetDirDone = 3 };
 
 constexpr ErrorT c_errNetNotSupported = 0xE050001A;
-constexpr ErrorT c_errNetRateStop = 0xE050001B;
 
 class NetDirC : public EventStreamC, public StreamWatcherC {
 public:

@@ -95,10 +95,28 @@ private:
     ErrorT refused_location;  // the redirection cannot be followed
 };
 
+// Downloads under the registry's bandwidth limit: a 20-second window of
+// bytes read, renewed each poll. The limit applies to reads through the
+// int-sized read(); the 64-bit read() is the base's, unlimited.
 class URLGetC : public URLProxyC {
 public:
+    static const int c_window = 20;  // seconds
+    static const int c_minRead = 100;
+
     // Opens at once; the caller tests ErrorCode().
     URLGetC(const URLC* url, StreamWatcherC* watcher, NetParamC* param, const char* referrer);
+
+    int PollOrFd(StrNotifyT interest) override;
+    StrNotifyT Watching(EventStreamC* source) override;
+    using URLProxyC::read;
+    using URLProxyC::write;
+    // Cut to what the window allows (at least 100 bytes).
+    virtual int read(char* buf, int n);
+    // Records 0xE0500007.
+    virtual int write(const char* buf, int n);
+    // Bytes the window allows now: 0 when stopped or spent, RateUnlimited
+    // without a limit.
+    U64BitT MayRead();
 
     StreamC* Open() override;
     StreamC* CreateMethod(HTTPC* http, const char* hostport, const char* path) override;
@@ -110,6 +128,15 @@ public:
     sxoff_t write(const char* buf, sxoff_t n) override;
 
     ByteRangeLenT restart;
+    U64BitT max_rate;
+    U64BitT cur_bytes;
+    int avg_time;
+    StreamTimeT last_calc;
+
+private:
+    void UpdateWindow();
+    BooleanT Limited() const { return max_rate != RateStop && max_rate < RateUnlimited / static_cast<U64BitT>(avg_time); }
+    StreamTimeT seen_poll;  // the pass of the last PollOrFd
 };
 
 class URLMethodC : public URLProxyC {

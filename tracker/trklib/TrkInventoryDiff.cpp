@@ -128,7 +128,7 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
         for (const auto& move : moves) {
             TrkInventoryEntityC* element = move.first;
             element->AddRef();
-            RemoveEntity(element);
+            UnlinkChild(element);
             const ErrorT moved = sections[move.second == SECTION_ADD ? 2 : 1]->AddEntity(element, nullptr);
             element->Release();
             if (moved != 0 && err == 0) err = moved;

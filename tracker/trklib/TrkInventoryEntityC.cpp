@@ -422,6 +422,11 @@ ErrorT TrkInventoryEntityC::RemoveEntity(TrkInventoryEntityC* entity) {
     return 0;
 }
 
+void TrkInventoryEntityC::UnlinkChild(TrkInventoryEntityC* child) {
+    ListDoubleC::remove(child);
+    child->Release();
+}
+
 ErrorT TrkInventoryEntityC::CalculateMD5(StringC* digest, bool recurse) {
     if (digest == nullptr) {
         CMN_ASSERT_MSG(false, "p_MD5");

@@ -144,6 +144,9 @@ public:
     }
 
     // ---- Non-virtual -----------------------------------------------------
+    // RemoveEntity for a child the caller knows to be in this list, without
+    // the walk that finds an element's list: for moving many children.
+    void UnlinkChild(TrkInventoryEntityC* child);
     // A Property child with Name and Value; empty name: 0x80000001.
     ErrorT AddProperty(StringC name, StringC value);
     // As above, Evidence only when not empty; an empty value only when

@@ -1,5 +1,4 @@
 // The credentials file of an upload: its key, its blocks and its records.
-#include <cstring>
 
 #include "common/error/api/Error.h"
 #include "common/string/api/Sys8C.h"
@@ -32,18 +31,9 @@ void UplUploaderC::releaseKeyBuffer() {
 
 char* UplUploaderC::encryptKey() {
     releaseKeyBuffer();
-    StringC configured =
+    const StringC configured =
         m_CurrentPreferences != nullptr ? m_CurrentPreferences->UploadCredFileKey() : StringC();
-    if (configured.isEmpty()) {
-        size_t size = 0;
-        keyBuffer = defaultKey().Copy(size);
-        m_keyBufferSize = size + 1;
-        return keyBuffer;
-    }
-    Sys8C text(configured);
-    m_keyBufferSize = text.bytes() + 1;
-    keyBuffer = new char[m_keyBufferSize]();
-    std::memcpy(keyBuffer, text.value(), text.bytes());
+    keyBuffer = sec_CredentialFileC::KeyText(configured, m_keyBufferSize);
     return keyBuffer;
 }
 

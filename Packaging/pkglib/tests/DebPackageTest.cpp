@@ -359,6 +359,11 @@ TEST(DebPackageListerTest, GenerationProbe) {
         {"", false},          {"1.16.1ubuntu2\n", true}, {"1.16.12ubuntu1\n", false},
         {"0.9\n1.16.1\n", true}, {"2.0.0\n", false},     {"junk\n", false},
         {"0.99.0\n", true},
+        {"Debian 'dpkg-query' package management program version 1.21.22 (amd64).\n", false},
+        {"Debian `dpkg-query' package management program version 1.16.1 (amd64).\nmore 1.1\n",
+         true},
+        {"version 1.16 (amd64).\n1.16.1\n", true},
+        {"x1.15.0 1.17.0\n", false},
     };
     for (const ProbeCaseT& c : cases) {
         UTF8MemoryStreamC out;

@@ -1,0 +1,233 @@
+#include "Packaging/pkglib/PackageDbC.h"
+
+#include <cdb.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "Packaging/pkglib/PackageInfoC.h"
+#include "Packaging/pkglib/PackageListerC.h"
+#include "Packaging/pkglib/PackageUtilC.h"
+#include "Packaging/pkglib/PkgErrors.h"
+#include "common/process/MemoryStreamC.h"
+#include "common/string/api/StringArrayC.h"
+
+namespace {
+
+ErrorT dbError(uint32_t code, const StringC& path) {
+    ArgListC args;
+    args << path;
+    return PkgError(code, args);
+}
+
+#ifdef F_OFD_SETLK
+constexpr int c_setLock = F_OFD_SETLK;
+constexpr int c_waitLock = F_OFD_SETLKW;
+#else
+constexpr int c_setLock = F_SETLK;
+constexpr int c_waitLock = F_SETLKW;
+#endif
+
+// An exclusive lock on the whole lock file: 0 with fd holding it;
+// 0xE1AA0132 after another holder released it (fd closed); 0xE1AA012E.
+ErrorT takeBuildLock(const std::string& lockPath, const StringC& db, int& fd) {
+    fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+        return dbError(c_errPkgDbCreate, db);
+    }
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, c_setLock, &lock) == 0) return 0;
+    if (errno != EAGAIN && errno != EACCES) {
+        close(fd);
+        fd = -1;
+        return dbError(c_errPkgDbCreate, db);
+    }
+    const ErrorT busy = dbError(c_errPkgDbBusy, db);
+    while (fcntl(fd, c_waitLock, &lock) != 0 && errno == EINTR) {
+    }
+    close(fd);
+    fd = -1;
+    return busy;
+}
+
+}  // namespace
+
+PackageDbC::PackageDbC(StringC path) : m_DbPath(path), m_ReadFd(-1), m_ReadCdb(nullptr) {}
+
+PackageDbC::~PackageDbC() {
+    if (m_ReadCdb != nullptr) {
+        cdb_free(m_ReadCdb);
+        delete m_ReadCdb;
+    }
+    if (m_ReadFd >= 0) close(m_ReadFd);
+}
+
+std::string PackageDbC::Bytes(const StringC& text) {
+    const UTF8T* p = text.utf8();
+    std::string out(reinterpret_cast<const char*>(p), text.utf8Bytes());
+    text.utf8Release(p);
+    return out;
+}
+
+std::string PackageDbC::FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool PackageDbC::IsSafeFolder(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return (st.st_uid == 0 || st.st_uid == geteuid()) && (st.st_mode & S_IWOTH) == 0;
+}
+
+ErrorT PackageDbC::buildDatabase(StringC types) {
+    const std::string db = Bytes(m_DbPath);
+    if (!IsSafeFolder(FolderOf(db))) return dbError(c_errPkgDbCreate, m_DbPath);
+    int lockFd = -1;
+    ErrorT result = takeBuildLock(db + ".lock", m_DbPath, lockFd);
+    if (result != 0) return result;
+
+    std::string temporary = db + ".XXXXXX";
+    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0 || fchmod(fd, 0644) != 0) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(temporary.c_str());
+        }
+        close(lockFd);
+        return dbError(c_errPkgDbCreate, m_DbPath);
+    }
+    cdb_make maker;
+    bool writeFailed = cdb_make_start(&maker, fd) != 0;
+    ErrorT writeResult = writeFailed ? dbError(c_errPkgDbOperation, m_DbPath) : 0;
+    m_RealFolders.clear();
+    if (!writeFailed) {
+        StringArrayC* pieces = types.split(StringC(",", StringC::CC_ASCII), false, true, 0xFFFF);
+        for (size_t i = 0; i < pieces->size(); ++i) {
+            const ErrorT typeResult =
+                addPkgTypeToDatabase(&maker, PackageUtilC::StripWhite((*pieces)[i]));
+            if (typeResult == c_errPkgDbAdd) {
+                writeFailed = true;
+                writeResult = typeResult;
+                break;
+            }
+            if (failed(typeResult) && result == 0) result = typeResult;
+        }
+        delete pieces;
+        // Finishing also frees the writer's tables after a failed add.
+        if (cdb_make_finish(&maker) != 0 && !writeFailed) {
+            writeFailed = true;
+            writeResult = dbError(c_errPkgDbOperation, m_DbPath);
+        }
+    }
+    if (!writeFailed && fsync(fd) != 0) {
+        writeFailed = true;
+        writeResult = dbError(c_errPkgDbOperation, m_DbPath);
+    }
+    if (close(fd) != 0 && !writeFailed) {
+        writeFailed = true;
+        writeResult = dbError(c_errPkgDbOperation, m_DbPath);
+    }
+    if (writeFailed) {
+        unlink(temporary.c_str());
+        result = writeResult;
+    } else if (rename(temporary.c_str(), db.c_str()) != 0) {
+        unlink(temporary.c_str());
+        result = dbError(c_errPkgDbRename, m_DbPath);
+    }
+    m_RealFolders.clear();
+    close(lockFd);
+    return result;
+}
+
+std::string PackageDbC::realFolder(const std::string& folder) {
+    // The uncached folders from folder up, then each resolved below its
+    // resolved parent with one lstat; realpath only for a link or a "." or
+    // ".." component.
+    std::vector<std::string> pending;
+    std::string at = folder;
+    while (at != "/" && m_RealFolders.find(at) == m_RealFolders.end()) {
+        pending.push_back(at);
+        at = FolderOf(at);
+    }
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        const std::string& parentReal = m_RealFolders.count(FolderOf(*it)) != 0
+                                            ? m_RealFolders[FolderOf(*it)]
+                                            : std::string("/");
+        const std::string base = it->substr(it->rfind('/') + 1);
+        std::string real;
+        if (!parentReal.empty()) {
+            const std::string joined = (parentReal == "/" ? "" : parentReal) + "/" + base;
+            struct stat st;
+            if (base == "." || base == ".." || base.empty() ||
+                (lstat(joined.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) {
+                char* resolved = realpath(it->c_str(), nullptr);
+                real = resolved != nullptr ? resolved : "";
+                free(resolved);
+            } else if (lstat(joined.c_str(), &st) == 0) {
+                real = joined;
+            }
+        }
+        m_RealFolders[*it] = real;
+    }
+    return folder == "/" ? folder : m_RealFolders[folder];
+}
+
+std::string PackageDbC::resolvedPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (path.empty() || path[0] != '/' || slash == 0 || slash == std::string::npos) return "";
+    const std::string folder = path.substr(0, slash);
+    const std::string real = realFolder(folder);
+    if (real.empty() || real == folder) return "";
+    return (real == "/" ? std::string() : real) + path.substr(slash);
+}
+
+ErrorT PackageDbC::addPkgTypeToDatabase(cdb_make* maker, StringC type) {
+    PackageListerC* lister = PackageListerC::NewPackageLister(type, PackageListerC::c_FileLists);
+    if (lister == nullptr) {
+        ArgListC args;
+        args << type << m_DbPath;
+        return PkgError(c_errPkgDbListType, args);
+    }
+    MemoryStreamC record(1024);
+    ErrorT result = lister->startEnum();
+    while (result == 0) {
+        PackageInfoC* package = nullptr;
+        result = lister->getNext(package);
+        if (result != 0) break;
+        (void)record.setLength(0);
+        (void)record.seek(0, FROM_BEGINNING);
+        (void)package->serialise(record);
+        size_t length = 0;
+        const U8BitT* data = record.getBuffer(&length);
+        const StringArrayC* files = nullptr;
+        if (package->getFileList(files) != 0 || files == nullptr) continue;
+        for (size_t i = 0; i < files->size(); ++i) {
+            const std::string key = Bytes((*files)[i]);
+            const std::string resolved = resolvedPath(key);
+            for (const std::string* k : {&key, &resolved}) {
+                if (k->empty() && k == &resolved) continue;
+                if (addToDatabase(maker, static_cast<int>(k->size()),
+                                  reinterpret_cast<const unsigned char*>(k->data()),
+                                  static_cast<int>(length), data) != 0) {
+                    delete lister;
+                    return c_errPkgDbAdd;
+                }
+            }
+        }
+    }
+    delete lister;
+    if (result == c_errPkgListEnd || PackageUtilC::IsProgramMissing(result)) return 0;
+    return result;
+}

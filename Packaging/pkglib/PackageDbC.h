@@ -1,0 +1,76 @@
+// PackageDbC: the package database file, a constant database (cdb) whose
+// keys are file paths and whose values are the serialised records of the
+// packages that own them, built from the listers of the configured types.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "common/error/api/ErrorTypes.h"
+#include "common/string/api/StringC.h"
+
+struct cdb;
+struct cdb_make;
+class PackageInfoC;
+
+// One thread uses an object. Building is serialised between processes by a
+// record lock on P + ".lock", which stays in place; the new database is
+// written to a unique temporary file beside P and renamed over it. The
+// folder of P must be owned by root or the running user and not writable by
+// others, else nothing is built or read there.
+class PackageDbC {
+public:
+    // Remembers the path P; opens nothing.
+    explicit PackageDbC(StringC path);
+    ~PackageDbC();
+    PackageDbC(const PackageDbC&) = delete;
+    PackageDbC& operator=(const PackageDbC&) = delete;
+
+    StringC getDatabasePath() const { return m_DbPath; }
+
+    // Builds P from the types (comma-separated, pieces trimmed, empty
+    // pieces kept and unknown). Every type is tried; the result is the
+    // first type's failure, with the database still installed. A failure
+    // to write (0xE1AA012C, 0xE1AA012F) keeps the old file. 0xE1AA0132
+    // after waiting for another process's build; 0xE1AA012E when nothing
+    // could be started; 0xE1AA0133 when the rename fails.
+    ErrorT buildDatabase(StringC types);
+    // The package owning path: 0 with a new record (the caller deletes it;
+    // null for a stored record of an unknown type or cut short),
+    // 0xE1AA0131 (nothing recorded) when no package owns it, 0xE1AA0130
+    // when P cannot be opened (tried again at the next call), 0xE1AA012F
+    // when the lookup fails. The file opened first is read until the end.
+    ErrorT packageFromPath(StringC path, PackageInfoC** package);
+
+    // Adds the file records of one type: 0, 0xE1AA012D (recorded) without
+    // a lister, the lister's failure (what was added stays), or 0xE1AA012C
+    // when a record cannot be written. A type whose query program is not
+    // installed adds nothing and answers 0. A listed path whose folder
+    // resolves elsewhere through links gets a second record under the
+    // resolved path, right after the first.
+    ErrorT addPkgTypeToDatabase(cdb_make* maker, StringC type);
+    // One record; 0 or 0xE1AA012C (recorded).
+    ErrorT addToDatabase(cdb_make* maker, int keyLength, const unsigned char* key, int dataLength,
+                         const unsigned char* data);
+
+    // Whether folder is owned by root or the running user and not writable
+    // by others.
+    static bool IsSafeFolder(const std::string& folder);
+    // The UTF-8 bytes of a text; the folder part of a path ("/" or ".").
+    static std::string Bytes(const StringC& text);
+    static std::string FolderOf(const std::string& path);
+
+    StringC m_DbPath;
+    int m_ReadFd;
+    cdb* m_ReadCdb;
+
+private:
+    // The path under its folder's real path, or "" when that is the same.
+    std::string resolvedPath(const std::string& path);
+    // An absolute folder's real path ("" when it does not exist), cached.
+    std::string realFolder(const std::string& folder);
+    // Opens P for lookups: 0 or 0xE1AA0130 (recorded).
+    ErrorT openForReading();
+
+    std::unordered_map<std::string, std::string> m_RealFolders;  // folder -> real; one build
+};

@@ -1,0 +1,294 @@
+// The package database file: built from the machine's dpkg, from a fixture
+// dpkg admin directory and a private rpm database, read back by path; the
+// lock between two builders, a write failure and unsafe places.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Packaging/pkglib/PackageDbC.h"
+#include "Packaging/pkglib/PackageInfoC.h"
+#include "Packaging/pkglib/PackageListerC.h"
+#include "Packaging/pkglib/PkgErrors.h"
+#include "Packaging/pkglib/tests/PkgTestSupport.h"
+#include "Packaging/pkglib/tests/RPMTestDatabase.h"
+#include "common/testsupport/ErrBufFixture.h"
+#include "common/testsupport/RunTool.h"
+
+using namespace pkgtest;
+
+namespace {
+
+// The name of the package that owns path in db, "" when none, or the
+// result code in hex.
+std::string owner(PackageDbC& db, const std::string& path) {
+    PackageInfoC* p = nullptr;
+    const ErrorT r = db.packageFromPath(s(path), &p);
+    if (r == c_errPkgDbNotFound) return "";
+    if (r != 0) {
+        char text[16];
+        snprintf(text, sizeof text, "%08X", static_cast<unsigned>(r));
+        return text;
+    }
+    if (p == nullptr) return "(null)";
+    const std::string name = str(p->getType()) + ":" + str(p->getName()) + " " +
+                             str(p->getVersion().asString(true));
+    delete p;
+    return name;
+}
+
+std::vector<std::string> errors() {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < getErrBuf(2)->count(); ++i) {
+        char text[16];
+        snprintf(text, sizeof text, "%08X", static_cast<unsigned>(getErrBuf(2)->get(i)->error()));
+        out.push_back(text);
+    }
+    getErrBuf(2)->reset();
+    return out;
+}
+
+class PackageDbTest : public testsupport::ErrBufFixture {
+protected:
+    static void SetUpTestSuite() { s_Rpm = new RPMTestDatabaseT; }
+    static void TearDownTestSuite() {
+        delete s_Rpm;
+        s_Rpm = nullptr;
+    }
+    void SetUp() override {
+        ErrBufFixture::SetUp();
+        ASSERT_TRUE(s_Rpm->ready());
+        const std::string status =
+            "Package: alpha\nStatus: install ok installed\nArchitecture: amd64\nVersion: 1:2.0-3\n"
+            "Maintainer: A <a@x>\nDescription: a\n\n"
+            "Package: delta\nStatus: install ok installed\nArchitecture: all\nVersion: 4.0\n"
+            "Maintainer: D <d@x>\nDescription: d\n";
+        ASSERT_EQ(0, mkdir(m_Admin.file("info").c_str(), 0700));
+        ASSERT_TRUE(cmntest::writeFile(m_Admin.file("status"), status));
+        ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/format"), "1\n"));
+        ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/alpha.list"),
+                                       "/usr/share/common\n/usr/share/caf\xC3\xA9\n/bin/alpha\n"));
+        ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/delta.list"), "/usr/share/common\n/etc/delta\n"));
+        setenv("DPKG_ADMINDIR", m_Admin.path().c_str(), 1);
+        m_Path = m_Dir.file("packagedb.cdb");
+    }
+    void TearDown() override {
+        unsetenv("DPKG_ADMINDIR");
+        ErrBufFixture::TearDown();
+    }
+
+    static RPMTestDatabaseT* s_Rpm;
+    cmntest::TempDirT m_Admin;
+    cmntest::TempDirT m_Dir;
+    std::string m_Path;
+};
+
+RPMTestDatabaseT* PackageDbTest::s_Rpm = nullptr;
+
+TEST_F(PackageDbTest, TypesAreStoredInOrderAndEveryTypeIsTried) {
+    struct CaseT {
+        const char* types;
+        ErrorT result;
+        std::vector<std::string> recorded;
+        std::map<std::string, std::string> owners;
+    } cases[] = {
+        {"DPKG, RPM", 0, {},
+         {{"/usr/share/common", "DPKG:alpha 1:2.0-3"}, {"/etc/delta", "DPKG:delta 4.0"},
+          {"/opt/tinya/file.txt", "RPM:tinya 4:1.2-3"}, {"/usr/share/caf\xC3\xA9", "DPKG:alpha 1:2.0-3"},
+          {"/usr/share/cafe\xCC\x81", ""}, {"/bin/alpha", "DPKG:alpha 1:2.0-3"},
+          {"/usr/bin/alpha", "DPKG:alpha 1:2.0-3"}, {"/nowhere", ""}}},
+        {"OSX,DPKG", c_errPkgDbListType, {"E1AA012D"},
+         {{"/etc/delta", "DPKG:delta 4.0"}, {"/opt/tinya/file.txt", ""}}},
+        {"RPM,,DPKG", c_errPkgDbListType, {"E1AA012D"},
+         {{"/etc/delta", "DPKG:delta 4.0"}, {"/opt/tinya/file.txt", "RPM:tinya 4:1.2-3"}}},
+        {"", 0, {}, {{"/etc/delta", ""}}},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.types);
+        PackageDbC db(s(m_Path));
+        EXPECT_EQ(c.result, db.buildDatabase(s(c.types)));
+        EXPECT_EQ(c.recorded, errors());
+        for (const auto& o : c.owners) EXPECT_EQ(o.second, owner(db, o.first)) << o.first;
+        EXPECT_EQ(std::vector<std::string>{}, errors()) << "lookups record nothing";
+        // Nothing but the database and its lock file is left beside it.
+        size_t entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(m_Dir.path())) {
+            const std::string name = e.path().filename();
+            EXPECT_TRUE(name == "packagedb.cdb" || name == "packagedb.cdb.lock") << name;
+            ++entries;
+        }
+        EXPECT_EQ(2u, entries);
+    }
+}
+
+TEST_F(PackageDbTest, LookupsBeforeTheDatabaseExistsAndAfter) {
+    PackageDbC reader(s(m_Path));
+    EXPECT_EQ("E1AA0130", owner(reader, "/etc/delta"));
+    EXPECT_EQ(std::vector<std::string>{"E1AA0130"}, errors());
+    PackageDbC builder(s(m_Path));
+    ASSERT_EQ(0, builder.buildDatabase(s("DPKG")));
+    EXPECT_EQ("DPKG:delta 4.0", owner(reader, "/etc/delta")) << "opened at the next lookup";
+    // The reader keeps the file it opened; a rebuild replaces it for others.
+    ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/delta.list"), "/etc/other\n"));
+    ASSERT_EQ(0, builder.buildDatabase(s("DPKG")));
+    EXPECT_EQ("DPKG:delta 4.0", owner(reader, "/etc/delta"));
+    PackageDbC fresh(s(m_Path));
+    EXPECT_EQ("", owner(fresh, "/etc/delta"));
+    EXPECT_EQ("DPKG:delta 4.0", owner(fresh, "/etc/other"));
+}
+
+TEST_F(PackageDbTest, UnsafePlacesAreRefused) {
+    {
+        PackageDbC db(s(m_Path));
+        ASSERT_EQ(0, db.buildDatabase(s("DPKG")));
+    }
+    // The database reached through a link.
+    const std::string link = m_Dir.file("link.cdb");
+    ASSERT_EQ(0, symlink(m_Path.c_str(), link.c_str()));
+    PackageDbC linked(s(link));
+    EXPECT_EQ("E1AA0130", owner(linked, "/etc/delta"));
+    // A lock file planted as a link.
+    ASSERT_EQ(0, symlink("/dev/null", (link + ".lock").c_str()));
+    EXPECT_EQ(c_errPkgDbCreate, linked.buildDatabase(s("DPKG")));
+    errors();
+    // A folder anyone may write to.
+    ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0777));
+    PackageDbC open(s(m_Path));
+    EXPECT_EQ(c_errPkgDbCreate, open.buildDatabase(s("DPKG")));
+    EXPECT_EQ("E1AA0130", owner(open, "/etc/delta"));
+    EXPECT_EQ((std::vector<std::string>{"E1AA012E", "E1AA0130"}), errors());
+    ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0700));
+}
+
+TEST_F(PackageDbTest, AWriteFailureKeepsTheOldFile) {
+    {
+        PackageDbC db(s(m_Path));
+        ASSERT_EQ(0, db.buildDatabase(s("DPKG")));
+    }
+    const std::string before = cmntest::readFile(m_Path);
+    ASSERT_FALSE(before.empty());
+    unsetenv("DPKG_ADMINDIR");  // the machine's packages: far beyond the limit
+    const cmntest::ChildResultT child = cmntest::runChild(m_Admin.path(), "", [this] {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
+        PackageDbC db(s(m_Path));
+        const ErrorT r = db.buildDatabase(s("DPKG"));
+        return r == c_errPkgDbAdd ? 1 : r == c_errPkgDbOperation ? 2 : 3;
+    });
+    ASSERT_TRUE(child.m_exited);
+    EXPECT_TRUE(child.m_code == 1 || child.m_code == 2) << child.m_code;
+    EXPECT_EQ(before, cmntest::readFile(m_Path)) << "byte for byte";
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(m_Dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(2u, entries) << "no temporary file left";
+}
+
+TEST_F(PackageDbTest, ASecondBuilderWaitsAndReadsTheFirstOnesFile) {
+    // The first builder, in a child, holds the lock until it sees this
+    // process waiting for it, then installs its database and ends.
+    const std::string theirs = m_Dir.file("theirs.cdb");
+    {
+        PackageDbC db(s(theirs));
+        ASSERT_EQ(0, db.buildDatabase(s("RPM")));
+    }
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        const int fd = open((m_Path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) _exit(2);
+        if (write(ready[1], "L", 1) != 1) _exit(3);
+        // Wait (bounded) for a blocked request in /proc/locks.
+        bool waiting = false;
+        for (int i = 0; i < 20000 && !waiting; ++i) {
+            std::ifstream locks("/proc/locks");
+            for (std::string line; std::getline(locks, line);) {
+                if (line.find("->") != std::string::npos) waiting = true;
+            }
+            if (!waiting) usleep(500);
+        }
+        if (rename(theirs.c_str(), m_Path.c_str()) != 0) _exit(4);
+        _exit(waiting ? 0 : 5);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    close(ready[0]);
+    PackageDbC db(s(m_Path));
+    EXPECT_EQ(c_errPkgDbBusy, db.buildDatabase(s("DPKG")));
+    int status = -1;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(std::vector<std::string>{"E1AA0132"}, errors());
+    EXPECT_EQ("RPM:tinya 4:1.2-3", owner(db, "/opt/tinya/file.txt"));
+    EXPECT_EQ("", owner(db, "/etc/delta"));
+}
+
+// The machine's dpkg: every path of every file list names its first owner,
+// and a merged-/usr path finds the package that lists the other form.
+TEST(PackageDbMachineTest, EveryListedPathFindsItsFirstOwner) {
+    unsetenv("DPKG_ADMINDIR");
+    getErrBuf(2)->reset();
+    cmntest::TempDirT dir;
+    const std::string path = dir.file("packagedb.cdb");
+    PackageDbC db(s(path));
+    ASSERT_EQ(0, db.buildDatabase(s("DPKG")));
+    std::map<std::string, std::string> first;
+    PackageListerC* lister = PackageListerC::NewPackageLister(s("DPKG"), 1);
+    ASSERT_EQ(0, lister->startEnum());
+    PackageInfoC* p = nullptr;
+    while (lister->getNext(p) == 0) {
+        const std::string name = "DPKG:" + str(p->getName()) + " " + str(p->getVersion().asString(true));
+        for (size_t i = 0; i < p->m_FileList.size(); ++i) {
+            // The path, then the same file under its folder's real path.
+            const std::string file = str(p->m_FileList[i]);
+            first.emplace(file, name);
+            const size_t slash = file.rfind('/');
+            if (slash == 0 || slash == std::string::npos) continue;
+            char* real = realpath(file.substr(0, slash).c_str(), nullptr);
+            if (real != nullptr && file.compare(0, slash, real) != 0) {
+                first.emplace(std::string(real) + file.substr(slash), name);
+            }
+            free(real);
+        }
+    }
+    delete lister;
+    ASSERT_GT(first.size(), 1000u);
+    size_t wrong = 0;
+    for (const auto& f : first) {
+        if (owner(db, f.first) != f.second && ++wrong < 5) {
+            ADD_FAILURE() << f.first << ": " << owner(db, f.first) << " against " << f.second;
+        }
+    }
+    EXPECT_EQ(0u, wrong);
+    EXPECT_EQ(0u, getErrBuf(2)->count());
+
+    const testsupport::ToolResultT dpkg = testsupport::runTool({"dpkg", "-S", "/bin/bash"});
+    ASSERT_EQ(0, dpkg.m_status);
+    const std::string name = dpkg.m_out.substr(0, dpkg.m_out.find(':'));
+    const testsupport::ToolResultT bin = testsupport::runTool({"cdb", "-q", path, "/bin/bash"});
+    const testsupport::ToolResultT usr = testsupport::runTool({"cdb", "-q", path, "/usr/bin/bash"});
+    ASSERT_EQ(0, bin.m_status);
+    EXPECT_EQ(bin.m_out, usr.m_out);
+    EXPECT_NE(std::string::npos, bin.m_out.find(name));
+    EXPECT_EQ(owner(db, "/bin/bash"), owner(db, "/usr/bin/bash"));
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// sxtrack: brings up the shared services in a fixed order, loads the tracker
+// preferences, makes sure only one tracker runs on the machine, publishes the
+// program's tracker class, loads the plug-ins (which may replace or wrap the
+// tracker), creates the tracker by its class name, runs one inventory and
+// takes everything down again in reverse order.
+#include <cerrno>
+#include <clocale>
+
+#include "common/comlib/ComNameRegistryI.h"
+#include "common/comlib/ComObjectEntryC.h"
+#include "common/comlib/ComRegistryC.h"
+#include "common/comlib/ComServerC.h"
+#include "common/cmnlib/assert.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileNameC.h"
+#include "common/netlib/InetAddressC.h"
+#include "common/netlib/StreamRegistryC.h"
+#include "common/semlib/AutoSemaphoreC.h"
+#include "common/tracing/api/TracerI.h"
+#include "envlib/EnvUnixC.h"
+#include "envlib/env_EnvironmentC.h"
+#include "loglib/log_LogManagerC.h"
+#include "sxklib/SXContextC.h"
+#include "sxllib/SxlContextC.h"
+#include "sxllib/SxlPluginManagerC.h"
+#include "tracker/trklib/JexSXTTrackerI.h"
+#include "tracker/trklib/TrkPreferenceMessages.h"
+#include "tracker/trklib/TrkTrace.h"
+#include "tracker/trklib/TrkUnixPreferencesC.h"
+#include "tracker/trklib/TrkUnixTrackerC.h"
+
+// The program's class table: the Unix tracker's entry, then the terminator.
+static ComObjectEntryC s_UnixTrackerEntry(CLSID_TrkUnixTracker, &TrkUnixTrackerFactoryC::Clone);
+static ComObjectEntryC* s_AppTable[] = {&s_UnixTrackerEntry, nullptr};
+static ComServerC* s_ObjectServer = nullptr;
+static const StringC s_TrackerSemaphoreName("Brevant Tracker Semaphore", StringC::CC_ASCII);
+
+namespace {
+
+constexpr ErrorT c_msgObtaining = 0xE0BD0014;
+constexpr ErrorT c_msgObtained = 0xE0BD0015;
+constexpr ErrorT c_msgNoLock = 0xE0BD0016;
+constexpr ErrorT c_msgExitFailed = 0xE0BD0005;
+constexpr ErrorT c_msgExitOK = 0xE0BD0004;
+const char c_textObtaining[] =
+    "\001\001e\001Obtaining semaphore lock (to ensure only one instance is running)...";
+const char c_textObtained[] = "\001\001e\001Obtained semaphore lock.";
+const char c_textNoLock[] =
+    "\001\001e\001ERROR: Could not obtain semaphore lock, Windows error code: %1$d";
+const char c_textExitFailed[] = "\001\001e\001Program exited with code %1$d";
+const char c_textExitOK[] = "\001\001i\001Program exited successfully";
+
+// The process keeps only the low 8 bits of main's value: a failure whose
+// low byte is 0 would read as success, so it exits 1.
+int exitStatus(ErrorT p_Code) {
+    const int low = static_cast<int>(static_cast<unsigned>(p_Code) & 0xFFu);
+    return failed(p_Code) && low == 0 ? 1 : low;
+}
+
+log_LogManagerI& log() { return log_LogManagerC::Instance(); }
+
+// Step 10: waits for the machine-wide lock. A failure of the call itself
+// ends the start-up; errno 0 tells nothing, so it fails as well rather than
+// running without the lock.
+ErrorT obtainLock(AutoSemaphoreC& p_Lock, ErrorT p_Result) {
+    log().Log('G', 0, c_msgObtaining, c_textObtaining);
+    errno = 0;
+    if (p_Lock.Obtain(1)) {
+        log().Log('G', 0, c_msgObtained, c_textObtained);
+        return p_Result;
+    }
+    const int error = errno;
+    log().Log('G', 0, c_msgNoLock, c_textNoLock, error);
+    return error != 0 ? static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(error) & 0xFFFFu))
+                      : static_cast<ErrorT>(c_errFailure);
+}
+
+// Steps 12 to 18: publishes the class table and the two class names, loads
+// the plug-ins and creates the tracker by name.
+ErrorT createTracker(SxlPluginManagerC& p_Plugins, JexSXTTrackerI** p_Tracker) {
+    s_ObjectServer = new ComServerC(s_AppTable);
+    ComNameRegistryI* names = nullptr;
+    ComRegistryC::Instance()->QueryInterface(IID_ComNameRegistry, reinterpret_cast<void**>(&names));
+    if (names == nullptr) {
+        assertFatal("NameRegistry != 0", __FILE__, __LINE__);
+        return c_errFailure;
+    }
+    char tracker[] = "Tracker";
+    char trackerDefault[] = "TrackerDefault";
+    names->RegisterClassName(tracker, CLSID_TrkUnixTracker);
+    names->RegisterClassName(trackerDefault, CLSID_TrkUnixTracker);
+    s_ObjectServer->Register(ComRegistryC::Instance());
+    p_Plugins.LoadPlugins();
+
+    char* name = tracker;
+    IUnknown* made = nullptr;
+    const ErrorT result = names->GetInstance(name, IID_JexSXTTracker, &made);
+    names->Release();
+    if (failed(result) || made == nullptr) return failed(result) ? result : c_errFailure;
+    *p_Tracker = static_cast<JexSXTTrackerI*>(made);
+    (*p_Tracker)->Register(ComRegistryC::Instance());
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const FileNameC traceFile(StringC("sxtrack.trace", StringC::CC_ASCII));
+    getTracer(2)->registerTask("DadirozurUrorazi", "sxtrack.trace", "Dadirozur Urorazi");
+    std::setlocale(LC_TIME, "");
+    ComRegistryC::DeviceInitialize(nullptr, ~0L);
+    StreamRegistryC::Initialise(0, nullptr);
+    InetAddressC localhost("localhost", 0);
+    EnvUnixC::InitRegistry();
+    env_EnvironmentC environment;
+    SXContextC::Current().SetEnv(environment);
+
+    ErrorT result = 0;
+    int exitCode = 0;
+    BooleanT ran = 0;
+    // Read before the preferences load, so that SXTRKTRACE=P dumps them.
+    TrkDbgInitialise();
+    TrkUnixPreferencesC preferences;
+    result = preferences.LoadPreferences(argc, argv);
+
+    AutoSemaphoreC lock(s_TrackerSemaphoreName);
+    result = obtainLock(lock, result);
+    // A run that finished while this one waited saved its Generation.
+    if (succeeded(result)) preferences.ReloadGeneration();
+
+    SxlPluginManagerC plugins;
+    JexSXTTrackerI* tracker = nullptr;
+    JexSXContextI* context = nullptr;
+    if (succeeded(result)) result = createTracker(plugins, &tracker);
+    if (succeeded(result)) {
+        SxlContextC* made = new SxlContextC();
+        made->AddRef();
+        context = made;
+        result = tracker->PostLoadPreferences(context);
+    }
+    if (succeeded(result)) {
+        result = tracker->Run(context, &exitCode);
+        ran = 1;
+    }
+
+    plugins.UnLoadPlugins();
+    if (context != nullptr) context->Release();
+    if (tracker != nullptr) tracker->Release();
+    StreamRegistryC::Terminate();
+    ComRegistryC::DeviceFinalize();
+    if (failed(result)) {
+        log().Log('G', 0, c_msgExitFailed, c_textExitFailed, static_cast<int>(result));
+    } else {
+        log().Log('G', 0, c_msgExitOK, c_textExitOK);
+    }
+    log().Log('G', 0, trkmsg::c_Stars, trkmsg::c_textStars);
+    log_LogManagerC::ReleaseInstance(0);
+    // Saved while the lock is still held, so a waiting tracker reads it.
+    if (TrkPreferencesC::FinalFileMade()) preferences.SaveGeneration();
+    lock.Release();
+    return exitStatus(ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result);
+}

@@ -1,0 +1,242 @@
+// Runs the real sxtrack as a child on a temporary configuration (one INI
+// file, single-file mode) and reads what it left: its log, its trace, the
+// test tracker's calls and the INI file it wrote back.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/cmnlib/tests/ForkChild.h"
+
+namespace sxttest {
+
+typedef std::vector<std::pair<std::string, std::string>> VarsT;
+
+// What the configuration's product key holds unless a test says otherwise:
+// a log of every level, the quiet level, no upload, nothing to scan.
+inline std::string baseIni(const std::string& p_Extra = "", const std::string& p_Tracker = "") {
+    return "[Corvane]\nLogModules=default\nLogLevel=A-z\n" + p_Extra +
+           "[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
+           "MachineInventoryDirectory=$(CommonAppDataFolder)/inventory\n"
+           "UploadDirectory=$(CommonAppDataFolder)/upload\n" +
+           p_Tracker;
+}
+
+class SxtrackT {
+  public:
+    explicit SxtrackT(const std::string& p_Ini = baseIni()) {
+        cmntest::writeFile(ini(), p_Ini);
+        m_env = {{"CORVANECONFIGINI", ini()}, {"CORVANEDATADIR", m_dir.file("data")}};
+    }
+    ~SxtrackT() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0) close(m_master);
+    }
+    SxtrackT(const SxtrackT&) = delete;
+    SxtrackT& operator=(const SxtrackT&) = delete;
+
+    std::string ini() const { return m_dir.file("one.ini"); }
+    std::string file(const std::string& p_Name) const { return m_dir.file(p_Name); }
+    std::string logPath() const { return m_dir.file("data/log/tracker.log"); }
+    std::string log() const { return cmntest::readFile(logPath()); }
+    std::string calls() const { return cmntest::readFile(m_dir.file("calls")); }
+    std::string trace() const { return cmntest::readFile(m_dir.file("out.trc")); }
+
+    // The test plug-in binds "Tracker" as p_Bind says (see the plug-in).
+    void usePlugin(const std::string& p_Bind) {
+        m_args.push_back("-oPluginDirectory=" + std::string(SXTRACK_TEST_PLUGIN_DIR));
+        m_env.push_back({"TRKTEST_BIND", p_Bind});
+        m_env.push_back({"TRKTEST_CALLS", m_dir.file("calls")});
+    }
+    void set(const std::string& p_Name, const std::string& p_Value) { m_env.push_back({p_Name, p_Value}); }
+    void arg(const std::string& p_Arg) { m_args.push_back(p_Arg); }
+    // Trace every preference into out.trc.
+    void traceAll() {
+        cmntest::writeFile(m_dir.file("sxtrack.trace"),
+                           "+Tracker/Preferences\nfilename=" + m_dir.file("out.trc") + "\n");
+        chmod(m_dir.file("sxtrack.trace").c_str(), 0600);
+        set("SXTRKTRACE", "P");
+    }
+    // Two FIFOs for the test tracker's handshake.
+    void handshake() {
+        mkfifo(m_dir.file("ready").c_str(), 0600);
+        mkfifo(m_dir.file("go").c_str(), 0600);
+        set("TRKTEST_READY", m_dir.file("ready"));
+        set("TRKTEST_GO", m_dir.file("go"));
+    }
+    // Blocks until the tracker said it is ready; true when it did.
+    bool waitReady() const {
+        const int in = open(m_dir.file("ready").c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return false;
+        char buf[16];
+        const bool got = read(in, buf, sizeof buf) > 0;
+        close(in);
+        return got;
+    }
+    void letGo() const {
+        const int out = open(m_dir.file("go").c_str(), O_WRONLY | O_CLOEXEC);
+        if (out >= 0) close(out);
+    }
+
+    // Starts the program in the test folder, standard input from /dev/null
+    // (or a terminal with p_Terminal), output to out.txt.
+    void start(bool p_Terminal = false) {
+        int slave = -1;
+        if (p_Terminal && openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0) return;
+        std::vector<std::string> args = {SXTRACK_PROGRAM};
+        args.insert(args.end(), m_args.begin(), m_args.end());
+        m_pid = fork();
+        if (m_pid != 0) {
+            if (slave >= 0) close(slave);
+            return;
+        }
+        if (chdir(m_dir.path().c_str()) != 0) _exit(96);
+        for (const auto& kv : m_env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        if (p_Terminal) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+        } else {
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(m_dir.file("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(98);
+    }
+    // The exit status; -1 when it did not exit normally.
+    int wait() {
+        int status = 0;
+        const pid_t pid = m_pid;
+        m_pid = -1;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int run() {
+        start();
+        return wait();
+    }
+    pid_t pid() const { return m_pid; }
+    void kill9() {
+        kill(m_pid, SIGKILL);
+        wait();
+    }
+
+    // Terminal output until p_Text shows (true), for at most 60 seconds.
+    bool readUntil(const std::string& p_Text) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_screen.find(p_Text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p = {m_master, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+            char buf[4096];
+            const ssize_t n = read(m_master, buf, sizeof buf);
+            if (n <= 0) return false;
+            m_screen.append(buf, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    void type(const std::string& p_Keys) const { (void)!write(m_master, p_Keys.data(), p_Keys.size()); }
+    // Keeps reading the terminal until the program closes it.
+    void drain() {
+        char buf[4096];
+        for (;;) {
+            pollfd p = {m_master, POLLIN, 0};
+            if (poll(&p, 1, 60000) <= 0) return;
+            const ssize_t n = read(m_master, buf, sizeof buf);
+            if (n <= 0) return;
+            m_screen.append(buf, static_cast<size_t>(n));
+        }
+    }
+    const std::string& screen() const { return m_screen; }
+
+    // Another run of the same configuration and log, without the handshake
+    // (and, with p_Plugin false, without the plug-in).
+    void followOn(const SxtrackT& p_First, bool p_Plugin) {
+        m_env = p_First.m_env;
+        for (auto& kv : m_env) {
+            const bool handshake = kv.first == "TRKTEST_READY" || kv.first == "TRKTEST_GO";
+            if (handshake || (!p_Plugin && kv.first.compare(0, 8, "TRKTEST_") == 0)) kv.second.clear();
+        }
+        if (p_Plugin) m_args = p_First.m_args;
+    }
+
+    std::vector<std::string> m_args;
+    VarsT m_env;
+
+  private:
+    cmntest::TempDirT m_dir;
+    pid_t m_pid = -1;
+    int m_master = -1;
+    std::string m_screen;
+};
+
+// Waits until the file holds p_Text, watching its folder (which must exist)
+// with inotify, for at most 60 seconds; true when it does.
+inline bool waitForText(const std::string& p_Path, const std::string& p_Text) {
+    const int watch = inotify_init1(IN_CLOEXEC);
+    const std::string dir = p_Path.substr(0, p_Path.rfind('/'));
+    inotify_add_watch(watch, dir.c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool found = false;
+    while (!(found = cmntest::readFile(p_Path).find(p_Text) != std::string::npos)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p = {watch, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buf[4096];
+        (void)!read(watch, buf, sizeof buf);
+    }
+    close(watch);
+    return found;
+}
+
+// Returns once the wall clock's second has changed (at most a second).
+inline void passSecondBoundary() {
+    const time_t start = time(nullptr);
+    while (time(nullptr) == start) {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        poll(nullptr, 0, static_cast<int>((1000000000L - now.tv_nsec) / 1000000L) + 1);
+    }
+}
+
+// Whether the parts stand in p_Text in this order.
+inline bool inOrder(const std::string& p_Text, const std::vector<std::string>& p_Parts) {
+    size_t at = 0;
+    for (const std::string& part : p_Parts) {
+        at = p_Text.find(part, at);
+        if (at == std::string::npos) return false;
+        at += part.size();
+    }
+    return true;
+}
+
+}  // namespace sxttest

@@ -1,0 +1,222 @@
+// The preferences the real program loads, read back from its dump of every
+// variable (SXTRKTRACE=P): built-in values without configuration, the order
+// of the configuration keys, locks against the command line, the $(Name)
+// splice, a remote lock, the checks in the log, and Generation in the INI
+// file afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+using sxttest::SxtrackT;
+
+namespace {
+
+typedef std::vector<std::string> ListT;
+
+// Every dumped value of the variable ("stored" or "stored=resolved").
+ListT dumped(const std::string& p_Trace, const std::string& p_Name) {
+    ListT out;
+    const std::string key = "Environment: " + p_Name + "=";
+    for (size_t at = p_Trace.find(key); at != std::string::npos; at = p_Trace.find(key, at + 1)) {
+        if (at > 0 && p_Trace[at - 1] != '\n') continue;
+        const size_t from = at + key.size();
+        out.push_back(p_Trace.substr(from, p_Trace.find('\n', from) - from));
+    }
+    return out;
+}
+
+struct ExpectT {
+    const char* m_name;
+    ListT m_values;
+};
+
+// Runs the program with the test tracker and a dump of its preferences.
+std::string dumpOf(SxtrackT& p_Run) {
+    p_Run.usePlugin("test");
+    p_Run.traceAll();
+    EXPECT_EQ(0, p_Run.run()) << p_Run.log();
+    return p_Run.trace();
+}
+
+void expectAll(const std::string& p_Trace, const std::vector<ExpectT>& p_Expected, const std::string& p_Case) {
+    for (const ExpectT& e : p_Expected) {
+        EXPECT_EQ(e.m_values, dumped(p_Trace, e.m_name)) << p_Case << ": " << e.m_name;
+    }
+}
+
+TEST(SxtrackPreferences, WithoutConfiguration) {
+    SxtrackT run("[Corvane]\nLogModules=default\nLogLevel=A-z\n");
+    const std::string data = run.file("data");
+    const std::string trace = dumpOf(run);
+    expectAll(trace,
+              {{"InventoryType", {"Machine"}},
+               {"IncludeMachineInventory", {"True"}},
+               {"IncludeUserInventory", {"False"}},
+               {"ExpectHardware", {"True"}},
+               {"ExpectTrackFilesInUserInventory", {"True"}},
+               {"ExpectSoftware", {"True"}},
+               {"Upload", {"True"}},
+               {"PackageDatabaseTypes", {"IA,BEA,RPM,DPKG"}},
+               {"CorvanePackages", {"False"}},
+               {"UserInteractionLevel", {"status"}},
+               {"IncludeFileSystemType", {"ufs", "zfs", "lofs"}},
+               {"IncludeExtension", {"sys", "sys2", "swtag", "cmptag"}},
+               // The environment's own default for the machine type.
+               {"InventoryDirectory",
+                {"$(CommonAppDataFolder)/tracker/inventories=" + data + "/tracker/inventories"}},
+               {"Remote", {"False"}},
+               {"LogFile", {"$(CommonAppDataFolder)/log/tracker.log=" + data + "/log/tracker.log"}},
+               {"InventoryFile", {"$(MachineId).sxi=" + dumped(trace, "MachineName").at(0) + ".sxi"}},
+               {"UploadFile",
+                {"$(UserId) on $(MachineId) at $(DateTime) for $(InventoryType) ($(Generation)).sxi=" +
+                 dumped(trace, "UserName").at(0) + " on " + dumped(trace, "MachineName").at(0) + " at " +
+                 dumped(trace, "DateTime").at(0) + " for Machine ().sxi"}},
+               // The default list holds no element and is gone after the checks.
+               {"IncludeDirectory", {}}},
+              "no configuration");
+}
+
+TEST(SxtrackPreferences, ConfigurationKeysAndCommandLine) {
+    const std::string os = "Linux";
+    const struct {
+        const char* m_case;
+        std::string m_ini;
+        ListT m_args;
+        std::vector<ExpectT> m_expected;
+    } rows[] = {
+        {"later keys win",
+         "[Corvane]\nLogModules=default\nLogLevel=A-z\nGenerateMD5=root\nDetectSerial=root\nDetectMultiCore=root\n"
+         "ScanFiles=root\n[Corvane\\Common]\nDetectSerial=common\nDetectMultiCore=common\nScanFiles=common\n"
+         "[Corvane\\Tracker\\CurrentVersion]\nDetectMultiCore=tracker\nScanFiles=tracker\n[Corvane\\Tracker\\"
+         "CurrentVersion\\" + os + "]\nScanFiles=os\n",
+         {},
+         {{"GenerateMD5", {"root"}},
+          {"DetectSerial", {"common"}},
+          {"DetectMultiCore", {"tracker"}},
+          {"ScanFiles", {"os"}}}},
+        {"single values of the rules and the installation agent",
+         "[Corvane]\nLogModules=default\nLogLevel=A-z\n[Corvane\\Common\\Rules]\nInventory=/r/i.xml\n"
+         "SecurityAnalysis=/r/s.cva\nOther=skipped\n[Corvane\\Launcher\\CurrentVersion]\n"
+         "PkgCacheDirectory=/pkg/cache\nPkgLiveDirectory=/pkg/live\nElse=skipped\n",
+         {},
+         {{"Inventory", {"/r/i.xml"}},
+          {"UploadFile", {"i.xml"}},
+          {"InventoryExtension", {"xml"}},
+          {"SecurityAnalysis", {"/r/s.cva"}},
+          {"PkgCacheDirectory", {"/pkg/cache"}},
+          {"CorvanePackages", {"True"}},
+          {"Other", {}},
+          {"Else", {}}}},
+        {"a locked value resists the command line",
+         sxttest::baseIni("", "Compress=False\nCompressFixed=True\nRecurse=False\nRecurseFxd=yes\n"
+                              "VersionInfo=False\n"),
+         {"-oCompress=True", "-oRecurse=True", "-oVersionInfo=True", "-o", "Hardware"},
+         {{"Compress", {"False"}}, {"Recurse", {"False"}}, {"VersionInfo", {"True"}}, {"Hardware", {"True"}}}},
+        {"a list from the keys, spliced on the command line",
+         sxttest::baseIni("", "IncludeDirectory=/a;/b\nExcludeDirectory=/x,/y\n"),
+         {"-o", "includedirectory=/srv; $(IncludeDirectory)", "-oExcludeDirectory=/z"},
+         {{"IncludeDirectory", {"/srv", "/a", "/b"}}, {"ExcludeDirectory", {"/z"}}}},
+        {"the inventory type from -t, checked ignoring case",
+         sxttest::baseIni("", "UserHardware=False\nTrackFilesInUserInventory=False\n"),
+         {"-t", "user"},
+         {{"InventoryType", {"user"}},
+          {"IncludeUserInventory", {"True"}},
+          {"ExpectHardware", {"False"}},
+          {"ExpectTrackFilesInUserInventory", {"False"}}}},
+        {"remote locked in the root key: only the root key is read",
+         "[Corvane]\nLogModules=default\nLogLevel=A-z\nRemote=True\nRemoteFixed=True\n"
+         "[Corvane\\Tracker\\CurrentVersion]\nHardware=False\n",
+         {},
+         {{"Remote", {"True"}}, {"Hardware", {"True"}}}},
+        {"a configured derived value is replaced",
+         sxttest::baseIni("", "ExpectHardware=Never\nFullQualifiedDomainName=kept.example\n"),
+         {"-oComputerDomain="},
+         {{"ExpectHardware", {"True"}}, {"FullQualifiedDomainName", {"$(MachineId)=" "%MACHINE%"}}}},
+    };
+    for (const auto& row : rows) {
+        SxtrackT run(row.m_ini);
+        for (const std::string& a : row.m_args) run.arg(a);
+        const std::string trace = dumpOf(run);
+        std::vector<ExpectT> expected = row.m_expected;
+        for (ExpectT& e : expected) {
+            for (std::string& v : e.m_values) {
+                const size_t at = v.find("%MACHINE%");
+                if (at != std::string::npos) v.replace(at, 9, dumped(trace, "MachineName").at(0));
+            }
+        }
+        expectAll(trace, expected, row.m_case);
+    }
+}
+
+TEST(SxtrackPreferences, ChecksAreLoggedAndFailTheStartUp) {
+    SxtrackT run(sxttest::baseIni("", "InventoryType=Both\nUpload=maybe\nProgressDepth=0\n"));
+    run.usePlugin("test");
+    // 0xE0BD010C, the later of the two failures.
+    EXPECT_EQ(12, run.run());
+    const std::string log = run.log();
+    EXPECT_TRUE(sxttest::inOrder(
+        log, {"(P, 2)", "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'",
+              "(P, 2)", "ERROR: Preference 'Upload' is invalid: must be boolean value", "(P, 2)",
+              "WARNING: Preference 'ProgressDepth' is invalid: Default to 3",
+              "Program exited with code -524484340"}))
+        << log;
+    EXPECT_EQ("", run.calls());
+}
+
+std::string storedGeneration(const SxtrackT& p_Run) {
+    const std::string ini = cmntest::readFile(p_Run.ini());
+    const size_t section = ini.find("[Corvane\\Tracker\\CurrentVersion]");
+    const size_t at = ini.find("\nGeneration=", section);
+    if (section == std::string::npos || at == std::string::npos) return "(none)";
+    const size_t from = at + 12;
+    return ini.substr(from, ini.find('\n', from) - from);
+}
+
+TEST(SxtrackPreferences, GenerationIsSavedByRunsThatMadeTheirFile) {
+    SxtrackT run(sxttest::baseIni("", "Difference=True\nGeneration=4\n"));
+    // Without a previous inventory the delta falls back to a full one.
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ("Full", storedGeneration(run));
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ("1", storedGeneration(run));
+    // A run that fails before it makes its file saves nothing.
+    run.arg("-x");
+    EXPECT_EQ(9, run.run());
+    EXPECT_EQ("1", storedGeneration(run));
+    run.m_args.clear();
+    EXPECT_EQ(0, run.run());
+    EXPECT_EQ("2", storedGeneration(run));
+}
+
+TEST(SxtrackPreferences, WaitingTrackerCountsFromTheFirstOnesGeneration) {
+    SxtrackT first(sxttest::baseIni("", "Difference=True\n"));
+    ASSERT_EQ(0, first.run()) << first.log();
+    ASSERT_EQ("Full", storedGeneration(first));
+    // The first holds the lock inside its run; the second loads its
+    // preferences, then waits.
+    first.usePlugin("wrap");
+    first.handshake();
+    first.start();
+    ASSERT_TRUE(first.waitReady()) << first.log();
+    SxtrackT second;
+    second.followOn(first, false);
+    second.start();
+    ASSERT_TRUE(sxttest::waitForText(first.logPath(), "{" + std::to_string(second.pid()) +
+                                                          "} Obtaining semaphore lock"));
+    // The configuration store looks at its files at most once a second: the
+    // first finishes in a later second than the one the second loaded in.
+    sxttest::passSecondBoundary();
+    first.letGo();
+    EXPECT_EQ(0, first.wait());
+    EXPECT_EQ(0, second.wait());
+    EXPECT_EQ("2", storedGeneration(first)) << first.log();
+    const std::string log = first.log();
+    EXPECT_TRUE(sxttest::inOrder(log, {"Generating an inventory delta (generation 1 of 9)",
+                                       "Generating an inventory delta (generation 2 of 9)"}))
+        << log;
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The checks that end the loading chain: every check runs, each failure is
+// recorded and logged, and the result is the code of the last failure.
+#include <initializer_list>
+
+#include "common/error/api/Error.h"
+#include "common/netlib/URLC.h"
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/Sys8C.h"
+#include "loglib/log_LogManagerC.h"
+#include "tracker/trklib/TrkPreferenceMessages.h"
+#include "tracker/trklib/TrkPreferencesC.h"
+#include "tracker/trklib/WildCardDirectoryListingC.h"
+
+namespace {
+
+StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
+
+// Records the failure and logs its line at level P, sub-level 2; both take
+// the optional key text as argument.
+ErrorT fail(ErrorT p_Code, const char* p_Text, ErrorT p_LogCode, const char* p_LogText,
+            const StringC* p_Key = nullptr) {
+    if (p_Key == nullptr) {
+        Error(p_Code, p_Text);
+        log_LogManagerC::Instance().Log('P', 2, p_LogCode, p_LogText);
+    } else {
+        const Sys8C key(*p_Key);
+        Error(p_Code, p_Text, ArgListC(key.value()));
+        log_LogManagerC::Instance().Log('P', 2, p_LogCode, p_LogText, key.value());
+    }
+    return p_Code;
+}
+
+BooleanT isProtocol(const StringC& p_Text, const char* p_Protocol) {
+    const Sys8C text(p_Text);
+    const URLC url(text.value(), nullptr);
+    return StringC(url.Protocol(), StringC::CC_SYS8) == ascii(p_Protocol);
+}
+
+}  // namespace
+
+BooleanT TrkPreferencesC::IsMD5(StringC p_Text) {
+    const StringC text = p_Text.asLower();
+    if (text.length() != 32) return 0;
+    for (size_t i = 0; i < 32; ++i) {
+        const UCS4T c = text[static_cast<long>(i)];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+    }
+    return 1;
+}
+
+BooleanT TrkPreferencesC::IsBoolean(StringC p_Text) {
+    if (p_Text.isEmpty()) return 1;
+    for (const char* word : {"True", "Yes", "False", "No"}) {
+        if (p_Text.equalCI(ascii(word))) return 1;
+    }
+    return 0;
+}
+
+BooleanT TrkPreferencesC::IsFileURL(StringC p_Text) { return isProtocol(p_Text, "file"); }
+
+BooleanT TrkPreferencesC::IsFTPURL(StringC p_Text) { return isProtocol(p_Text, "ftp"); }
+
+ErrorT TrkPreferencesC::CheckPreferences() {
+    ErrorT result = 0;
+    const struct {
+        const env_EnvOptsC* m_option;
+        ErrorT m_code;
+        const char* m_text;
+        ErrorT m_logCode;
+        const char* m_logText;
+    } digests[] = {
+        {&c_IncludeMD5, trkmsg::c_BadIncludeMD5, trkmsg::c_textBadIncludeMD5,
+         trkmsg::c_LogBadIncludeMD5, trkmsg::c_textLogBadIncludeMD5},
+        {&c_ExcludeMD5, trkmsg::c_BadExcludeMD5, trkmsg::c_textBadExcludeMD5,
+         trkmsg::c_LogBadExcludeMD5, trkmsg::c_textLogBadExcludeMD5},
+    };
+    for (const auto& row : digests) {
+        StringArrayC* values = GetMultiValue(*row.m_option, 1);
+        for (size_t i = 0; i < values->size(); ++i) {
+            if (!IsMD5((*values)[i])) {
+                result = fail(row.m_code, row.m_text, row.m_logCode, row.m_logText);
+            }
+        }
+        delete values;
+    }
+
+    auto checkBoolean = [&](const env_EnvOptsC& p_Option) {
+        if (IsBoolean(GetValue(p_Option, 1))) return;
+        const StringC key = p_Option.Name();
+        result = fail(trkmsg::c_BadBoolean, trkmsg::c_textBadBoolean, trkmsg::c_LogBadBoolean,
+                      trkmsg::c_textLogBadBoolean, &key);
+    };
+    checkBoolean(c_Recurse);
+    checkBoolean(c_VersionInfo);
+    checkBoolean(c_MSI);
+
+    const StringC level = GetValue(c_UserInteractionLevel, 1);
+    BooleanT known = 0;
+    for (const char* word : {"QUIET", "FULL", "STATUS", "AUTO"}) known = known || level.equalCI(ascii(word));
+    if (!known) {
+        result = fail(trkmsg::c_BadInteractionLevel, trkmsg::c_textBadInteractionLevel,
+                      trkmsg::c_LogBadInteractionLevel, trkmsg::c_textLogBadInteractionLevel);
+    }
+
+    const StringC type = GetValue(c_InventoryType, 1);
+    if (!type.equalCI(c_MachineInventory) && !type.equalCI(c_UserInventory)) {
+        result = fail(trkmsg::c_BadInventoryType, trkmsg::c_textBadInventoryType,
+                      trkmsg::c_LogBadInventoryType, trkmsg::c_textLogBadInventoryType);
+    }
+
+    checkBoolean(c_Upload);
+    checkBoolean(c_Compress);
+    checkBoolean(c_ShowIcon);
+
+    const int depth = static_cast<int>(GetValue(c_ProgressDepth, 1).asLong(nullptr, 0));
+    if (depth < 1 || depth > 10) {
+        AddValue(c_ProgressDepth, ascii("3"), 0);
+        log_LogManagerC::Instance().Log('P', 2, trkmsg::c_LogProgressDepth,
+                                        trkmsg::c_textLogProgressDepth);
+    }
+
+    checkBoolean(c_LowProfile);
+
+    ExpandWildCardDirectories(c_IncludeDirectory);
+    ExpandWildCardDirectories(c_EmbedFileContentDirectory);
+    return result;
+}
+
+void TrkPreferencesC::ExpandWildCardDirectories(env_EnvOptsC p_Option) {
+    // A list the configuration locked stays as it is: removing it is not
+    // subject to the lock while adding back is, so it would come out empty.
+    if (IsFixed(p_Option)) return;
+    StringArrayC* values = GetMultiValue(p_Option, 1);
+    Remove(p_Option);
+    WildCardDirectoryListingC listing;
+    for (size_t i = 0; i < values->size(); ++i) {
+        listing.listAll((*values)[i]);
+        FileNameArrayC* matches = listing.MatchedDirectoryList();
+        for (size_t j = 0; matches != nullptr && j < matches->size(); ++j) {
+            AddValue(p_Option, (*matches)[j]->getPath(), 0);
+        }
+    }
+    delete values;
+}

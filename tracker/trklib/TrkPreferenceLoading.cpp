@@ -1,0 +1,169 @@
+// The loading chain and the command line of sxtrack.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "common/cmnlib/task/PrefsMessages.h"
+#include "common/error/api/Error.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/StringTokenizerC.h"
+#include "common/string/api/Sys8C.h"
+#include "loglib/log_LogManagerC.h"
+#include "sxklib/SXContextC.h"
+#include "envlib/env_EnvironmentI.h"
+#include "tracker/trklib/TrkPreferenceMessages.h"
+#include "tracker/trklib/TrkPreferencesC.h"
+#include "tracker/trklib/TrkTrace.h"
+#include "tracker/trklib/TrkTrackerGUIC.h"
+
+namespace {
+
+void trace(const char* p_Text) { TrcTrackerPreferences(p_Text, ArgListNull); }
+
+StringC sys8(const char* p_Text) { return StringC(p_Text, StringC::CC_SYS8); }
+
+// An option argument "Name=Value" with the value masked when the name holds
+// a secret.
+std::string shownOptionArgument(const std::string& p_Argument) {
+    const size_t equals = p_Argument.find('=');
+    if (equals == std::string::npos) return p_Argument;
+    const std::string name = p_Argument.substr(0, equals);
+    if (!IsSecretPrefName(name.c_str())) return p_Argument;
+    return name + "=" + ShownPrefValue(name.c_str(), "");
+}
+
+// The arguments joined by blanks, the program name first, the value of
+// every "-o" naming a secret masked (attached or as the next argument).
+std::string shownArguments(int argc, char** argv) {
+    std::string line;
+    bool optionValueNext = false;
+    for (int i = 0; i < argc && argv[i] != nullptr; ++i) {
+        const std::string argument = argv[i];
+        std::string shown = argument;
+        if (optionValueNext) {
+            shown = shownOptionArgument(argument);
+            optionValueNext = false;
+        } else if (i > 0 && argument == "-o") {
+            optionValueNext = true;
+        } else if (i > 0 && argument.size() > 2 && argument.compare(0, 2, "-o") == 0) {
+            shown = "-o" + shownOptionArgument(argument.substr(2));
+        }
+        if (i > 0) line += ' ';
+        line += shown;
+    }
+    return line;
+}
+
+}  // namespace
+
+ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
+    trace("Started loading preferences\n");
+    ErrorT result = 0;
+    if (succeeded(result)) {
+        trace("Started preloading default preferences\n");
+        result = PreLoadDefaultPreferences();
+        trace("Finished preloading registry preferences\n");
+    }
+    if (succeeded(result)) {
+        trace("Started loading registry preferences\n");
+        result = LoadRegistryPreferences();
+        trace("Finished loading registry preferences\n");
+    }
+    if (succeeded(result)) {
+        trace("Started loading command-line preferences\n");
+        result = LoadCommandPreferences(argc, argv);
+        trace("Finished loading command-line preferences\n");
+    }
+    if (succeeded(result)) {
+        trace("Started loading XML preferences\n");
+        result = LoadXMLPreferences();
+        trace("Finished loading XML preferences\n");
+    }
+    if (succeeded(result)) {
+        trace("Started postloading default preferences\n");
+        result = PostLoadDefaultPreferences();
+        trace("Finished postloading default preferences\n");
+    }
+    log_LogManagerI& log = log_LogManagerC::Instance();
+    log.Log('G', 0, trkmsg::c_Stars, trkmsg::c_textStars);
+    if (succeeded(result)) {
+        trace("Started checking preferences\n");
+        result = CheckPreferences();
+        trace("Finished checking preferences\n");
+    }
+    if (TrkTrcTest('P', 0)) {
+        TrkTraceEnvironmentC dump;
+        SXContextC::Current().GetEnv().Apply(dump);
+    }
+    const std::string arguments = shownArguments(argc, argv);
+    log.Log('G', 0, trkmsg::c_ProgramArguments, trkmsg::c_textProgramArguments,
+            arguments.c_str());
+    if (failed(result)) {
+        TrkTrackerGUIC::Initialise();
+        TrkTrackerGUIC::Instance().DisplayErrorWindow();
+        TrkTrackerGUIC::Finalise();
+    } else {
+        log.Log('G', 0, trkmsg::c_PreferencesLoaded, trkmsg::c_textPreferencesLoaded);
+    }
+    trace("Finished loading preferences\n");
+    return result;
+}
+
+void TrkPreferencesC::noteGenerationOption(const StringC& p_Name) {
+    if (p_Name.equalCI(c_Generation.Name())) s_GenerationOnCommandLine = 1;
+}
+
+ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {
+    // getopt reorders the vector it is given: it works on a copy, so the
+    // caller's arguments keep their order. Its position is process-wide and
+    // starts afresh here.
+    std::vector<char*> args;
+    for (int i = 0; i < argc && argv[i] != nullptr; ++i) args.push_back(argv[i]);
+    const int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    optind = 0;
+
+    const StringC separators(",;", StringC::CC_ASCII);
+    ErrorT result = 0;
+    while (succeeded(result)) {
+        const int before = optind;
+        const int option = getopt(count, args.data(), "o:t:");
+        if (option == -1) break;
+        if (option == 'o') {
+            const StringC argument = sys8(optarg);
+            const ssize_t equals = argument.find(UCS4T('='));
+            if (equals < 0) {
+                noteGenerationOption(argument);
+                AddValue(argument, c_True, 0);
+                continue;
+            }
+            const env_EnvOptsC record = GetOption(argument.substr(0, equals));
+            noteGenerationOption(record.Name());
+            const StringC value = argument.substr(equals + 1);
+            if (record.IsSet(env_EnvOptsC::values_multi)) {
+                StringArrayC* elements = StringTokenizerC::Tokenize(value, separators, 1, 0);
+                AddValue(record, elements, 0);
+                delete elements;
+            } else {
+                AddValue(record, value, 0);
+            }
+        } else if (option == 't') {
+            AddValue(c_InventoryType, sys8(optarg), 0);
+        } else {
+            // The argument holding the rejected letter: the one getopt just
+            // finished, or the one it is still inside.
+            int at = optind > before && optind - 1 < count ? optind - 1 : optind;
+            if (at >= count) at = count - 1;
+            const char* text = at > 0 ? args[static_cast<size_t>(at)] : "";
+            Error(trkmsg::c_BadOption, trkmsg::c_textBadOption, ArgListC(text));
+            log_LogManagerC::Instance().Log('P', 0, trkmsg::c_LogBadOption,
+                                            trkmsg::c_textLogBadOption, text);
+            result = trkmsg::c_BadOption;
+        }
+    }
+    optind = 0;
+    return result;
+}

@@ -1,0 +1,242 @@
+// The tracker component: construction, the component operations, the age
+// test and the run sequence.
+#include "tracker/trklib/TrkTrackerC.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "common/cmnlib/VersionC.h"
+#include "common/comlib/ComObjectSupport.h"
+#include "common/error/api/Error.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileServiceI.h"
+#include "common/string/api/Sys8C.h"
+#include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
+
+namespace {
+
+const char c_className[] = "TrkTrackerC";
+
+StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
+
+ErrorT fromJex(JexResultT r) { return static_cast<ErrorT>(static_cast<uint32_t>(r)); }
+
+JexResultT toJex(ErrorT r) { return toJexResult(static_cast<U32BitT>(r)); }
+
+}  // namespace
+
+TrkTrackerC::TrkTrackerC(IUnknown* outer)
+    : m_RefCount(0),
+      m_COMPreferences(nullptr),
+      m_Inventory(nullptr),
+      m_CurrentTracker(nullptr),
+      keyBuffer(nullptr),
+      m_keyBufferSize(0) {
+    LogStart();
+    m_CurrentTracker = this;
+    if (outer != nullptr) {
+        void* asTracker = nullptr;
+        if (succeeded(outer->QueryInterface(IID_JexSXTTracker, &asTracker)) &&
+            asTracker != nullptr) {
+            m_CurrentTracker = static_cast<JexSXTTrackerI*>(asTracker);
+            // The outer object is not counted: it owns this one.
+            m_CurrentTracker->Release();
+        }
+    }
+    m_Inventory = new TrkInventoryC();
+    m_Inventory->AddRef();
+    SetRootAttributes();
+}
+
+TrkTrackerC::~TrkTrackerC() {
+    if (m_Inventory != nullptr) m_Inventory->Release();
+    releaseKeyBuffer();
+    TrkLog(c_msgTrackingFinished, c_txtTrackingFinished);
+}
+
+void TrkTrackerC::LogStart() {
+    const Sys8C title(TrkPrefText(m_Preferences, "Title"));
+    const Sys8C version(TrkPrefText(m_Preferences, "Version"));
+    TrkLog(c_msgProgramVersion, c_txtProgramVersion, title.value(), version.value());
+    std::unique_ptr<FileNameC> cwd(FileService()->getCWD(nullptr));
+    const Sys8C path(cwd ? cwd->getPath() : StringC());
+    TrkLog(c_msgProgramPath, c_txtProgramPath, path.value());
+    std::unique_ptr<char[]> build(VersionC::VersionInfo(PRODUCT_BUILD_NUMBER));
+    TrkLog(c_msgProgramBuild, c_txtProgramBuild, build.get());
+    const Sys8C user(TrkPrefText(m_Preferences, "UserName"));
+    TrkLog(c_msgProgramUser, c_txtProgramUser, user.value());
+    TrkLog(c_msgTrackingStarted, c_txtTrackingStarted);
+}
+
+// The root's attributes, in the order the inventory's readers expect.
+void TrkTrackerC::SetRootAttributes() {
+    auto set = [this](const char* name, const StringC& value) {
+        (void)m_Inventory->Add(ascii(name), value);
+    };
+    auto setIfAny = [&](const char* name, const char* pref) {
+        const StringC value = TrkPrefText(m_Preferences, pref);
+        if (!value.isEmpty()) set(name, value);
+    };
+    auto setIfTrue = [&](const char* name, const char* pref) {
+        if (TrkPrefFlag(m_Preferences, pref)) set(name, ascii("True"));
+    };
+    set("Tracker", TrkPrefText(m_Preferences, "Version"));
+    set("Audience", TrkPrefText(m_Preferences, "InventoryType"));
+    set("Scope", TrkPrefText(m_Preferences, "FullQualifiedDomainName"));
+    set("MachineName", TrkPrefText(m_Preferences, "MachineId"));
+    set("UserName", TrkPrefText(m_Preferences, "UserId"));
+    setIfAny("UserDomain", "UserLogonDomain");
+    setIfAny("DeviceID", "DeviceID");
+    setIfAny("JobTag", "job");
+    setIfTrue("Hardware", "ExpectHardware");
+    setIfTrue("Software", "ExpectSoftware");
+    setIfTrue("TrackFilesInUserInventory", "ExpectTrackFilesInUserInventory");
+    set("DateTime", TrkPrefText(m_Preferences, "DateTime"));
+    setIfAny("Configuration", "Configuration");
+    set("Type", ascii("Full"));
+}
+
+JexResultT TrkTrackerC::QueryInterface(const JEXGUID& iid, void** out) {
+    JexSXTTrackerI* self = this;
+    const ComInterfaceT table[] = {{&IID_IUnknown, self}, {&IID_JexSXTTracker, self}};
+    return ComQueryInterface(c_className, iid, out, table, 2);
+}
+
+JexLongT TrkTrackerC::AddRef() { return ComAddRef(m_RefCount, c_className, COM_REF_OBJECT); }
+
+JexLongT TrkTrackerC::Release() {
+    bool last = false;
+    const JexLongT count = ComReleaseRef(m_RefCount, c_className, COM_REF_OBJECT, &last);
+    if (last) delete this;
+    return count;
+}
+
+JexResultT TrkTrackerC::PostLoadPreferences(JexSXContextI*) { return 0; }
+
+JexResultT TrkTrackerC::TrackHardware(JexSXTInventoryI*, JexSXContextI*) {
+    return toJex(TrackHardware());
+}
+
+JexResultT TrkTrackerC::TrackKeys(JexSXTInventoryI*, JexSXContextI*) {
+    return toJex(TrackKeys());
+}
+
+JexResultT TrkTrackerC::TrackPackages(JexSXTInventoryI*, JexSXContextI*) {
+    return toJex(TrackPackages());
+}
+
+JexResultT TrkTrackerC::TrackContents(JexSXTInventoryI*, JexSXContextI* context) {
+    // The platform works on m_Inventory, the document Run hands out; a
+    // document from elsewhere is not taken over (its class is unknown here).
+    m_COMPreferences = context;
+    return toJex(TrackContents());
+}
+
+JexResultT TrkTrackerC::TrackContent(JexSXTInventoryEntityI*, JexSXContextI*,
+                                     TrkResultE* result) {
+    if (result != nullptr) *result = TRK_NO_RESULT;
+    return 0;
+}
+
+JexResultT TrkTrackerC::SetOuter(JexSXTTrackerI* outer) {
+    m_CurrentTracker = outer != nullptr ? outer : this;
+    return 0;
+}
+
+JexResultT TrkTrackerC::Register(ComRegistryI*) { return 0; }
+
+BooleanT TrkTrackerC::IsInventoryRecentEnough() {
+    bool skip = TrkPrefFlag(m_Preferences, "SkipInventory");
+    if (skip) return 1;
+    const FileNameC file(TrkPrefText(m_Preferences, "InventoryDirectory"),
+                         TrkPrefText(m_Preferences, "InventoryFile"));
+    const long interval = TrkPrefText(m_Preferences, "MinInventoryInterval").asLong(0);
+    FileServiceI* fs = FileService();
+    if (interval <= 0 || !fs->exists(&file)) return 0;
+    const time_t modified = fs->lastModified(&file);
+    const long age = static_cast<long>((std::time(nullptr) - modified) / 3600);
+    const StringC path = file.getPath();
+    TrkLog(c_msgInventoryAge, c_txtInventoryAge, &path, age);
+    if (age >= 0 && age < interval) {
+        skip = true;
+        TrkPrefSet(m_Preferences, "SkipInventory", "True");
+    }
+    return skip ? 1 : 0;
+}
+
+ErrorT TrkTrackerC::TrackAll(JexSXContextI* context) {
+    const StringC type = TrkPrefText(m_Preferences, "InventoryType");
+    const bool machine = type.equalCI(ascii("Machine"));
+    const bool user = type.equalCI(ascii("User"));
+    JexSXTInventoryI* inventory = m_Inventory;
+    ErrorT result = 0;
+    auto step = [&](JexResultT r) {
+        result = fromJex(r);
+        if (failed(result)) TrkRunDisplay::NextStatusItem(false);
+    };
+    if ((machine && TrkPrefFlag(m_Preferences, "Hardware")) ||
+        (user && TrkPrefFlag(m_Preferences, "UserHardware"))) {
+        step(m_CurrentTracker->TrackHardware(inventory, context));
+    }
+    if (succeeded(result)) step(m_CurrentTracker->TrackKeys(inventory, context));
+    if (succeeded(result) &&
+        (machine || (user && TrkPrefFlag(m_Preferences, "TrackFilesInUserInventory")))) {
+        step(m_CurrentTracker->TrackContents(inventory, context));
+    }
+    if (succeeded(result)) step(m_CurrentTracker->TrackPackages(inventory, context));
+    if (succeeded(result)) TrkRunDisplay::NextStatusItem(true);
+    return result;
+}
+
+ErrorT TrkTrackerC::UploadFinal(JexSXContextI* context, const OutputFilesT& files) {
+    TrkProgressText(&m_FilePathTruncator, c_msgUploading, c_txtUploading);
+    TrkRunDisplay::SetProgressMax(1);
+    const Sys8C path(files.m_HasFinal ? files.m_Final.getPath() : StringC());
+    std::string pathText(path.value());
+    if (!TrkPrefFlag(m_Preferences, "UseCurl")) {
+        return fromJex(m_CurrentTracker->UploadInventory(&pathText[0], context));
+    }
+    const Sys8C name(files.m_HasFinal ? files.m_Final.getBase(StringC()) : StringC());
+    std::string nameText(name.value());
+    return fromJex(m_CurrentTracker->UploadInventoryCurl(&pathText[0], &nameText[0]));
+}
+
+ErrorT TrkTrackerC::RunSteps(JexSXContextI* context, OutputFilesT& files) {
+    ErrorT result = 0;
+    if (!TrkRunDisplay::DisplayStartupWindow()) result = Error(c_msgCancelled, c_txtCancelled);
+    if (succeeded(result)) {
+        TrkRunDisplay::DisplayStatusWindow();
+        TrkProgressText(nullptr, c_msgInitialising, c_txtInitialising);
+        TrkRunDisplay::NextStatusItem(true);
+        result = TrackAll(context);
+    }
+    if (succeeded(result)) result = WriteOutput(context, files);
+    if (succeeded(result) && TrkPrefFlag(m_Preferences, "Upload")) {
+        result = UploadFinal(context, files);
+    }
+    return result;
+}
+
+JexResultT TrkTrackerC::Run(JexSXContextI* context, int* exitCode) {
+    if (IsInventoryRecentEnough()) {
+        TrkLog(c_msgNoNewInventory, c_txtNoNewInventory);
+        if (exitCode != nullptr) *exitCode = 0;
+        return 0;
+    }
+    TrkRunDisplay::Initialise();
+    OutputFilesT files;
+    const ErrorT result = RunSteps(context, files);
+    if (TrkRunDisplay::IsCancelled()) TrkLog(c_msgTerminatedByUser, c_txtTerminatedByUser);
+    if (failed(result)) {
+        TrkRunDisplay::DisplayErrorWindow();
+    } else {
+        TrkRunDisplay::DisplayFinishedWindow();
+    }
+    TrkRunDisplay::Finalise();
+    RemoveTemporaries(files);
+    if (exitCode != nullptr) *exitCode = static_cast<int>(static_cast<uint32_t>(result));
+    return toJex(result);
+}

@@ -1,0 +1,129 @@
+// TrkTrackerC: the tracker component. Run performs one inventory: the age
+// test, the start and status windows, the tracking steps, the output files
+// (inventory, delta, seal, gzip copy in the upload directory) and the
+// upload. The platform class supplies the tracking itself through five pure
+// operations.
+#pragma once
+
+#include "common/containr/AtomicM.h"
+#include "common/error/api/ErrorTypes.h"
+#include "common/file/FileNameC.h"
+#include "common/string/api/StringC.h"
+#include "sxklib/sxk_FilePathTruncatorC.h"
+#include "tracker/trklib/JexSXTTrackerI.h"
+#include "tracker/trklib/TrkPreferences.h"
+
+class DynLoadC;
+class TrkInventoryC;
+class sec_SecretSettingC;
+
+// Slot order: the fifteen of JexSXTTrackerI, the destructor (two slots),
+// TrackHardware(), TrackKeys(), TrackPackages(), TrackContents(),
+// GetMachineGuid.
+class TrkTrackerC : public JexSXTTrackerI {
+public:
+    // outer: the wrapping tracker of a plug-in, or null. The outer object
+    // is not counted (its query's reference is given back at once, so it
+    // must hold one of its own while it makes this one); when it answers
+    // IID_JexSXTTracker every step of Run goes to it.
+    explicit TrkTrackerC(IUnknown* outer);
+
+    JexResultT QueryInterface(const JEXGUID& iid, void** out) override;
+    JexLongT AddRef() override;
+    JexLongT Release() override;
+    JexResultT Run(JexSXContextI* context, int* exitCode) override;
+    JexResultT PostLoadPreferences(JexSXContextI* context) override;
+    JexResultT TrackHardware(JexSXTInventoryI* inventory, JexSXContextI* context) override;
+    JexResultT TrackKeys(JexSXTInventoryI* inventory, JexSXContextI* context) override;
+    JexResultT TrackPackages(JexSXTInventoryI* inventory, JexSXContextI* context) override;
+    JexResultT TrackContents(JexSXTInventoryI* inventory, JexSXContextI* context) override;
+    JexResultT TrackContent(JexSXTInventoryEntityI* entity, JexSXContextI* context,
+                            TrkResultE* result) override;
+    JexResultT GenerateInventory(JexSXTInventoryI* inventory, char* fileName,
+                                 JexSXContextI* context) override;
+    JexResultT UploadInventory(char* fileName, JexSXContextI* context) override;
+    JexResultT UploadInventoryCurl(char* filePath, char* fileName) override;
+    JexResultT SetOuter(JexSXTTrackerI* outer) override;
+    JexResultT Register(ComRegistryI* registry) override;
+
+    virtual ~TrkTrackerC();
+
+    // The platform's tracking, into m_Inventory.
+    virtual ErrorT TrackHardware() = 0;
+    virtual ErrorT TrackKeys() = 0;
+    virtual ErrorT TrackPackages() = 0;
+    virtual ErrorT TrackContents() = 0;
+    // The machine's identifier into buffer (size bytes); 0 when one was written.
+    virtual ErrorT GetMachineGuid(char* buffer, unsigned size) = 0;
+
+    // Whether this run is skipped: SkipInventory, or the inventory file
+    // younger than MinInventoryInterval hours (then SkipInventory is set).
+    BooleanT IsInventoryRecentEnough();
+    // Writes the delta of m_Inventory against base into delta.
+    ErrorT GenerateDiff(FileNameC& base, FileNameC& delta);
+    // gzip copy of source into target.
+    ErrorT CompressInventory(FileNameC& source, FileNameC& target);
+    // A new random UUID in its 36-character text form.
+    static StringC NewGuid();
+
+    // The upload library: loaded, its entry point called with the context,
+    // unloaded. libraryDirectory may be null.
+    ErrorT DynamicUpload(JexSXContextI* context, FileNameC* libraryDirectory);
+    ErrorT DynamicUpload(StringC sourceFile, StringC sourceRemove, StringC uploadRule,
+                         StringC uploadLocation, StringC uploadUser, StringC uploadPassword,
+                         StringC uploadProxy, FileNameC* libraryDirectory);
+    // A new loader (never null; the caller deletes it), connected when a
+    // candidate could be loaded.
+    DynLoadC* ConnectToUploader(FileNameC* libraryDirectory);
+
+    // One 64-byte block of the credentials file as a new[] text the caller
+    // owns (best wiped before it is freed).
+    char* decryptAES(char* block);
+    // The credentials file key text: keyBuffer holding UploadCredFileKey,
+    // or the default key.
+    char* encryptKey();
+    // The key used when UploadCredFileKey is empty: a setting whose default
+    // is the shipped key.
+    static sec_SecretSettingC& defaultKey();
+
+    // The unit of the compression progress, in bytes.
+    static const int s_CompressBufferSize = 256;
+
+    AtomicM<unsigned long> m_RefCount;
+    TrkPreferencesT m_Preferences;
+    JexSXContextI* m_COMPreferences;  // not owned; set by TrackContents
+    TrkInventoryC* m_Inventory;       // one counted reference
+    JexSXTTrackerI* m_CurrentTracker;  // not owned
+    StringC m_guidName;
+    sxk_FilePathTruncatorC m_FilePathTruncator;
+    char* keyBuffer;  // owned while one block is decrypted
+
+protected:
+    // The files of one run's output.
+    struct OutputFilesT {
+        FileNameC m_Inventory;    // in InventoryDirectory, kept
+        FileNameC m_Previous;     // the previous inventory moved aside
+        FileNameC m_Delta;        // the delta file
+        FileNameC m_Compression;  // the gzip file before its rename
+        FileNameC m_Final;        // in the upload directory
+        bool m_HasInventory = false;
+        bool m_HasPrevious = false;
+        bool m_HasDelta = false;
+        bool m_HasCompression = false;
+        bool m_HasFinal = false;
+    };
+    // Names, writes, diffs, seals and compresses the inventory.
+    ErrorT WriteOutput(JexSXContextI* context, OutputFilesT& files);
+    // Removes the temporary files of the output.
+    void RemoveTemporaries(const OutputFilesT& files);
+
+private:
+    ErrorT RunSteps(JexSXContextI* context, OutputFilesT& files);
+    ErrorT TrackAll(JexSXContextI* context);
+    void SetRootAttributes();
+    void LogStart();
+    ErrorT UploadFinal(JexSXContextI* context, const OutputFilesT& files);
+    void releaseKeyBuffer();
+
+    size_t m_keyBufferSize;
+};

@@ -1,0 +1,163 @@
+// The upload by an external curl command, with the pairs of the upload
+// credentials file tried in turn. The command gets its arguments as a
+// vector, never through a shell; the user and password reach it on its
+// standard input as a config line, never on its command line.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/error/api/ResultCodes.h"
+#include "common/file/OutputStreamC.h"
+#include "common/process/CommandLineC.h"
+#include "common/process/ProcessC.h"
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/Sys8C.h"
+#include "seclib/sec_CredentialFileC.h"
+#include "seclib/sec_SecretSettingC.h"
+#include "seclib/sec_Settings.h"
+#include "seclib/sec_Wipe.h"
+#include "tracker/trklib/TrkCurlCommand.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackerC.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
+
+namespace {
+
+std::string sys8(const StringC& s) { return std::string(Sys8C(s).value()); }
+
+// Keeps the first bytes of what the command writes, for the log.
+class CappedOutputT : public OutputStreamC {
+public:
+    explicit CappedOutputT(size_t cap) : m_Cap(cap) {}
+    ErrorT write(const U8BitT* buf, FileXferT n) override {
+        const size_t room = m_Cap - m_Text.size();
+        const size_t take = static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room;
+        m_Text.append(reinterpret_cast<const char*>(buf), take);
+        return 0;
+    }
+    ErrorT flush() override { return 0; }
+    ErrorT setLength(FileSizeT) override { return 0; }
+    std::string m_Text;
+
+private:
+    size_t m_Cap;
+};
+
+// One curl run; the wait status (exit code times 256), or -1 when it could
+// not be started or did not end in time.
+int runCurl(const TrkCurlCommandT& command, std::string& output) {
+    ProcessC process;
+    StringArrayC argv;
+    for (const std::string& a : command.m_Argv) argv.add(StringC(a.c_str(), StringC::CC_SYS8));
+    process.SetCommandLine(CommandLineC(argv));
+    int feed[2] = {-1, -1};
+    if (!command.m_Config.empty()) {
+        // The config line is far below a pipe's buffer: written whole
+        // before the child starts.
+        if (::pipe2(feed, O_CLOEXEC) != 0) return -1;
+        const bool written =
+            ::write(feed[1], command.m_Config.data(), command.m_Config.size()) ==
+            static_cast<ssize_t>(command.m_Config.size());
+        ::close(feed[1]);
+        if (!written) {
+            ::close(feed[0]);
+            return -1;
+        }
+        process.StdIn().Redirect(feed[0]);
+    } else {
+        process.StdIn().Close();
+    }
+    CappedOutputT sink(TrkCurlCommandT::c_maxOutput);
+    process.StdOut().Redirect(&sink);
+    process.StdErr().Redirect(&sink);
+    const ErrorT started = process.Create(0);
+    if (feed[0] >= 0) ::close(feed[0]);
+    if (started != 0) {
+        output = "Failed to open pipe.";
+        return -1;
+    }
+    const ErrorT waited = process.Wait(nullptr, nullptr, MillisecondsC(100));
+    output = sink.m_Text;
+    if (waited != 0 || process.m_Status < 0) return -1;
+    return process.m_Status;
+}
+
+}  // namespace
+
+sec_SecretSettingC& TrkTrackerC::defaultKey() { return sec_CredFileDefaultKey(); }
+
+void TrkTrackerC::releaseKeyBuffer() {
+    sec_ReleaseText(keyBuffer, m_keyBufferSize);
+    keyBuffer = nullptr;
+    m_keyBufferSize = 0;
+}
+
+char* TrkTrackerC::encryptKey() {
+    releaseKeyBuffer();
+    keyBuffer = sec_CredentialFileC::KeyText(TrkPrefText(m_Preferences, "UploadCredFileKey"),
+                                             m_keyBufferSize);
+    return keyBuffer;
+}
+
+char* TrkTrackerC::decryptAES(char* block) {
+    char* text = sec_CredentialFileC::DecryptBlock(block, encryptKey());
+    releaseKeyBuffer();
+    return text;
+}
+
+JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
+    TrkLog(c_msgCurlUploading, c_txtCurlUploading);
+    // Without a final file there is nothing to send.
+    if (filePath == nullptr || *filePath == '\0') return 0;
+    TrkCurlCommandT command;
+    command.m_Program = sys8(TrkPrefText(m_Preferences, "UseCurlCommand"));
+    command.m_Location = sys8(TrkPrefText(m_Preferences, "UploadLocation"));
+    StringArrayC users, passwords;
+    const StringC credFile = TrkPrefText(m_Preferences, "UploadCredFile");
+    const bool fromFile = !credFile.isEmpty();
+    if (fromFile) {
+        const std::string path = sys8(credFile);
+        TrkLog(c_msgCurlCredLoad, c_txtCurlCredLoad, path.c_str());
+        int osError = 0;
+        const sec_CredentialFileC::StatusE status = sec_CredentialFileC::Read(
+            path.c_str(), [this](char* b) { return decryptAES(b); }, users, passwords, osError);
+        if (status == sec_CredentialFileC::NoRecord) {
+            TrkLog(c_msgCurlCredEmpty, c_txtCurlCredEmpty);
+            return toJexResult(c_errFailure);
+        }
+        if (status != sec_CredentialFileC::ReadOk) {
+            TrkLog(c_msgCurlCredOpen, c_txtCurlCredOpen, path.c_str());
+            return toJexResult(c_errFailure);
+        }
+    }
+    const std::string user = sys8(TrkPrefText(m_Preferences, "UploadUser"));
+    const std::string password = sys8(TrkPrefText(m_Preferences, "UploadPassword"));
+    const unsigned pairs = static_cast<unsigned>(users.size());
+    ErrorT result = c_errFailure;
+    for (unsigned index = 0;; ++index) {
+        std::string refusal;
+        bool built = false;
+        if (fromFile) {
+            TrkLog(c_msgCurlCredTry, c_txtCurlCredTry, index + 1, pairs);
+            built = command.Build(filePath, fileName, sys8(users[index]), sys8(passwords[index]),
+                                  true, refusal);
+        } else {
+            built = command.Build(filePath, fileName, user, password, !user.empty(), refusal);
+        }
+        const std::string url = command.m_Url;
+        TrkLog(c_msgCurlOutput, c_txtCurlOutput, url.c_str());
+        std::string output;
+        const int status = built ? runCurl(command, output) : -1;
+        if (!built) output = refusal;
+        command.WipeConfig();
+        if (status == 0) {
+            result = 0;
+            TrkLog(c_msgCurlOutput, c_txtCurlOutput, output.c_str());
+            break;
+        }
+        TrkLog(c_msgCurlFailed, c_txtCurlFailed, status, output.c_str());
+        if (!fromFile || index + 1 >= pairs) break;
+    }
+    return toJexResult(static_cast<U32BitT>(result));
+}

@@ -1,0 +1,128 @@
+// The run's output: the inventory file, the delta, the tamper seal and the
+// gzip (or plain) copy in the upload directory.
+#include <uuid/uuid.h>
+
+#include <memory>
+#include <string>
+
+#include "common/cmnlib/GzCopy.h"
+#include "common/cmnlib/assert.h"
+#include "common/error/api/Error.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileServiceI.h"
+#include "common/string/api/Sys8C.h"
+#include "common/tracing/api/TraceClassC.h"
+#include "common/xmlbind/XmlSaveFile.h"
+#include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackerC.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
+
+namespace {
+
+TraceClassC s_trcGenerate = {nullptr, "Tracker/Inventory/Generate"};
+TraceClassC s_trcCompress = {nullptr, "Tracker/Inventory/Compress"};
+
+// The changed elements went into the delta's Update and Add sections (the
+// Remove section holds previous ones); they come back, so that the
+// fallback to a full inventory writes this run's whole document.
+void restoreChanged(TrkInventoryC* diff, TrkInventoryC* into) {
+    for (size_t s = 1; s < diff->numChildren(); ++s) {
+        TrkInventoryEntityC* section = TrkInventoryEntityC::FromNode(diff->getChild(s));
+        while (section != nullptr && section->numChildren() > 0) {
+            TrkInventoryEntityC* child = TrkInventoryEntityC::FromNode(section->getChild(0));
+            child->AddRef();
+            section->UnlinkChild(child);
+            (void)into->AddEntity(child, nullptr);
+            child->Release();
+        }
+    }
+}
+
+std::string sys8(const StringC& s) { return std::string(Sys8C(s).value()); }
+
+}  // namespace
+
+StringC TrkTrackerC::NewGuid() {
+    uuid_t id;
+    uuid_generate_random(id);
+    char text[37];
+    uuid_unparse_lower(id, text);
+    return StringC(text, StringC::CC_ASCII);
+}
+
+JexResultT TrkTrackerC::GenerateInventory(JexSXTInventoryI* inventory, char* fileName,
+                                          JexSXContextI* context) {
+    s_trcGenerate("Started generating inventory\n", ArgListC());
+    if (inventory == nullptr || fileName == nullptr || context == nullptr) {
+        CMN_ASSERT_MSG(false, "(p_Inventory && p_Filename && p_Preferences)");
+        return toJexResult(c_errBadArgument);
+    }
+    const FileNameC file(StringC(fileName, StringC::CC_SYS8));
+    const StringC path = file.getPath();
+    TrkLog(c_msgGenerateStarted, c_txtGenerateStarted, &path);
+    const FileNameC parent = file.getParent();
+    (void)FileService()->mkdir(&parent, 1);
+    ErrorT result = XmlSaveFile(&file, static_cast<TrkXmlDocumentI*>(m_Inventory));
+    TrkRunDisplay::FlushMessageQueue();
+    if (failed(result)) {
+        result = TrkRunDisplay::IsCancelled() ? Error(c_msgCancelled, c_txtCancelled)
+                                              : Error(c_msgRawInventory, c_txtRawInventory);
+    } else {
+        TrkLog(c_msgGenerateFinished, c_txtGenerateFinished);
+    }
+    TrkRunDisplay::NextStatusItem(succeeded(result));
+    s_trcGenerate("Finished generating inventory\n", ArgListC());
+    return toJexResult(static_cast<U32BitT>(result));
+}
+
+ErrorT TrkTrackerC::GenerateDiff(FileNameC& base, FileNameC& delta) {
+    if (m_Inventory == nullptr) return c_errFailure;
+    TrkInventoryC* diff = nullptr;
+    ErrorT result = m_Inventory->GenerateDiff(base, &diff);
+    if (succeeded(result)) {
+        const FileNameC parent = delta.getParent();
+        (void)FileService()->mkdir(&parent, 1);
+        if (XmlSaveFile(&delta, static_cast<TrkXmlDocumentI*>(diff)) != 0) {
+            result = c_errFailure;
+            restoreChanged(diff, m_Inventory);
+        }
+    }
+    TrkRunDisplay::FlushMessageQueue();
+    if (failed(result)) {
+        result = Error(c_msgRawInventory, c_txtRawInventory);
+    } else if (TrkRunDisplay::IsCancelled()) {
+        result = Error(c_msgCancelled, c_txtCancelled);
+    }
+    if (diff != nullptr) diff->Release();
+    return result;
+}
+
+ErrorT TrkTrackerC::CompressInventory(FileNameC& source, FileNameC& target) {
+    s_trcCompress("Started compressing inventory\n", ArgListC());
+    TrkLog(c_msgCompressStarted, c_txtCompressStarted);
+    if (!source.isValid() || !target.isValid()) return c_errFailure;
+    const FileNameC parent = target.getParent();
+    (void)FileService()->mkdir(&parent, 1);
+    ErrorT result =
+        gzcopy(sys8(source.getPath()).c_str(), sys8(target.getPath()).c_str()) == 0 ? 0
+                                                                                    : c_errFailure;
+    TrkRunDisplay::FlushMessageQueue();
+    if (failed(result)) {
+        result = TrkRunDisplay::IsCancelled() ? Error(c_msgCancelled, c_txtCancelled)
+                                              : Error(c_msgCompressFailed, c_txtCompressFailed);
+    } else {
+        TrkLog(c_msgCompressFinished, c_txtCompressFinished);
+    }
+    s_trcCompress("Finished compressing inventory\n", ArgListC());
+    return result;
+}
+
+void TrkTrackerC::RemoveTemporaries(const OutputFilesT& files) {
+    FileServiceI* fs = FileService();
+    if (files.m_HasPrevious) (void)fs->remove(&files.m_Previous, 1, 0);
+    if (files.m_HasDelta) (void)fs->remove(&files.m_Delta, 1, 0);
+    if (files.m_HasCompression && fs->exists(&files.m_Compression)) {
+        (void)fs->remove(&files.m_Compression, 1, 0);
+    }
+}

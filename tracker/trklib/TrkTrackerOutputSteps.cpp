@@ -1,0 +1,226 @@
+// The output steps of a run, in order: name the inventory file, move the
+// previous one aside, write the full inventory, make the delta, clean the
+// upload directory, seal the kept file and place the final file.
+#include <memory>
+#include <string>
+
+#include "common/error/api/Error.h"
+#include "common/error/api/NewestFailure.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileServiceI.h"
+#include "common/string/api/Sys8C.h"
+#include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTamperSeal.h"
+#include "tracker/trklib/TrkTrackerC.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
+#include "uploader/upllib/UplUploaderC.h"
+
+namespace {
+
+StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
+
+ErrorT fromJex(JexResultT r) { return static_cast<ErrorT>(static_cast<uint32_t>(r)); }
+
+// A new empty file "tqm" + number + suffix in dir, made exclusively (0600),
+// so no one else can have taken the name first.
+ErrorT makeTemp(const FileNameC& dir, const StringC& suffix, FileNameC& made) {
+    std::unique_ptr<FileNameC> name(FileService()->createTempFile(&dir, ascii("tqm"), suffix, 1));
+    if (!name) return c_errFailure;
+    made = *name;
+    return 0;
+}
+
+ErrorT renameFile(const FileNameC& from, const FileNameC& to) {
+    return FileService()->rename(&from, &to) == 0 ? 0 : c_errFailure;
+}
+
+// Removes the plain files of dir (a link is removed, not followed);
+// sub-directories and their contents stay.
+ErrorT emptyUploadDirectory(const FileNameC& dir) {
+    FileServiceI* fs = FileService();
+    FileListerI* lister = fs->getLister(&dir, 0);
+    if (lister == nullptr) return c_errFailure;
+    for (;;) {
+        FileNameC* entry = nullptr;
+        BooleanT isDir = 0;
+        if (lister->getNext(entry, isDir) != 0) break;
+        std::unique_ptr<FileNameC> owned(entry);
+        if (owned && !isDir) (void)fs->remove(owned.get(), 1, 0);
+    }
+    return 0;
+}
+
+// The state the steps share.
+struct StepsT {
+    ErrorT m_Result = 0;
+    bool m_Difference = false;
+    bool m_Incremental = false;
+    bool m_GuidAsName = false;
+    StringC m_Extension;
+    FileNameC m_Source;
+    FileNameC m_UploadDirectory;
+    bool ok() const { return succeeded(m_Result); }
+};
+
+}  // namespace
+
+ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
+    TrkPreferencesT& prefs = m_Preferences;
+    FileServiceI* fs = FileService();
+    StepsT st;
+
+    // Which file, and under which name.
+    files.m_HasInventory = TrkPrefFlag(prefs, "IncludeMachineInventory") ||
+                           TrkPrefFlag(prefs, "IncludeUserInventory");
+    st.m_GuidAsName = TrkPrefFlag(prefs, "GuidAsName");
+    if (files.m_HasInventory) {
+        if (st.m_GuidAsName) m_guidName = NewGuid() + ascii(".sxi");
+        const StringC job = TrkPrefText(prefs, "job");
+        StringC name = st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "InventoryFile");
+        if (!job.isEmpty()) name = job + ascii("_") + name;
+        const StringC directory = TrkPrefText(prefs, "InventoryDirectory");
+        // An empty directory would put the kept inventory, and with it the
+        // upload directory's cleaning, into the working directory.
+        if (directory.isEmpty()) {
+            st.m_Result = Error(c_msgNoInventoryDirectory, c_txtNoInventoryDirectory);
+        }
+        files.m_Inventory = FileNameC(directory, name);
+    }
+    if (st.ok() && files.m_HasInventory && TrkPrefFlag(prefs, "Difference") &&
+        !fs->exists(&files.m_Inventory)) {
+        TrkPrefSet(prefs, "Difference", "False");
+    }
+    st.m_Difference = TrkPrefFlag(prefs, "Difference");
+    st.m_Incremental = TrkPrefFlag(prefs, "IncrementalDiff");
+    st.m_Extension = TrkPrefText(prefs, "InventoryExtension");
+    const FileNameC tempDirectory(TrkPrefText(prefs, "TempDirectory"));
+    const StringC tempSuffix = ascii(".") + st.m_Extension;
+
+    // The previous inventory moves aside when the new one replaces it.
+    if (st.ok() && files.m_HasInventory && st.m_Difference && st.m_Incremental) {
+        st.m_Result = makeTemp(tempDirectory, tempSuffix, files.m_Previous);
+        files.m_HasPrevious = st.ok();
+        if (st.ok()) st.m_Result = renameFile(files.m_Inventory, files.m_Previous);
+    }
+
+    // The full inventory.
+    const bool writeFull = !st.m_Difference || st.m_Incremental;
+    if (st.ok() && files.m_HasInventory && writeFull) {
+        const StringC path = files.m_Inventory.getPath();
+        const Sys8C pathText(path);
+        TrkProgressText(&m_FilePathTruncator, c_msgGenerating, c_txtGenerating, pathText.value());
+        std::string name(pathText.value());
+        st.m_Result =
+            fromJex(m_CurrentTracker->GenerateInventory(m_Inventory, &name[0], context));
+        // A failed write leaves the old file as it was; the previous
+        // inventory moved aside goes back, as the next run's delta base.
+        if (!st.ok() && files.m_HasPrevious && renameFile(files.m_Previous, files.m_Inventory) == 0) {
+            files.m_HasPrevious = false;
+        }
+    } else if (st.ok()) {
+        TrkRunDisplay::NextStatusItem(true);
+    }
+
+    // The delta, or the full inventory as the source.
+    if (st.ok() && files.m_HasInventory) {
+        st.m_Source = files.m_Inventory;
+        if (st.m_Difference) {
+            ErrorT diff = makeTemp(tempDirectory, tempSuffix, files.m_Delta);
+            files.m_HasDelta = succeeded(diff);
+            if (succeeded(diff)) {
+                diff = GenerateDiff(st.m_Incremental ? files.m_Previous : files.m_Inventory,
+                                    files.m_Delta);
+            }
+            if (succeeded(diff)) {
+                st.m_Source = files.m_Delta;
+            } else if (TrkRunDisplay::IsCancelled()) {
+                st.m_Result = Error(c_msgCancelled, c_txtCancelled);
+            } else {
+                TrkLog(c_msgDeltaFallback, c_txtDeltaFallback);
+                TrkPrefSet(prefs, "Difference", "False");
+                st.m_Difference = false;
+                // Without IncrementalDiff the inventory file still holds the
+                // previous run's inventory: this run's is written first.
+                if (!st.m_Incremental) {
+                    const Sys8C pathText(files.m_Inventory.getPath());
+                    TrkProgressText(&m_FilePathTruncator, c_msgGenerating, c_txtGenerating,
+                                    pathText.value());
+                    std::string name(pathText.value());
+                    st.m_Result = fromJex(
+                        m_CurrentTracker->GenerateInventory(m_Inventory, &name[0], context));
+                }
+            }
+        }
+    }
+    if (st.ok() && files.m_HasInventory && !st.m_Difference) TrkPrefSet(prefs, "Generation", "Full");
+
+    TrkLog(c_msgUploadStarted, c_txtUploadStarted);
+    if (!st.ok() || !files.m_HasInventory) {
+        if (st.ok() && TrkPrefFlag(prefs, "Compress")) TrkRunDisplay::NextStatusItem(true);
+        return st.m_Result;
+    }
+    if (!st.m_Difference) {
+        TrkLog(c_msgFullInventory, c_txtFullInventory);
+    } else {
+        const Sys8C generation(TrkPrefText(prefs, "Generation"));
+        const Sys8C generationMax(TrkPrefText(prefs, "GenerationMax"));
+        TrkLog(c_msgDeltaInventory, c_txtDeltaInventory, generation.value(), generationMax.value());
+    }
+
+    // The upload directory; a full inventory replaces whatever waits there.
+    StringC type = TrkPrefText(prefs, "InventoryType");
+    StringC rule = TrkPrefText(prefs, "Inventory");
+    const size_t before = ErrorRecordCount();
+    st.m_UploadDirectory = UplUploaderC::GetUploadDirectory(type, rule);
+    if (!st.m_UploadDirectory.isValid()) st.m_Result = NewestFailureSince(before);
+    if (st.ok()) (void)fs->mkdir(&st.m_UploadDirectory, 1);
+    if (st.ok() && !st.m_Difference && TrkPrefText(prefs, "UploadDirectory").isEmpty()) {
+        st.m_Result = emptyUploadDirectory(st.m_UploadDirectory);
+    }
+
+    // The seal goes into the kept inventory file, also when a delta is sent.
+    if (TrkPrefFlag(prefs, "TamperShield")) {
+        const StringC key = TrkPrefText(prefs, "TamperShieldKey");
+        const Sys8C pathText(files.m_Inventory.getPath());
+        if (key.isEmpty()) {
+            TrkLog(c_msgNoSealKey, c_txtNoSealKey);
+        } else if (failed(TrkAppendTamperSeal(pathText.value(), std::string(Sys8C(key).value())))) {
+            TrkLog(c_msgSealFailed, c_txtSealFailed, pathText.value());
+        }
+    }
+
+    // The final file.
+    const StringC finalName = st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "UploadFile");
+    const StringC compressedExtension = TrkPrefText(prefs, "CompressedExtension");
+    if (st.ok() && TrkPrefFlag(prefs, "Compress")) {
+        const FileSizeT size = fs->length(&st.m_Source, nullptr);
+        TrkRunDisplay::SetProgressMax(size > 0 ? static_cast<int>(size / s_CompressBufferSize) : 0);
+        st.m_Result = makeTemp(st.m_UploadDirectory,
+                               tempSuffix + ascii(".") + compressedExtension + ascii(".tmp"),
+                               files.m_Compression);
+        files.m_HasCompression = st.ok();
+        if (st.ok()) {
+            const Sys8C from(st.m_Source.getBase(StringC()));
+            const Sys8C to(files.m_Compression.getBase(StringC()));
+            TrkProgressText(&m_FilePathTruncator, c_msgCompressing, c_txtCompressing, from.value(),
+                            to.value());
+            st.m_Result = CompressInventory(st.m_Source, files.m_Compression);
+        }
+        if (st.ok()) {
+            files.m_Final = FileNameC(&st.m_UploadDirectory,
+                                      finalName + ascii(".") + compressedExtension);
+            st.m_Result = renameFile(files.m_Compression, files.m_Final);
+            files.m_HasFinal = st.ok();
+        }
+        TrkRunDisplay::NextStatusItem(st.ok());
+    } else if (st.ok()) {
+        files.m_Final = FileNameC(&st.m_UploadDirectory, finalName);
+        st.m_Result = fs->copy(&st.m_Source, &files.m_Final, nullptr, nullptr) == 0 ? 0
+                                                                                   : c_errFailure;
+        files.m_HasFinal = st.ok();
+    }
+    // Only a run that made its final file saves its Generation.
+    if (files.m_HasFinal) TrkPreferencesC::MarkFinalFileMade(1);
+    return st.m_Result;
+}

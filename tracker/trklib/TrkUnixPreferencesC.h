@@ -1,0 +1,30 @@
+// TrkUnixPreferencesC: the preferences sxtrack loads. It adds the Unix
+// defaults (log files, file-system types, the external agent's files, the
+// interaction level), the values that tie the inventory type to what the
+// inventory is expected to hold, the reading of the configuration keys, and
+// the one write-back of the tracker: the inventory generation counter.
+#pragma once
+
+#include "tracker/trklib/TrkPreferencesC.h"
+
+class TrkUnixPreferencesC : public TrkPreferencesC {
+  public:
+    TrkUnixPreferencesC();
+    ~TrkUnixPreferencesC() override;
+
+    ErrorT PreLoadDefaultPreferences() override;
+    ErrorT PostLoadDefaultPreferences() override;
+    // Root, then (unless remote) Common, SecurityAgent, InventoryAgent, the
+    // operating system's subkey and four single values; always 0.
+    ErrorT LoadRegistryPreferences() override;
+    // False on Unix.
+    virtual BooleanT IsRemote();
+
+    // Once the single-instance lock is held: the Generation stored by a run
+    // that finished while this one waited, with the generation derived from
+    // it again (a command-line or locked value stays).
+    void ReloadGeneration();
+    // Writes Generation (resolved, ";"-joined; empty when missing) into the
+    // product's InventoryAgent key of the machine hive; the store's result.
+    ErrorT SaveGeneration();
+};

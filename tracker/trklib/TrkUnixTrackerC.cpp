@@ -1,0 +1,133 @@
+#include "tracker/trklib/TrkUnixTrackerC.h"
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+
+#include "common/comlib/ComNameRegistryI.h"
+#include "common/comlib/ComRegistryI.h"
+#include "common/comlib/ComServerC.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/Sys8C.h"
+#include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
+
+namespace {
+
+StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
+
+JexResultT toJex(ErrorT r) { return toJexResult(static_cast<U32BitT>(r)); }
+
+// The provider factories, one row per hardware class name, in
+// registration order; the hardware inventory adds its rows here.
+ComObjectEntryC* s_ProviderTable[] = {nullptr};
+
+size_t listedValues(TrkPreferencesT& prefs, const char* name) {
+    std::unique_ptr<StringArrayC> values(prefs.GetMultiValue(ascii(name), 1));
+    return values ? values->size() : 0;
+}
+
+void setRootAttribute(TrkInventoryC* inventory, const char* name, const char* value) {
+    TrkInventoryEntityC* root = nullptr;
+    if (inventory->GetRootEntity(&root) == 0) {
+        (void)root->Add(ascii(name), ascii(value));
+        root->Release();
+    }
+}
+
+}  // namespace
+
+TrkUnixTrackerC::TrkUnixTrackerC(IUnknown* outer) : TrkTrackerC(outer) {
+    char guid[39] = {0};
+    if (GetMachineGuid(guid, sizeof guid) == 0) {
+        (void)m_Inventory->Add(ascii("MachineGuid"), StringC(guid, StringC::CC_SYS8));
+    }
+}
+
+TrkUnixTrackerC::~TrkUnixTrackerC() {}
+
+ComObjectEntryC** TrkUnixTrackerC::ProviderTable() { return s_ProviderTable; }
+
+JexResultT TrkUnixTrackerC::Run(JexSXContextI* context, int* exitCode) {
+    if (TrkPrefFlag(m_Preferences, "LowProfile")) (void)::setpriority(PRIO_PROCESS, 0, 10);
+    return TrkTrackerC::Run(context, exitCode);
+}
+
+JexResultT TrkUnixTrackerC::Register(ComRegistryI* registry) {
+    JexResultT result = TrkTrackerC::Register(registry);
+    if (failed(result)) return result;
+    ComObjectEntryC** table = ProviderTable();
+    ComServerC server(table);
+    result = server.Register(registry);
+    if (failed(result)) return result;
+    void* names = nullptr;
+    result = registry->QueryInterface(IID_ComNameRegistry, &names);
+    if (failed(result) || names == nullptr) return failed(result) ? result : toJex(c_errNoInterface);
+    ComNameRegistryI* nameRegistry = static_cast<ComNameRegistryI*>(names);
+    for (ComObjectEntryC** entry = table; *entry != nullptr; ++entry) {
+        if ((*entry)->m_Instance == nullptr) continue;
+        Sys8C name((*entry)->m_Instance->GetName());
+        std::string text(name.value());
+        (void)nameRegistry->RegisterClassName(&text[0], (*entry)->m_CLSID);
+    }
+    nameRegistry->Release();
+    return TrkTrackerC::Register(registry);
+}
+
+ErrorT TrkUnixTrackerC::TrackHardware() {
+    TrkProgressText(nullptr, c_msgSearchHardware, c_txtSearchHardware);
+    TrkLog(c_msgHardwareStarted, c_txtHardwareStarted);
+    // The hardware and external-agent providers come with the hardware
+    // inventory; until then nothing runs.
+    const ErrorT result = 0;
+    TrkLog(c_msgHardwareFinished, c_txtHardwareFinished);
+    TrkRunDisplay::NextStatusItem(succeeded(result));
+    return result;
+}
+
+ErrorT TrkUnixTrackerC::TrackKeys() { return 0; }
+
+ErrorT TrkUnixTrackerC::TrackPackages() {
+    ErrorT result = 0;
+    if (TrkPrefFlag(m_Preferences, "PlatformSpecificPackages")) {
+        TrkProgressText(nullptr, c_msgSearchNative, c_txtSearchNative);
+        // The native package trackers come with the software inventory.
+        TrkRunDisplay::NextStatusItem(succeeded(result));
+    }
+    if (succeeded(result) && TrkPrefFlag(m_Preferences, "CorvanePackages")) {
+        TrkProgressText(nullptr, c_msgSearchBrevant, c_txtSearchBrevant);
+        // The deployed and live package trackers come with the package cache.
+        TrkRunDisplay::NextStatusItem(succeeded(result));
+    }
+    return result;
+}
+
+ErrorT TrkUnixTrackerC::TrackContents() {
+    const size_t directories = listedValues(m_Preferences, "IncludeDirectory") +
+                               listedValues(m_Preferences, "EmbedFileContentDirectory");
+    if (directories == 0) {
+        setRootAttribute(m_Inventory, "FileScan", "False");
+        return 0;
+    }
+    TrkProgressText(nullptr, c_msgSearchSoftware, c_txtSearchSoftware);
+    // The file-system scan comes with the software inventory.
+    const ErrorT result = 0;
+    TrkRunDisplay::NextStatusItem(succeeded(result));
+    setRootAttribute(m_Inventory, "FileScan", "True");
+    return result;
+}
+
+ErrorT TrkUnixTrackerC::GetMachineGuid(char*, unsigned) { return 1; }
+
+TrkUnixTrackerFactoryC::TrkUnixTrackerFactoryC()
+    : ComFactoryC(ascii("TrkUnixTracker"), ascii("Jex.Sx.Tracker.TrkUnixTracker.1")) {}
+
+ComFactoryC* TrkUnixTrackerFactoryC::Clone() { return new TrkUnixTrackerFactoryC(); }
+
+IUnknown* TrkUnixTrackerFactoryC::CreateObject() {
+    JexSXTTrackerI* tracker = new TrkUnixTrackerC(nullptr);
+    return tracker;
+}

@@ -1,0 +1,287 @@
+// One inventory run end to end with Upload False: the age test, the files
+// it leaves (checked with xmllint, gzip and zcat), their names, the
+// cleaning of the upload directory, write failures and the delta runs.
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/error/api/ResultCodes.h"
+#include "tracker/trklib/tests/TrkRunFixture.h"
+
+using trktest::bytes;
+using trktest::u8;
+using trktest::wellFormed;
+
+namespace {
+
+class RunTest : public trktest::RunFixture {};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+struct AgeCaseT {
+    const char* interval;
+    long offset;  // modification time relative to now, seconds
+    bool skipped;
+};
+
+TEST_F(RunTest, TheAgeOfTheLastInventoryDecidesTheSkip) {
+    const AgeCaseT cases[] = {
+        {"24", -(23 * 3600 + 59 * 60), true},  // 23h59m old
+        {"24", -24 * 3600, false},             // exactly a day
+        {"24", -(24 * 3600 + 60), false},
+        {"24", 3600, false},                   // an hour ahead: age -1
+        {"24", 1800, true},                    // less than an hour ahead: age 0
+        {"0", -60, false},                     // the default never skips
+    };
+    std::filesystem::create_directories(m_Dir.file("inv"));
+    for (const AgeCaseT& c : cases) {
+        SCOPED_TRACE(std::string(c.interval) + " " + std::to_string(c.offset));
+        set("SkipInventory", "False");
+        set("MinInventoryInterval", c.interval);
+        ASSERT_TRUE(cmntest::writeFile(inventory(), "<Inventory/>"));
+        touch(inventory(), c.offset);
+        trktest::PackagesTrackerC* tracker = new trktest::PackagesTrackerC();
+        tracker->AddRef();
+        EXPECT_EQ(c.skipped, tracker->IsInventoryRecentEnough() != 0);
+        EXPECT_EQ(c.skipped ? "True" : "False", get("SkipInventory"));
+        tracker->Release();
+    }
+    // No file: nothing to be recent.
+    std::filesystem::remove(inventory());
+    set("SkipInventory", "False");
+    set("MinInventoryInterval", "24");
+    trktest::PackagesTrackerC* tracker = new trktest::PackagesTrackerC();
+    tracker->AddRef();
+    EXPECT_FALSE(tracker->IsInventoryRecentEnough());
+    tracker->Release();
+}
+
+TEST_F(RunTest, ASkippedRunWritesNothingAndEndsWithZero) {
+    set("SkipInventory", "True");
+    int exitCode = -1;
+    EXPECT_EQ(0, run(3, "1.0", &exitCode));
+    EXPECT_EQ(0, exitCode);
+    EXPECT_FALSE(std::filesystem::exists(inventory()));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.file("up")));
+    EXPECT_TRUE(contains(log(), "A new inventory will not be performed"));
+}
+
+TEST_F(RunTest, AFullRunKeepsTheInventoryAndPlacesItsGzipCopy) {
+    int exitCode = -1;
+    ASSERT_EQ(0, run(3, "1.0", &exitCode));
+    EXPECT_EQ(0, exitCode);
+    EXPECT_TRUE(wellFormed(inventory()));
+    ASSERT_TRUE(gzipOk(final()));
+    EXPECT_EQ(cmntest::readFile(inventory()), zcat(final()));
+    const std::string text = cmntest::readFile(inventory());
+    EXPECT_TRUE(contains(text, "<Inventory Tracker=\"9.1\" Audience=\"Machine\" Scope=\"m.example\" "
+                               "MachineName=\"m\" UserName=\"root\" DateTime=\"20260101T000000\" "
+                               "Type=\"Full\" FileScan=\"False\">"))
+        << text;
+    EXPECT_TRUE(contains(text, "Name=\"pkg2\""));
+    EXPECT_EQ("Full", get("Generation"));
+    // Only the final file in the upload folder; no temporary file anywhere.
+    EXPECT_EQ(std::vector<std::string>{"m.sxi.gz"}, names(m_Dir.file("up")));
+    EXPECT_TRUE(names(m_Dir.file("tmp")).empty());
+    const std::string logged = log();
+    for (const char* line : {"Inventory tracking started", "Started generating inventory",
+                             "Finished generating inventory", "Generating a full inventory",
+                             "Finished compressing inventory", "Inventory tracking finished"}) {
+        EXPECT_TRUE(contains(logged, line)) << line;
+    }
+}
+
+TEST_F(RunTest, WithoutCompressionTheFinalFileIsACopy) {
+    set("Compress", "False");
+    ASSERT_EQ(0, run());
+    EXPECT_EQ(cmntest::readFile(inventory()), cmntest::readFile(m_Dir.file("up/m.sxi")));
+    EXPECT_EQ(std::vector<std::string>{"m.sxi"}, names(m_Dir.file("up")));
+}
+
+TEST_F(RunTest, WithNeitherInventoryKindNothingIsWritten) {
+    set("IncludeMachineInventory", "False");
+    ASSERT_EQ(0, run());
+    EXPECT_FALSE(std::filesystem::exists(inventory()));
+    EXPECT_TRUE(names(m_Dir.file("up")).empty());
+}
+
+struct NameCaseT {
+    const char* job;
+    bool guid;
+    const char* inventoryPattern;  // '#' stands for a GUID
+    const char* finalPattern;
+};
+
+// "#" in the pattern matches 36 characters of a GUID in its text form.
+bool matches(const std::string& name, const std::string& pattern) {
+    std::string expanded;
+    size_t at = 0;
+    for (char c : pattern) {
+        if (c != '#') {
+            if (at >= name.size() || name[at] != c) return false;
+            ++at;
+            continue;
+        }
+        if (name.size() < at + 36) return false;
+        for (size_t i = 0; i < 36; ++i) {
+            const char g = name[at + i];
+            const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+            if (hyphen ? g != '-' : !std::isxdigit(static_cast<unsigned char>(g))) return false;
+        }
+        at += 36;
+    }
+    return at == name.size();
+}
+
+TEST_F(RunTest, TheJobAndTheGuidNameTheFiles) {
+    const NameCaseT cases[] = {
+        {"", false, "m.sxi", "m.sxi.gz"},
+        {"", true, "#.sxi", "#.sxi.gz"},
+        {"abc", false, "abc_m.sxi", "m.sxi.gz"},
+        {"abc", true, "abc_#.sxi", "#.sxi.gz"},
+    };
+    for (const NameCaseT& c : cases) {
+        SCOPED_TRACE(std::string(c.job) + (c.guid ? " guid" : ""));
+        std::filesystem::remove_all(m_Dir.file("inv"));
+        set("job", c.job);
+        set("GuidAsName", c.guid ? "True" : "False");
+        ASSERT_EQ(0, run());
+        const std::vector<std::string> kept = names(m_Dir.file("inv"));
+        const std::vector<std::string> sent = names(m_Dir.file("up"));
+        ASSERT_EQ(1U, kept.size());
+        ASSERT_EQ(1U, sent.size());
+        EXPECT_TRUE(matches(kept[0], c.inventoryPattern)) << kept[0];
+        EXPECT_TRUE(matches(sent[0], c.finalPattern)) << sent[0];
+        if (c.guid) {
+            EXPECT_EQ(kept[0].substr(kept[0].size() - 40), sent[0].substr(0, 40));
+        }
+        EXPECT_TRUE(wellFormed(m_Dir.file("inv/" + kept[0])));
+    }
+}
+
+TEST_F(RunTest, AFullInventoryEmptiesTheDefaultUploadFolderButKeepsSubfolders) {
+    std::filesystem::create_directories(m_Dir.file("up/keep"));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/old delta.sxi.gz"), "x"));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/keep/inner"), "x"));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("outside"), "x"));
+    std::filesystem::create_symlink(m_Dir.file("outside"), m_Dir.file("up/link"));
+    ASSERT_EQ(0, run());
+    EXPECT_EQ((std::vector<std::string>{"keep", "m.sxi.gz"}), names(m_Dir.file("up")));
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.file("up/keep/inner")));
+    // The link went, not what it pointed at.
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.file("outside")));
+}
+
+TEST_F(RunTest, AConfiguredUploadDirectoryIsNeverEmptied) {
+    set("UploadDirectory", m_Dir.file("mine"));
+    std::filesystem::create_directories(m_Dir.file("mine"));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("mine/waiting"), "x"));
+    ASSERT_EQ(0, run());
+    EXPECT_EQ((std::vector<std::string>{"m.sxi.gz", "waiting"}), names(m_Dir.file("mine")));
+}
+
+TEST_F(RunTest, TheRuleFolderLiesBelowTheUploadDirectory) {
+    set("Inventory", "$(ServerLocation)/Inventories/m.sxi");
+    ASSERT_EQ(0, run());
+    EXPECT_TRUE(gzipOk(m_Dir.file("up/Inventories/m.sxi.gz")));
+    // A rule reaching above the upload directory is refused.
+    set("Inventory", "x/../../m.sxi");
+    int exitCode = 0;
+    EXPECT_EQ(toJexResult(0xE0E80041), run(3, "1.0", &exitCode));
+    EXPECT_EQ(static_cast<int>(0xE0E80041), exitCode);
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.file("m.sxi.gz")));
+}
+
+TEST_F(RunTest, EmptyFoldersAreFailuresNotTheWorkingDirectory) {
+    set("MachineUploadDirectory", "");
+    EXPECT_EQ(toJexResult(0xE0E80040), run());
+    set("MachineUploadDirectory", m_Dir.file("up"));
+    set("InventoryDirectory", "");
+    EXPECT_EQ(toJexResult(0xE0BD0035), run());
+}
+
+TEST_F(RunTest, AWriteFailureGivesRawInventoryAndKeepsThePreviousFile) {
+    // A path through a regular file cannot be written, even by root.
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("blocker"), "x"));
+    set("InventoryDirectory", m_Dir.file("blocker/inv"));
+    int exitCode = 0;
+    EXPECT_EQ(toJexResult(0xE0BD0032), run(3, "1.0", &exitCode));
+    EXPECT_EQ(static_cast<int>(0xE0BD0032), exitCode);
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.file("up")));
+}
+
+TEST_F(RunTest, FirstDifferenceRunSendsAFullInventory) {
+    set("Difference", "True");
+    set("Generation", "1");
+    ASSERT_EQ(0, run());
+    EXPECT_EQ("False", get("Difference"));
+    EXPECT_EQ("Full", get("Generation"));
+    EXPECT_TRUE(contains(zcat(final()), "Type=\"Full\""));
+}
+
+// The second run of a pair: a delta against the first run's inventory.
+class DeltaTest : public RunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeltaTest, TheSecondRunSendsADelta) {
+    const bool incremental = GetParam();
+    ASSERT_EQ(0, run(3, "1.0"));
+    const std::string first = cmntest::readFile(inventory());
+    set("Difference", "True");
+    set("IncrementalDiff", incremental ? "True" : "False");
+    set("Generation", "1");
+    // One package changes its version, one is new.
+    ASSERT_EQ(0, run(4, "2.0"));
+    const std::string sent = zcat(final());
+    EXPECT_TRUE(contains(sent, "Type=\"Difference\" Generation=\"1\">")) << sent;
+    EXPECT_TRUE(contains(sent, "<Add>"));
+    EXPECT_TRUE(contains(sent, "<Remove>"));
+    EXPECT_EQ("True", get("Difference"));
+    EXPECT_EQ("1", get("Generation"));
+    // With IncrementalDiff the kept file is this run's inventory; without,
+    // the previous one stays as the base of the next delta.
+    const std::string kept = cmntest::readFile(inventory());
+    if (incremental) {
+        EXPECT_TRUE(contains(kept, "Version=\"2.0\""));
+        EXPECT_TRUE(contains(kept, "Name=\"pkg3\""));
+    } else {
+        EXPECT_EQ(first, kept);
+    }
+    EXPECT_TRUE(names(m_Dir.file("tmp")).empty());
+    EXPECT_TRUE(wellFormed(inventory()));
+}
+
+INSTANTIATE_TEST_SUITE_P(IncrementalDiff, DeltaTest, ::testing::Bool());
+
+TEST_F(RunTest, AFailedDeltaSendsThisRunsFullInventory) {
+    // The previous inventory exists but is no XML: the delta fails and this
+    // run's whole inventory is written and sent.
+    std::filesystem::create_directories(m_Dir.file("inv"));
+    ASSERT_TRUE(cmntest::writeFile(inventory(), "not xml"));
+    set("Difference", "True");
+    set("Generation", "2");
+    ASSERT_EQ(0, run(3, "3.0"));
+    EXPECT_EQ("False", get("Difference"));
+    EXPECT_EQ("Full", get("Generation"));
+    EXPECT_TRUE(contains(log(), "Could not generate inventory delta - reverting to full inventory"));
+    const std::string kept = cmntest::readFile(inventory());
+    EXPECT_TRUE(contains(kept, "Version=\"3.0\""));
+    EXPECT_EQ(kept, zcat(final()));
+    EXPECT_TRUE(contains(kept, "Type=\"Full\""));
+}
+
+TEST_F(RunTest, LowProfileRunsTheProcessAtNiceTen) {
+    set("LowProfile", "True");
+    const cmntest::ChildResultT child = cmntest::runChild(
+        m_Dir.path(), "",
+        [&]() {
+            (void)run();
+            return ::getpriority(PRIO_PROCESS, 0) == 10 ? 0 : 1;
+        });
+    EXPECT_TRUE(child.m_exited);
+    EXPECT_EQ(0, child.m_code);
+}
+
+}  // namespace
