@@ -149,8 +149,9 @@ inline constexpr char MRL_VAL_OWN_PROC[] = "ownProc";
 inline constexpr char MRL_VAL_PRIVATE[] = "private";
 inline constexpr char MRL_VAL_PUBLIC[] = "public";
 inline constexpr char MRL_VAL_REMAIN[] = "remain";
-// The launcher's own catalogue name.
-inline constexpr char MRL_VAL_SELF_CAT[] = "net.sarnix.launcher";
+// The launcher's own catalogue name: a description or an index of that name
+// is a self-update.
+inline constexpr char MRL_VAL_SELF_CAT[] = "com.corvane.sarnix.launcher";
 inline constexpr char MRL_VAL_SELF_TITLE[] = "Sarnix Launcher";
 inline constexpr char MRL_VAL_START_BOOT[] = "boot";
 inline constexpr char MRL_VAL_START_SYSTEM[] = "system";
