@@ -1,0 +1,65 @@
+// Writing a contents index: headers, an empty line, then the items, through
+// a temporary file that replaces the index only when all of it was written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "weblib/WebAppC.h"
+#include "weblib/WebFileC.h"
+#include "weblib/WebHdrC.h"
+#include "weblib/WebText.h"
+
+WebStatusT WebAppC::WriteHeaders(FILE* p_fp, BooleanT) {
+    for (WebLineC* l = headers_p; l != nullptr; l = l->Next()) {
+        if (!l->Write(p_fp, '\n')) return STATUS_BAD_DATA;
+    }
+    return fputc('\n', p_fp) == EOF ? STATUS_BAD_DATA : STATUS_OK;
+}
+
+WebStatusT WebAppC::WriteAll(FILE* p_fp) {
+    const WebStatusT status = WriteHeaders(p_fp, 0);
+    if (status != STATUS_OK) return status;
+    for (WebLineC* l = items_p; l != nullptr; l = l->Next()) {
+        l->EntryLength() = 0;
+        l->Calculate();
+        if (l->Type() == LINE_FILE) {
+            const WebFileC* file = static_cast<const WebFileC*>(l);
+            if (file->Invalid() || file->Redundant()) continue;
+        }
+        const bool escape = (l->Expanded() & WebLineC::c_nExpanded) != 0;
+        if (!webtext::WriteText(p_fp, l->Line(), escape) || fputc('\n', p_fp) == EOF)
+            return STATUS_BAD_DATA;
+    }
+    return STATUS_OK;
+}
+
+WebStatusT WebAppC::Save(const char* p_sPath) {
+    if (p_sPath == nullptr || *p_sPath == '\0') return STATUS_BAD_DATA;
+    std::string temp = std::string(p_sPath) + ".XXXXXX";
+    const int fd = mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0) return STATUS_BAD_DATA;
+    FILE* fp = fdopen(fd, "wb");
+    if (fp == nullptr) {
+        close(fd);
+        unlink(temp.c_str());
+        return STATUS_BAD_DATA;
+    }
+    struct stat old;
+    // A replaced index keeps its permissions; a new one is readable by all.
+    fchmod(fd, stat(p_sPath, &old) == 0 ? (old.st_mode & 07777) : 0644);
+    WebStatusT status = WriteAll(fp);
+    if (status == STATUS_OK && (fflush(fp) != 0 || fsync(fd) != 0)) status = STATUS_BAD_DATA;
+    if (fclose(fp) != 0) status = STATUS_BAD_DATA;
+    if (status == STATUS_OK && rename(temp.c_str(), p_sPath) != 0) status = STATUS_BAD_DATA;
+    if (status != STATUS_OK) unlink(temp.c_str());
+    return status;
+}
+
+WebStatusT WebAppC::Save() {
+    if (app_dir_p == nullptr) return STATUS_BAD_ARG;
+    return Save(webtext::JoinPath(app_dir_p, "contents.sxc").c_str());
+}
