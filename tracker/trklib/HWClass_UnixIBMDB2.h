@@ -13,6 +13,16 @@ public:
     static const StringC c_ProductClass;  // "TQM_IBM_DB2_PRODUCT"
     static const StringC c_LicenceClass;  // "TQM_IBM_DB2_LICENCE"
 
+    // Installations, their products, then the licences of each owner of
+    // a running "db2sysc". 0, the first failing command's result, or
+    // 0x80000001 for an installation list without header. A machine
+    // without DB2 gives 0 and nothing.
+    JexResultT GetInventory(HWInstanceArray& p_Inventory, StringC p_Class, const PropertyMap& p_Params) override;
+    // The licences of one owner: the tool in its home's sqllib/adm run by
+    // the agent when only root or the agent could have written it, else
+    // (or when that fails) as the owner through su.
+    void ReadOwnerLicences(const std::string& p_Owner, HWInstanceArray& p_Inventory);
+    static bool RunBySuNameOk(const std::string& p_Name);
     // "Name" and "Caption", both the instance's name; 0.
     JexResultT PopulateInstance(HWInstanceRef p_Instance) override;
     // Appends the product instances of one installation from its product

@@ -7,6 +7,7 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/UTF8C.h"
 #include "tracker/trklib/HWClass_UnixIBMDB2.h"
+#include "tracker/trklib/RunBySuC.h"
 
 const StringC HWClass_UnixIBMDB2::c_ProductClass("TQM_IBM_DB2_PRODUCT", StringC::CC_ASCII);
 const StringC HWClass_UnixIBMDB2::c_LicenceClass("TQM_IBM_DB2_LICENCE", StringC::CC_ASCII);
@@ -80,6 +81,10 @@ std::string userOfUid(const std::string& uid) {
 }
 
 }  // namespace
+
+bool HWClass_UnixIBMDB2::RunBySuNameOk(const std::string& p_Name) {
+    return RunBySuC::IsPortableUserName(p_Name.c_str());
+}
 
 JexResultT HWClass_UnixIBMDB2::PopulateInstance(HWInstanceRef p_Instance) {
     (void)HWClass_Unix::PopulateInstance(p_Instance);

@@ -2,6 +2,9 @@
 // licence blocks and the choice of a password.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -145,6 +148,66 @@ TEST(HWDB2ParseTest, OwnPasswordBeforeGeneralOneLastWins) {
         EXPECT_EQ(c.found, HWClass_UnixIBMDB2::PickPassword(c.owner, lines(c.values), &pw)) << c.owner;
         EXPECT_EQ(c.password, pw) << c.owner;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// GetInventory over the real uname and ps with a fake db2ls first on PATH.
+class HWDB2ScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* path = std::getenv("PATH");
+        m_path = path ? path : "";
+        setenv("PATH", (m_dir.path() + ":" + m_path).c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", m_path.c_str(), 1); }
+    JexResultT scan(HWInstanceArray& out) {
+        HWClass_UnixIBMDB2* db2 = new HWClass_UnixIBMDB2;
+        db2->AddRef();
+        JexResultT result = db2->GetInventory(out, u8("TQM_IBM_DB2"), PropertyMap());
+        db2->Release();
+        return result;
+    }
+    cmntest::TempDirT m_dir;
+    std::string m_path;
+};
+
+TEST_F(HWDB2ScanTest, NoDb2lsIsNoDB2) {
+    HWInstanceArray out;
+    EXPECT_EQ(0u, scan(out));
+    EXPECT_EQ(0u, out.size());
+}
+
+TEST_F(HWDB2ScanTest, InstallationsEachFollowedByTheirProducts) {
+    hwtest::script(m_dir, "db2ls",
+                   "if [ \"$#\" = 1 ]; then\n"
+                   "  echo '#PATH:VRMF:FIXPACK:SPECIAL:INSTALLTIME:INSTALLERUID'\n"
+                   "  echo '/opt/a:11.5.0.0:0::Mon Sep 14 14:34:23 2009 CEST:0'\n"
+                   "  echo '/opt/b:10.5.0.1:1::x:0'\n"
+                   "  echo ':9.7'\n"
+                   "else\n"
+                   "  echo '#PRODUCT:VRMF:FIXPACK:NAME'; echo \"P-$5:1:0:Product of $5\"\n"
+                   "fi\n");
+    HWInstanceArray out;
+    EXPECT_EQ(0u, scan(out));
+    std::vector<std::string> names;
+    for (size_t i = 0; i < out.size(); ++i) names.push_back(bytes(out[i]->GetName()));
+    EXPECT_EQ((std::vector<std::string>{"/opt/a", "/opt/a:0", "/opt/b", "/opt/b:0", "2"}), names);
+    ASSERT_EQ(5u, out.size());
+    EXPECT_EQ("Product of /opt/b", prop(out[3], "Name"));
+    EXPECT_EQ("Mon Sep 14 14:34:23 2009 CEST", prop(out[0], "InstallationTime"));
+}
+
+TEST_F(HWDB2ScanTest, Db2lsWritableByOthersIsNotRun) {
+    const std::string marker = m_dir.file("ran");
+    const std::string tool = hwtest::script(m_dir, "db2ls", "touch " + marker + "\necho '#PATH'\necho /opt/a\n");
+    chmod(tool.c_str(), 0777);
+    HWInstanceArray out;
+    EXPECT_EQ(0u, scan(out));
+    EXPECT_EQ(0u, out.size());
+    EXPECT_NE(0, access(marker.c_str(), F_OK));
 }
 
 }  // namespace
