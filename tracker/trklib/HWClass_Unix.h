@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "common/containr/AtomicM.h"
 #include "common/string/api/BasicTypes.h"
@@ -67,6 +68,16 @@ public:
     // non-zero exit status gives 1, which is below 0x80000000: providers
     // pass results on through AsFailure.
     static JexResultT RunCommand(const CommandLineC& p_CmdLine, StringArrayC& p_Output);
+    // Runs p_CmdLine as username through su (RunBySuC), every word quoted
+    // for the user's shell, the password typed only at su's prompt; appends
+    // the collected lines (also those before a failure) to p_Output.
+    // Returns the exit status 0 to 255 or RunBySuC's negative result,
+    // widened with its sign.
+    static JexResultT RunCommandImpersonate(const CommandLineC& p_CmdLine, StringArrayC& p_Output,
+                                            const StringC& username, const StringC& password);
+    // A shell word that the shell reads back as text: single quotes, a
+    // quote inside written as '\''.
+    static std::string ShellQuote(const std::string& p_Word);
     // RunCommand's 1 as c_errHWCommandFailed; other results unchanged.
     static JexResultT AsFailure(JexResultT p_Result);
     // The bytes RunCommand keeps of one child's output (64 MiB unless set).

@@ -11,6 +11,7 @@
 #include "tracker/trklib/HWClass_LinuxSystemTools.h"
 #include "tracker/trklib/HWClass_UnixSystemEnclosure.h"
 #include "tracker/trklib/HWClass_UnixComputerSystem.h"
+#include "tracker/trklib/HWClass_UnixIBMDB2.h"
 #include "tracker/trklib/HWClass_UnixNetworkAdapterConfiguration.h"
 #include "tracker/trklib/HWClass_UnixOperatingSystem.h"
 #include "tracker/trklib/TrkHWFactoryM.h"
@@ -48,6 +49,7 @@ TRK_HW_NAMES(LinuxProcess)
 TRK_HW_FACTORY(UnixComputerSystem)
 TRK_HW_FACTORY(UnixComputerSystemFixup)
 TRK_HW_FACTORY(UnixOperatingSystem)
+TRK_HW_FACTORY(UnixIBMDB2)
 TRK_HW_FACTORY(UnixNetworkAdapterConfiguration)
 TRK_HW_FACTORY(LinuxOperatingSystem)
 TRK_HW_FACTORY(LinuxNetworkAdapterConfiguration)
@@ -72,7 +74,7 @@ const TrkHWProviderRowT c_rows[] = {
     TRK_HW_ROW(UnixOperatingSystem, &TrkTrackUnixOperatingSystemFactoryC::Clone),
     TRK_HW_ROW(UnixNetworkAdapterConfiguration, &TrkTrackUnixNetworkAdapterConfigurationFactoryC::Clone),
     TRK_HW_ROW(UnixSystemEnclosure, &TrkTrackUnixSystemEnclosureFactoryC::Clone),
-    TRK_HW_ROW(UnixIBMDB2, nullptr),
+    TRK_HW_ROW(UnixIBMDB2, &TrkTrackUnixIBMDB2FactoryC::Clone),
     TRK_HW_ROW(LinuxComputerSystem, &TrkTrackLinuxComputerSystemFactoryC::Clone),
     TRK_HW_ROW(LinuxOperatingSystem, &TrkTrackLinuxOperatingSystemFactoryC::Clone),
     TRK_HW_ROW(LinuxNetworkAdapterConfiguration, &TrkTrackLinuxNetworkAdapterConfigurationFactoryC::Clone),

@@ -352,7 +352,7 @@ TEST_F(DriverTest, TheSampleLinuxConfigurationGivesAWholeInventory) {
     }
     const std::string logged = log();
     EXPECT_NE(std::string::npos,
-              logged.find("Failed to load UnixIBMDB2 provider for TQM_IBM_DB2 class: error 0x80000005"))
+              logged.find("Loaded UnixIBMDB2 provider for TQM_IBM_DB2 class"))
         << logged;
     if (runTool({"/usr/sbin/dmidecode", "-s", "bios-vendor"}).m_status != 0) {
         EXPECT_EQ(std::string::npos, text.find("Class=\"TQM_BIOS\""));
