@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/FTPC.h"
+#include "common/netlib/FTPGetC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
 #include "common/netlib/HTTPTrace.h"
@@ -371,8 +373,11 @@ StreamC* URLGetC::Open() {
     } else if (scheme == 80 || scheme == 443) {
         s = URLProxyC::Open();
         if (s == nullptr) return nullptr;
+    } else if (scheme == 21 || scheme == 0) {
+        // A file URL naming a host goes this way too; the pool refuses it.
+        s = OpenFtp();
+        if (s == nullptr) return nullptr;
     } else {
-        // FTP downloads (and file URLs naming a host) need the FTP engine.
         if (TrcNetlib()) StreamRegistryC::TraceOutput("Zero port\n");
         Error(c_errNetUnsupported);
         return nullptr;
@@ -381,6 +386,39 @@ StreamC* URLGetC::Open() {
     s->SetWatcher(this);
     if (restart != 0) s->SetParam(SR_Tail, reinterpret_cast<const char*>(&restart));
     return s;
+}
+
+StreamC* URLGetC::OpenFtp() {
+    if (my_creds == nullptr && curr_url->HasUsername() && curr_url->HasPassword()) {
+        const AuthDomainC domain("FTP", curr_url->Host(), curr_url->Port(), AuthFTP_Default);
+        my_creds = new BasicCredentialC(&domain, curr_url->Username(), curr_url->Password());
+    }
+    // ftp connections of the pool are the FTP engine's; they never go
+    // through a proxy.
+    PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
+    const char* target = curr_url->File();
+    if (TrcNetlibBasicPersist()) {
+        StreamRegistryC::TraceOutput("%.12T: Connection to \"%s:%d\" %s a proxy\n", curr_url->Host(),
+                                     static_cast<int>(curr_url->Port()), "does not need");
+    }
+    ErrorT err = 0;
+    PersistC* conn = HTTPC::PersistentConnections()->GetStream(
+        curr_url, nullptr, has_referrer ? referrer.c_str() : nullptr, param, my_creds, nullptr, &err);
+    if (conn == nullptr || target == nullptr || *target == '\0' || err != 0 || conn->ErrorCode() != 0) {
+        if (err == 0 && conn != nullptr) err = conn->ErrorCode();
+        if (conn != nullptr) conn->Destroy();
+        Error(err != 0 ? err : c_errNetUnsupported);
+        return nullptr;
+    }
+    FTPGetC* get = new FTPGetC(static_cast<FTPC*>(conn), target, this);
+    if (get->ErrorCode() != 0) {
+        const ErrorT e = get->ErrorCode();
+        get->Destroy();
+        Error(e);
+        return nullptr;
+    }
+    stream = get;
+    return get;
 }
 
 int URLGetC::PollOrFd(StrNotifyT interest) {

@@ -3,7 +3,7 @@
 // pooled connection, puts a method object on it and runs the attempts one
 // logical transfer may need: a redirection, an answer to a server's or a
 // proxy's challenge, one retry after a kept connection turned out closed.
-// URLGetC downloads (http, https, local files); URLMethodC sends a method
+// URLGetC downloads (http, https, ftp, local files); URLMethodC sends a method
 // without a body; URLUploadC (URLPutC, URLPostC) sends one.
 //
 // Each new attempt after the first is announced to the watcher with
@@ -141,6 +141,8 @@ public:
 
 private:
     void UpdateWindow();
+    // An FTP download over a pooled control connection.
+    StreamC* OpenFtp();
     BooleanT Limited() const { return max_rate != RateStop && max_rate < RateUnlimited / static_cast<U64BitT>(avg_time); }
     StreamTimeT seen_poll;  // the pass of the last PollOrFd
 };
