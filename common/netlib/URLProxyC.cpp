@@ -103,20 +103,8 @@ StreamC* URLProxyC::Open() {
     } else {
         target = *curr_url->File() != '\0' ? curr_url->File() : "/";
     }
-    if (TrcNetlibBasicPersist()) {
-        StreamRegistryC::TraceOutput("%.12T: Connection to \"%s:%d\" %s a proxy\n", curr_url->Host(),
-                                     static_cast<int>(curr_url->Port()),
-                                     proxy != nullptr ? "requires" : "does not need");
-    }
-    ErrorT err = 0;
-    PersistC* conn = HTTPC::PersistentConnections()->GetStream(
-        curr_url, proxy, has_referrer ? referrer.c_str() : nullptr, param, my_creds, proxy_creds, &err);
-    if (conn == nullptr || target.empty() || err != 0 || conn->ErrorCode() != 0) {
-        if (err == 0 && conn != nullptr) err = conn->ErrorCode();
-        if (conn != nullptr) conn->Destroy();
-        Error(err != 0 ? err : c_errNetUnsupported);
-        return nullptr;
-    }
+    PersistC* conn = TakeConnection(proxy, target);
+    if (conn == nullptr) return nullptr;
     std::string hostport = curr_url->Host();
     if (curr_url->Port() != scheme) hostport += ":" + std::to_string(curr_url->Port());
     HTTPC* http = static_cast<HTTPC*>(conn);
@@ -130,6 +118,25 @@ StreamC* URLProxyC::Open() {
     m->SetWatcher(this);
     stream = m;
     return m;
+}
+
+PersistC* URLProxyC::TakeConnection(URLC* proxy, const std::string& target) {
+    if (TrcNetlibBasicPersist()) {
+        StreamRegistryC::TraceOutput("%.12T: Connection to \"%s:%d\" %s a proxy\n", curr_url->Host(),
+                                     static_cast<int>(curr_url->Port()),
+                                     proxy != nullptr ? "requires" : "does not need");
+    }
+    ErrorT err = 0;
+    PersistC* conn = HTTPC::PersistentConnections()->GetStream(
+        curr_url, proxy, has_referrer ? referrer.c_str() : nullptr, param, my_creds,
+        proxy_creds, &err);
+    if (conn == nullptr || target.empty() || err != 0 || conn->ErrorCode() != 0) {
+        if (err == 0 && conn != nullptr) err = conn->ErrorCode();
+        if (conn != nullptr) conn->Destroy();
+        Error(err != 0 ? err : c_errNetUnsupported);
+        return nullptr;
+    }
+    return conn;
 }
 
 int URLProxyC::PollOrFd(StrNotifyT) {
@@ -396,21 +403,10 @@ StreamC* URLGetC::OpenFtp() {
     // ftp connections of the pool are the FTP engine's; they never go
     // through a proxy.
     PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
-    const char* target = curr_url->File();
-    if (TrcNetlibBasicPersist()) {
-        StreamRegistryC::TraceOutput("%.12T: Connection to \"%s:%d\" %s a proxy\n", curr_url->Host(),
-                                     static_cast<int>(curr_url->Port()), "does not need");
-    }
-    ErrorT err = 0;
-    PersistC* conn = HTTPC::PersistentConnections()->GetStream(
-        curr_url, nullptr, has_referrer ? referrer.c_str() : nullptr, param, my_creds, nullptr, &err);
-    if (conn == nullptr || target == nullptr || *target == '\0' || err != 0 || conn->ErrorCode() != 0) {
-        if (err == 0 && conn != nullptr) err = conn->ErrorCode();
-        if (conn != nullptr) conn->Destroy();
-        Error(err != 0 ? err : c_errNetUnsupported);
-        return nullptr;
-    }
-    FTPGetC* get = new FTPGetC(static_cast<FTPC*>(conn), target, this);
+    const std::string target = curr_url->File();
+    PersistC* conn = TakeConnection(nullptr, target);
+    if (conn == nullptr) return nullptr;
+    FTPGetC* get = new FTPGetC(static_cast<FTPC*>(conn), target.c_str(), this);
     if (get->ErrorCode() != 0) {
         const ErrorT e = get->ErrorCode();
         get->Destroy();

@@ -19,6 +19,7 @@
 #include "common/netlib/URLProxySettingsC.h"
 
 class HTTPC;
+class PersistC;
 class URLC;
 
 constexpr ErrorT c_errUrlNoAuth = 0xE0500016;   // no way to authenticate
@@ -89,6 +90,10 @@ protected:
     const sxoff_t* body_length = nullptr;
     BooleanT unknown_length_body = false;
     void Register();
+    // A connection for the current URL through proxy (may be null) from the
+    // pool, traced; null, with the error recorded, unless there is a
+    // connection, a target and no error.
+    PersistC* TakeConnection(URLC* proxy, const std::string& target);
 
 private:
     void NoteLocation();
