@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/FTPC.h"
+#include "common/netlib/FTPGetC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
 #include "common/netlib/HTTPTrace.h"
@@ -101,20 +103,8 @@ StreamC* URLProxyC::Open() {
     } else {
         target = *curr_url->File() != '\0' ? curr_url->File() : "/";
     }
-    if (TrcNetlibBasicPersist()) {
-        StreamRegistryC::TraceOutput("%.12T: Connection to \"%s:%d\" %s a proxy\n", curr_url->Host(),
-                                     static_cast<int>(curr_url->Port()),
-                                     proxy != nullptr ? "requires" : "does not need");
-    }
-    ErrorT err = 0;
-    PersistC* conn = HTTPC::PersistentConnections()->GetStream(
-        curr_url, proxy, has_referrer ? referrer.c_str() : nullptr, param, my_creds, proxy_creds, &err);
-    if (conn == nullptr || target.empty() || err != 0 || conn->ErrorCode() != 0) {
-        if (err == 0 && conn != nullptr) err = conn->ErrorCode();
-        if (conn != nullptr) conn->Destroy();
-        Error(err != 0 ? err : c_errNetUnsupported);
-        return nullptr;
-    }
+    PersistC* conn = TakeConnection(proxy, target);
+    if (conn == nullptr) return nullptr;
     std::string hostport = curr_url->Host();
     if (curr_url->Port() != scheme) hostport += ":" + std::to_string(curr_url->Port());
     HTTPC* http = static_cast<HTTPC*>(conn);
@@ -128,6 +118,25 @@ StreamC* URLProxyC::Open() {
     m->SetWatcher(this);
     stream = m;
     return m;
+}
+
+PersistC* URLProxyC::TakeConnection(URLC* proxy, const std::string& target) {
+    if (TrcNetlibBasicPersist()) {
+        StreamRegistryC::TraceOutput("%.12T: Connection to \"%s:%d\" %s a proxy\n", curr_url->Host(),
+                                     static_cast<int>(curr_url->Port()),
+                                     proxy != nullptr ? "requires" : "does not need");
+    }
+    ErrorT err = 0;
+    PersistC* conn = HTTPC::PersistentConnections()->GetStream(
+        curr_url, proxy, has_referrer ? referrer.c_str() : nullptr, param, my_creds,
+        proxy_creds, &err);
+    if (conn == nullptr || target.empty() || err != 0 || conn->ErrorCode() != 0) {
+        if (err == 0 && conn != nullptr) err = conn->ErrorCode();
+        if (conn != nullptr) conn->Destroy();
+        Error(err != 0 ? err : c_errNetUnsupported);
+        return nullptr;
+    }
+    return conn;
 }
 
 int URLProxyC::PollOrFd(StrNotifyT) {
@@ -371,8 +380,11 @@ StreamC* URLGetC::Open() {
     } else if (scheme == 80 || scheme == 443) {
         s = URLProxyC::Open();
         if (s == nullptr) return nullptr;
+    } else if (scheme == 21 || scheme == 0) {
+        // A file URL naming a host goes this way too; the pool refuses it.
+        s = OpenFtp();
+        if (s == nullptr) return nullptr;
     } else {
-        // FTP downloads (and file URLs naming a host) need the FTP engine.
         if (TrcNetlib()) StreamRegistryC::TraceOutput("Zero port\n");
         Error(c_errNetUnsupported);
         return nullptr;
@@ -381,6 +393,28 @@ StreamC* URLGetC::Open() {
     s->SetWatcher(this);
     if (restart != 0) s->SetParam(SR_Tail, reinterpret_cast<const char*>(&restart));
     return s;
+}
+
+StreamC* URLGetC::OpenFtp() {
+    if (my_creds == nullptr && curr_url->HasUsername() && curr_url->HasPassword()) {
+        const AuthDomainC domain("FTP", curr_url->Host(), curr_url->Port(), AuthFTP_Default);
+        my_creds = new BasicCredentialC(&domain, curr_url->Username(), curr_url->Password());
+    }
+    // ftp connections of the pool are the FTP engine's; they never go
+    // through a proxy.
+    PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
+    const std::string target = curr_url->File();
+    PersistC* conn = TakeConnection(nullptr, target);
+    if (conn == nullptr) return nullptr;
+    FTPGetC* get = new FTPGetC(static_cast<FTPC*>(conn), target.c_str(), this);
+    if (get->ErrorCode() != 0) {
+        const ErrorT e = get->ErrorCode();
+        get->Destroy();
+        Error(e);
+        return nullptr;
+    }
+    stream = get;
+    return get;
 }
 
 int URLGetC::PollOrFd(StrNotifyT interest) {

@@ -3,7 +3,7 @@
 // pooled connection, puts a method object on it and runs the attempts one
 // logical transfer may need: a redirection, an answer to a server's or a
 // proxy's challenge, one retry after a kept connection turned out closed.
-// URLGetC downloads (http, https, local files); URLMethodC sends a method
+// URLGetC downloads (http, https, ftp, local files); URLMethodC sends a method
 // without a body; URLUploadC (URLPutC, URLPostC) sends one.
 //
 // Each new attempt after the first is announced to the watcher with
@@ -19,6 +19,7 @@
 #include "common/netlib/URLProxySettingsC.h"
 
 class HTTPC;
+class PersistC;
 class URLC;
 
 constexpr ErrorT c_errUrlNoAuth = 0xE0500016;   // no way to authenticate
@@ -89,6 +90,10 @@ protected:
     const sxoff_t* body_length = nullptr;
     BooleanT unknown_length_body = false;
     void Register();
+    // A connection for the current URL through proxy (may be null) from the
+    // pool, traced; null, with the error recorded, unless there is a
+    // connection, a target and no error.
+    PersistC* TakeConnection(URLC* proxy, const std::string& target);
 
 private:
     void NoteLocation();
@@ -141,6 +146,8 @@ public:
 
 private:
     void UpdateWindow();
+    // An FTP download over a pooled control connection.
+    StreamC* OpenFtp();
     BooleanT Limited() const { return max_rate != RateStop && max_rate < RateUnlimited / static_cast<U64BitT>(avg_time); }
     StreamTimeT seen_poll;  // the pass of the last PollOrFd
 };

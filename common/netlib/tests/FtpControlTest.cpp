@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
+#include "common/netlib/URLProxyC.h"
 #include "common/netlib/tests/FtpTestSupport.h"
 #include "common/testsupport/servers/PyFtpC.h"
 #include "common/testsupport/servers/VsftpdC.h"
@@ -124,7 +126,7 @@ TEST_F(FtpControlTest, ARefusingGreetingFails) {
 class TransferWatcherC : public StreamWatcherC {
 public:
     void Observe(EventStreamC* p_Source, StrNotifyT p_Event, long p_Value) override {
-        FTPDataC* data = static_cast<FTPDataC*>(p_Source);
+        StreamC* data = static_cast<StreamC*>(p_Source);
         if (p_Event == SN_Report && p_Value == SR_ContentLength) m_announced = data->ContentLength();
         if (p_Event == SN_Write) {
             while (m_written < m_out.size() && data->Writable()) {
@@ -233,6 +235,52 @@ TEST_F(FtpControlTest, ABoundDownloadStreamRunsOnItsControlConnection) {
     EXPECT_EQ(ftp->State(), FtpConn);
     EXPECT_EQ(ftp->Response(), 2);
     EXPECT_EQ(ftp->data, nullptr);
+}
+
+// Polls until the download stream's watcher saw its end.
+void awaitDownload(TransferWatcherC& p_Watcher) {
+    const time_t end = time(nullptr) + 30;
+    while (!p_Watcher.m_done && time(nullptr) < end) StreamRegistryC::Poll();
+}
+
+TEST_F(FtpControlTest, UrlDownloadsOfFtpLocations) {
+    FTPTEST_START_VSFTPD(server);
+    const std::string body(20000, 'u');
+    ASSERT_TRUE(cmntest::writeFile(server.Root() + "/u v.bin", body));
+    ASSERT_EQ(chmod((server.Root() + "/u v.bin").c_str(), 0644), 0);
+    URLC url(server.Url("/u%20v.bin").c_str(), nullptr);
+    TransferWatcherC watcher;
+    URLGetC* get = new URLGetC(&url, &watcher, &m_param, nullptr);
+    ASSERT_EQ(get->ErrorCode(), 0u);
+    awaitDownload(watcher);
+    EXPECT_TRUE(watcher.m_in == body) << watcher.m_in.size();
+    EXPECT_EQ(watcher.m_error, 0);
+    get->Destroy();
+    // A missing file is an error, not an empty download.
+    URLC missing(server.Url("/absent.bin").c_str(), nullptr);
+    TransferWatcherC refused;
+    get = new URLGetC(&missing, &refused, &m_param, nullptr);
+    if (get->ErrorCode() == 0) awaitDownload(refused);
+    EXPECT_TRUE(refused.m_in.empty());
+    EXPECT_TRUE(get->ErrorCode() != 0 || refused.m_error != 0);
+    get->Destroy();
+}
+
+// The user name and password of the URL log in.
+TEST_F(FtpControlTest, UrlDownloadsLogInWithTheUrlsCredential) {
+    DAEMON_REQUIRED("pyftpdlib");
+    testsupport::PyFtpC server;
+    ASSERT_TRUE(server.Start("agent", "s3cret")) << server.Log();
+    ASSERT_TRUE(cmntest::writeFile(server.Root() + "/a.txt", "named"));
+    std::string at = server.Url("/a.txt");
+    at.insert(strlen("ftp://"), "agent:s3cret@");
+    URLC url(at.c_str(), nullptr);
+    TransferWatcherC watcher;
+    URLGetC* get = new URLGetC(&url, &watcher, &m_param, nullptr);
+    ASSERT_EQ(get->ErrorCode(), 0u) << server.Log();
+    awaitDownload(watcher);
+    EXPECT_EQ(watcher.m_in, "named") << server.Log();
+    get->Destroy();
 }
 
 TEST(FtpControl, BoundDownloadPaths) {

@@ -266,9 +266,11 @@ TEST_F(UrlStreamTest, LocalFilesAndUnsupportedSchemes) {
     UrlRun hosted;
     get("file://host/tmp/x", hosted);
     EXPECT_EQ(0xE0500006u, hosted.error);
+    // ftp is supported: a server that is not there is a connection failure.
     UrlRun ftp;
-    get("ftp://127.0.0.1/x", ftp);
-    EXPECT_EQ(0xE0500006u, ftp.error);
+    get("ftp://127.0.0.1:1/x", ftp);
+    EXPECT_NE(0u, ftp.error);
+    EXPECT_NE(0xE0500006u, ftp.error);
     UrlRun gopher;
     get("gopher://127.0.0.1/x", gopher);
     EXPECT_EQ(0xE0500006u, gopher.error);
