@@ -49,23 +49,11 @@ struct RowT {
     bool selfPatch;
 };
 
-std::string attrs(TrkInventoryEntityC* e) {
-    std::string out;
-    for (size_t i = 0; i < e->m_Attributes.GetSize(); ++i) {
-        out += bytes(e->m_Attributes[i]->attr_name) + "=" + bytes(e->m_Attributes[i]->attr_val) + ";";
-    }
-    return out;
-}
-
 std::vector<std::string> packages(TrkInventoryC& inventory) {
     std::vector<std::string> out;
     for (size_t i = 0; i < inventory.numChildren(); ++i) {
         TrkInventoryEntityC* e = TrkInventoryEntityC::FromNode(inventory.getChild(i));
-        std::string text = bytes(e->getTag()) + ":" + attrs(e);
-        for (size_t k = 0; k < e->numChildren(); ++k) {
-            text += " |" + attrs(TrkInventoryEntityC::FromNode(e->getChild(k)));
-        }
-        out.push_back(text);
+        out.push_back(bytes(e->getTag()) + ":" + trktest::entityRow(e));
     }
     return out;
 }
