@@ -1,4 +1,6 @@
-# Compares the dynamic symbols a shared library defines with a list.
+# Compares the dynamic symbols a shared library (or a program) defines with a
+# list; symbols matching the regular expression IGNORE, when given, are left
+# out.
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -9,6 +11,9 @@ foreach(l IN LISTS lines)
   string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" sym "${l}")
   string(REGEX REPLACE "@.*$" "" sym "${sym}")
   # Version-script nodes and linker markers are not symbols of ours.
+  if(DEFINED IGNORE AND sym MATCHES "${IGNORE}")
+    continue()
+  endif()
   if(NOT sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" AND NOT l MATCHES " A ")
     list(APPEND found ${sym})
   endif()
@@ -16,6 +21,6 @@ endforeach()
 list(SORT found)
 file(STRINGS ${EXPECTED} expected)
 list(SORT expected)
-if(NOT found STREQUAL expected)
+if(NOT "${found}" STREQUAL "${expected}")
   message(FATAL_ERROR "exported: ${found}\nexpected: ${expected}")
 endif()

@@ -17,6 +17,11 @@
 #include "envlib/env_Names.h"
 #include "sxklib/sxk_VariableListC.h"
 
+#if defined(__APPLE__)
+#include "envlib/env_MacArchitecture.h"
+#include "platform/macos/mac_PlatformI.h"
+#endif
+
 namespace {
 
 StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
@@ -94,10 +99,15 @@ void env_EnvDefaultBuilderC::SetSystemFolderInfo(env_EnvironmentI& p_oEnv) {
 }
 
 void env_EnvDefaultBuilderC::SetArchitectureInfo(env_EnvironmentI& p_oEnv) {
+#if defined(__APPLE__)
+    EnvPreferencesC prefs(&p_oEnv);
+    prefs.AddValue(c_sArchitecture, env_MacArchitecture(mac_RealPlatform()), 0);
+#else
     struct utsname names;
     if (uname(&names) != 0) return;
     EnvPreferencesC prefs(&p_oEnv);
     prefs.AddValue(c_sArchitecture, StringC(names.machine, StringC::CC_SYS8), 0);
+#endif
 }
 
 void env_EnvDefaultBuilderC::SetClientDefaults(env_EnvironmentI& p_oEnv) {

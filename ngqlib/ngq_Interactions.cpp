@@ -5,13 +5,8 @@
 #include "common/comlib/JexStringC.h"
 #include "ngilib/ngi_InteractionManagerI.h"
 #include "ngilib/ngi_Types.h"
-#include "ngqlib/ngq_Forward.h"
 
 namespace {
-
-bool forQuiet(ngi_InteractionManagerI* p_poIntMgr, int p_nFlags) {
-    return p_poIntMgr != nullptr && (p_nFlags & RESPONSE_SHOW_IN_QUIET) != 0;
-}
 
 // The text into the buffer, cut to its length less two and terminated.
 void copyOut(const JexStringC& p_sText, char* p_sBuffer, int p_nLength) {
@@ -33,55 +28,6 @@ void wipe(JexStringC& p_sText) {
 }
 
 }  // namespace
-
-void ngq_InformInteractionC::Report(ngi_InformT p_nType, long p_nCode, const ngi_OutputStringC* p_poText,
-                                    const ngi_OutputStringC* p_poHeading, int p_nResponseFlags, const char* p_sURL,
-                                    const ngi_HelpDataI* p_poHelpData, const ngi_OutputStringC* p_poResponseText) {
-    if (forQuiet(m_poIntMgr, p_nResponseFlags) &&
-        ngq_ForwardTo<ngi_InformInteractionI>(m_poIntMgr, true, [&](ngi_InformInteractionI& p_oInform) {
-            p_oInform.Report(p_nType, p_nCode, p_poText, p_poHeading, p_nResponseFlags, p_sURL, p_poHelpData,
-                             p_poResponseText);
-        })) {
-        return;
-    }
-    ngi_InformInteractionI::Report(p_nType, p_nCode, p_poText, p_poHeading, p_nResponseFlags, p_sURL, p_poHelpData,
-                                   p_poResponseText);
-}
-
-int ngq_QueryInteractionC::AskQuestion(int p_nAllowed, int p_nDefault, const ngi_OutputStringC* p_poText,
-                                       const ngi_OutputStringC* p_poHeading, const char* p_sURL,
-                                       const ngi_HelpDataI* p_poHelpData, const ngi_OutputStringC* p_poResponseText) {
-    int answer = p_nDefault;
-    if (forQuiet(m_poIntMgr, p_nAllowed) &&
-        ngq_ForwardTo<ngi_QueryInteractionI>(m_poIntMgr, true, [&](ngi_QueryInteractionI& p_oQuery) {
-            answer = p_oQuery.AskQuestion(p_nAllowed, p_nDefault, p_poText, p_poHeading, p_sURL, p_poHelpData,
-                                          p_poResponseText);
-        })) {
-        return answer;
-    }
-    return ngi_QueryInteractionI::AskQuestion(p_nAllowed, p_nDefault, p_poText, p_poHeading, p_sURL, p_poHelpData,
-                                              p_poResponseText);
-}
-
-int ngq_QueryInteractionC::AskTableQuestion(int p_nAllowed, int p_nDefault, const ngi_TableDataC& p_oTable,
-                                            const ngi_OutputStringC* p_poText, const ngi_OutputStringC* p_poHeading,
-                                            const char* p_sURL, const ngi_HelpDataI* p_poHelpData,
-                                            const ngi_OutputStringC* p_poResponseText,
-                                            void (*p_fDoubleClick)(int, int, int, int),
-                                            void (*p_fRightClick)(int, int, int, int), int p_nCallbackData) {
-    int answer = p_nDefault;
-    if (forQuiet(m_poIntMgr, p_nAllowed) &&
-        ngq_ForwardTo<ngi_QueryInteractionI>(m_poIntMgr, true, [&](ngi_QueryInteractionI& p_oQuery) {
-            answer = p_oQuery.AskTableQuestion(p_nAllowed, p_nDefault, p_oTable, p_poText, p_poHeading, p_sURL,
-                                               p_poHelpData, p_poResponseText, p_fDoubleClick, p_fRightClick,
-                                               p_nCallbackData);
-        })) {
-        return answer;
-    }
-    return ngi_QueryInteractionI::AskTableQuestion(p_nAllowed, p_nDefault, p_oTable, p_poText, p_poHeading, p_sURL,
-                                                   p_poHelpData, p_poResponseText, p_fDoubleClick, p_fRightClick,
-                                                   p_nCallbackData);
-}
 
 BooleanT ngq_AuthRequestInteractionC::GetAuthorisation(char* p_sUser, int p_nUserLength, char* p_sPassword,
                                                        int p_nPasswordLength,

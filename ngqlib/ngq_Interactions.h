@@ -7,46 +7,34 @@
 #include "ngilib/ngi_AuthRequestInteractionI.h"
 #include "ngilib/ngi_FileSystemInteractionI.h"
 #include "ngilib/ngi_ImageInteractionI.h"
-#include "ngilib/ngi_InformInteractionI.h"
 #include "ngilib/ngi_LogInteractionI.h"
 #include "ngilib/ngi_ProgressInteractionI.h"
-#include "ngilib/ngi_QueryInteractionI.h"
+#include "ngilib/ngi_Types.h"
+#include "ngqlib/ngq_Forwarding.h"
 
 class ngi_InteractionManagerI;
 
+// Requests flagged for quiet mode go on; the full manager hides afterwards.
+inline ngq_ForwardRuleT ngq_QuietRule() {
+    return ngq_ForwardRuleT{RESPONSE_SHOW_IN_QUIET, false, true};
+}
+
 class ngq_LogInteractionC : public ngi_LogInteractionI {};
 
-class ngq_InformInteractionC : public ngi_InformInteractionI {
+class ngq_InformInteractionC : public ngq_ForwardingInformC {
 public:
     // The full manager may be null; not owned.
     ngq_InformInteractionC(ngi_InteractionManagerI* p_poIntMgr, ngi_StringManagerI* p_poStringMgr,
                            ngi_LogInteractionI* p_poLogInt)
-        : ngi_InformInteractionI(p_poStringMgr, p_poLogInt), m_poIntMgr(p_poIntMgr) {}
-
-    void Report(ngi_InformT p_nType, long p_nCode, const ngi_OutputStringC* p_poText,
-                const ngi_OutputStringC* p_poHeading, int p_nResponseFlags, const char* p_sURL,
-                const ngi_HelpDataI* p_poHelpData, const ngi_OutputStringC* p_poResponseText) override;
-
-    ngi_InteractionManagerI* m_poIntMgr;
+        : ngq_ForwardingInformC(ngq_QuietRule(), p_poIntMgr, p_poStringMgr, p_poLogInt) {}
 };
 
-class ngq_QueryInteractionC : public ngi_QueryInteractionI {
+class ngq_QueryInteractionC : public ngq_ForwardingQueryC {
 public:
     // The full manager may be null; not owned.
     ngq_QueryInteractionC(ngi_InteractionManagerI* p_poIntMgr, ngi_StringManagerI* p_poStringMgr,
                           ngi_LogInteractionI* p_poLogInt)
-        : ngi_QueryInteractionI(p_poStringMgr, p_poLogInt), m_poIntMgr(p_poIntMgr) {}
-
-    int AskQuestion(int p_nAllowed, int p_nDefault, const ngi_OutputStringC* p_poText,
-                    const ngi_OutputStringC* p_poHeading, const char* p_sURL, const ngi_HelpDataI* p_poHelpData,
-                    const ngi_OutputStringC* p_poResponseText) override;
-    int AskTableQuestion(int p_nAllowed, int p_nDefault, const ngi_TableDataC& p_oTable,
-                         const ngi_OutputStringC* p_poText, const ngi_OutputStringC* p_poHeading,
-                         const char* p_sURL, const ngi_HelpDataI* p_poHelpData,
-                         const ngi_OutputStringC* p_poResponseText, void (*p_fDoubleClick)(int, int, int, int),
-                         void (*p_fRightClick)(int, int, int, int), int p_nCallbackData) override;
-
-    ngi_InteractionManagerI* m_poIntMgr;
+        : ngq_ForwardingQueryC(ngq_QuietRule(), p_poIntMgr, p_poStringMgr, p_poLogInt) {}
 };
 
 class ngq_AuthRequestInteractionC : public ngi_AuthRequestInteractionI {

@@ -2,7 +2,6 @@
 // given back when it ends, on every way out.
 #pragma once
 
-#include "common/cmnlib/assert.h"
 #include "ngtlib/ngt_ConsoleInputC.h"
 #include "ngtlib/ngt_ConsoleOutputC.h"
 

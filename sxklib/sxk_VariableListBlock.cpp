@@ -16,7 +16,12 @@
 #include "sxklib/sxk_VariableC.h"
 #include "sxklib/sxk_VariableListC.h"
 
+#if defined(__APPLE__)
+#include "platform/macos/mac_PlatformI.h"
+#include "sxklib/sxk_MacEnvironment.h"
+#else
 extern char** environ;
+#endif
 
 char** sxk_VariableListC::s_asEnviron = nullptr;
 
@@ -75,9 +80,17 @@ char** newArrayOf(const std::vector<char*>& p_Strings) {
 }  // namespace
 
 char** sxk_VariableListC::NewEnvironment() const {
-    // A sorted copy of the pointers: the process's environ stays as it is.
+#if defined(__APPLE__)
+    return sxk_MacNewEnvironment(*this, mac_RealPlatform());
+#else
+    return NewEnvironmentOver(environ);
+#endif
+}
+
+char** sxk_VariableListC::NewEnvironmentOver(char** p_asProcess) const {
+    // A sorted copy of the pointers: the process's array stays as it is.
     std::vector<const char*> base;
-    for (char** p = s_asEnviron != nullptr ? s_asEnviron : environ; p != nullptr && *p != nullptr; ++p) {
+    for (char** p = s_asEnviron != nullptr ? s_asEnviron : p_asProcess; p != nullptr && *p != nullptr; ++p) {
         base.push_back(*p);
     }
     std::sort(base.begin(), base.end(), entryBefore);

@@ -50,8 +50,12 @@ public:
     // environment variables and, overriding, the task context's variables.
     // Context variables whose names look secret (Password, Key,
     // Authentication) or that steer the dynamic linker (LD_*, DYLD_*) are
-    // left out. Free it with FreeArray.
+    // left out. Free it with FreeArray. The process environment is environ
+    // (on macOS the array _NSGetEnviron points to, read at each call).
     char** NewEnvironment() const;
+    // The same over p_asProcess as the process environment (still the
+    // stored block when there is one); the array is read, never changed.
+    char** NewEnvironmentOver(char** p_asProcess) const;
 
     // The process environment's value, or null.
     static const char* GetEnv(const char* p_sName);

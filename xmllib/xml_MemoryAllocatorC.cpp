@@ -52,6 +52,9 @@ constexpr size_t c_Gap = 0;
 std::unordered_set<uintptr_t>* s_poChunks = nullptr;
 char* s_pcAt = nullptr;
 char* s_pcEnd = nullptr;
+// One chunk is kept over a release: a program loading many small documents
+// one after another would otherwise map and unmap a chunk for each.
+char* s_pcSpare = nullptr;
 
 uintptr_t chunkOf(const void* mem) { return reinterpret_cast<uintptr_t>(mem) & ~uintptr_t(c_ChunkSize - 1); }
 
@@ -64,14 +67,15 @@ void* carve(size_t size, size_t alignment) {
     uintptr_t at = (reinterpret_cast<uintptr_t>(s_pcAt) + alignment - 1) & ~uintptr_t(alignment - 1);
     if (s_pcAt == nullptr || at + size + c_Gap > reinterpret_cast<uintptr_t>(s_pcEnd)) {
         if (s_poChunks == nullptr) s_poChunks = new std::unordered_set<uintptr_t>();
-        char* chunk = static_cast<char*>(std::aligned_alloc(c_ChunkSize, c_ChunkSize));
+        char* chunk = s_pcSpare != nullptr ? s_pcSpare : static_cast<char*>(std::aligned_alloc(c_ChunkSize, c_ChunkSize));
         if (chunk == nullptr) throw std::bad_alloc();
         try {
             s_poChunks->insert(reinterpret_cast<uintptr_t>(chunk));
         } catch (const std::bad_alloc&) {
-            std::free(chunk);
+            if (chunk != s_pcSpare) std::free(chunk);
             throw;
         }
+        s_pcSpare = nullptr;
         ASAN_POISON_MEMORY_REGION(chunk, c_ChunkSize);
         s_pcAt = chunk;
         s_pcEnd = chunk + c_ChunkSize;
@@ -85,6 +89,10 @@ void* carve(size_t size, size_t alignment) {
 void releaseChunks() {
     if (s_poChunks == nullptr) return;
     for (uintptr_t chunk : *s_poChunks) {
+        if (s_pcSpare == nullptr) {
+            s_pcSpare = reinterpret_cast<char*>(chunk);  // stays poisoned
+            continue;
+        }
         ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<void*>(chunk), c_ChunkSize);
         std::free(reinterpret_cast<void*>(chunk));
     }
@@ -114,7 +122,14 @@ void* xml_Malloc(size_t size, xml_ObjectTypeC type) {
     // Array memory, so that a TYPE_CHAR_ARRAY text is freed by array delete
     // and an object by its class's operator delete alike.
     if (!xml_MemoryAllocatorC::s_bRecordAllocations) return ::operator new[](size);
-    void* mem = size <= c_LargestCarved ? carve(size, alignmentOf(type)) : ::operator new[](size);
+    bool carved = size <= c_LargestCarved;
+    void* mem = carved ? carve(size, alignmentOf(type)) : ::operator new[](size);
+    // Carved text needs nothing at the release but its chunk: it is counted,
+    // not stored.
+    if (carved && type == TYPE_CHAR_ARRAY) {
+        ++s_nRecords;
+        return mem;
+    }
     try {
         addRecord(mem, type);
     } catch (const std::bad_alloc&) {

@@ -73,7 +73,7 @@ void xml_Record(void* mem, xml_ObjectTypeC type);
 char* xml_StrDup(const char* text);
 // Releases every recorded allocation; recording stays as it was.
 void xml_DeleteAllMemory();
-// The number of records held (for the tests).
+// The number of allocations recorded since the last release (for the tests).
 int xml_RecordCount();
 
 // Frees one allocation by its kind; an unknown kind is a broken invariant

@@ -26,7 +26,19 @@ class URLC;
 enum NetDirStateT { NetDirWaiting = 0, NetDirOK = 1, NetDirFail = 2, NetDirDone = 3 };
 
 constexpr ErrorT c_errNetNotSupported = 0xE050001A;
-constexpr ErrorT c_errNetRateStop = 0xE050001B;
+
+// Messages of the directory operations (every kind).
+constexpr ErrorT c_errDirMakeDir = 0xE050044D;
+constexpr ErrorT c_errDirRemoveDir = 0xE050044E;
+constexpr ErrorT c_errDirList = 0xE050044F;
+constexpr ErrorT c_errDirRemoveFile = 0xE0500450;
+constexpr ErrorT c_errDirWriteRemote = 0xE0500452;
+constexpr ErrorT c_errDirReadLocal = 0xE0500453;
+constexpr ErrorT c_errDirWriteLocal = 0xE0500454;
+constexpr ErrorT c_errDirMoveFile = 0xE0500455;
+constexpr ErrorT c_errDirMoveDir = 0xE0500456;
+constexpr ErrorT c_errDirNoErrno = 0xE05003EA;
+
 
 class NetDirC : public EventStreamC, public StreamWatcherC {
 public:

@@ -44,9 +44,18 @@ void NetParamC::AddAuthoriser(AuthoriserC* auth, ListItemFlagT flag) {
 }
 
 BooleanT NetParamC::FindAuthoriser(CredTypeT type, AuthoriserC** found) {
+    return FindAuthoriser(type, found, nullptr);
+}
+
+BooleanT NetParamC::FindAuthoriser(CredTypeT type, AuthoriserC** found, AuthoriserC* after) {
     auth_list.ResetIterator();
+    bool passed = after == nullptr;
     while (void* item = auth_list()) {
         AuthoriserC* auth = static_cast<AuthoriserC*>(item);
+        if (!passed) {
+            passed = auth == after;
+            continue;
+        }
         if (auth->SupportCredType(type)) {
             if (found != nullptr) *found = auth;
             return true;

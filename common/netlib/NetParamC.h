@@ -26,6 +26,8 @@ public:
 
     // The first authoriser of auth_list that supports type; false when none.
     BooleanT FindAuthoriser(CredTypeT type, AuthoriserC** found);
+    // The next one after `after` (null: from the first) that supports type.
+    BooleanT FindAuthoriser(CredTypeT type, AuthoriserC** found, AuthoriserC* after);
     // Appends an authoriser; deletable ones are deleted with the parameters.
     void AddAuthoriser(AuthoriserC* auth, ListItemFlagT flag);
 

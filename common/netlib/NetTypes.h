@@ -75,5 +75,6 @@ constexpr U64BitT RateUnlimited = ~static_cast<U64BitT>(0);
 constexpr ErrorT c_errNetResolve = 0xE0500005;     // name not resolved or answer unreadable
 constexpr ErrorT c_errNetShortValue = 0xE050000A;  // read16/read32 got no full value
 constexpr ErrorT c_errNetIdle = 0xE0500013;        // socket idle beyond the time-out
+constexpr ErrorT c_errNetRateStop = 0xE050001B;    // transfer stopped by the rate limit
 constexpr ErrorT c_errNetLookupSlow = 0xE0500014;  // asynchronous look-up beyond the time-out
 constexpr ErrorT c_errNetNoErrno = 0xE05003E9;     // a failure left errno at 0

@@ -290,7 +290,14 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
     ErrorT err = 0;
     CredentialC* previous = held;
     held = nullptr;
-    held = auth->GetCredentials(scheme, &domain, &err, previous);
+    // The first authoriser of the scheme may answer only servers, the next
+    // only proxies: each is asked in turn, with its own copy of the held
+    // credential, until one answers or refuses.
+    for (; auth != nullptr && held == nullptr && err == 0;) {
+        held = auth->GetCredentials(scheme, &domain, &err, previous != nullptr ? previous->Clone() : nullptr);
+        if (held == nullptr && err == 0 && !param->FindAuthoriser(scheme, &auth, auth)) auth = nullptr;
+    }
+    delete previous;
     if (held == nullptr) {
         *outcome = err != 0 ? err : c_errHttpStatus | static_cast<ErrorT>(status);
         return false;
@@ -324,7 +331,13 @@ BooleanT URLProxyC::CallAuthoriser(AuthTypeT kind) {
 }
 
 URLGetC::URLGetC(const URLC* url, StreamWatcherC* w, NetParamC* p, const char* r)
-    : URLProxyC(url, w, p, r), restart(0) {
+    : URLProxyC(url, w, p, r),
+      restart(0),
+      max_rate(StreamRegistryC::MaxRate()),
+      cur_bytes(0),
+      avg_time(c_window),
+      last_calc(0),
+      seen_poll(0) {
     if (p != nullptr && p->byte_ranges != nullptr && p->byte_ranges->Count() > 0) {
         ByteRangeLenT start = 0, length = 0;
         if (p->byte_ranges->Get(0, start, length) == 0) restart = start;
@@ -364,9 +377,78 @@ StreamC* URLGetC::Open() {
         Error(c_errNetUnsupported);
         return nullptr;
     }
+    last_calc = 0;
     s->SetWatcher(this);
     if (restart != 0) s->SetParam(SR_Tail, reinterpret_cast<const char*>(&restart));
     return s;
+}
+
+int URLGetC::PollOrFd(StrNotifyT interest) {
+    const int r = URLProxyC::PollOrFd(interest);
+    // Held-back reads are no idleness of the peer.
+    if (seen_poll != 0 && last_activity != 0 && last_activity < seen_poll) {
+        Notify(SN_Report, SR_UseTimeout);
+        Activity();
+    }
+    seen_poll = StreamRegistryC::LastPoll();
+    max_rate = StreamRegistryC::MaxRate();
+    if (max_rate == RateStop) {
+        if (error == 0) Error(c_errNetRateStop);
+    } else if (Limited()) {
+        UpdateWindow();
+    }
+    return r;
+}
+
+void URLGetC::UpdateWindow() {
+    const StreamTimeT now = StreamRegistryC::LastPoll();
+    const U64BitT window = static_cast<U64BitT>(avg_time);
+    if (last_calc == 0) {
+        cur_bytes = (window - 1) * max_rate;
+    } else if (now > last_calc) {
+        // What was not spent carries over by a quarter second's worth at most.
+        const U64BitT floor = window * max_rate - max_rate / 4;
+        if (cur_bytes < floor) cur_bytes = floor;
+        U64BitT elapsed = static_cast<U64BitT>(now - last_calc);
+        if (elapsed > window) elapsed = window;
+        cur_bytes = cur_bytes * (window - elapsed) / window;
+    } else {
+        return;
+    }
+    last_calc = now;
+}
+
+U64BitT URLGetC::MayRead() {
+    if (max_rate == RateStop) return 0;
+    if (!Limited()) return RateUnlimited;
+    const U64BitT budget = static_cast<U64BitT>(avg_time) * max_rate;
+    return budget > cur_bytes ? budget - cur_bytes : 0;
+}
+
+StrNotifyT URLGetC::Watching(EventStreamC* source) {
+    int m = URLProxyC::Watching(source);
+    if ((m & SN_Read) != 0 && MayRead() == 0) m = (m & ~SN_Read) | SN_ReadLater;
+    return static_cast<StrNotifyT>(m);
+}
+
+int URLGetC::read(char* buf, int n) {
+    U64BitT allowed = MayRead();
+    if (allowed < static_cast<U64BitT>(c_minRead)) allowed = c_minRead;
+    const StreamTimeT idle = StreamRegistryC::Timeout();
+    // Never so much at once that the rest of the window looks idle.
+    if (Limited() && idle > 0 && allowed / static_cast<U64BitT>(idle) > max_rate / 2) {
+        allowed = max_rate * static_cast<U64BitT>(idle) / 2;
+    }
+    if (n < 0) n = 0;
+    if (static_cast<U64BitT>(n) > allowed) n = static_cast<int>(allowed);
+    const sxoff_t got = URLProxyC::read(buf, static_cast<sxoff_t>(n));
+    if (got > 0) cur_bytes += static_cast<U64BitT>(got);
+    return static_cast<int>(got);
+}
+
+int URLGetC::write(const char*, int) {
+    Error(c_errHttpNoBody);
+    return -1;
 }
 
 StreamC* URLGetC::CreateMethod(HTTPC* http, const char* hostport, const char* path) {
@@ -393,6 +475,7 @@ URLMethodC::URLMethodC(const URLC* url, const char* a_method, StreamWatcherC* w,
       content_length(a_length),
       content_type(a_type != nullptr ? a_type : ""),
       has_type(a_type != nullptr) {
+    body_length = &content_length;
     do_open = true;
     Register();
 }
@@ -405,7 +488,9 @@ StreamC* URLMethodC::CreateMethod(HTTPC* http, const char* hostport, const char*
 
 URLUploadC::URLUploadC(const URLC* url, const char* a_method, StreamWatcherC* w, sxoff_t length,
                        const char* type, NetParamC* p, const char* r)
-    : URLMethodC(url, a_method, w, p, r, length, type) {}
+    : URLMethodC(url, a_method, w, p, r, length, type) {
+    unknown_length_body = true;
+}
 
 StreamC* URLUploadC::CreateMethod(HTTPC* http, const char* hostport, const char* path) {
     if (see_other) return new HTTPGetC(http, hostport, path, this);

@@ -80,8 +80,14 @@ public:
     BooleanT registered;
 
 protected:
-    // Whether the request of this stream sends a body.
-    virtual BooleanT SendsBody() { return false; }
+    // Whether the request of this stream sends a body: none without a
+    // length; a positive length; an unknown one (-1) for uploads. Not
+    // virtual, so that the derived streams' own slots follow CreateMethod.
+    BooleanT SendsBody() const {
+        return body_length != nullptr && (*body_length > 0 || (*body_length < 0 && unknown_length_body));
+    }
+    const sxoff_t* body_length = nullptr;
+    BooleanT unknown_length_body = false;
     void Register();
 
 private:
@@ -95,10 +101,28 @@ private:
     ErrorT refused_location;  // the redirection cannot be followed
 };
 
+// Downloads under the registry's bandwidth limit: a 20-second window of
+// bytes read, renewed each poll. The limit applies to reads through the
+// int-sized read(); the 64-bit read() is the base's, unlimited.
 class URLGetC : public URLProxyC {
 public:
+    static const int c_window = 20;  // seconds
+    static const int c_minRead = 100;
+
     // Opens at once; the caller tests ErrorCode().
     URLGetC(const URLC* url, StreamWatcherC* watcher, NetParamC* param, const char* referrer);
+
+    int PollOrFd(StrNotifyT interest) override;
+    StrNotifyT Watching(EventStreamC* source) override;
+    using URLProxyC::read;
+    using URLProxyC::write;
+    // Cut to what the window allows (at least 100 bytes).
+    virtual int read(char* buf, int n);
+    // Records 0xE0500007.
+    virtual int write(const char* buf, int n);
+    // Bytes the window allows now: 0 when stopped or spent, RateUnlimited
+    // without a limit.
+    U64BitT MayRead();
 
     StreamC* Open() override;
     StreamC* CreateMethod(HTTPC* http, const char* hostport, const char* path) override;
@@ -110,6 +134,15 @@ public:
     sxoff_t write(const char* buf, sxoff_t n) override;
 
     ByteRangeLenT restart;
+    U64BitT max_rate;
+    U64BitT cur_bytes;
+    int avg_time;
+    StreamTimeT last_calc;
+
+private:
+    void UpdateWindow();
+    BooleanT Limited() const { return max_rate != RateStop && max_rate < RateUnlimited / static_cast<U64BitT>(avg_time); }
+    StreamTimeT seen_poll;  // the pass of the last PollOrFd
 };
 
 class URLMethodC : public URLProxyC {
@@ -124,8 +157,6 @@ public:
     std::string content_type;
     BooleanT has_type;
 
-protected:
-    BooleanT SendsBody() override { return content_length > 0; }
 };
 
 class URLUploadC : public URLMethodC {
@@ -138,8 +169,6 @@ public:
     BooleanT SetParam(StreamReportT which, const char* value) override;
     virtual BooleanT ContentType(const char* type) { return SetParam(SR_ContentType, type); }
 
-protected:
-    BooleanT SendsBody() override { return content_length != 0; }
 };
 
 class URLPutC : public URLUploadC {

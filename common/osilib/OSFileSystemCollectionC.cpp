@@ -7,6 +7,11 @@
 
 #include "common/string/api/UTF8C.h"
 
+#if defined(__APPLE__)
+#include "common/osilib/OsiMacOS.h"
+#include "platform/macos/mac_PlatformI.h"
+#endif
+
 namespace {
 
 StringC ascii(const char* text) { return StringC(text, StringC::CC_ASCII); }
@@ -31,7 +36,7 @@ bool OsiIsBlockDevice(const StringC& name) {
 }
 
 unsigned long OsiMountFlags(const StringC& special, const StringC& fsType,
-                            bool (*isBlockDevice)(const StringC& name)) {
+                            const std::function<bool(const StringC& name)>& isBlockDevice) {
     if (fsType.equalCI(ascii("proc"))) {
         return OSFileSystemC::FS_PROC;
     }
@@ -46,6 +51,14 @@ unsigned long OsiMountFlags(const StringC& special, const StringC& fsType,
                (isCdFileSystem(fsType) ? OSFileSystemC::FS_CDROM : 0);
     }
     return special.find(ascii(":/")) > 0 ? OSFileSystemC::FS_NETWORK : 0;
+}
+
+ErrorT OSFileSystemCollectionC::populate() {
+#if defined(__APPLE__)
+    return OsiMacPopulate(mac_RealPlatform(), *this);
+#else
+    return populateFrom("/etc/mtab");
+#endif
 }
 
 ErrorT OSFileSystemCollectionC::populateFrom(const std::string& path) {

@@ -1,6 +1,7 @@
 // OSFileSystemCollectionC: the mounted file systems, in mount-table order.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/containr/ArrayM.h"
@@ -13,9 +14,9 @@ public:
     // Reads the mount table.
     OSFileSystemCollectionC() { (void)populate(); }
 
-    // The list made anew from /etc/mtab; an unreadable table leaves it
-    // empty. 0.
-    ErrorT populate() { return populateFrom("/etc/mtab"); }
+    // The list made anew from /etc/mtab (on macOS from getmntinfo); an
+    // unreadable table leaves it empty. 0.
+    ErrorT populate();
     // The same from the mount table at path.
     ErrorT populateFrom(const std::string& path);
 };
@@ -25,7 +26,7 @@ public:
 // CD and DVD file systems. isBlockDevice tells whether a name that starts
 // with '/' names a block device.
 unsigned long OsiMountFlags(const StringC& special, const StringC& fsType,
-                            bool (*isBlockDevice)(const StringC& name));
+                            const std::function<bool(const StringC& name)>& isBlockDevice);
 
 // Whether stat of name succeeds and shows a block device.
 bool OsiIsBlockDevice(const StringC& name);

@@ -2,6 +2,11 @@
 
 #include <sys/utsname.h>
 
+#if defined(__APPLE__)
+#include "common/osilib/OsiMacOS.h"
+#include "platform/macos/mac_PlatformI.h"
+#endif
+
 OSInfoC* OSInfoC::Current() {
     static OSInfoC* s_current = new OSInfoC();
     return s_current;
@@ -13,6 +18,10 @@ OSInfoC::OSInfoC(const OsiSourcesT& sources)
       m_OSFileSystemList(nullptr),
       m_OSUserList(nullptr),
       m_ContainerId(-1) {
+#if defined(__APPLE__)
+    (void)sources;
+    OsiMacDescribe(mac_RealPlatform(), *this);
+#else
     struct utsname names;
     if (uname(&names) == 0) {
         m_OSString = StringC(names.sysname, StringC::CC_SYS8);
@@ -22,7 +31,14 @@ OSInfoC::OSInfoC(const OsiSourcesT& sources)
     m_OSDistributorId = facts.m_distributorId;
     m_OSDescription = facts.m_description;
     m_OSRelease = facts.m_release;
+#endif
 }
+
+#if defined(__APPLE__)
+BooleanT OSInfoC::getMacOSRelease(StringC& release) {
+    return OsiMacRelease(mac_RealPlatform(), release) ? 1 : 0;
+}
+#endif
 
 OSInfoC::~OSInfoC() {
     delete m_OSFileSystemList;

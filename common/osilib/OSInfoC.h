@@ -12,12 +12,13 @@
 // Filled on the thread that first asks; not locked.
 class OSInfoC : public OSVersionInfoC {
 public:
-    enum { CIM_OS_TYPE_LINUX = 36 };
+    enum { CIM_OS_TYPE_MACOS = 2, CIM_OS_TYPE_LINUX = 36 };
 
     // Made on the first call and never destroyed.
     static OSInfoC* Current();
 
-    // The facts of this system, looked for where sources say.
+    // The facts of this system, looked for where sources say (on macOS
+    // from the system: sources are not used).
     explicit OSInfoC(const OsiSourcesT& sources = OsiSourcesT());
     ~OSInfoC();
     OSInfoC(const OSInfoC&) = delete;
@@ -28,6 +29,10 @@ public:
     StringC getOSDistributorId() const { return m_OSDistributorId; }
     StringC getOSRelease() const { return m_OSRelease; }
     StringC getOSDescription() const { return m_OSDescription; }
+#if defined(__APPLE__)
+    // The release through Gestalt; false, release unchanged, when it has none.
+    static BooleanT getMacOSRelease(StringC& release);
+#endif
     int getContainerId() const { return m_ContainerId; }
     StringC getContainerName() const { return m_ContainerName; }
 

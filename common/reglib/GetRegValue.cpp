@@ -25,6 +25,16 @@ bool readFrom(const char* hive, const char* key, const char* name, StringC* valu
 
 }  // namespace
 
+BooleanT GetRegValueFrom(const char* hive, StringC key, StringC name, StringC* value) {
+    if (value == nullptr) {
+        CMN_ASSERT_MSG(false, "p_sValue");
+        return false;
+    }
+    Sys8C keyBytes(key);
+    Sys8C nameBytes(name);
+    return readFrom(hive, keyBytes.value(), nameBytes.value(), value);
+}
+
 BooleanT GetRegValue(StringC key, StringC name, StringC* value) {
     if (value == nullptr) {
         CMN_ASSERT_MSG(false, "p_sValue");

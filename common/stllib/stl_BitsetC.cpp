@@ -2,17 +2,24 @@
 
 #include <cstdint>
 
+#include "common/stllib/stl_CellRecycler.h"
+
 namespace {
+
+unsigned char* newCell(unsigned char value) {
+    unsigned char* cell = static_cast<unsigned char*>(stl_CellAllocate());
+    *cell = value;
+    return cell;
+}
 
 // The bits' cells belong to the set: copies get cells of their own and
 // destruction frees them.
 class BitCellManagerC : public stl_ObjectMemoryManagerI {
   public:
     void* Allocate(void* object) override {
-        return object != nullptr ? new unsigned char(*static_cast<unsigned char*>(object))
-                                 : nullptr;
+        return object != nullptr ? newCell(*static_cast<unsigned char*>(object)) : nullptr;
     }
-    void Deallocate(void* object) override { delete static_cast<unsigned char*>(object); }
+    void Deallocate(void* object) override { stl_CellFree(object); }
     stl_ObjectMemoryManagerI* Clone() override { return new BitCellManagerC(); }
 };
 
@@ -25,7 +32,7 @@ stl_BitsetC::stl_BitsetC() : stl_ListC(new BitCellManagerC(), nullptr, 0, 0) { a
 stl_BitsetC::stl_BitsetC(int n) : stl_ListC(new BitCellManagerC(), nullptr, 0, 0) { addBits(n); }
 
 void stl_BitsetC::addBits(int n) {
-    for (int i = 0; i < n; ++i) insert(new unsigned char(0));
+    for (int i = 0; i < n; ++i) insert(newCell(0));
 }
 
 stl_BitsetC& stl_BitsetC::operator=(const stl_BitsetC& other) {

@@ -4,6 +4,9 @@
 // access walks, sorted and unique insertion scan linearly.
 #pragma once
 
+#include <new>
+
+#include "common/stllib/stl_CellRecycler.h"
 #include "common/stllib/stl_ObjectMemoryManagerI.h"
 #include "common/string/api/BasicTypes.h"
 
@@ -13,6 +16,19 @@ struct stl_ListItemS {
     stl_ListItemS* pPrev = nullptr;
     stl_ListItemS* pNext = nullptr;
     void* pKey = nullptr;
+
+    // Nodes come and go in bursts: they are recycled cells.
+    static void* operator new(size_t size) {
+        static_assert(sizeof(stl_ListItemS) <= c_StlCellSize, "a node fits a cell");
+        return size <= c_StlCellSize ? stl_CellAllocate() : ::operator new(size);
+    }
+    static void operator delete(void* node, size_t size) {
+        if (size <= c_StlCellSize) {
+            stl_CellFree(node);
+        } else {
+            ::operator delete(node);
+        }
+    }
 };
 
 class stl_ListC {

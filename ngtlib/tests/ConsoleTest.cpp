@@ -1,7 +1,11 @@
 // The console: the tracked cursor, cursor sequences, clearing, the shared
 // instances, line and key reading with the end of input, and the line editor.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "ngtlib/ngt_ConsoleInputC.h"
@@ -126,6 +130,48 @@ TEST(ConsoleInput, EndOfInputIsAnsweredEverAfter) {
     EXPECT_TRUE(ngt_ConsoleInputC::AtEndOfInput());
     EXPECT_EQ(console.m_poIn->GetChar(), EOF);
     EXPECT_STREQ(console.m_poIn->GetLine(), "");
+}
+
+int s_nAlarms = 0;
+int s_nKeyWriter = -1;
+
+// The third alarm types the key; the ones before it interrupt the read.
+void onAlarm(int) {
+    if (++s_nAlarms == 3) {
+        const char key = 'k';
+        ssize_t ignored = write(s_nKeyWriter, &key, 1);
+        (void)ignored;
+    }
+}
+
+TEST(ConsoleInput, AnInterruptedReadIsNotTheEndOfInput) {
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    FILE* in = fdopen(keys[0], "r");
+    ASSERT_NE(in, nullptr);
+    ngt_UnxConsoleInputC::SetStream(in);
+    s_nAlarms = 0;
+    s_nKeyWriter = keys[1];
+    struct sigaction action {};
+    struct sigaction before {};
+    action.sa_handler = onAlarm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read fails with EINTR
+    sigaction(SIGALRM, &action, &before);
+    const struct itimerval every5ms {{0, 5000}, {0, 5000}};
+    const struct itimerval off {};
+    setitimer(ITIMER_REAL, &every5ms, nullptr);
+    ngt_ConsoleInputC* input = ngt_ConsoleInputC::Obtain();
+    const int key = input->GetChar();
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &before, nullptr);
+    EXPECT_EQ(key, 'k');
+    EXPECT_FALSE(ngt_ConsoleInputC::AtEndOfInput());
+    EXPECT_GE(s_nAlarms, 3);
+    ngt_ConsoleInputC::Release(input);
+    ngt_UnxConsoleInputC::SetStream(nullptr);
+    std::fclose(in);
+    close(keys[1]);
 }
 
 TEST(ConsoleInput, BytesAboveAsciiAreCharactersNotEndOfInput) {

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <string>
 
+#include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotTable.h"
 #include "ngilib/ngi_AuthRequestInteractionI.h"
 #include "ngilib/ngi_FileSystemInteractionI.h"
@@ -23,12 +24,34 @@
 #include "ngtlib/ngt_InformInteractionC.h"
 #include "ngtlib/ngt_ProgressInteractionC.h"
 #include "ngtlib/ngt_QueryInteractionC.h"
+#include "ngtlib/ngt_UnxConsoleInputC.h"
+#include "ngtlib/ngt_UnxConsoleOutputC.h"
 #include "ngtlib/tests/TerminalRun.h"
 
 using ngttest::runTerminal;
 using ngttest::TerminalRunT;
 
 namespace {
+
+// The documented field orders after the vtable pointer.
+static_assert(FIELD_OFFSET(ngt_ConsoleOutputC, m_EchoChar) == 8, "echo character first");
+static_assert(FIELD_OFFSET(ngt_UnxConsoleOutputC, m_hStdout) < FIELD_OFFSET(ngt_UnxConsoleOutputC, m_BufferP) &&
+                  FIELD_OFFSET(ngt_UnxConsoleOutputC, m_BufferP) < FIELD_OFFSET(ngt_UnxConsoleOutputC, m_BufSize) &&
+                  FIELD_OFFSET(ngt_UnxConsoleOutputC, m_BufSize) < FIELD_OFFSET(ngt_UnxConsoleOutputC, m_CursorPos),
+              "stream, buffer, size, cursor");
+static_assert(FIELD_OFFSET(ngt_ConsoleInputC, m_FlushInput) < FIELD_OFFSET(ngt_ConsoleInputC, m_EchoOn),
+              "flush flag, then echo wish");
+static_assert(FIELD_OFFSET(ngt_UnxConsoleInputC, m_hStdin) < FIELD_OFFSET(ngt_UnxConsoleInputC, m_BufferP) &&
+                  FIELD_OFFSET(ngt_UnxConsoleInputC, m_BufferP) < FIELD_OFFSET(ngt_UnxConsoleInputC, m_BufSize),
+              "stream, buffer, size");
+static_assert(FIELD_OFFSET(ngt_InteractionManagerC, m_InformP) < FIELD_OFFSET(ngt_InteractionManagerC, m_QueryP) &&
+                  FIELD_OFFSET(ngt_InteractionManagerC, m_QueryP) < FIELD_OFFSET(ngt_InteractionManagerC, m_AuthP) &&
+                  FIELD_OFFSET(ngt_InteractionManagerC, m_AuthP) < FIELD_OFFSET(ngt_InteractionManagerC, m_FileSysP) &&
+                  FIELD_OFFSET(ngt_InteractionManagerC, m_FileSysP) < FIELD_OFFSET(ngt_InteractionManagerC, m_LogP) &&
+                  FIELD_OFFSET(ngt_InteractionManagerC, m_LogP) < FIELD_OFFSET(ngt_InteractionManagerC, m_ProgP) &&
+                  FIELD_OFFSET(ngt_InteractionManagerC, m_ProgP) < FIELD_OFFSET(ngt_InteractionManagerC, m_ImgMgrP) &&
+                  FIELD_OFFSET(ngt_InteractionManagerC, m_ImgMgrP) < FIELD_OFFSET(ngt_InteractionManagerC, m_StrMgrP),
+              "the owned objects in their documented order");
 
 TEST(TerminalManager, HandsOutItsObjects) {
     runTerminal("", [](ngt_InteractionManagerC& p_oManager) {
@@ -136,6 +159,14 @@ TEST(Report, PrintsTheTypeWordHeadingAndText) {
         EXPECT_EQ(run.m_sUnread, "y\n");  // no key awaited
         EXPECT_TRUE(run.Logged({c.m_sLogged})) << run.LogText();
     }
+}
+
+TEST(Report, AnUnknownTypeIsABrokenInvariant) {
+    EXPECT_EXIT(runTerminal("", [](ngt_InteractionManagerC& p_oManager) {
+                    p_oManager.m_InformP->Report(static_cast<ngi_InformT>(7), 0, nullptr, nullptr, 0, nullptr,
+                                                 nullptr, nullptr);
+                }),
+                ::testing::ExitedWithCode(1), "unknown report type");
 }
 
 TEST(Progress, PrintsWhatChanged) {

@@ -17,14 +17,27 @@
 
 namespace {
 
+void removeWorkDir();
+
+// Kept for the whole process (the clean-up at exit still reads it).
 const std::string& workDir() {
-    static const std::string dir = [] {
+    static const std::string* dir = [] {
         char pattern[] = "/tmp/osdlib_fuzz_XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr) abort();
-        return std::string(made);
+        const std::string* path = new std::string(made);
+        std::atexit(removeWorkDir);
+        return path;
     }();
-    return dir;
+    return *dir;
+}
+
+// The two files and their folder go when the run ends.
+void removeWorkDir() {
+    const std::string& dir = workDir();
+    unlink((dir + "/in.osd").c_str());
+    unlink((dir + "/saved.osd").c_str());
+    rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ namespace {
 
 void trace(const char* p_Text) { TrcTrackerPreferences(p_Text, ArgListNull); }
 
+// One step of the chain, run only while the result is still good, between
+// its two trace lines.
+template <class StepT>
+void traced(ErrorT& p_Result, const char* p_Start, const char* p_Finish, StepT p_Step) {
+    if (failed(p_Result)) return;
+    trace(p_Start);
+    p_Result = p_Step();
+    trace(p_Finish);
+}
+
 StringC sys8(const char* p_Text) { return StringC(p_Text, StringC::CC_SYS8); }
 
 // An option argument "Name=Value" with the value masked when the name holds
@@ -62,38 +72,21 @@ std::string shownArguments(int argc, char** argv) {
 ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
     trace("Started loading preferences\n");
     ErrorT result = 0;
-    if (succeeded(result)) {
-        trace("Started preloading default preferences\n");
-        result = PreLoadDefaultPreferences();
-        trace("Finished preloading registry preferences\n");
-    }
-    if (succeeded(result)) {
-        trace("Started loading registry preferences\n");
-        result = LoadRegistryPreferences();
-        trace("Finished loading registry preferences\n");
-    }
-    if (succeeded(result)) {
-        trace("Started loading command-line preferences\n");
-        result = LoadCommandPreferences(argc, argv);
-        trace("Finished loading command-line preferences\n");
-    }
-    if (succeeded(result)) {
-        trace("Started loading XML preferences\n");
-        result = LoadXMLPreferences();
-        trace("Finished loading XML preferences\n");
-    }
-    if (succeeded(result)) {
-        trace("Started postloading default preferences\n");
-        result = PostLoadDefaultPreferences();
-        trace("Finished postloading default preferences\n");
-    }
+    traced(result, "Started preloading default preferences\n",
+           "Finished preloading registry preferences\n", [this] { return PreLoadDefaultPreferences(); });
+    traced(result, "Started loading registry preferences\n", "Finished loading registry preferences\n",
+           [this] { return LoadRegistryPreferences(); });
+    traced(result, "Started loading command-line preferences\n",
+           "Finished loading command-line preferences\n",
+           [&] { return LoadCommandPreferences(argc, argv); });
+    traced(result, "Started loading XML preferences\n", "Finished loading XML preferences\n",
+           [this] { return LoadXMLPreferences(); });
+    traced(result, "Started postloading default preferences\n",
+           "Finished postloading default preferences\n", [this] { return PostLoadDefaultPreferences(); });
     log_LogManagerI& log = log_LogManagerC::Instance();
     log.Log('G', 0, trkmsg::c_Stars, trkmsg::c_textStars);
-    if (succeeded(result)) {
-        trace("Started checking preferences\n");
-        result = CheckPreferences();
-        trace("Finished checking preferences\n");
-    }
+    traced(result, "Started checking preferences\n", "Finished checking preferences\n",
+           [this] { return CheckPreferences(); });
     if (TrkTrcTest('P', 0)) {
         TrkTraceEnvironmentC dump;
         SXContextC::Current().GetEnv().Apply(dump);

@@ -87,7 +87,7 @@ public:
     static sec_SecretSettingC& defaultKey();
 
     // The unit of the compression progress, in bytes.
-    static const int s_CompressBufferSize = 256;
+    static constexpr int s_CompressBufferSize = 256;
 
     AtomicM<unsigned long> m_RefCount;
     TrkPreferencesT m_Preferences;

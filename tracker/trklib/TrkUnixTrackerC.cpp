@@ -5,28 +5,21 @@
 #include <memory>
 #include <string>
 
-#include "common/comlib/ComNameRegistryI.h"
 #include "common/comlib/ComRegistryI.h"
-#include "common/comlib/ComServerC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/string/api/StringArrayC.h"
-#include "common/string/api/Sys8C.h"
+#include "tracker/trklib/TrkHardwareFactories.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkJavaSxpTrackerC.h"
 #include "tracker/trklib/TrkSxpTrackerC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackPkgC.h"
+#include "tracker/trklib/TrkTrackUnixHardwareC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
 
 StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
-
-JexResultT toJex(ErrorT r) { return toJexResult(static_cast<U32BitT>(r)); }
-
-// The provider factories, one row per hardware class name, in
-// registration order; the hardware inventory adds its rows here.
-ComObjectEntryC* s_ProviderTable[] = {nullptr};
 
 size_t listedValues(TrkPreferencesT& prefs, const char* name) {
     std::unique_ptr<StringArrayC> values(prefs.GetMultiValue(ascii(name), 1));
@@ -52,7 +45,7 @@ TrkUnixTrackerC::TrkUnixTrackerC(IUnknown* outer) : TrkTrackerC(outer) {
 
 TrkUnixTrackerC::~TrkUnixTrackerC() {}
 
-ComObjectEntryC** TrkUnixTrackerC::ProviderTable() { return s_ProviderTable; }
+ComObjectEntryC** TrkUnixTrackerC::ProviderTable() { return TrkHardwareClassTable(); }
 
 JexResultT TrkUnixTrackerC::Run(JexSXContextI* context, int* exitCode) {
     if (TrkPrefFlag(m_Preferences, "LowProfile")) (void)::setpriority(PRIO_PROCESS, 0, 10);
@@ -62,30 +55,18 @@ JexResultT TrkUnixTrackerC::Run(JexSXContextI* context, int* exitCode) {
 JexResultT TrkUnixTrackerC::Register(ComRegistryI* registry) {
     JexResultT result = TrkTrackerC::Register(registry);
     if (failed(result)) return result;
-    ComObjectEntryC** table = ProviderTable();
-    ComServerC server(table);
-    result = server.Register(registry);
+    result = TrkRegisterHardwareProviders(registry);
     if (failed(result)) return result;
-    void* names = nullptr;
-    result = registry->QueryInterface(IID_ComNameRegistry, &names);
-    if (failed(result) || names == nullptr) return failed(result) ? result : toJex(c_errNoInterface);
-    ComNameRegistryI* nameRegistry = static_cast<ComNameRegistryI*>(names);
-    for (ComObjectEntryC** entry = table; *entry != nullptr; ++entry) {
-        if ((*entry)->m_Instance == nullptr) continue;
-        Sys8C name((*entry)->m_Instance->GetName());
-        std::string text(name.value());
-        (void)nameRegistry->RegisterClassName(&text[0], (*entry)->m_CLSID);
-    }
-    nameRegistry->Release();
     return TrkTrackerC::Register(registry);
 }
 
 ErrorT TrkUnixTrackerC::TrackHardware() {
     TrkProgressText(nullptr, c_msgSearchHardware, c_txtSearchHardware);
     TrkLog(c_msgHardwareStarted, c_txtHardwareStarted);
-    // The hardware and external-agent providers come with the hardware
-    // inventory; until then nothing runs.
-    const ErrorT result = 0;
+    // The external agent's provider runs after a successful hardware
+    // step once it is built.
+    TrkTrackUnixHardwareC hardware;
+    const ErrorT result = static_cast<ErrorT>(hardware.Track(m_Inventory, this, nullptr));
     TrkLog(c_msgHardwareFinished, c_txtHardwareFinished);
     TrkRunDisplay::NextStatusItem(succeeded(result));
     return result;

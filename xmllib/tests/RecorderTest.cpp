@@ -130,6 +130,22 @@ TEST_F(RecorderTest, AnOverrunOfACarvedBlockIsCaught) {
 }
 #endif
 
+TEST_F(RecorderTest, TheNextLoadReusesAReleasedChunk) {
+    // Many small loads in a row keep one chunk instead of mapping a new one
+    // each time; what was released is unreachable all the same.
+    char* first = xml_StrDup("first load");
+    uintptr_t chunk = reinterpret_cast<uintptr_t>(first) & ~uintptr_t((1 << 20) - 1);
+    xml_DeleteAllMemory();
+    EXPECT_FALSE(xml_IsCarved(first));
+    char* second = xml_StrDup("second load");
+    EXPECT_EQ(chunk, reinterpret_cast<uintptr_t>(second) & ~uintptr_t((1 << 20) - 1));
+    EXPECT_TRUE(xml_IsCarved(second));
+#if defined(__SANITIZE_ADDRESS__)
+    char* stale = xml_StrDup("0123456789") + 64;  // past every carved block
+    EXPECT_DEATH(stale[0] = 'x', "use-after-poison");
+#endif
+}
+
 TEST_F(RecorderTest, NullIsSkippedAndNullTextCopiesNothing) {
     xml_Record(nullptr, TYPE_CHAR_ARRAY);
     EXPECT_EQ(nullptr, xml_StrDup(nullptr));

@@ -430,8 +430,11 @@ TEST_F(LocalDirTest, DriverPutsGetsAndReportsErrorsWithTheirCodes) {
     EXPECT_EQ("0xE0000002 No such file or directory\n0xE0500450 Failed to remove remote file " +
                   path("to/two") + "\n",
               err);
-    EXPECT_EQ(1, runDriver({"put", path("one"), "http://127.0.0.1:1/d/"}, &err, tmp.path()));
+    EXPECT_EQ(1, runDriver({"put", path("one"), "gopher://127.0.0.1:1/d/"}, &err, tmp.path()));
     EXPECT_EQ(0u, err.find("0xE0500006 "));
+    // http goes to the WebDAV directory: nobody listens on port 1.
+    EXPECT_EQ(1, runDriver({"put", path("one"), "http://127.0.0.1:1/d/"}, &err, tmp.path()));
+    EXPECT_NE(std::string::npos, err.find("0xE0500452 Failed to write remote file /d/one")) << err;
 }
 
 }  // namespace

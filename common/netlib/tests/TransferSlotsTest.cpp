@@ -5,8 +5,10 @@
 #include "common/netlib/AuthoriserC.h"
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/GUIStreamC.h"
+#include "common/netlib/HTTPDirC.h"
 #include "common/netlib/NetDirC.h"
 #include "common/netlib/PersistC.h"
+#include "common/netlib/URLProxyC.h"
 #include "common/testsupport/SlotIndex.h"
 
 using testsupport::vtableSlot;
@@ -59,6 +61,32 @@ TEST(TransferSlotsTest, NetDirCOperations) {
     EXPECT_EQ(33, vtableSlot(&NetDirC::Observe));
     EXPECT_EQ(34, vtableSlot(&NetDirC::Watching));
     EXPECT_EQ(35, vtableSlot(&NetDirC::CloseData));
+}
+
+// The WebDAV directory overrides in the directory's slots and adds its own
+// three after them.
+TEST(TransferSlotsTest, HttpDirOverridesAndOwnOperations) {
+    EXPECT_EQ(vtableSlot(&NetDirC::Open), vtableSlot(&HTTPDirC::Open));
+    EXPECT_EQ(vtableSlot(&NetDirC::ListDir), vtableSlot(&HTTPDirC::ListDir));
+    EXPECT_EQ(vtableSlot(&NetDirC::IsDir), vtableSlot(&HTTPDirC::IsDir));
+    EXPECT_EQ(vtableSlot(&NetDirC::CompleteRetrieveFile), vtableSlot(&HTTPDirC::CompleteRetrieveFile));
+    EXPECT_EQ(vtableSlot(&NetDirC::Cancel), vtableSlot(&HTTPDirC::Cancel));
+    EXPECT_EQ(vtableSlot(&NetDirC::CloseData), vtableSlot(&HTTPDirC::CloseData));
+    EXPECT_EQ(36, vtableSlot(&HTTPDirC::GetResponse));
+    EXPECT_EQ(37, vtableSlot(&HTTPDirC::Rename));
+    EXPECT_EQ(38, vtableSlot(&HTTPDirC::ParseListing));
+}
+
+// The URL streams' own operations follow the stream's: Open, CreateMethod,
+// then the download's int-sized read and write, the upload's ContentType.
+TEST(TransferSlotsTest, UrlStreamOwnOperations) {
+    const int open = vtableSlot(&URLProxyC::Open);
+    EXPECT_EQ(open + 1, vtableSlot(&URLProxyC::CreateMethod));
+    EXPECT_EQ(open + 2, vtableSlot(static_cast<int (URLGetC::*)(char*, int)>(&URLGetC::read)));
+    EXPECT_EQ(open + 3, vtableSlot(static_cast<int (URLGetC::*)(const char*, int)>(&URLGetC::write)));
+    EXPECT_EQ(open + 2, vtableSlot(&URLUploadC::ContentType));
+    EXPECT_EQ(vtableSlot(static_cast<sxoff_t (StreamC::*)(char*, sxoff_t)>(&StreamC::read)),
+              vtableSlot(static_cast<sxoff_t (URLGetC::*)(char*, sxoff_t)>(&URLGetC::read)));
 }
 
 TEST(TransferSlotsTest, BufferedStreamWatcherSide) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "HttpTestSupport.h"
 #include "ScriptServer.h"
 #include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
@@ -80,11 +81,7 @@ const std::string ok5 = "HTTP/1.0 200 OK\r\nConnection: Keep-Alive\r\nContent-Le
 class UrlStreamTest : public nettest::LoopbackTest {
 protected:
     void TearDown() override {
-        if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) delete pool;
-        if (URLProxySettingsC* s = URLProxyC::SettingsWeakRef()) {
-            delete s;
-            URLProxyC::s_settings = nullptr;
-        }
+        nettest::dropTransferState();
         nettest::LoopbackTest::TearDown();
     }
     void get(const std::string& url, UrlRun& r, NetParamC* p = nullptr) {

@@ -5,7 +5,9 @@
 //   testsupport::SquidC proxy;
 //   ASSERT_TRUE(proxy.Start("agent", "secret")) << proxy.Log() << proxy.ErrorLog();
 //
-// AccessLog() lines are squid's native access log ("... TCP_DENIED/407 ...").
+// AccessLog() lines read "<client port> <squid status>/<HTTP status> <method>
+// <URL> <user>" ("... TCP_DENIED/407 ..."); Connections() counts client
+// connections.
 #pragma once
 
 #include <string>
@@ -21,7 +23,8 @@ public:
         MakeFolder("run", owner);
         std::string conf = "http_port 127.0.0.1:" + std::to_string(m_port) +
                            "\npid_filename " + m_dir + "/run/squid.pid\ncache_log " + m_dir +
-                           "/error.log\naccess_log stdio:" + m_dir + "/access.log\n"
+                           "/error.log\nlogformat agent %>p %Ss/%>Hs %rm %ru %un\naccess_log stdio:" + m_dir +
+                           "/access.log agent\n"
                            "cache deny all\ncache_mem 8 MB\nnetdb_filename none\npinger_enable off\n"
                            "shutdown_lifetime 0 seconds\nlogfile_rotate 0\n"
                            "coredump_dir " + m_dir + "/run\n";

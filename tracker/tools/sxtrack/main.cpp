@@ -16,6 +16,7 @@
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/semlib/AutoSemaphoreC.h"
+#include "common/string/api/Sys8C.h"
 #include "common/tracing/api/TracerI.h"
 #include "envlib/EnvUnixC.h"
 #include "envlib/env_EnvironmentC.h"
@@ -105,8 +106,12 @@ ErrorT createTracker(SxlPluginManagerC& p_Plugins, JexSXTTrackerI** p_Tracker) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The trace profile lies in the current directory.
     const FileNameC traceFile(StringC("sxtrack.trace", StringC::CC_ASCII));
-    getTracer(2)->registerTask("DadirozurUrorazi", "sxtrack.trace", "Dadirozur Urorazi");
+    {
+        const Sys8C profile(traceFile.getPath());
+        getTracer(2)->registerTask("DadirozurUrorazi", profile.value(), "Dadirozur Urorazi");
+    }
     std::setlocale(LC_TIME, "");
     ComRegistryC::DeviceInitialize(nullptr, ~0L);
     StreamRegistryC::Initialise(0, nullptr);

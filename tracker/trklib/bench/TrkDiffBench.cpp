@@ -53,13 +53,17 @@ std::string digest(xmlNodePtr n, bool deep) {
     return std::string(reinterpret_cast<char*>(md), size);
 }
 
-// Writes the previous inventory once per size (not timed).
+// Writes the previous inventory once per size (not timed), in a child, so
+// the benchmark process does not grow and hand its pages to later children.
 void writePrevious(int count) {
-    useEnvironment(file(".log"));
-    TrkInventoryC* previous = buildOurs(count, 0);
-    FileNameC name(u8(file(".prev.sxi")));
-    (void)XmlSaveFile(&name, static_cast<TrkXmlDocumentI*>(previous));
-    previous->Release();
+    (void)inChild([count](std::vector<double>&) {
+        useEnvironment(file(".log"));
+        TrkInventoryC* previous = buildOurs(count, 0);
+        FileNameC name(u8(file(".prev.sxi")));
+        const bool saved = XmlSaveFile(&name, static_cast<TrkXmlDocumentI*>(previous)) == 0;
+        previous->Release();
+        return saved;
+    });
 }
 
 int countFor(benchmark::State& state) {

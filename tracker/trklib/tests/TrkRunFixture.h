@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "common/comlib/ComRegistryC.h"
 #include <sys/time.h>
 
 #include <ctime>
@@ -62,6 +64,9 @@ class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         log_LogManagerC::ReleaseInstance(1);
+        // The hardware step reaches the process's component registry, which
+        // lives until it is finalised: made before the count is taken.
+        (void)ComRegistryC::Instance();
         m_Start = liveObjects();
         m_Makers = TrkTrackerGUIC::GetManagerMakers();
         TrkTrackerGUIC::SetManagerMakers({&makeBaseManager, &keepFull2, &keepFull});
@@ -103,6 +108,8 @@ protected:
         m_Context->Release();
         log_LogManagerC::ReleaseInstance(1);
         TrkTrackerGUIC::SetManagerMakers(m_Makers);
+        // A test that finalised the registry leaves the next one a new one.
+        (void)ComRegistryC::Instance();
         EXPECT_EQ(m_Start, liveObjects());
     }
 

@@ -2,6 +2,7 @@
 // interface with plug-ins built elsewhere.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/JexSXTTrackerI.h"
 #include "tracker/trklib/TrkTrackC.h"
+#include "tracker/trklib/TrkUnixTrackerC.h"
 
 using testsupport::vtableSlot;
 
@@ -99,6 +101,31 @@ TEST(SlotOrderTest, TrackerInterface) {
     EXPECT_EQ(1, T::TRK_IGNORE);
     EXPECT_EQ(2, T::TRK_NO_RESULT);
 }
+
+// The tracker class: the interface's fifteen, the two destructor slots,
+// then the platform's five; the Unix tracker overrides in place.
+TEST(SlotOrderTest, TrackerClassAddsThePlatformOperationsAfterTheDestructor) {
+    typedef ErrorT (TrkTrackerC::*StepT)();
+    const std::vector<long> slots = {
+        vtableSlot(static_cast<StepT>(&TrkTrackerC::TrackHardware)),
+        vtableSlot(static_cast<StepT>(&TrkTrackerC::TrackKeys)),
+        vtableSlot(static_cast<StepT>(&TrkTrackerC::TrackPackages)),
+        vtableSlot(static_cast<StepT>(&TrkTrackerC::TrackContents)),
+        vtableSlot(&TrkTrackerC::GetMachineGuid)};
+    for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(static_cast<long>(17 + i), slots[i]);
+    typedef ErrorT (TrkUnixTrackerC::*UnixStepT)();
+    EXPECT_EQ(17, vtableSlot(static_cast<UnixStepT>(&TrkUnixTrackerC::TrackHardware)));
+    EXPECT_EQ(21, vtableSlot(&TrkUnixTrackerC::GetMachineGuid));
+    EXPECT_EQ(3, vtableSlot(&TrkUnixTrackerC::Run));
+    EXPECT_EQ(14, vtableSlot(&TrkUnixTrackerC::Register));
+    const JEXGUID id = {0x7810662E, 0x47BE, 0x4FE0, {0xB0, 0x65, 0x4A, 0x0A, 0x3C, 0xF1, 0x26, 0xEC}};
+    EXPECT_EQ(0, std::memcmp(&id, &CLSID_TrkUnixTracker, sizeof id));
+    EXPECT_EQ(256, TrkTrackerC::s_CompressBufferSize);
+}
+
+static_assert(std::is_base_of<JexSXTTrackerI, TrkTrackerC>::value &&
+                  std::is_base_of<TrkTrackerC, TrkUnixTrackerC>::value,
+              "the Unix tracker is a tracker component");
 
 TEST(SlotOrderTest, Provider) {
     EXPECT_EQ(3, vtableSlot(&JexSXTProviderI::Track));

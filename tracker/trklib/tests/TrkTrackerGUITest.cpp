@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/error/api/Error.h"
 #include "ngilib/ngi_ProgressInteractionI.h"
 #include "ngilib/ngi_StatusItemC.h"
 #include "ngilib/tests/BaseManager.h"
 #include "tracker/trklib/TrkTrackerGUIC.h"
 #include "tracker/trklib/tests/TrkPrefTestSupport.h"
+#include "tracker/trklib/tests/TrkTextOrder.h"
 
 using trktest::u8;
 
@@ -20,6 +22,7 @@ namespace {
 
 typedef std::vector<std::string> ListT;
 typedef std::vector<std::pair<const char*, const char*>> SettingsT;
+
 
 // A manager of base interactions that says what it was made as; a wrapping
 // one owns the manager it was made over. Counts the live ones.
@@ -301,6 +304,34 @@ TEST_F(TrkTrackerGUITest, InstanceLifecycle) {
     TrkTrackerGUIC& statusGui = open({{"UserInteractionLevel", "STATUS"}});
     statusGui.SetShow(0);
     EXPECT_FALSE(statusGui.GetShow());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrkTrackerGUITest, ClosingAndErrorWindows) {
+    trktest::PrefEnvT env;
+    trktest::LogCaptureT log;
+    TrkTrackerGUIC& gui = open({{"UserInteractionLevel", "QUIET"}});
+    gui.DisplayFinishedWindow();
+    {
+        trktest::ErrorBufferT errors;
+        gui.DisplayErrorWindow();  // an empty buffer shows nothing
+        Error(0xE0BD0109, "\001\001e\001'%1$s' is not a valid command-line option.", ArgListC("-q"));
+        gui.DisplayErrorWindow();
+    }
+    const std::string text = log.text();
+    EXPECT_TRUE(trktest::inOrder(text, {"MESSAGE: Completed inventory",
+                                       "Brevant has successfully generated an inventory of hardware and "
+                                       "software on your computer.",
+                                       "ERROR: Error (s189m265)", "'-q' is not a valid command-line option."}))
+        << text;
+    EXPECT_EQ(1u, [&] {
+        size_t n = 0;
+        for (size_t at = text.find("ERROR: "); at != std::string::npos; at = text.find("ERROR: ", at + 1)) ++n;
+        return n;
+    }()) << text;
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 //   netlib_transfer [options] get URL FILE
 //   netlib_transfer [options] ls|mkdir|rmdir|rm|isdir URL
 //   netlib_transfer [options] mv URL NAME      rename within URL's directory
+//   netlib_transfer speed HOST                 link speed by ICMP echo (bits/s)
 //
 // Options: --auth-file F and --proxy-auth-file F (a "user:password" line;
 // credentials never come from the command line), --trace F (every trace
 // class of the library into F). Proxy and TLS settings come from the
 // environment through the default network interface. Exit 0 on success,
 // else 1 with each new error-buffer entry on standard error as
-// "0x%08X text". Plain paths and file URLs are served here.
+// "0x%08X text". Plain paths and file URLs go through the local directory,
+// http and https URLs through WebDAV (file names escaped into the URL), ftp
+// URLs through the FTP directory.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,10 +29,17 @@
 #include "common/error/api/ErrEntryI.h"
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
+#include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/FTPDirC.h"
+#include "common/netlib/HTTPBasicAuthC.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
+#include "common/netlib/NetAvailabilityC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
+#include "common/netlib/URLProxyC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/api/TracerI.h"
 
@@ -46,7 +56,7 @@ int usage() {
     fprintf(stderr,
             "usage: netlib_transfer [--auth-file F] [--proxy-auth-file F] [--trace F]\n"
             "       put FILE... URL | get URL FILE | ls URL | mkdir URL | rmdir URL |\n"
-            "       rm URL | mv URL NAME | isdir URL\n");
+            "       rm URL | mv URL NAME | isdir URL | speed HOST\n");
     return 1;
 }
 
@@ -80,10 +90,17 @@ void startTrace(const std::string& file) {
     unlink(profile);
 }
 
-// The local path of a file URL or a plain path; empty for other schemes.
-std::string localPath(const std::string& url, ErrorT* error) {
+// The path a directory works on: a local path for plain paths and file
+// URLs, the URL's path for http, https and ftp; empty for other schemes.
+std::string targetPath(const std::string& url, bool* web, ErrorT* error) {
+    *web = false;
     if (url.find("://") == std::string::npos) return url;
     URLC u(url.c_str(), nullptr);
+    if (strcmp(u.Protocol(), "http") == 0 || strcmp(u.Protocol(), "https") == 0) {
+        *web = true;
+        return *u.File() != '\0' ? u.File() : "/";
+    }
+    if (strcmp(u.Protocol(), "ftp") == 0) return u.File();
     if (strcmp(u.Protocol(), "file") != 0) {
         *error = c_errNetUnsupported;
         return std::string();
@@ -91,6 +108,39 @@ std::string localPath(const std::string& url, ErrorT* error) {
     std::unique_ptr<char[]> native(u.ToNative());
     return native ? std::string(native.get()) : std::string();
 }
+
+// "user:password" from the first line of file; false when unreadable.
+bool readLogin(const std::string& file, std::string& user, std::string& password) {
+    std::ifstream in(file);
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) return false;
+    user = line.substr(0, colon);
+    password = line.substr(colon + 1);
+    return true;
+}
+
+// Answers a proxy's Basic challenge once per proxy.
+class ProxyLoginC : public AuthoriserC {
+public:
+    ProxyLoginC(const std::string& user, const std::string& password) : m_user(user), m_password(password) {}
+    CredentialC* GetCredentials(CredTypeT, AuthDomainC* domain, ErrorT* error, CredentialC* previous) override {
+        const bool refused = previous != nullptr;
+        delete previous;
+        if (domain == nullptr || domain->AuthType() != AuthWWW_Proxy) return nullptr;
+        if (refused) {
+            *error = c_errNetCredentialsRefused;
+            return nullptr;
+        }
+        return new BasicCredentialC(domain, m_user.c_str(), m_password.c_str());
+    }
+    BooleanT SupportCredType(CredTypeT type) override { return type == CRED_UserPass; }
+
+private:
+    std::string m_user;
+    std::string m_password;
+};
 
 struct PrintSink : FileListSinkI {
     ActionT addFile(FileNameC* name) override { return print(name, ""); }
@@ -104,25 +154,49 @@ struct PrintSink : FileListSinkI {
     }
 };
 
-ErrorT run(const std::vector<std::string>& a) {
+ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
     const std::string& cmd = a[0];
     const size_t n = a.size();
+    if (cmd == "speed" && n == 2) {
+        printf("%llu\n", static_cast<unsigned long long>(
+                             NetAvailabilityC::ConnectionSpeed(a[1].c_str(), 1)));
+        return 0;
+    }
     if ((cmd == "put" && n < 3) || (cmd == "get" && n != 3) || (cmd == "mv" && n != 3) ||
         (cmd != "put" && cmd != "get" && cmd != "mv" && n != 2)) {
         return c_errBadArgument;
     }
     const std::string& target = cmd == "put" ? a[n - 1] : a[1];
     ErrorT error = 0;
-    const std::string path = localPath(target, &error);
+    bool web = false;
+    const std::string path = targetPath(target, &web, &error);
     if (error != 0) {
         return NetDirC::LodgeError(error, "\x01\x01" "e\x01" "Unsupported location %1$s",
                                    ArgListC() << target.c_str());
     }
-    LocalDirC dir(target.find("://") != std::string::npos ? target.c_str() : "file:///");
-    if (dir.Open() != 0) return dir.ErrorCode();
+    NetParamC param;
+    std::string user, password;
+    if (!o.auth_file.empty() && readLogin(o.auth_file, user, password)) {
+        param.AddAuthoriser(new HTTPBasicAuthC(user.c_str(), password.c_str()), ITEM_DELETABLE);
+    }
+    if (!o.proxy_auth_file.empty() && readLogin(o.proxy_auth_file, user, password)) {
+        param.AddAuthoriser(new ProxyLoginC(user, password), ITEM_DELETABLE);
+    }
+    std::unique_ptr<NetDirC> made;
+    if (target.rfind("ftp://", 0) == 0) {
+        made.reset(new FTPDirC(target.c_str(), &param));
+    } else if (web) {
+        made.reset(new HTTPDirC(target.c_str(), &param));
+    } else {
+        made.reset(new LocalDirC(target.find("://") != std::string::npos ? target.c_str() : "file:///"));
+    }
+    NetDirC& dir = *made;
+    if (dir.ErrorCode() != 0) return NetDirC::LodgeError(dir.ErrorCode(), nullptr);
+    if (dir.Open() != 0) return dir.ErrorCode() != 0 ? dir.ErrorCode() : c_errBadArgument;
     if (cmd == "put") {
         for (size_t i = 1; i + 1 < n; ++i) {
             std::unique_ptr<char[]> base(NetDirC::BaseName(a[i].c_str()));
+            if (web) base.reset(URLC::URLEscape(base.get()));
             std::unique_ptr<char[]> dest(NetDirC::ComposeName(path.c_str(), base.get()));
             const ErrorT r = dir.CopyFile(a[i].c_str(), dest.get());
             if (r != 0) return r;
@@ -155,7 +229,10 @@ int main(int argc, char** argv) {
     StreamRegistryC::Initialise(250, nullptr);
     ErrBufI* buf = getErrBuf(2);
     const size_t before = buf->count();
-    const ErrorT r = run(o.args);
+    ErrorT r = run(o.args, o);
+    // Connections kept for reuse close before the registry ends.
+    delete HTTPC::PersistentConnectionsWeakRef();
+    delete URLProxyC::SettingsWeakRef();
     for (size_t i = before; i < buf->count(); ++i) {
         const ErrEntryI* e = buf->get(i);
         const Sys8C text(e->message());

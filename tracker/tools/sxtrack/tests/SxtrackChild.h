@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <ctime>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "tracker/trklib/tests/TrkTextOrder.h"
 
 namespace sxttest {
 
@@ -228,15 +230,16 @@ inline void passSecondBoundary() {
     }
 }
 
-// Whether the parts stand in p_Text in this order.
-inline bool inOrder(const std::string& p_Text, const std::vector<std::string>& p_Parts) {
-    size_t at = 0;
-    for (const std::string& part : p_Parts) {
-        at = p_Text.find(part, at);
-        if (at == std::string::npos) return false;
-        at += part.size();
+using trktest::inOrder;
+
+// The files below dir, at any depth.
+inline std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+        if (e.is_regular_file()) out.push_back(e.path().string());
     }
-    return true;
+    return out;
 }
 
 }  // namespace sxttest

@@ -51,6 +51,16 @@ TEST(SxtrackPreferences, WithoutConfiguration) {
     SxtrackT run("[Corvane]\nLogModules=default\nLogLevel=A-z\n");
     const std::string data = run.file("data");
     const std::string trace = dumpOf(run);
+    // The chain's steps in order, the dump after the checks.
+    EXPECT_TRUE(sxttest::inOrder(
+        trace, {"Started loading preferences\n", "Started preloading default preferences\n",
+                "Finished preloading registry preferences\n", "Started loading registry preferences\n",
+                "Finished loading registry preferences\n", "Started loading command-line preferences\n",
+                "Finished loading command-line preferences\n", "Started loading XML preferences\n",
+                "Finished loading XML preferences\n", "Started postloading default preferences\n",
+                "Finished postloading default preferences\n", "Started checking preferences\n",
+                "Finished checking preferences\n", "Environment: ", "Finished loading preferences\n"}))
+        << trace;
     expectAll(trace,
               {{"InventoryType", {"Machine"}},
                {"IncludeMachineInventory", {"True"}},
@@ -189,6 +199,24 @@ TEST(SxtrackPreferences, GenerationIsSavedByRunsThatMadeTheirFile) {
     run.m_args.clear();
     EXPECT_EQ(0, run.run());
     EXPECT_EQ("2", storedGeneration(run));
+}
+
+TEST(SxtrackPreferences, SkippedRunSucceedsAndSavesNothing) {
+    SxtrackT run(sxttest::baseIni("", "Difference=True\nMinInventoryInterval=3600\n"));
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ("Full", storedGeneration(run));
+    // The inventory of a moment ago is recent enough: this run is skipped.
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ("Full", storedGeneration(run));
+    const std::string log = run.log();
+    EXPECT_EQ(2u, [&] {
+        size_t n = 0;
+        for (size_t at = log.find("Program exited successfully"); at != std::string::npos;
+             at = log.find("Program exited successfully", at + 1)) {
+            ++n;
+        }
+        return n;
+    }()) << log;
 }
 
 TEST(SxtrackPreferences, WaitingTrackerCountsFromTheFirstOnesGeneration) {

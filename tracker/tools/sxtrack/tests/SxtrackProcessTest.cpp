@@ -114,15 +114,17 @@ TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
     SxtrackT second;
     second.followOn(first, true);
     second.start();
-    ASSERT_TRUE(sxttest::waitForText(first.logPath(), "{" + std::to_string(second.pid()) +
-                                                          "} Obtaining semaphore lock"));
+    const std::string one = "{" + std::to_string(first.pid()) + "} ";
+    const std::string two = "{" + std::to_string(second.pid()) + "} ";
+    ASSERT_TRUE(sxttest::waitForText(first.logPath(), two + "Obtaining semaphore lock"));
     first.letGo();
     EXPECT_EQ(0, first.wait());
     EXPECT_EQ(0, second.wait());
     const std::string log = first.log();
-    EXPECT_TRUE(inOrder(log, {"Obtaining semaphore lock", "Obtained semaphore lock.", "Obtaining semaphore lock",
-                              "Program exited successfully", c_Stars, "Obtained semaphore lock.",
-                              "Program exited successfully", c_Stars}))
+    EXPECT_TRUE(inOrder(log, {one + "Obtained semaphore lock.", two + "Obtaining semaphore lock",
+                              one + "Program exited successfully", one + c_Stars,
+                              two + "Obtained semaphore lock.", two + "Program exited successfully",
+                              two + c_Stars}))
         << log;
 }
 

@@ -1,0 +1,352 @@
+#include "common/netlib/FTPDirC.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/cmnlib/assert.h"
+#include "common/error/api/ErrorCheckpointC.h"
+#include "common/netlib/FTPC.h"
+#include "common/netlib/FTPDataC.h"
+#include "common/netlib/FTPListing.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/LocalDirC.h"
+#include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/StreamRegistryC.h"
+#include "common/netlib/URLC.h"
+
+#define FTPDIR_TEXT(text) \
+    "\x01\x01"            \
+    "e\x01" text
+
+namespace {
+
+const char c_textMoveDir[] = FTPDIR_TEXT("FTP move dir not implemented");
+const char c_textMoveFile[] = FTPDIR_TEXT("FTP move file not implemented");
+const char c_textUnknown[] = FTPDIR_TEXT("Unknown error");
+const char c_textConnection[] = FTPDIR_TEXT("Connection failed");
+const char c_textOperation[] = FTPDIR_TEXT("FTP operation failed");
+const char c_textResponse[] =
+    FTPDIR_TEXT("FTP server returned unsuccessful response code %2$d: message \"%1$s\"");
+const char c_textChangeDir[] = FTPDIR_TEXT("Failed to change to remote directory %1$s");
+const char c_textMakeDir[] = FTPDIR_TEXT("Failed to create remote directory %1$s");
+const char c_textRemoveDir[] = FTPDIR_TEXT("Failed to remove remote directory %1$s");
+const char c_textList[] = FTPDIR_TEXT("Failed to list remote directory %1$s");
+const char c_textRemoveFile[] = FTPDIR_TEXT("Failed to remove remote file %1$s");
+const char c_textWriteRemote[] = FTPDIR_TEXT("Failed to write remote file %1$s");
+const char c_textReadLocal[] = FTPDIR_TEXT("Failed to read local file %1$s");
+const char c_textWriteLocal[] = FTPDIR_TEXT("Failed to write local file %1$s");
+const char c_textShort[] = FTPDIR_TEXT("Transfer of %1$s ended early");
+
+ErrorT lodge(ErrorT p_Code, const char* p_Text, const std::string& p_Arg) {
+    return NetDirC::LodgeError(p_Code, p_Text, ArgListC() << p_Arg.c_str());
+}
+
+ErrorT lodgeSystem() { return NetDirC::LodgeError(EventStreamC::LastError(), nullptr); }
+
+// A unique 0600 file in the directory (mkstemp), opened for binary writing.
+FILE* uniqueFile(const std::string& p_Template, std::string& p_Name) {
+    std::string name = p_Template + "XXXXXX";
+    const int fd = mkstemp(&name[0]);
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        close(fd);
+        unlink(name.c_str());
+        return nullptr;
+    }
+    p_Name = name;
+    return file;
+}
+
+std::string tempDirectory() {
+    const char* dir = getenv("TMPDIR");
+    return dir != nullptr && *dir == '/' ? dir : "/tmp";
+}
+
+// Closes the local file; false when a write did not reach the disk.
+bool closeLocal(FILE*& p_File) {
+    if (p_File == nullptr) return true;
+    const bool ok = fflush(p_File) == 0 && fsync(fileno(p_File)) == 0;
+    const bool closed = fclose(p_File) == 0;
+    p_File = nullptr;
+    return ok && closed;
+}
+
+}  // namespace
+
+FTPDirC::FTPDirC(const char* url, NetParamC* param) : NetDirC(url, param), m_poControl(nullptr) {
+    if (m_poURL == nullptr || *m_poURL->Host() == '\0') error = c_errFtpNoHost;
+}
+
+FTPDirC::~FTPDirC() { Close(); }
+
+ErrorT FTPDirC::Open() {
+    // ftp connections of the pool are this engine's.
+    PersistentConnectionPoolC::SetBuilder(21, &FTPC::Build);
+    ErrorT why = 0;
+    PersistC* got = HTTPC::PersistentConnections()->GetStream(m_poURL, nullptr, nullptr,
+                                                              m_poNetParam, nullptr, nullptr, &why);
+    if (got == nullptr) {
+        if (why != 0) {
+            LodgeError(why, nullptr);
+            return LodgeError(c_errFtpConnection, c_textConnection);
+        }
+        return LodgeError(c_errFtpUnknown, c_textUnknown);
+    }
+    m_poControl = static_cast<FTPC*>(got);
+    m_poControl->SetWatcher(this);
+    const ErrorT result = GetResponse();
+    if (result == 0) m_sDir = m_poControl->CurrentDirectory();
+    return result;
+}
+
+void FTPDirC::Close() {
+    CloseData(true);
+    if (m_poControl == nullptr) return;
+    FTPC* control = m_poControl;
+    m_poControl = nullptr;
+    control->SetWatcher(nullptr);
+    if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) {
+        pool->DoneStream(control);
+    }
+}
+
+void FTPDirC::CloseData(BooleanT) {
+    if (m_poControl != nullptr && m_poData != nullptr) m_poControl->SetData(nullptr);
+    if (FTPDataC* data = static_cast<FTPDataC*>(m_poData)) data->control = nullptr;
+    NetDirC::CloseData(true);
+}
+
+void FTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
+    if (event == SN_Report && value == SR_ContentLength && source == m_poData) {
+        m_announced = static_cast<FTPDataC*>(m_poData)->ContentLength();
+        return;
+    }
+    if (event == SN_Destroy && source == m_poData) {
+        m_poData = nullptr;  // destroyed by its control connection
+        return;
+    }
+    if (event == SN_Error && source == m_poControl) {
+        error = static_cast<ErrorT>(value);
+        CloseData(true);
+        return;
+    }
+    NetDirC::Observe(source, event, value);
+}
+
+StrNotifyT FTPDirC::Watching(EventStreamC* source) {
+    if (m_poControl != nullptr && source == m_poControl) return SN_Read | SN_Error | SN_Close;
+    return NetDirC::Watching(source) | SN_Destroy | SN_Report;
+}
+
+NetDirStateT FTPDirC::State() {
+    if (StreamRegistryC::NumActiveStream() == 0) return NetDirDone;
+    if (m_poControl == nullptr) return NetDirFail;
+    switch (m_poControl->State()) {
+    case FtpWaiting:
+    case FtpData:
+        return NetDirWaiting;
+    case FtpLogin:
+        return m_poControl->ErrorCode() == 0 ? NetDirWaiting : NetDirFail;
+    case FtpConn:
+        return m_poControl->Response() == FtpSuccessComplete ? NetDirOK : NetDirFail;
+    case FtpDone:
+        return NetDirDone;
+    default:
+        return NetDirFail;
+    }
+}
+
+ErrorT FTPDirC::GetResponse() {
+    if (m_poControl == nullptr) return LodgeError(c_errFtpOperation, c_textOperation);
+    while (State() == NetDirWaiting) Continue();
+    return LodgeFTPError(false);
+}
+
+ErrorT FTPDirC::LodgeFTPError(BooleanT p_NotStarted) {
+    if (m_poControl == nullptr) {
+        CMN_ASSERT_MSG(false, "m_poControl");
+        return c_errFtpOperation;
+    }
+    if (m_poControl->ErrorCode() != 0) return LodgeError(m_poControl->ErrorCode(), nullptr);
+    if (m_poControl->State() != FtpConn || m_poControl->Response() != FtpSuccessComplete) {
+        return LodgeError(c_errFtpResponse, c_textResponse,
+                          ArgListC() << m_poControl->ResponseString() << m_poControl->Response());
+    }
+    return p_NotStarted ? LodgeError(c_errFtpOperation, c_textOperation) : 0;
+}
+
+ErrorT FTPDirC::Command(void (FTPC::*p_Send)(const char*), const char* p_Path) {
+    if (m_poControl == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    (m_poControl->*p_Send)(p_Path);
+    return GetResponse();
+}
+
+ErrorT FTPDirC::ChangeDir(const char* dir) {
+    if (m_poControl == nullptr) return GetResponse();
+    m_poControl->Chdir(dir);
+    return GetResponse();
+}
+
+ErrorT FTPDirC::MakeDir(const char* dir) {
+    const std::string path = ftp_ToPath(dir != nullptr ? dir : "");
+    if (Command(&FTPC::Mkdir, path.c_str()) != 0) return lodge(c_errDirMakeDir, c_textMakeDir, path);
+    AddDir(dir);
+    return 0;
+}
+
+ErrorT FTPDirC::RemoveDir(const char* dir, BooleanT) {
+    const std::string path = ftp_ToPath(dir != nullptr ? dir : "");
+    if (Command(&FTPC::Rmdir, path.c_str()) != 0) return lodge(c_errDirRemoveDir, c_textRemoveDir, path);
+    DeleteDir(dir);
+    return 0;
+}
+
+ErrorT FTPDirC::RemoveFile(const char* file, BooleanT) {
+    const std::string path = ftp_ToPath(file != nullptr ? file : "");
+    if (Command(&FTPC::Delete, path.c_str()) != 0) {
+        return lodge(c_errDirRemoveFile, c_textRemoveFile, path);
+    }
+    return 0;
+}
+
+ErrorT FTPDirC::IsDir(const char* dir) {
+    if (dir == nullptr || *dir == '\0') return 0;
+    if (m_poControl == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    AutoRollbackErrorCheckpointC checkpoint;
+    ErrorT result = ChangeDir(ftp_ToPath(dir).c_str());
+    if (result == 0) result = ChangeDir(m_sDir.c_str());
+    return result;
+}
+
+ErrorT FTPDirC::RenameDir(const char*, const char*, BooleanT) {
+    return LodgeError(c_errFtpMoveDir, c_textMoveDir);
+}
+
+ErrorT FTPDirC::RenameFile(const char*, const char*, BooleanT) {
+    return LodgeError(c_errFtpMoveFile, c_textMoveFile);
+}
+
+void FTPDirC::Cancel() {
+    if (State() == NetDirWaiting && m_poControl != nullptr) m_poControl->Abort();
+    CloseData(true);
+}
+
+ErrorT FTPDirC::Transfer(StreamC* p_Data) {
+    if (p_Data == nullptr) return LodgeFTPError(true);
+    m_poData = p_Data;
+    m_moved = 0;
+    error = 0;
+    p_Data->SetWatcher(this);
+    while (m_poData != nullptr && m_poControl != nullptr && m_poControl->State() != FtpBad &&
+           m_poControl->State() != FtpDone) {
+        Continue();
+    }
+    CloseData(true);
+    ErrorT result = GetResponse();
+    if (result == 0 && ErrorCode() != 0) result = LodgeError(ErrorCode(), nullptr);
+    return result;
+}
+
+ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
+    CloseData(true);
+    m_pfLocal = fopen(local, "rbe");
+    if (m_pfLocal == nullptr) {
+        lodgeSystem();
+        return lodge(c_errDirReadLocal, c_textReadLocal, local);
+    }
+    const std::string path = ftp_ToPath(remote != nullptr ? remote : "");
+    ErrorT result;
+    if (m_poControl == nullptr) {
+        result = LodgeError(c_errFtpConnection, c_textConnection);
+    } else {
+        result = Transfer(m_poControl->PutFile(path.c_str()));
+    }
+    fclose(m_pfLocal);
+    m_pfLocal = nullptr;
+    return result != 0 ? lodge(c_errDirWriteRemote, c_textWriteRemote, path) : 0;
+}
+
+ErrorT FTPDirC::RetrieveFile(const char* remote, const char* local) {
+    CloseData(true);
+    const std::string target(local != nullptr ? local : "");
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string partial;
+    m_pfLocal = uniqueFile((folder == "." ? "" : folder) + ".ftp-part-", partial);
+    if (m_pfLocal == nullptr) {
+        lodgeSystem();
+        return lodge(c_errDirWriteLocal, c_textWriteLocal, target);
+    }
+    ErrorT result;
+    if (m_poControl == nullptr) {
+        result = LodgeError(c_errFtpConnection, c_textConnection);
+    } else {
+        FTPDataC* data = m_poControl->GetFile(ftp_ToPath(remote != nullptr ? remote : "").c_str());
+        m_announced = -1;
+        result = Transfer(data);
+        if (result == 0 && m_announced >= 0 && m_moved < m_announced) {
+            result = lodge(c_errFtpShort, c_textShort, remote != nullptr ? remote : "");
+        }
+    }
+    const bool written = closeLocal(m_pfLocal);
+    if (result == 0 && !written) {
+        lodgeSystem();
+        result = lodge(c_errDirWriteLocal, c_textWriteLocal, target);
+    }
+    if (result == 0 && rename(partial.c_str(), target.c_str()) != 0) {
+        lodgeSystem();
+        result = lodge(c_errDirWriteLocal, c_textWriteLocal, target);
+    }
+    if (result != 0) unlink(partial.c_str());
+    return result;
+}
+
+ErrorT FTPDirC::ListDir(const char* dir, FileListSinkI* sink) {
+    if (dir == nullptr) return 0;
+    std::string folder = dir;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (ChangeDir(folder.c_str()) != 0) return lodge(c_errFtpChangeDir, c_textChangeDir, folder);
+    CloseData(true);
+    std::string listing;
+    m_pfLocal = uniqueFile(tempDirectory() + "/net", listing);
+    if (m_pfLocal == nullptr) {
+        lodgeSystem();
+        lodge(c_errDirWriteLocal, c_textWriteLocal, tempDirectory());
+        return lodge(c_errDirList, c_textList, folder);
+    }
+    ErrorT result = Transfer(m_poControl != nullptr ? m_poControl->Lsdir(nullptr) : nullptr);
+    const bool written = closeLocal(m_pfLocal);
+    if (result == 0 && !written) result = lodgeSystem();
+    if (result == 0) result = ParseListing(listing.c_str(), sink);
+    unlink(listing.c_str());
+    // Later relative paths are taken from the directory of Open again.
+    if (m_poControl != nullptr) ChangeDir(m_sDir.c_str());
+    return result != 0 ? lodge(c_errDirList, c_textList, folder) : 0;
+}
+
+ErrorT FTPDirC::ParseListing(const char* file, FileListSinkI* sink) {
+    FILE* in = fopen(file, "rbe");
+    if (in == nullptr) {
+        lodgeSystem();
+        return lodge(c_errDirReadLocal, c_textReadLocal, file);
+    }
+    std::string text;
+    char buf[16384];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+    const bool failed = ferror(in) != 0;
+    fclose(in);
+    if (failed) {
+        lodgeSystem();
+        return lodge(c_errDirReadLocal, c_textReadLocal, file);
+    }
+    ftp_ParseListingText(text, sink);
+    return 0;
+}

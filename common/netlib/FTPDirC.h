@@ -1,0 +1,66 @@
+// FTPDirC: the remote directory of ftp locations. Open borrows a control
+// connection from the pool; each operation sends one command sequence on
+// it and runs the poll loop until the connection is idle again. File bytes
+// go through the control connection's data streams into or out of the
+// local file that the NetDirC copy engine reads and writes.
+#pragma once
+
+#include <string>
+
+#include "common/netlib/NetDirC.h"
+
+class FTPC;
+
+constexpr ErrorT c_errFtpNoHost = 0xE0500005;
+constexpr ErrorT c_errFtpMoveDir = 0xE0500022;
+constexpr ErrorT c_errFtpMoveFile = 0xE0500023;
+constexpr ErrorT c_errFtpUnknown = 0xE05003E9;
+constexpr ErrorT c_errFtpConnection = 0xE0500400;
+constexpr ErrorT c_errFtpOperation = 0xE0500403;
+constexpr ErrorT c_errFtpResponse = 0xE0500404;
+constexpr ErrorT c_errFtpChangeDir = 0xE050044C;
+constexpr ErrorT c_errFtpShort = 0xE0500451;  // fewer bytes than the server announced
+
+class FTPDirC : public NetDirC {
+public:
+    // A URL without a host records 0xE0500005 (ErrorCode()).
+    FTPDirC(const char* url, NetParamC* param);
+    ~FTPDirC() override;
+
+    ErrorT Open() override;
+    void Close() override;
+    ErrorT ChangeDir(const char* dir) override;
+    ErrorT ListDir(const char* dir, FileListSinkI* sink) override;
+    ErrorT MakeDir(const char* dir) override;
+    ErrorT RemoveDir(const char* dir, BooleanT force) override;
+    // 0 when CWD there succeeds (and CWD back to the directory of Open);
+    // the errors recorded meanwhile are rolled back.
+    ErrorT IsDir(const char* dir) override;
+    // A failed local read is a failure even after the server's 226.
+    ErrorT CopyFile(const char* local, const char* remote) override;
+    // Into a temporary file beside local, renamed once complete; fewer
+    // bytes than SIZE announced is a failure.
+    ErrorT RetrieveFile(const char* remote, const char* local) override;
+    ErrorT RemoveFile(const char* file, BooleanT force) override;
+    NetDirStateT State() override;
+    void Cancel() override;
+    ErrorT RenameDir(const char* src, const char* dest, BooleanT force) override;
+    ErrorT RenameFile(const char* src, const char* dest, BooleanT force) override;
+    StrNotifyT Watching(EventStreamC* source) override;
+    void CloseData(BooleanT twoway) override;
+    void Observe(EventStreamC* source, StrNotifyT event, long value) override;
+
+    // The lines of a listing file to the sink; 0 once it was read.
+    static ErrorT ParseListing(const char* file, FileListSinkI* sink);
+
+    FTPC* m_poControl;
+
+private:
+    sxoff_t m_announced = -1;  // the size the server announced for a download
+    ErrorT GetResponse();
+    ErrorT LodgeFTPError(BooleanT p_NotStarted);
+    // Sends one directory command (by its FTPC operation) and waits.
+    ErrorT Command(void (FTPC::*p_Send)(const char*), const char* p_Path);
+    // Runs one transfer whose data stream the control connection made.
+    ErrorT Transfer(StreamC* p_Data);
+};

@@ -1,0 +1,196 @@
+#include "common/netlib/FTPText.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+const size_t c_lineRead = 512;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads an unsigned decimal number at p; false without a digit.
+bool readNumber(const std::string& p_Text, size_t& p_At, long& p_Value, long p_Limit) {
+    if (p_At >= p_Text.size() || !isDigit(p_Text[p_At])) return false;
+    p_Value = 0;
+    while (p_At < p_Text.size() && isDigit(p_Text[p_At])) {
+        p_Value = p_Value * 10 + (p_Text[p_At++] - '0');
+        if (p_Value > p_Limit) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FtpReplyLineT ftp_ParseReplyLine(const std::string& p_Line) {
+    FtpReplyLineT line = {0, false, std::string()};
+    size_t at = 0;
+    long code = 0;
+    const bool numbered = readNumber(p_Line, at, code, 99999);
+    if (numbered) {
+        line.m_Code = code;
+    } else {
+        at = 0;
+    }
+    if (numbered && at < p_Line.size() &&
+        std::isspace(static_cast<unsigned char>(p_Line[at]))) {
+        line.m_Final = true;
+        line.m_Text = p_Line.substr(at + 1);
+    } else {
+        line.m_Text = p_Line.substr(at);
+    }
+    return line;
+}
+
+BooleanT FTPReplyC::AddLine(std::string p_Line) {
+    while (!p_Line.empty() && (p_Line.back() == '\r' || p_Line.back() == '\n')) {
+        p_Line.pop_back();
+    }
+    const FtpReplyLineT line = ftp_ParseReplyLine(p_Line);
+    if (m_InStat && m_Response >= 210 && m_Response <= 219 && line.m_Code != m_Response) {
+        unsigned long size = 0;
+        if (ftp_StatSize(p_Line, size)) {
+            m_StatSize = size;
+            m_HasStatSize = true;
+        }
+        return 0;
+    }
+    if (m_Response == 0) {
+        m_Response = line.m_Code;
+    }
+    if (line.m_Code != m_Response || !line.m_Final) {
+        return 0;  // a continuation line
+    }
+    if (line.m_Code == 0) {
+        m_Error = c_errFtpNoCode;
+        m_Response = 0;
+        return 1;
+    }
+    m_Error = 0;
+    m_LastResponse = line.m_Code;
+    m_Text = line.m_Text;
+    m_Response = 0;
+    return 1;
+}
+
+size_t FTPReplyC::Feed(const char* p_Data, size_t p_Size) {
+    size_t replies = 0;
+    for (size_t i = 0; i < p_Size; ++i) {
+        m_Partial += p_Data[i];
+        if (p_Data[i] == '\n' || m_Partial.size() >= c_lineRead) {
+            if (AddLine(m_Partial)) ++replies;
+            m_Partial.clear();
+        }
+    }
+    return replies;
+}
+
+std::string ftp_DirectoryFrom257(const std::string& p_Text) {
+    size_t at = 0;
+    while (at < p_Text.size() && std::isspace(static_cast<unsigned char>(p_Text[at]))) ++at;
+    if (at >= p_Text.size() || p_Text[at] != '"') return std::string();
+    std::string name;
+    for (++at; at < p_Text.size(); ++at) {
+        if (p_Text[at] == '"') {
+            if (at + 1 < p_Text.size() && p_Text[at + 1] == '"') {
+                name += '"';
+                ++at;
+            } else {
+                break;
+            }
+        } else {
+            name += p_Text[at];
+        }
+    }
+    return name;
+}
+
+bool ftp_ParsePassive(const std::string& p_Text, int p_Numbers[6]) {
+    size_t at = 0;
+    while (at < p_Text.size() && !isDigit(p_Text[at])) ++at;
+    for (int i = 0; i < 6; ++i) {
+        long value = 0;
+        if (i > 0) {
+            if (at >= p_Text.size() || p_Text[at] != ',') return false;
+            ++at;
+            while (at < p_Text.size() && std::isspace(static_cast<unsigned char>(p_Text[at]))) ++at;
+        }
+        if (!readNumber(p_Text, at, value, 255)) return false;
+        p_Numbers[i] = static_cast<int>(value);
+    }
+    return true;
+}
+
+bool ftp_StatSize(const std::string& p_Line, unsigned long& p_Size) {
+    if (p_Line.size() <= 10 || p_Line[0] != '-') return false;
+    const char* rest = p_Line.c_str() + 10;
+    unsigned long size = 0;
+    if (std::sscanf(rest, "%*s %*s %*s %lu", &size) == 1 ||
+        std::sscanf(rest, "%*s %*s %lu", &size) == 1) {
+        p_Size = size;
+        return true;
+    }
+    return false;
+}
+
+bool ftp_CommandLine(const char* p_Command, const char* p_Argument, size_t p_ArgumentLength,
+                     std::string& p_Line) {
+    if (p_Argument != nullptr) {
+        for (size_t i = 0; i < p_ArgumentLength; ++i) {
+            if (p_Argument[i] == '\r' || p_Argument[i] == '\n' || p_Argument[i] == '\0') {
+                return false;
+            }
+        }
+    }
+    p_Line = p_Command;
+    if (p_Argument != nullptr) {
+        p_Line += ' ';
+        p_Line.append(p_Argument, p_ArgumentLength);
+    }
+    p_Line += "\r\n";
+    return true;
+}
+
+std::string ftp_TraceLine(const std::string& p_Line) {
+    if (p_Line.size() >= 4 && strncasecmp(p_Line.c_str(), "PASS", 4) == 0 &&
+        (p_Line.size() == 4 || p_Line[4] == ' ' || p_Line[4] == '\r')) {
+        return "PASS ****";
+    }
+    std::string line = p_Line;
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+std::string ftp_ToPath(const std::string& p_Path) {
+    std::string path = !p_Path.empty() && p_Path[0] == '/' ? p_Path.substr(1) : p_Path;
+    if (path.size() >= 3 && path[0] == '%' && hexValue(path[1]) >= 0 && hexValue(path[2]) >= 0) {
+        const char byte = static_cast<char>(hexValue(path[1]) * 16 + hexValue(path[2]));
+        path = std::string(1, byte) + path.substr(3);
+    }
+    return path;
+}
+
+std::string ftp_GetPath(const char* p_Path) {
+    std::string in = p_Path != nullptr ? p_Path : "";
+    if (!in.empty() && in[0] == '/') in.erase(0, 1);
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '%' && i + 2 < in.size() && hexValue(in[i + 1]) >= 0 &&
+            hexValue(in[i + 2]) >= 0 && !(in[i + 1] == '0' && in[i + 2] == '0')) {
+            out += static_cast<char>(hexValue(in[i + 1]) * 16 + hexValue(in[i + 2]));
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return out;
+}

@@ -1,0 +1,573 @@
+#include "common/netlib/HTTPDirC.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <utf8.h>
+
+#include "common/cmnlib/CmnFile.h"
+#include "common/error/api/Error.h"
+#include "common/file/FileNameC.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/StreamRegistryC.h"
+#include "common/netlib/TransferTrace.h"
+#include "common/netlib/URLC.h"
+#include "common/netlib/URLProxyC.h"
+
+#define HTTPDIR_TEXT(text) \
+    "\x01\x01"             \
+    "e\x01" text
+
+const char HTTPDirC::dav_request[] =
+    "<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\">\t<d:prop>\t\t<d:resourcetype/>\t</d:prop></d:propfind>";
+const char HTTPDirC::dav_request_type[] = "text/xml";
+
+namespace {
+
+static_assert(sizeof HTTPDirC::dav_request - 1 == 99, "the PROPFIND body is 99 bytes");
+
+const char c_textHttpError[] = HTTPDIR_TEXT("HTTP error %1$d");
+const char c_textTlsError[] = HTTPDIR_TEXT("OpenSSL error 0x%1$lX: %2$s");
+const char c_textUnexpected[] = HTTPDIR_TEXT("Unexpected HTTP status code %1$d");
+const char c_textMakeDir[] = HTTPDIR_TEXT("Failed to create remote directory %1$s");
+const char c_textRemoveDir[] = HTTPDIR_TEXT("Failed to remove remote directory %1$s");
+const char c_textRemoveFile[] = HTTPDIR_TEXT("Failed to remove remote file %1$s");
+const char c_textWriteRemote[] = HTTPDIR_TEXT("Failed to write remote file %1$s");
+const char c_textReadLocal[] = HTTPDIR_TEXT("Failed to read local file %1$s");
+const char c_textWriteLocal[] = HTTPDIR_TEXT("Failed to write local file %1$s");
+const char c_textMoveDir[] = HTTPDIR_TEXT("Failed to move dir from %1$s to %2$s");
+const char c_textMoveFile[] = HTTPDIR_TEXT("Failed to move file from %1$s to %2$s");
+const char c_textBody[] = HTTPDIR_TEXT("%1$s");
+
+constexpr ErrorT c_setTls = 0x1BB;
+constexpr ErrorT c_errNetSet = 0x050;
+
+ErrorT errorSet(ErrorT e) { return (e >> 16) & 0x0FFF; }
+
+ErrorT lodge(ErrorT code, const char* text, const char* arg) {
+    return NetDirC::LodgeError(code, text, ArgListC() << (arg != nullptr ? arg : ""));
+}
+
+ErrorT lodgeSystem() { return NetDirC::LodgeError(EventStreamC::LastError(), nullptr); }
+
+// The operating-system error of a local file; a failure without errno is
+// recorded as 0xE05003EA.
+ErrorT lodgeLocal(ErrorT code, const char* text, const char* path) {
+    ErrorT os = EventStreamC::LastError();
+    if (os == c_errNetNoErrno) os = c_errDirNoErrno;
+    NetDirC::LodgeError(os, nullptr);
+    return lodge(code, text, path);
+}
+
+bool successStatus(int s) { return (s >= 200 && s <= 204) || s == 206 || s == 207 || s == 304; }
+
+bool listsPropfind(StreamC* s) {
+    const int n = s->NumParamValues(SR_Allow);
+    for (int i = 0; i < n; ++i) {
+        const char* v = s->Parameter(SR_Allow, i);
+        if (v != nullptr && strstr(v, "PROPFIND") != nullptr) return true;
+    }
+    return false;
+}
+
+// The whole file as bytes; false when it cannot be read.
+bool readWhole(const char* path, std::string& out) {
+    FILE* f = Fopen(path, "rb");
+    if (f == nullptr) return false;
+    char buf[16384];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    const bool ok = ferror(f) == 0;
+    fclose(f);
+    return ok;
+}
+
+std::string joinLines(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r' && c != '\n') out += c;
+    }
+    return out;
+}
+
+std::string trimAddress(const std::string& a) {
+    size_t b = 0, e = a.size();
+    while (b < e && (a[b] == ' ' || a[b] == '\t')) ++b;
+    while (e > b && strchr("/ \r\t\n", a[e - 1]) != nullptr) --e;
+    return a.substr(b, e - b);
+}
+
+// The namespace prefix of DAV: and where its declaration ends.
+std::string davPrefix(const std::string& text, size_t* from) {
+    const size_t decl = text.find("=\"DAV:\"");
+    if (decl == std::string::npos) {
+        *from = 0;
+        return "DAV";
+    }
+    *from = decl;
+    const size_t colon = text.rfind(':', decl);
+    if (colon == std::string::npos) return std::string();
+    return text.substr(colon + 1, decl - colon - 1);
+}
+
+}  // namespace
+
+HTTPDirC::HTTPDirC(const char* url, NetParamC* param)
+    : NetDirC(url, param),
+      m_LastCommand(CmdNone),
+      m_LastError(0),
+      m_Status(0),
+      m_findSent(0),
+      m_bFind(false),
+      m_bDownload(false) {
+    if (*m_poURL->Host() == '\0') error = c_errNetResolve;
+}
+
+HTTPDirC::~HTTPDirC() {
+    CloseData(true);
+    if (m_pfLocal != nullptr) {
+        fclose(m_pfLocal);
+        m_pfLocal = nullptr;
+    }
+    if (!m_sPartial.empty()) unlink(m_sPartial.c_str());
+}
+
+URLC* HTTPDirC::Target(const char* name) const {
+    std::unique_ptr<char[]> base(m_poURL->FullURL(true));
+    return new URLC(name != nullptr && *name != '\0' ? name : m_poURL->File(), base.get());
+}
+
+BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
+    std::unique_ptr<URLC> target(Target(name));
+    m_LastCommand = command;
+    m_LastError = command == CmdOptions ? c_errDavNotCollection : 0;
+    m_Status = 0;
+    m_bFind = command == CmdFind;
+    m_findSent = 0;
+    m_moved = 0;
+    error = 0;
+    URLProxyC* s = nullptr;
+    switch (command) {
+    case CmdGet:
+        s = new URLGetC(target.get(), this, m_poNetParam, nullptr);
+        break;
+    case CmdPut: {
+        struct stat st;
+        const sxoff_t size = m_pfLocal != nullptr && fstat(fileno(m_pfLocal), &st) == 0 ? st.st_size : 0;
+        s = new URLPutC(target.get(), this, size, nullptr, m_poNetParam, nullptr);
+        break;
+    }
+    case CmdFind:
+        s = new URLUploadC(target.get(), "PROPFIND", this, static_cast<sxoff_t>(sizeof dav_request - 1),
+                           dav_request_type, m_poNetParam, nullptr);
+        break;
+    default: {
+        static const char* const c_methods[] = {"", "GET", "PUT", "OPTIONS", "MKCOL", "DELETE", "PROPFIND", "MOVE"};
+        s = new URLMethodC(target.get(), c_methods[command], this, m_poNetParam, nullptr, -1, nullptr);
+        break;
+    }
+    }
+    m_poData = s;
+    if (s->ErrorCode() != 0) {
+        m_LastError = s->ErrorCode();
+        CloseData(true);
+        return false;
+    }
+    return true;
+}
+
+ErrorT HTTPDirC::GetResponse() {
+    if (m_poData != nullptr && m_poData->ErrorCode() != 0) {
+        m_LastError = m_poData->ErrorCode();
+        CloseData(true);
+    }
+    while (m_poData != nullptr && !StreamRegistryC::Cancelled()) Continue();
+    // A cancelled loop leaves the request without its answer.
+    if (m_poData != nullptr) CloseData(true);
+    return Judge();
+}
+
+ErrorT HTTPDirC::Judge() {
+    const ErrorT e = m_LastError;
+    if (e != 0) {
+        const ErrorT low = e & 0xFFFF;
+        if (errorSet(e) == c_errNetSet && low >= 100 && low <= 599) {
+            return LodgeError(e, c_textHttpError, ArgListC() << static_cast<int>(low));
+        }
+        if (errorSet(e) == c_setTls) {
+            // The TLS stream's own text joins once the TLS stream exists.
+            return LodgeError(e, c_textTlsError, ArgListC() << static_cast<unsigned long>(low) << "");
+        }
+        return LodgeError(e, nullptr);
+    }
+    if (successStatus(m_Status)) {
+        // 207 reports the members of a collection; to anything else it
+        // reports a partial failure.
+        if (m_Status != 207 || m_bFind) return 0;
+    }
+    if (m_Status == 0) return LodgeError(c_errHttpEarlyClose, nullptr);
+    return LodgeError(c_errHttpStatus | static_cast<ErrorT>(m_Status), c_textUnexpected,
+                      ArgListC() << m_Status);
+}
+
+ErrorT HTTPDirC::RunMethod(CommandT command, const char* name) {
+    CloseData(true);
+    StartRequest(command, name);
+    return GetResponse();
+}
+
+ErrorT HTTPDirC::MakeDir(const char* dir) {
+    if (RunMethod(CmdMkcol, dir) != 0) return lodge(c_errDirMakeDir, c_textMakeDir, dir);
+    AddDir(dir);
+    return 0;
+}
+
+ErrorT HTTPDirC::RemoveDir(const char* dir, BooleanT) {
+    if (RunMethod(CmdDelete, dir) != 0) return lodge(c_errDirRemoveDir, c_textRemoveDir, dir);
+    DeleteDir(dir);
+    return 0;
+}
+
+ErrorT HTTPDirC::RemoveFile(const char* file, BooleanT) {
+    if (RunMethod(CmdDelete, file) != 0) return lodge(c_errDirRemoveFile, c_textRemoveFile, file);
+    return 0;
+}
+
+ErrorT HTTPDirC::IsDir(const char* dir) {
+    if (dir == nullptr || *dir == '\0') return 0;
+    const ErrSequenceT mark = ErrorCheckpoint();
+    const ErrorT r = RunMethod(CmdOptions, dir);
+    ErrorRollback(mark);
+    return r;
+}
+
+ErrorT HTTPDirC::CopyFile(const char* local, const char* remote) {
+    CloseData(true);
+    if (TrcNetlibDetailNetDir()) StreamRegistryC::TraceOutput("%.12T: Starting HTTP copy\n");
+    struct stat st;
+    m_pfLocal = Fopen(local, "rb");
+    if (m_pfLocal == nullptr || fstat(fileno(m_pfLocal), &st) != 0) {
+        if (m_pfLocal != nullptr) fclose(m_pfLocal);
+        m_pfLocal = nullptr;
+        return lodgeLocal(c_errDirReadLocal, c_textReadLocal, local);
+    }
+    m_bDownload = false;
+    StartRequest(CmdPut, remote);
+    ErrorT r = GetResponse();
+    // Every byte of the file must have gone out.
+    if (r == 0 && (ferror(m_pfLocal) || m_moved != st.st_size)) {
+        r = LodgeError(errnoResult(EIO), nullptr);
+    }
+    if (TrcNetlibDetailNetDir()) StreamRegistryC::TraceOutput("%.12T: Finished HTTP copy\n");
+    fclose(m_pfLocal);
+    m_pfLocal = nullptr;
+    return r == 0 ? 0 : lodge(c_errDirWriteRemote, c_textWriteRemote, remote);
+}
+
+// Opens a temporary file beside local for the body; the destination is
+// replaced only by FinishRetrieve after a success.
+static bool openPartial(const char* local, std::string& partial, FILE** file) {
+    std::unique_ptr<char[]> dir(NetDirC::DirName(local));
+    std::unique_ptr<char[]> base(NetDirC::BaseName(local));
+    partial = std::string(*dir.get() != '\0' ? dir.get() : (*local == '/' ? "" : ".")) + "/." + base.get() +
+              ".XXXXXX";
+    const int fd = mkostemp(&partial[0], O_CLOEXEC);
+    if (fd < 0) {
+        partial.clear();
+        return false;
+    }
+    *file = fdopen(fd, "wb");
+    if (*file == nullptr) {
+        close(fd);
+        unlink(partial.c_str());
+        partial.clear();
+        return false;
+    }
+    return true;
+}
+
+ErrorT HTTPDirC::FinishRetrieve(ErrorT outcome) {
+    ErrorT r = outcome;
+    if (m_pfLocal != nullptr) {
+        if ((fflush(m_pfLocal) != 0 || ferror(m_pfLocal)) && r == 0) r = lodgeSystem();
+        if (fclose(m_pfLocal) != 0 && r == 0) r = lodgeSystem();
+        m_pfLocal = nullptr;
+    }
+    if (r == 0) {
+        const mode_t mask = umask(022);
+        umask(mask);
+        if (chmod(m_sPartial.c_str(), 0666 & ~mask) != 0 || rename(m_sPartial.c_str(), m_sRetrieved.c_str()) != 0) {
+            r = lodgeSystem();
+        }
+    }
+    if (r != 0) unlink(m_sPartial.c_str());
+    m_sPartial.clear();
+    return r == 0 ? 0 : lodge(c_errDirWriteLocal, c_textWriteLocal, m_sRetrieved.c_str());
+}
+
+ErrorT HTTPDirC::RetrieveFile(const char* remote, const char* local) {
+    CloseData(true);
+    if (TrcNetlibDetailNetDir()) StreamRegistryC::TraceOutput("%.12T: Starting HTTP retrieve\n");
+    m_sRetrieved = local != nullptr ? local : "";
+    if (!openPartial(m_sRetrieved.c_str(), m_sPartial, &m_pfLocal)) {
+        return lodgeLocal(c_errDirWriteLocal, c_textWriteLocal, m_sRetrieved.c_str());
+    }
+    m_bDownload = true;
+    StartRequest(CmdGet, remote);
+    const ErrorT r = GetResponse();
+    if (TrcNetlibDetailNetDir()) StreamRegistryC::TraceOutput("%.12T: Finished HTTP copy\n");
+    m_bDownload = false;
+    return FinishRetrieve(r);
+}
+
+ErrorT HTTPDirC::InitiateRetrieveFile(const char* local) {
+    CloseData(true);
+    if (TrcNetlibDetailNetDir()) StreamRegistryC::TraceOutput("%.12T: Initiating HTTP retrieve\n");
+    m_sRetrieved = local != nullptr ? local : "";
+    if (!openPartial(m_sRetrieved.c_str(), m_sPartial, &m_pfLocal)) {
+        return lodgeLocal(c_errDirWriteLocal, c_textWriteLocal, m_sRetrieved.c_str());
+    }
+    m_bDownload = true;
+    m_bStarting = true;
+    const BooleanT started = StartRequest(CmdGet, m_poURL->File());
+    m_bStarting = false;
+    if (started) return 0;
+    m_bDownload = false;
+    return FinishRetrieve(Judge());
+}
+
+ErrorT HTTPDirC::CompleteRetrieveFile() {
+    if (m_sPartial.empty()) return m_LastError;
+    const ErrorT r = GetResponse();
+    m_bDownload = false;
+    return FinishRetrieve(r);
+}
+
+BooleanT HTTPDirC::OpenBodyFile(std::string& path) {
+    const char* tmp = getenv("TMPDIR");
+    path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/netXXXXXX";
+    const int fd = mkostemp(&path[0], O_CLOEXEC);
+    m_pfLocal = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (m_pfLocal != nullptr) return true;
+    lodgeSystem();
+    if (fd >= 0) {
+        close(fd);
+        unlink(path.c_str());
+    }
+    lodge(c_errDirWriteLocal, c_textWriteLocal, path.c_str());
+    path.clear();
+    return false;
+}
+
+void HTTPDirC::DropBodyFile(std::string& path) {
+    if (m_pfLocal != nullptr) fclose(m_pfLocal);
+    m_pfLocal = nullptr;
+    if (!path.empty()) unlink(path.c_str());
+    path.clear();
+}
+
+ErrorT HTTPDirC::Rename(const char* from, const char* to, BooleanT overwrite) {
+    CloseData(true);
+    std::string body;
+    if (!OpenBodyFile(body)) return c_errDirWriteLocal;
+    m_bDownload = true;
+    std::unique_ptr<URLC> dest(Target(to));
+    std::unique_ptr<char[]> destination(dest->FullURL(false));
+    if (m_poNetParam != nullptr) {
+        m_poNetParam->depth = "infinity";
+        m_poNetParam->destination = destination.get();
+        m_poNetParam->overwrite = overwrite ? "T" : "F";
+    }
+    StartRequest(CmdMove, from);
+    ErrorT r = GetResponse();
+    m_bDownload = false;
+    fclose(m_pfLocal);
+    m_pfLocal = nullptr;
+    std::string text;
+    // Apache answers a MOVE with 201 and a page: only a multistatus or a
+    // failure status makes the body the reason.
+    if (readWhole(body.c_str(), text) && !text.empty() &&
+        (m_Status == 207 || m_Status < 200 || m_Status > 299)) {
+        std::string joined = joinLines(text);
+        for (size_t at; (at = joined.find(">\n<")) != std::string::npos;) joined.replace(at, 3, "><");
+        r = lodge(c_errDavMoveBody, c_textBody, joined.c_str());
+    }
+    DropBodyFile(body);
+    if (m_poNetParam != nullptr) {
+        m_poNetParam->depth = nullptr;
+        m_poNetParam->destination = nullptr;
+        m_poNetParam->overwrite = nullptr;
+    }
+    return r;
+}
+
+ErrorT HTTPDirC::RenameFile(const char* from, const char* to, BooleanT overwrite) {
+    if (Rename(from, to, overwrite) == 0) return 0;
+    return LodgeError(c_errDavMoveFile, c_textMoveFile, ArgListC() << from << to);
+}
+
+ErrorT HTTPDirC::RenameDir(const char* from, const char* to, BooleanT overwrite) {
+    if (Rename(from, to, overwrite) != 0) {
+        return LodgeError(c_errDavMoveDir, c_textMoveDir, ArgListC() << from << to);
+    }
+    DeleteDir(from);
+    AddDir(to);
+    return 0;
+}
+
+ErrorT HTTPDirC::ListDir(const char* dir, FileListSinkI* sink) {
+    CloseData(true);
+    std::string name = dir != nullptr ? dir : "";
+    if (name.empty() || name.back() != '/') name += '/';
+    std::string body;
+    if (!OpenBodyFile(body)) return c_errDirWriteLocal;
+    m_bDownload = true;
+    if (m_poNetParam != nullptr) m_poNetParam->depth = "1";
+    StartRequest(CmdFind, name.c_str());
+    ErrorT r = GetResponse();
+    m_bDownload = false;
+    m_bFind = false;
+    fclose(m_pfLocal);
+    m_pfLocal = nullptr;
+    if (r == 0) r = ParseListing(body.c_str(), sink);
+    if (m_poNetParam != nullptr) m_poNetParam->depth = nullptr;
+    DropBodyFile(body);
+    return r;
+}
+
+ErrorT HTTPDirC::ParseListing(const char* file, FileListSinkI* sink) {
+    std::string text;
+    if (!readWhole(file, text)) return lodgeLocal(c_errDirReadLocal, c_textReadLocal, file);
+    ParseListingText(joinLines(text), sink);
+    return 0;
+}
+
+void HTTPDirC::ParseListingText(const std::string& text, FileListSinkI* sink) {
+    size_t at = 0;
+    const std::string p = davPrefix(text, &at);
+    const std::string start = "<" + p + ":response", end = "</" + p + ":response>";
+    const std::string hrefStart = "<" + p + ":href>", hrefEnd = "</" + p + ":href>";
+    const std::string collection = "<" + p + ":collection/>";
+    std::string base;
+    bool haveBase = false;
+    for (;;) {
+        const size_t s = text.find(start, at);
+        if (s == std::string::npos) return;
+        const size_t e = text.find(end, s);
+        if (e == std::string::npos) return;
+        at = e + end.size();
+        const std::string response = text.substr(s, e - s);
+        std::string address;
+        const size_t h = response.find(hrefStart);
+        const size_t he = h == std::string::npos ? h : response.find(hrefEnd, h);
+        if (he != std::string::npos) address = response.substr(h + hrefStart.size(), he - h - hrefStart.size());
+        address = trimAddress(address);
+        const bool isDir = response.find(collection) != std::string::npos;
+        if (!haveBase) {
+            base = address;
+            haveBase = true;
+            continue;
+        }
+        if (address.size() <= base.size() || address.compare(0, base.size(), base) != 0) continue;
+        size_t from = base.size();
+        while (from < address.size() && address[from] == '/') ++from;
+        std::unique_ptr<char[]> decoded(URLC::URLUnEscape(address.c_str() + from));
+        const std::string member = decoded ? decoded.get() : "";
+        // A member must be one name of this collection: no deeper path, no
+        // escaped NUL (which would cut the name short), no "." or "..",
+        // nothing but UTF-8.
+        if (member.empty() || member == "." || member == ".." || member.find('/') != std::string::npos ||
+            strcasestr(address.c_str() + from, "%00") != nullptr || !utf8::is_valid(member.begin(), member.end())) {
+            continue;
+        }
+        FileNameC* name = new FileNameC(StringC(member.c_str(), StringC::CC_UTF8));
+        const FileListSinkI::ActionT a = isDir ? sink->addDir(name) : sink->addFile(name);
+        // Prune only declines to enter a directory, which a listing never does.
+        if (a != FileListSinkI::Continue && a != FileListSinkI::Prune) return;
+    }
+}
+
+void HTTPDirC::Rewind() {
+    if (m_pfLocal == nullptr) return;
+    if (m_bDownload) {
+        fflush(m_pfLocal);
+        if (ftruncate(fileno(m_pfLocal), 0) != 0) clearerr(m_pfLocal);
+    }
+    rewind(m_pfLocal);
+    m_moved = 0;
+}
+
+void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
+    StreamC* s = static_cast<StreamC*>(source);
+    switch (event) {
+    case SN_Connect:
+        m_Status = static_cast<int>(value);
+        return;
+    case SN_Write:
+        if (source != m_poData) return;
+        if (m_bFind) {
+            if (m_LastCommand != CmdFind) return;
+            const sxoff_t left = static_cast<sxoff_t>(sizeof dav_request - 1) - m_findSent;
+            const sxoff_t n = s->write(dav_request + m_findSent, left);
+            if (n > 0) {
+                Wrote(static_cast<U64BitT>(n));
+                m_findSent += n;
+            }
+            if (m_findSent >= static_cast<sxoff_t>(sizeof dav_request - 1)) m_LastCommand = CmdNone;
+            return;
+        }
+        if (m_LastCommand != CmdPut) return;
+        break;
+    case SN_Read:
+        // The answer to a body-less download target (a PUT's page) is read
+        // and dropped; the local file is the request's source.
+        if (source == m_poData && !m_bDownload) {
+            char scratch[4096];
+            while (s->read(scratch, sizeof scratch) > 0) {
+            }
+            return;
+        }
+        break;
+    case SN_Error:
+        m_LastError = static_cast<ErrorT>(value);
+        break;
+    case SN_Report:
+        // A new attempt: its body goes out from the start and the answer's
+        // body into an empty file. (Location and challenge reports come
+        // before the attempt they cause; rewinding then changes nothing.)
+        if (value == SR_AboutToRequest) {
+            Rewind();
+            if (m_bFind) {
+                m_findSent = 0;
+                m_LastCommand = CmdFind;
+            }
+        }
+        if (value == SR_Allow && m_LastCommand == CmdOptions && listsPropfind(s)) m_LastError = 0;
+        return;
+    case SN_Close:
+        if (m_LastCommand == CmdOptions && m_LastError == c_errDavNotCollection && listsPropfind(s)) {
+            m_LastError = 0;
+        }
+        break;
+    default:
+        break;
+    }
+    NetDirC::Observe(source, event, value);
+}
+
+StrNotifyT HTTPDirC::Watching(EventStreamC* source) {
+    int m = NetDirC::Watching(source) | SN_Connect | SN_Error | SN_Report;
+    if (m_LastCommand != CmdPut) m &= ~SN_Write;
+    if (m_bFind && m_LastCommand == CmdFind) m |= SN_Write;
+    return static_cast<StrNotifyT>(m);
+}
+
+void HTTPDirC::CloseData(BooleanT close) {
+    if (close) NetDirC::CloseData(true);
+}

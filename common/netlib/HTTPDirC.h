@@ -1,0 +1,108 @@
+// HTTPDirC: the transfer directory of http and https locations (WebDAV).
+// Every operation is one request run to its end inside the poll loop: copy
+// is PUT, retrieval GET, MKCOL makes a directory, DELETE removes, MOVE
+// renames, PROPFIND (depth 1) lists and OPTIONS tests for a collection.
+// Redirections, challenges and the retry after a dropped kept connection
+// happen below, in the URL stream; the directory sees the final status.
+//
+// Names are parsed against the location's URL, so relative names fall
+// under its directory and absolute paths replace its path; they go into the
+// request as given (a caller escapes blanks and the like).
+//
+// Nothing is half-written: a retrieval goes to a temporary file beside the
+// destination, renamed over it once the response was whole and a success.
+// Response bodies of MOVE and PROPFIND go to private (0600) temporary files
+// that are removed afterwards.
+#pragma once
+
+#include <string>
+
+#include "common/netlib/NetDirC.h"
+
+class URLC;
+class URLProxyC;
+
+enum CommandT {
+    CmdNone = 0,
+    CmdGet = 1,
+    CmdPut = 2,
+    CmdOptions = 3,
+    CmdMkcol = 4,
+    CmdDelete = 5,
+    CmdFind = 6,
+    CmdMove = 7
+};
+
+constexpr ErrorT c_errDavNotCollection = 0xE05003FF;  // OPTIONS without PROPFIND in Allow
+constexpr ErrorT c_errDavMoveDir = 0xE050038A;
+constexpr ErrorT c_errDavMoveFile = 0xE050038B;
+constexpr ErrorT c_errDavMoveBody = 0xE050038C;
+
+class HTTPDirC : public NetDirC {
+public:
+    // The PROPFIND request body (99 bytes) and its content type.
+    static const char dav_request[];
+    static const char dav_request_type[];
+
+    // A URL without a host records 0xE0500005 on the object.
+    HTTPDirC(const char* url, NetParamC* param);
+    ~HTTPDirC() override;
+
+    ErrorT Open() override { return 0; }
+    void Close() override { CloseData(true); }
+    ErrorT ListDir(const char* dir, FileListSinkI* sink) override;
+    ErrorT MakeDir(const char* dir) override;
+    ErrorT RemoveDir(const char* dir, BooleanT force) override;
+    // 0 when OPTIONS lists PROPFIND in Allow; leaves the error buffer as it was.
+    ErrorT IsDir(const char* dir) override;
+    ErrorT CopyFile(const char* local, const char* remote) override;
+    ErrorT RetrieveFile(const char* remote, const char* local) override;
+    // A GET of the location's own URL into local, carried on by later
+    // polls; CompleteRetrieveFile waits for its end and judges it.
+    ErrorT InitiateRetrieveFile(const char* local) override;
+    ErrorT CompleteRetrieveFile() override;
+    ErrorT RemoveFile(const char* file, BooleanT force) override;
+    void Cancel() override { CloseData(true); }
+    ErrorT RenameDir(const char* from, const char* to, BooleanT overwrite) override;
+    ErrorT RenameFile(const char* from, const char* to, BooleanT overwrite) override;
+    void Observe(EventStreamC* source, StrNotifyT event, long value) override;
+    StrNotifyT Watching(EventStreamC* source) override;
+    // Only a true argument ends the transfer stream: the false call made
+    // when the local file is exhausted comes before the response.
+    void CloseData(BooleanT close) override;
+
+    // Runs the current request to its end and judges it: 0, or the failure
+    // recorded in the error buffer.
+    virtual ErrorT GetResponse();
+    virtual ErrorT Rename(const char* from, const char* to, BooleanT overwrite);
+    // Passes the members of a multistatus answer in file to sink; 0, or
+    // 0xE0500453 when the file cannot be read.
+    virtual ErrorT ParseListing(const char* file, FileListSinkI* sink);
+    // The same over the answer's text (joined lines).
+    static void ParseListingText(const std::string& text, FileListSinkI* sink);
+
+    CommandT m_LastCommand;
+    ErrorT m_LastError;
+    int m_Status;
+
+private:
+    // Starts the request of command on the target of name; false when the
+    // transfer stream could not be opened (its error is in m_LastError).
+    BooleanT StartRequest(CommandT command, const char* name);
+    ErrorT RunMethod(CommandT command, const char* name);
+    ErrorT Judge();
+    void Rewind();
+    ErrorT FinishRetrieve(ErrorT outcome);
+    // A private temporary file for a response body, opened "wb"; false
+    // with the failure recorded.
+    BooleanT OpenBodyFile(std::string& path);
+    void DropBodyFile(std::string& path);
+    // The target URL of name.
+    URLC* Target(const char* name) const;
+
+    sxoff_t m_findSent;       // bytes of the PROPFIND body written in this attempt
+    BooleanT m_bFind;         // the request under way is a PROPFIND
+    BooleanT m_bDownload;     // the local file receives the body (rewound on a new attempt)
+    std::string m_sPartial;   // the temporary file of a retrieval
+    std::string m_sRetrieved; // its destination
+};

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/file/FileNameC.h"
+#include "common/netlib/FTPListing.h"
+#include "common/netlib/FTPText.h"
+#include "common/netlib/tests/FtpTestSupport.h"
+#include "common/testsupport/StringText.h"
+
+namespace {
+
+// The replies a byte stream holds: "code text" or "error".
+std::vector<std::string> replies(const std::string& p_Bytes, size_t p_Piece) {
+    FTPReplyC reader;
+    std::vector<std::string> out;
+    for (size_t at = 0; at < p_Bytes.size(); at += p_Piece) {
+        const std::string piece = p_Bytes.substr(at, p_Piece);
+        for (const char c : piece) {
+            if (reader.Feed(&c, 1) == 1) {
+                out.push_back(reader.m_Error != 0 ? "error"
+                                                  : std::to_string(reader.m_LastResponse) + " " +
+                                                        reader.m_Text);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(FtpText, RepliesAcrossLinesAndPieces) {
+    const struct {
+        const char* m_what;
+        std::string m_bytes;
+        std::vector<std::string> m_replies;
+    } cases[] = {
+        {"three-line greeting", "220-Welcome\r\n220-to the test\r\n220 ready\r\n", {"220 ready"}},
+        {"continuation with other codes", "211-Features:\r\n MDTM\r\n211 End\r\n", {"211 End"}},
+        {"the code alone does not end", "226\r\n226 done\r\n", {"226 done"}},
+        {"two replies", "331 pw please\r\n230 in\r\n", {"331 pw please", "230 in"}},
+        {"a tab separates", "200\tok\n", {"200 ok"}},
+        {"a code-less last line", "0 nothing\r\n", {"error"}},
+        {"no line end yet", "220 ready", {}},
+    };
+    for (const auto& c : cases) {
+        for (size_t piece : {c.m_bytes.size() + 1, size_t{1}, size_t{2}, size_t{7}}) {
+            EXPECT_EQ(replies(c.m_bytes, piece), c.m_replies) << c.m_what << " in pieces of " << piece;
+        }
+    }
+}
+
+TEST(FtpText, StatListingGivesTheSize) {
+    FTPReplyC reader;
+    reader.m_InStat = true;
+    const char* lines[] = {"213-status of a.bin:", "-rw-r--r--    1 owner    group        1234 Jan 01  2020 a.bin",
+                           "213 End of status"};
+    EXPECT_FALSE(reader.AddLine(lines[0]));
+    EXPECT_FALSE(reader.AddLine(lines[1]));
+    EXPECT_TRUE(reader.AddLine(lines[2]));
+    EXPECT_TRUE(reader.m_HasStatSize);
+    EXPECT_EQ(reader.m_StatSize, 1234u);
+    unsigned long size = 0;
+    EXPECT_TRUE(ftp_StatSize("-rw-r--r-- 1 owner 77 Jan 1 x", size));  // no group column
+    EXPECT_EQ(size, 77u);
+    EXPECT_FALSE(ftp_StatSize("drwxr-xr-x 2 o g 4096 Jan 1 d", size));
+    EXPECT_FALSE(ftp_StatSize("-rw", size));
+}
+
+TEST(FtpText, DirectoryOf257) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\"/pub\" is the current directory", "/pub"},
+        {"  \"/a \"\"quoted\"\" dir\" created", "/a \"quoted\" dir"},
+        {"/pub is current", ""},
+        {"\"unterminated", "unterminated"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ftp_DirectoryFrom257(c.first), c.second) << c.first;
+}
+
+TEST(FtpText, PassiveReplies) {
+    int n[6] = {};
+    ASSERT_TRUE(ftp_ParsePassive("Entering Passive Mode (10,0,0,5,19,137).", n));
+    EXPECT_EQ(n[0], 10);
+    EXPECT_EQ(n[3], 5);
+    EXPECT_EQ(n[4] * 256 + n[5], 5001);
+    EXPECT_TRUE(ftp_ParsePassive("=127,0,0,1,4,1", n));
+    EXPECT_FALSE(ftp_ParsePassive("Entering Passive Mode (10,0,0,5,19)", n));
+    EXPECT_FALSE(ftp_ParsePassive("(10,0,0,5,19,256)", n));
+    EXPECT_FALSE(ftp_ParsePassive("no numbers", n));
+}
+
+TEST(FtpText, CommandLinesRefuseLineBreaks) {
+    std::string line;
+    ASSERT_TRUE(ftp_CommandLine("CWD", "pub/a b", 7, line));
+    EXPECT_EQ(line, "CWD pub/a b\r\n");
+    ASSERT_TRUE(ftp_CommandLine("PWD", nullptr, 0, line));
+    EXPECT_EQ(line, "PWD\r\n");
+    const std::string bad[] = {std::string("x\r\nDELE y", 9), std::string("x\ny"), std::string("x\0y", 3)};
+    for (const std::string& argument : bad) {
+        line = "unchanged";
+        EXPECT_FALSE(ftp_CommandLine("RETR", argument.data(), argument.size(), line));
+        EXPECT_EQ(line, "unchanged");
+    }
+    // A decoded %0D%0A at the start of a path cannot pass either.
+    const std::string decoded = ftp_ToPath("/%0Dx");
+    EXPECT_FALSE(ftp_CommandLine("RETR", decoded.data(), decoded.size(), line));
+    EXPECT_EQ(ftp_TraceLine("PASS secret\r\n"), "PASS ****");
+    EXPECT_EQ(ftp_TraceLine("pass secret\r\n"), "PASS ****");
+    EXPECT_EQ(ftp_TraceLine("USER anonymous\r\n"), "USER anonymous");
+}
+
+TEST(FtpText, ToPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/%2Fetc/x", "/etc/x"}, {"/pub/a%20b", "pub/a%20b"}, {"pub", "pub"},
+        {"//x", "/x"},           {"/%zz", "%zz"},             {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ftp_ToPath(c.first), c.second) << c.first;
+}
+
+TEST(FtpText, Listings) {
+    const struct {
+        const char* m_what;
+        std::string m_text;
+        std::vector<std::string> m_entries;
+    } cases[] = {
+        {"unix",
+         "total 8\r\ndrwxr-xr-x 2 owner group 4096 Jan 1 2020 my dir\r\n"
+         "-rw-r--r-- 1 owner group 12 Feb 10 10:30 a file.txt\r\n",
+         {"my dir/", "a file.txt"}},
+        {"dos",
+         "01-02-20  10:30AM       <DIR>          sub\r\n01-02-20  10:30AM   1234 a.txt\r\n",
+         {"sub/", "a.txt"}},
+        {"symbolic link", "lrwxrwxrwx 1 o g 7 Jan 1 2020 latest -> v1.2\n", {"latest"}},
+        {"hostile names",
+         "-rw-r--r-- 1 o g 1 Jan 1 2020 ../../etc/passwd\n-rw-r--r-- 1 o g 1 Jan 1 2020 .\n"
+         "drwxr-xr-x 1 o g 1 Jan 1 2020 ..\n-rw-r--r-- 1 o g 1 Jan 1 2020 a/b\n"
+         "-rw-r--r-- 1 o g 1 Jan 1 2020 ok\n",
+         {"ok"}},
+        {"a long permissions token and a long name",
+         std::string("-rw-r--r--+xxxxxxxxxxxxxxxxxxxx 1 o g 1 Jan 1 2020 ") + std::string(3000, 'n') + "\n",
+         {std::string(3000, 'n')}},
+        {"lines of neither form", "total 0\n\n   \ngarbage line\n-rw 1 o g x Jan 1 2020 f\n", {}},
+    };
+    for (const auto& c : cases) {
+        ftptest::NamesSinkT sink;
+        ftp_ParseListingText(c.m_text, &sink);
+        EXPECT_EQ(sink.m_names, c.m_entries) << c.m_what;
+    }
+    ftptest::NamesSinkT stopping;
+    stopping.m_stopAfter = 1;
+    ftp_ParseListingText("-rw-r--r-- 1 o g 1 Jan 1 2020 a\n-rw-r--r-- 1 o g 1 Jan 1 2020 b\n", &stopping);
+    EXPECT_EQ(stopping.m_names, (std::vector<std::string>{"a"}));
+}
+
+}  // namespace

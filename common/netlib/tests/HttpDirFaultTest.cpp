@@ -1,0 +1,335 @@
+// The WebDAV directory against scripted servers: how each answer is judged
+// and recorded, what a repeated request sends again, and the listing
+// parser over multistatus texts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "HttpTestSupport.h"
+#include "ScriptServer.h"
+#include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
+#include "common/file/FileNameC.h"
+#include "common/netlib/HTTPBasicAuthC.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/HTTPDirC.h"
+#include "common/netlib/LocalDirC.h"
+#include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/URLProxyC.h"
+#include "common/string/api/Sys8C.h"
+#include "common/testsupport/servers/DaemonC.h"
+
+using nettest::ScriptServer;
+
+namespace {
+
+struct ListSink : FileListSinkI {
+    ActionT addFile(FileNameC* n) override { return add(n, ""); }
+    ActionT addDir(FileNameC* n) override { return add(n, "/"); }
+    ActionT warning(const FileNameC*, ErrorT) override { return Continue; }
+    ActionT add(FileNameC* n, const char* suffix) {
+        names.push_back(std::string(static_cast<const char*>(Sys8C(n->getPath()))) + suffix);
+        delete n;
+        return names.size() >= stopAfter ? Abort : Prune;
+    }
+    std::vector<std::string> names;
+    size_t stopAfter = 1000;
+};
+
+std::string multistatus(const std::string& prefix, const std::vector<std::pair<std::string, bool>>& members) {
+    const std::string p = prefix.empty() ? "" : prefix + ":";
+    std::string s = "<?xml version=\"1.0\"?>\n<" + p + "multistatus xmlns" + (prefix.empty() ? "" : ":" + prefix) +
+                    "=\"DAV:\">\n";
+    for (const auto& m : members) {
+        s += "<" + p + "response>\n <" + p + "href>" + m.first + "</" + p + "href>\n<" + p + "propstat><" + p +
+             "prop><" + p + "resourcetype>" + (m.second ? "<" + p + "collection/>" : "") + "</" + p +
+             "resourcetype></" + p + "prop></" + p + "propstat>\n</" + p + "response>\n";
+    }
+    return s + "</" + p + "multistatus>\n";
+}
+
+TEST(HttpDirListingTest, MembersOfTheCollectionReachTheSink) {
+    struct CaseT {
+        const char* name;
+        std::string text;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a file and a sub-collection",
+         multistatus("D", {{"/up/", true}, {"/up/a.xml", false}, {"/up/sub/", true}}),
+         {"a.xml", "sub/"}},
+        {"the prefix lp1", multistatus("lp1", {{"/up/", true}, {"/up/a.xml", false}}), {"a.xml"}},
+        {"DAV: as the default namespace", multistatus("", {{"/up/", true}, {"/up/a.xml", false}}), {}},
+        {"escapes and UTF-8", multistatus("D", {{"/up", true}, {"/up/a%20b", false}, {"/up/%C3%A9%25", false}}),
+         {"a b", "\xC3\xA9%"}},
+        {"absolute addresses",
+         multistatus("D", {{"http://h/up/", true}, {"http://h/up/x", false}, {"http://other/up/y", false}}),
+         {"x"}},
+        {"members outside, deeper, dotted, cut by NUL or not UTF-8",
+         multistatus("D", {{"/up/", true}, {"/elsewhere/f", false}, {"/up/a/b", false}, {"/up/..", true},
+                           {"/up/.", true}, {"/up/n%00x", false}, {"/up/%FF%FE", false}, {"/up/%2F", false},
+                           {"/up/ok", false}}),
+         {"ok"}},
+        {"blanks and line ends around an address",
+         multistatus("D", {{" \t/up/ \r\n", true}, {"\t/up/f/\r\n", false}}), {"f"}},
+        {"a response without its end", "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/up/</D:href>", {}},
+        {"no text", "", {}},
+    };
+    for (const CaseT& c : cases) {
+        ListSink sink;
+        HTTPDirC::ParseListingText(c.text, &sink);
+        EXPECT_EQ(c.expected, sink.names) << c.name;
+    }
+}
+
+TEST(HttpDirListingTest, AnAbortEndsTheScan) {
+    ListSink sink;
+    sink.stopAfter = 1;
+    HTTPDirC::ParseListingText(multistatus("D", {{"/up/", true}, {"/up/a", false}, {"/up/b", false}}), &sink);
+    EXPECT_EQ(std::vector<std::string>{"a"}, sink.names);
+}
+
+TEST(HttpDirListingTest, TheRequestBodyIsTheFixedPropfind) {
+    EXPECT_EQ(99u, strlen(HTTPDirC::dav_request));
+    EXPECT_EQ(std::string("<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\">\t<d:prop>\t\t<d:resourcetype/>"
+                          "\t</d:prop></d:propfind>"),
+              HTTPDirC::dav_request);
+    EXPECT_STREQ("text/xml", HTTPDirC::dav_request_type);
+}
+
+const std::string c_keep = "Connection: Keep-Alive\r\n";
+
+// A request's head and body as the server read them.
+struct SeenT {
+    std::string head;
+    std::string body;
+};
+
+// Answers request i of the connection with answers[i]; "" closes instead.
+ScriptServer::ScriptT answer(std::vector<std::string> answers, std::vector<SeenT>* seen) {
+    return [answers, seen](int fd) {
+        for (const std::string& a : answers) {
+            SeenT s;
+            s.head = ScriptServer::readUntil(fd, "\r\n\r\n");
+            if (s.head.empty()) return;
+            // The first read may hold the start of the body too.
+            const size_t end = s.head.find("\r\n\r\n") + 4;
+            s.body = s.head.substr(end);
+            s.head.resize(end);
+            const size_t cl = s.head.find("Content-Length: ");
+            const size_t want = cl != std::string::npos ? std::stoul(s.head.substr(cl + 16)) : 0;
+            if (s.body.size() < want) s.body += ScriptServer::readCount(fd, want - s.body.size());
+            seen->push_back(s);
+            if (a.empty()) return;
+            ScriptServer::writeAll(fd, a);
+        }
+        ScriptServer::waitClose(fd, 3000);
+    };
+}
+
+class HttpDirFaultTest : public nettest::LoopbackTest {
+protected:
+    void SetUp() override {
+        nettest::LoopbackTest::SetUp();
+        char tmpl[] = "/tmp/httpdir_fault_XXXXXX";
+        local = mkdtemp(tmpl);
+        file = local + "/upload";
+        std::ofstream(file, std::ios::binary) << "0123456789";
+    }
+    void TearDown() override {
+        nettest::dropTransferState();
+        nettest::LoopbackTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(local, ignored);
+    }
+    std::string Url(const ScriptServer& s) { return "http://127.0.0.1:" + std::to_string(s.port()) + "/"; }
+    std::vector<ErrorT> Since(size_t mark) {
+        std::vector<ErrorT> codes;
+        ErrBufI* buf = getErrBuf(2);
+        for (size_t i = mark; i < buf->count(); ++i) codes.push_back(buf->get(i)->error());
+        return codes;
+    }
+    std::string Text(size_t i) { return std::string(static_cast<const char*>(Sys8C(getErrBuf(2)->get(i)->message()))); }
+    size_t Mark() { return getErrBuf(2)->count(); }
+    size_t LocalEntries() {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(local)) n += e.path() != file;
+        return n;
+    }
+
+    NetParamC param;
+    std::string local;
+    std::string file;
+};
+
+TEST_F(HttpDirFaultTest, AnswersToACopyAreJudgedAndRecorded) {
+    struct CaseT {
+        const char* name;
+        std::vector<std::string> answers;
+        std::vector<ErrorT> entries;  // empty: success
+        int connections = 1;
+    } cases[] = {
+        {"201", {"HTTP/1.0 201 Created\r\nContent-Length: 2\r\n\r\nok"}, {}},
+        {"204", {"HTTP/1.0 204 No Content\r\n\r\n"}, {}},
+        {"404", {"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n"}, {0xE0500194, c_errDirWriteRemote}},
+        {"205", {"HTTP/1.0 205 Reset\r\nContent-Length: 0\r\n\r\n"}, {0xE05000CD, c_errDirWriteRemote}},
+        {"207", {"HTTP/1.0 207 Multi\r\nContent-Length: 0\r\n\r\n"}, {0xE05000CF, c_errDirWriteRemote}},
+        {"302 without Location", {"HTTP/1.0 302 Found\r\nContent-Length: 0\r\n\r\n"},
+         {c_errHttpEarlyClose, c_errDirWriteRemote}},
+        // The one retry after an early close meets the same.
+        {"closed before any status, twice", {""}, {c_errHttpEarlyClose, c_errDirWriteRemote}, 2},
+        {"401 offering only Digest",
+         {"HTTP/1.0 401 No\r\nWWW-Authenticate: Digest realm=\"r\"\r\nContent-Length: 0\r\n\r\n"},
+         {0xE0500016, c_errDirWriteRemote}},
+    };
+    for (const CaseT& c : cases) {
+        std::vector<SeenT> seen;
+        ScriptServer server(answer(c.answers, &seen), c.connections);
+        HTTPDirC dir(Url(server).c_str(), &param);
+        const size_t mark = Mark();
+        const ErrorT r = dir.CopyFile(file.c_str(), "/f");
+        EXPECT_EQ(c.connections, server.accepted()) << c.name;
+        EXPECT_EQ(c.entries, Since(mark)) << c.name;
+        EXPECT_EQ(c.entries.empty() ? 0 : c_errDirWriteRemote, r) << c.name;
+        ASSERT_FALSE(seen.empty()) << c.name;
+        EXPECT_EQ(0u, seen[0].head.find("PUT /f HTTP/1.0\r\n")) << c.name;
+        EXPECT_EQ("0123456789", seen[0].body) << c.name;
+        if (c.entries.size() == 2 && c.entries[0] == 0xE0500194) {
+            EXPECT_EQ("HTTP error 404", Text(mark));
+            EXPECT_EQ("Failed to write remote file /f", Text(mark + 1));
+        }
+        if (c.entries.size() == 2 && c.entries[0] == 0xE05000CF) {
+            EXPECT_EQ("Unexpected HTTP status code 207", Text(mark));
+        }
+        if (HTTPC::PersistentConnectionsWeakRef()) delete HTTPC::PersistentConnectionsWeakRef();
+    }
+}
+
+TEST_F(HttpDirFaultTest, ARepeatedRequestSendsItsBodyFromTheStart) {
+    std::vector<SeenT> seen;
+    const std::string redirect = "HTTP/1.0 307 Temp\r\n" + c_keep + "Location: /g\r\nContent-Length: 0\r\n\r\n";
+    const std::string challenge =
+        "HTTP/1.0 401 No\r\n" + c_keep + "WWW-Authenticate: Basic realm=\"dav\"\r\nContent-Length: 0\r\n\r\n";
+    ScriptServer server(answer({redirect, challenge, "HTTP/1.0 201 Created\r\n" + c_keep + "Content-Length: 0\r\n\r\n",
+                                challenge,
+                                "HTTP/1.0 207 Multi\r\nContent-Length: 0\r\n\r\n"},
+                               &seen));
+    param.AddAuthoriser(new HTTPBasicAuthC("bob", "pw"), ITEM_DELETABLE);
+    HTTPDirC dir(Url(server).c_str(), &param);
+    ASSERT_EQ(0u, dir.CopyFile(file.c_str(), "/f"));
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ(0u, seen[1].head.find("PUT /g HTTP/1.0\r\n"));
+    EXPECT_NE(std::string::npos, seen[2].head.find("Authorization: Basic "));
+    for (const SeenT& s : seen) EXPECT_EQ("0123456789", s.body);
+
+    // The PROPFIND body goes out again after its challenge.
+    ListSink sink;
+    EXPECT_EQ(0u, dir.ListDir("/d", &sink));
+    ASSERT_EQ(5u, seen.size());
+    EXPECT_EQ(0u, seen[3].head.find("PROPFIND /d/ HTTP/1.0\r\n"));
+    EXPECT_NE(std::string::npos, seen[3].head.find("Depth: 1\r\n"));
+    EXPECT_EQ(HTTPDirC::dav_request, seen[3].body);
+    EXPECT_EQ(HTTPDirC::dav_request, seen[4].body);
+    EXPECT_EQ(nullptr, param.depth);
+}
+
+TEST_F(HttpDirFaultTest, ADownloadIsRenamedIntoPlaceOnlyWhenWholeAndGood) {
+    const std::string ok = "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    const std::string dest = local + "/got";
+    std::ofstream(dest) << "old";
+    struct CaseT {
+        const char* name;
+        std::vector<std::string> answers;
+        bool good;
+    } cases[] = {
+        {"whole", {ok}, true},
+        {"cut short twice",
+         {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhel", "HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhel"},
+         false},
+        {"404", {"HTTP/1.0 404 No\r\nContent-Length: 3\r\n\r\nnot"}, false},
+    };
+    for (const CaseT& c : cases) {
+        std::vector<SeenT> seen;
+        auto one = [&c, &seen](int fd) {
+            SeenT s;
+            s.head = ScriptServer::readUntil(fd, "\r\n\r\n");
+            seen.push_back(s);
+            if (seen.size() <= c.answers.size()) ScriptServer::writeAll(fd, c.answers[seen.size() - 1]);
+        };
+        ScriptServer server(one, static_cast<int>(c.answers.size()));
+        HTTPDirC dir(Url(server).c_str(), &param);
+        const ErrorT r = dir.RetrieveFile("/f", dest.c_str());
+        EXPECT_EQ(c.good ? 0 : c_errDirWriteLocal, r) << c.name;
+        EXPECT_EQ(c.good ? "hello" : "old", testsupport::DaemonC::readText(dest)) << c.name;
+        EXPECT_EQ(1u, LocalEntries()) << c.name << ": no temporary file is left";
+        if (c.good) std::ofstream(dest) << "old";
+        if (HTTPC::PersistentConnectionsWeakRef()) delete HTTPC::PersistentConnectionsWeakRef();
+    }
+}
+
+TEST_F(HttpDirFaultTest, AMoveFailsOnAMultistatusBodyAndSendsItsHeaders) {
+    std::vector<SeenT> seen;
+    const std::string body = "<?xml version=\"1.0\"?>\n<D:multistatus>\n<D:status>423</D:status>\n</D:multistatus>\n";
+    ScriptServer server(answer({"HTTP/1.0 201 Created\r\n" + c_keep + "Content-Length: 6\r\n\r\n<p/>\r\n",
+                                "HTTP/1.0 207 Multi\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body},
+                               &seen));
+    HTTPDirC dir(Url(server).c_str(), &param);
+    EXPECT_EQ(0u, dir.RenameFile("/a.tmp", "/a.xml", true));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(0u, seen[0].head.find("MOVE /a.tmp HTTP/1.0\r\n"));
+    EXPECT_NE(std::string::npos, seen[0].head.find("Destination: " + Url(server) + "a.xml\r\n"));
+    EXPECT_NE(std::string::npos, seen[0].head.find("Overwrite: T\r\n"));
+    EXPECT_NE(std::string::npos, seen[0].head.find("Depth: infinity\r\n"));
+
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDavMoveFile, dir.RenameFile("/b.tmp", "/b.xml", false));
+    const std::vector<ErrorT> entries = Since(mark);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(c_errDavMoveBody, entries[entries.size() - 2]);
+    EXPECT_EQ("<?xml version=\"1.0\"?><D:multistatus><D:status>423</D:status></D:multistatus>",
+              Text(mark + entries.size() - 2));
+    EXPECT_EQ("Failed to move file from /b.tmp to /b.xml", Text(mark + entries.size() - 1));
+    EXPECT_NE(std::string::npos, seen[1].head.find("Overwrite: F\r\n"));
+    EXPECT_EQ(nullptr, param.destination);
+    EXPECT_EQ(nullptr, param.overwrite);
+}
+
+// A server that answers 201 and closes before taking the body: the copy
+// is no success, however the engine learns of it.
+TEST_F(HttpDirFaultTest, ASuccessBeforeTheBodyWentOutWholeIsAFailure) {
+    std::ofstream(file, std::ios::binary) << std::string(size_t(8) << 20, 'b');
+    ScriptServer server(
+        [](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, "HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n");
+        },
+        2);
+    HTTPDirC dir(Url(server).c_str(), &param);
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDirWriteRemote, dir.CopyFile(file.c_str(), "/f"));
+    const std::vector<ErrorT> entries = Since(mark);
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(c_errDirWriteRemote, entries[1]);
+}
+
+TEST_F(HttpDirFaultTest, AStalledServerEndsTheRequest) {
+    ScriptServer server([](int fd) {
+        ScriptServer::readUntil(fd, "\r\n\r\n");
+        ScriptServer::waitClose(fd, 8000);
+    });
+    HTTPDirC dir(Url(server).c_str(), &param);
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDirMakeDir, dir.MakeDir("/d/"));
+    EXPECT_EQ((std::vector<ErrorT>{c_errNetIdle, c_errDirMakeDir}), Since(mark));
+}
+
+TEST_F(HttpDirFaultTest, ALocationWithoutAHostIsRefused) {
+    HTTPDirC dir("/just/a/path", &param);
+    EXPECT_EQ(c_errNetResolve, dir.ErrorCode());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The real sxtrack with its own Unix tracker and Upload False: the kept
+// inventory (xmllint), its gzip copy in the upload folder (gzip -t, zcat),
+// the tamper seal, and a second run that sends a delta.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+namespace {
+
+using sxttest::SxtrackT;
+
+// The upload rule adds the folder Inventories, so files are looked for at
+// any depth.
+using sxttest::filesIn;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string zcat(const std::string& path) { return testsupport::runTool({"zcat", path}).m_out; }
+
+TEST(SxtrackInventoryTest, ARunKeepsTheInventoryAndLeavesItsGzipCopy) {
+    SxtrackT sxt(sxttest::baseIni("", "TamperShield=True\nTamperShieldKey=shared seal text\n"));
+    ASSERT_EQ(0, sxt.run()) << sxt.log();
+    const std::vector<std::string> kept = filesIn(sxt.file("data/inventory"));
+    const std::vector<std::string> sent = filesIn(sxt.file("data/upload"));
+    ASSERT_EQ(1U, kept.size()) << sxt.log();
+    ASSERT_EQ(1U, sent.size()) << sxt.log();
+    const testsupport::ToolResultT lint = testsupport::runTool({"xmllint", "--noout", kept[0]}, "", true);
+    EXPECT_EQ(0, lint.m_status) << lint.m_out;
+    EXPECT_EQ(0, testsupport::runTool({"gzip", "-t", sent[0]}).m_status);
+    const std::string text = cmntest::readFile(kept[0]);
+    EXPECT_EQ(text, zcat(sent[0]));
+    EXPECT_TRUE(contains(text, "Type=\"Full\""));
+    // The seal closes the kept file.
+    ASSERT_GT(text.size(), 71U);
+    EXPECT_EQ("<!--", text.substr(text.size() - 71, 4));
+    EXPECT_EQ("-->", text.substr(text.size() - 3));
+    EXPECT_TRUE(contains(sxt.log(), "Program exited successfully"));
+    EXPECT_FALSE(contains(sxt.log(), "shared seal text"));
+}
+
+TEST(SxtrackInventoryTest, TheNextDifferenceRunSendsADelta) {
+    SxtrackT first(sxttest::baseIni("", "Difference=True\n"));
+    ASSERT_EQ(0, first.run()) << first.log();
+    ASSERT_EQ(1U, filesIn(first.file("data/upload")).size());
+    EXPECT_TRUE(contains(zcat(filesIn(first.file("data/upload"))[0]), "Type=\"Full\""));
+    SxtrackT second(sxttest::baseIni("", "Difference=True\n"));
+    second.followOn(first, false);
+    ASSERT_EQ(0, second.run()) << second.log();
+    const std::vector<std::string> sent = filesIn(first.file("data/upload"));
+    bool delta = false;
+    for (const std::string& f : sent) delta = delta || contains(zcat(f), "Type=\"Difference\" Generation=\"1\"");
+    EXPECT_TRUE(delta) << first.log();
+    EXPECT_TRUE(contains(first.log(), "Generating an inventory delta (generation 1 of 9)"));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// HWToolTableC: where the hardware classes find the tools they run. Each
+// tool is the first existing file of a fixed list of absolute paths; the
+// search path is never consulted.
+#pragma once
+
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/StringC.h"
+
+class HWToolTableC {
+public:
+    enum ToolT { TOOL_IFCONFIG, TOOL_NETSTAT, TOOL_DMIDECODE, TOOL_LSPCI, TOOL_PS, TOOL_COUNT };
+
+    // The first candidate of tool that exists as an executable file, or the
+    // empty text when none does.
+    static StringC Path(ToolT tool);
+    // Every candidate of tool that exists, in order.
+    static StringArrayC Existing(ToolT tool);
+    // The candidates in order: the fixed list (for dmidecode the product's
+    // own copy in the installation's libexec folder follows, when the
+    // installation folder is absolute), or the override.
+    static StringArrayC Candidates(ToolT tool);
+
+    // For tests: candidates replaces the tool's list until Reset.
+    static void SetOverride(ToolT tool, const StringArrayC& candidates);
+    static void Reset();
+
+    HWToolTableC() = delete;
+};

@@ -1,0 +1,18 @@
+// The messages of the hardware step, logged through the log manager.
+#pragma once
+
+#include "common/error/api/ErrorTypes.h"
+
+// "WARNING: Registry key '%1$s' could not be opened" (key path)
+constexpr ErrorT c_msgHWKeyMissing = 0xE0BD0048;
+// "Loaded %1$s provider for %2$s class" (provider, class)
+constexpr ErrorT c_msgHWProviderLoaded = 0xE0BD012C;
+// "Failed to load %1$s provider for %2$s class: error %3$#lx"
+constexpr ErrorT c_msgHWProviderFailed = 0xE0BD012D;
+// "WARNING: The %1$s provider of the %2$s class failed: error %3$#lx"
+constexpr ErrorT c_msgHWClassFailed = 0xE0BD0140;
+
+// Logs code with its text at level 'G', sub-level 0; the texts are 8-bit
+// (system encoding), the result code comes last where the text has one.
+void TrkHardwareLog(ErrorT code, const char* text1, const char* text2 = nullptr,
+                    unsigned long result = 0);
