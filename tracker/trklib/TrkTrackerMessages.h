@@ -70,6 +70,7 @@ TRK_MSG(SearchSoftware, 0xE0BD00F5, "i", "Searching for software")
 // The providers.
 TRK_MSG(PackagesStarted, 0xE0BD0050, "i", "Started tracking packages")
 TRK_MSG(PackagesFinished, 0xE0BD0051, "i", "Finished tracking packages")
+TRK_MSG(BrevantStarted, 0xE0BD0053, "i", "Started tracking Brevant packages")
 TRK_MSG(UnknownError, 0xE0BD0104, "e", "Unknown error.")
 
 #undef TRK_MSG

@@ -11,6 +11,7 @@
 #include "tracker/trklib/TrkHardwareFactories.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkJavaSxpTrackerC.h"
+#include "tracker/trklib/TrkSxpTrackerC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackPkgC.h"
 #include "tracker/trklib/TrkTrackUnixHardwareC.h"
@@ -83,8 +84,11 @@ ErrorT TrkUnixTrackerC::TrackPackages() {
     }
     if (succeeded(result) && TrkPrefFlag(m_Preferences, "CorvanePackages")) {
         TrkProgressText(nullptr, c_msgSearchBrevant, c_txtSearchBrevant);
-        // The deployed packages of the package cache come with the cache.
-        if (!TrkPrefText(m_Preferences, "PkgLiveDirectory").isEmpty()) {
+        if (!TrkPrefText(m_Preferences, "PkgCacheDirectory").isEmpty()) {
+            TrkSxpTrackerC deployed(&m_Preferences, &TrkRunDisplay::Progress());
+            result = static_cast<ErrorT>(deployed.Track(m_Inventory, nullptr, nullptr));
+        }
+        if (succeeded(result) && !TrkPrefText(m_Preferences, "PkgLiveDirectory").isEmpty()) {
             TrkJavaSxpTrackerC live(&m_Preferences);
             result = static_cast<ErrorT>(live.Track(m_Inventory, nullptr, nullptr));
         }

@@ -10,6 +10,7 @@
 #include "common/string/api/StringC.h"
 #include "common/testsupport/RunTool.h"
 #include "common/xmlbind/XmlUtf8View.h"
+#include "tracker/trklib/TrkInventoryEntityC.h"
 
 namespace trktest {
 
@@ -59,5 +60,23 @@ private:
     bool m_had = false;
     std::string m_old;
 };
+
+// An element's attributes as "name=value;" each.
+inline std::string attrs(TrkInventoryEntityC* e) {
+    std::string out;
+    for (size_t i = 0; i < e->m_Attributes.GetSize(); ++i) {
+        out += bytes(e->m_Attributes[i]->attr_name) + "=" + bytes(e->m_Attributes[i]->attr_val) + ";";
+    }
+    return out;
+}
+
+// An element's attributes, then " |" and each child's.
+inline std::string entityRow(TrkInventoryEntityC* e) {
+    std::string text = attrs(e);
+    for (size_t k = 0; k < e->numChildren(); ++k) {
+        text += " |" + attrs(TrkInventoryEntityC::FromNode(e->getChild(k)));
+    }
+    return text;
+}
 
 }  // namespace trktest

@@ -47,26 +47,13 @@ public:
     int m_CancelAt;
 };
 
-std::string attrs(TrkInventoryEntityC* e) {
-    std::string out;
-    for (size_t i = 0; i < e->m_Attributes.GetSize(); ++i) {
-        out += bytes(e->m_Attributes[i]->attr_name) + "=" + bytes(e->m_Attributes[i]->attr_val) + ";";
-    }
-    return out;
-}
-
 // Each Package element as its attributes, then " |" and each Property's.
 std::vector<std::string> packages(TrkInventoryC& inventory) {
     std::vector<std::string> out;
     for (size_t i = 0; i < inventory.numChildren(); ++i) {
         TrkInventoryEntityC* e = TrkInventoryEntityC::FromNode(inventory.getChild(i));
         EXPECT_EQ("Package", bytes(e->getTag()));
-        std::string text = attrs(e);
-        for (size_t k = 0; k < e->numChildren(); ++k) {
-            TrkInventoryEntityC* p = TrkInventoryEntityC::FromNode(e->getChild(k));
-            text += " |" + attrs(p);
-        }
-        out.push_back(text);
+        out.push_back(trktest::entityRow(e));
     }
     return out;
 }

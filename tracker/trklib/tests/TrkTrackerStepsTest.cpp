@@ -7,6 +7,7 @@
 
 #include "common/comlib/ComRegistryC.h"
 #include "common/error/api/ResultCodes.h"
+#include "lodlib/OSDCacheSummaryC.h"
 #include "seclib/tests/SecTestSupport.h"
 #include "tracker/trklib/MD5CPP.h"
 #include "tracker/trklib/tests/TrkRunFixture.h"
@@ -262,3 +263,21 @@ TEST_F(StepsTest, TheUnixTrackerRegistersAndIsMadeByItsFactory) {
 }
 
 }  // namespace
+
+TEST_F(StepsTest, ThePackageStepListsTheDeployedPackagesOnlyWithACacheFolder) {
+    set("CorvanePackages", "True");
+    set("IncludeMachineInventory", "True");
+    for (const char* folder : {"", "cache"}) {
+        set("PkgCacheDirectory", *folder != '\0' ? m_Dir.file(folder) : std::string());
+        // The run finalises the cache summary: fill it for each run.
+        lod_CachedPackageC deployed;
+        deployed.m_Title = u8("Deployed");
+        deployed.m_Version = u8("1.0");
+        deployed.m_Name = u8("deployed");
+        deployed.m_Store = u8("Public");
+        OSDCacheSummaryC::Instance(u8("Application"))->Current()->m_Packages.push_back(deployed);
+        ASSERT_EQ(0, run());
+        EXPECT_EQ(*folder != '\0', contains(cmntest::readFile(inventory()), "Name=\"Deployed\"")) << folder;
+        OSDCacheSummaryC::Finalize();
+    }
+}
