@@ -31,7 +31,7 @@ TEST(SxtrackHardwareTest, TheSampleLinuxClassesEnterTheInventory) {
     const std::string log = sxt.log();
     EXPECT_NE(std::string::npos, log.find("Loaded LinuxProcessor provider for TQM_Processor class")) << log;
     EXPECT_NE(std::string::npos,
-              log.find("Failed to load UnixIBMDB2 provider for TQM_IBM_DB2 class: error 0x80000005"))
+              log.find("Loaded UnixIBMDB2 provider for TQM_IBM_DB2 class"))
         << log;
     EXPECT_NE(std::string::npos, log.find("Program exited successfully")) << log;
 }
