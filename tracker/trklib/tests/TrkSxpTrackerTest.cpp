@@ -2,6 +2,8 @@
 // real inventory document; self-patches come from real descriptions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -62,7 +64,8 @@ class SxpTrackerTest : public testsupport::ErrBufFixture {
 protected:
     void SetUp() override {
         ErrBufFixture::SetUp();
-        m_Dir = std::filesystem::path(testing::TempDir()) / "sxp_tracker";
+        // One folder per process: ctest runs the cases of this fixture side by side.
+        m_Dir = std::filesystem::path(testing::TempDir()) / ("sxp_tracker." + std::to_string(getpid()));
         std::filesystem::create_directories(m_Dir);
         m_SelfPatch = (m_Dir / "patch.osd").string();
         std::ofstream(m_SelfPatch) << "<?xml version=\"1.0\"?>\n<!DOCTYPE SOFTPKG [\n"
