@@ -25,7 +25,9 @@ function(agent_library name)
 endfunction()
 
 # agent_tests(<name> DEPS <target>...)
-#   One GoogleTest binary from tests/*.cpp, registered with CTest.
+#   One GoogleTest binary from tests/*.cpp, registered with CTest. Its sources
+#   get AGENT_TEST_COMPILE_OPTIONS last (scripts/test compiles them with -O0:
+#   test sources are most of a sanitizer build's time).
 function(agent_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -33,6 +35,7 @@ function(agent_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${AGENT_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
