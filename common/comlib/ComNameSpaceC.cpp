@@ -28,10 +28,14 @@ class WalkTraceC {
 public:
     WalkTraceC(const char* resultFormat) : m_Format(resultFormat) {}
     void step(const char* format, const StringC& level, const StringC& name) {
+        // The names are kept only for the result lines: copying the rest of
+        // a deep name at every level would take quadratic memory.
         if (TrcCOM()) {
             ComTrcOut(ascii(format), ArgListC(level) << name);
+            m_Steps.push_back({level, name, TrcCOM.indent()});
+        } else {
+            m_Steps.push_back({StringC(), StringC(), TrcCOM.indent()});
         }
-        m_Steps.push_back({level, name, TrcCOM.indent()});
     }
     // Pops every step; a non-null result traces one line per step.
     void finish(const char* result) {
@@ -106,11 +110,12 @@ bool ComNameSpaceC::IsWellFormed(const StringC& name) {
            name.find(s_ColonColon) < 0 && name.find(s_DotDot) < 0;
 }
 
-JexBooleanT ComNameSpaceC::ParseName(const StringC& name, StringC& first, StringC& rest) {
+JexBooleanT ComNameSpaceC::ParseName(const StringC& name, StringC& first, StringC& rest,
+                                     bool wholeName) {
     CMN_ASSERT_MSG(name[0] != ':', "p_Name[0] != ':'");
     CMN_ASSERT_MSG(name[0] != '.', "p_Name[0] != '.'");
-    CMN_ASSERT_MSG(name.find(colonDot()) < 0, "p_Name.find(\":.\") < 0");
-    CMN_ASSERT_MSG(name.find(dotColon()) < 0, "p_Name.find(\".:\") < 0");
+    CMN_ASSERT_MSG(!wholeName || name.find(colonDot()) < 0, "p_Name.find(\":.\") < 0");
+    CMN_ASSERT_MSG(!wholeName || name.find(dotColon()) < 0, "p_Name.find(\".:\") < 0");
     if (TrcCOM()) {
         ComTrcOut(ascii("ComNameSpaceC::Parse(%S)"), ArgListC(name));
     }
@@ -161,7 +166,7 @@ ComNameSpaceC* ComNameSpaceC::FindNameSpace(const StringC& name) {
         trace.step("ComNameSpaceC[%S]::FindNameSpace(%S)", level->m_Name, rest);
         StringC first;
         StringC next;
-        const JexBooleanT isLastSub = ParseName(rest, first, next);
+        const JexBooleanT isLastSub = ParseName(rest, first, next, rest.length() == name.length());
         if (isLastSub && first == level->m_Name) {
             found = level;
             break;
@@ -188,7 +193,7 @@ void ComNameSpaceC::CreateSubSpace(const StringC& name) {
         trace.step("ComNameSpaceC[%S]::CreateSubSpace(%S)", level->m_Name, rest);
         StringC first;
         StringC next;
-        ParseName(rest, first, next);
+        ParseName(rest, first, next, rest.length() == name.length());
         if (first.isEmpty()) {
             break;
         }

@@ -52,8 +52,11 @@ private:
     ComNameSpaceC(const StringC& name, ComNameSpaceC* parent);
 
     // Splits off the first level: true (IsLastSub) when rest is the class's
-    // own name or the name holds no level at all.
-    JexBooleanT ParseName(const StringC& name, StringC& first, StringC& rest);
+    // own name or the name holds no level at all. A walk checks the whole
+    // name for ":." and ".:" at its first level only (wholeName): the later
+    // levels parse suffixes of it, so a deep name costs no quadratic search.
+    JexBooleanT ParseName(const StringC& name, StringC& first, StringC& rest,
+                          bool wholeName = true);
     // The lower-cased text after the first ':', or the whole name.
     StringC StripName(const StringC& name);
     // The direct child named name (lower case), or null.
