@@ -14,8 +14,8 @@
 #include "common/process/CommandLineC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/UTF8C.h"
-#include "envlib/EnvPreferencesC.h"
 #include "tracker/trklib/TrkHardwareMessages.h"
+#include "tracker/trklib/TrkPreferencesC.h"
 
 namespace {
 
@@ -205,7 +205,8 @@ void HWClass_UnixIBMDB2::ReadOwnerLicences(const std::string& p_Owner, HWInstanc
         std::string password;
         bool root = geteuid() == 0;
         if (!root) {
-            std::unique_ptr<StringArrayC> values(EnvPreferencesC().GetMultiValue(str("db2users"), false));
+            TrkPreferencesC prefs;
+            std::unique_ptr<StringArrayC> values(prefs.GetMultiValue(TrkPreferencesC::c_DB2users, false));
             if (!values || !PickPassword(p_Owner, *values, &password)) {
                 logDetail(why + " and no password is available for impersonating user '" + p_Owner +
                           "'. No licence info will be available for this user.");
