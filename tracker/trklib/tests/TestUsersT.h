@@ -126,19 +126,32 @@ inline std::string shellScript(const std::string& p_Path, const std::string& p_B
     return p_Path;
 }
 
-// The owner's DB2 licence tool in its home's sqllib/adm: it records the
-// user id it runs with and its arguments in the home's "uid" file and prints
-// one licence block. Owned by the owner, or by root when p_OwnedByOwner is
-// false, with the mode p_Mode.
-inline std::string db2LicenceTool(const TestUserT& p_Owner, mode_t p_Mode, bool p_OwnedByOwner) {
+// Who owns the licence tool of db2LicenceTool.
+enum class ToolOwnerE {
+    c_Owner,             // the owner, with its home
+    c_Root,              // root; the home is the owner's
+    c_RootFailingAsRoot  // root with the whole home; the tool fails when run as root
+};
+
+// The owner's DB2 licence tool in its home's sqllib/adm: it appends the
+// user id it runs with and its arguments ("argv:...") to the home's "uid"
+// file (the owner's) and prints one licence block; mode p_Mode.
+inline std::string db2LicenceTool(const TestUserT& p_Owner, mode_t p_Mode, ToolOwnerE p_ToolOwner) {
     const std::string home = p_Owner.home();
     std::system(("mkdir -p '" + home + "/sqllib/adm'").c_str());
+    const std::string record = home + "/uid";
+    const bool failAsRoot = p_ToolOwner == ToolOwnerE::c_RootFailingAsRoot;
     const std::string tool = shellScript(home + "/sqllib/adm/db2licm",
-                                         "id -u > '" + home + "/uid'\necho \"argv:$*\" >> '" + home +
-                                             "/uid'\necho 'Product name: \"DB2 Express\"'\n"
-                                             "echo 'License type: Trial'\n");
-    p_Owner.own(home);
-    if (!p_OwnedByOwner && chown(tool.c_str(), 0, 0) != 0) return "";
+                                         "id -u >> '" + record + "'\necho \"argv:$*\" >> '" + record + "'\n" +
+                                             (failAsRoot ? "[ \"$(id -u)\" = 0 ] && exit 1\n" : "") +
+                                             "echo 'Product name: \"DB2 Express\"'\necho 'License type: Trial'\n");
+    cmntest::writeFile(record, "");
+    if (failAsRoot) {
+        p_Owner.own(record);
+    } else {
+        p_Owner.own(home);
+    }
+    if (p_ToolOwner != ToolOwnerE::c_Owner && chown(tool.c_str(), 0, 0) != 0) return "";
     chmod(tool.c_str(), p_Mode);
     return tool;
 }

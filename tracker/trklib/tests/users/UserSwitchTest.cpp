@@ -90,16 +90,20 @@ TEST(UserSwitchTest, OneUserToAnotherWithTheRightAndAWrongPassword) {
 
 TEST(UserSwitchTest, AsRootTheLicenceToolRunsAsTheOwner) {
     SKIP_UNLESS_USERS();
+    using usertest::ToolOwnerE;
     struct CaseT {
         const char* name;
         mode_t mode;
-        bool ownedByOwner;
-    } cases[] = {{"the owner's own tool", 0755, true}, {"root's tool writable by others", 0777, false}};
+        ToolOwnerE toolOwner;
+        bool rootFirst;  // the agent ran it itself first
+    } cases[] = {{"the owner's own tool", 0755, ToolOwnerE::c_Owner, false},
+                 {"root's tool writable by others", 0777, ToolOwnerE::c_Root, false},
+                 {"a trusted tool failing when run by the agent", 0755, ToolOwnerE::c_RootFailingAsRoot, true}};
     for (const CaseT& c : cases) {
         cmntest::TempDirT dir;
         TestUserT owner("db", usertest::openFolder(dir, "home"));
         ASSERT_TRUE(owner.made());
-        usertest::db2LicenceTool(owner, c.mode, c.ownedByOwner);
+        usertest::db2LicenceTool(owner, c.mode, c.toolOwner);
         hwtest::HeldT<HWClass_UnixIBMDB2> db2;
         HWInstanceArray out;
         db2->ReadOwnerLicences(owner.name(), out);
@@ -108,8 +112,8 @@ TEST(UserSwitchTest, AsRootTheLicenceToolRunsAsTheOwner) {
         EXPECT_EQ(owner.name() + ":0", bytes(out[0]->GetName()));
         EXPECT_EQ("DB2 Express", prop(out[0], "Product name"));
         EXPECT_EQ("Trial", prop(out[0], "License type"));
-        EXPECT_EQ(std::to_string(owner.uid()), recorded.substr(0, recorded.find('\n'))) << c.name;
-        EXPECT_NE(std::string::npos, recorded.find("argv:-l")) << recorded;
+        const std::string uid = std::to_string(owner.uid());
+        EXPECT_EQ(c.rootFirst ? "0\nargv:-l\n" + uid + "\nargv:-l\n" : uid + "\nargv:-l\n", recorded) << c.name;
     }
 }
 
@@ -121,7 +125,7 @@ TEST(UserSwitchTest, AgentNotRootReadsLicencesThroughSu) {
     TestUserT agent("ag", usertest::openFolder(dir, "agent"));
     TestUserT owner("ow", usertest::openFolder(dir, "owner"), "0wner-pw-3");
     ASSERT_TRUE(agent.made() && owner.made());
-    usertest::db2LicenceTool(owner, 0755, true);
+    usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string work = usertest::openFolder(dir, "work");
     agent.own(work);
     struct CaseT {
@@ -182,7 +186,7 @@ TEST(UserSwitchTest, TwoInstancesOfOneOwnerGiveOneSetOfLicences) {
     cmntest::TempDirT dir;
     TestUserT owner("in", usertest::openFolder(dir, "home"));
     ASSERT_TRUE(owner.made());
-    usertest::db2LicenceTool(owner, 0755, true);
+    usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string bin = usertest::openFolder(dir, "bin");
     usertest::fakeDb2ls(bin);
     usertest::NamedProcessT one(owner, dir, "db2sysc");

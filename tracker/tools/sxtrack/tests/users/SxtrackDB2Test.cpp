@@ -26,7 +26,7 @@ TEST(SxtrackDB2Test, InstallationProductAndLicenceWithoutThePassword) {
     cmntest::TempDirT dir;
     usertest::TestUserT owner("e2e", usertest::openFolder(dir, "home"));
     ASSERT_TRUE(owner.made());
-    usertest::db2LicenceTool(owner, 0755, true);
+    usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string bin = usertest::openFolder(dir, "bin");
     usertest::fakeDb2ls(bin);
     usertest::NamedProcessT instance(owner, dir, "db2sysc");
