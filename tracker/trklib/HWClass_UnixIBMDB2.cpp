@@ -7,14 +7,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "common/process/CommandLineC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/UTF8C.h"
-#include "envlib/EnvPreferencesC.h"
 #include "tracker/trklib/TrkHardwareMessages.h"
+#include "tracker/trklib/TrkPreferencesC.h"
 
 namespace {
 
@@ -92,8 +93,15 @@ JexResultT run(const std::vector<std::string>& args, StringArrayC& out) {
     return HWClass_Unix::RunCommand(commandOf(args), out);
 }
 
-std::string failedText(const std::vector<std::string>& args, JexResultT result) {
-    return "Running '" + shown(args) + "' failed with exit code " + std::to_string(result) + ".";
+// A failure code (not an exit status) is shown as such, in hex.
+std::string failedText(const std::vector<std::string>& args, JexResultT result, const char* end = ".") {
+    std::string how = "exit code " + std::to_string(result);
+    if (result >= 0x80000000) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
+        how = "result " + std::string(code);
+    }
+    return "Running '" + shown(args) + "' failed with " + how + end;
 }
 
 }  // namespace
@@ -184,16 +192,23 @@ void HWClass_UnixIBMDB2::ReadOwnerLicences(const std::string& p_Owner, HWInstanc
     const std::vector<std::string> licm = {home + "sqllib/adm/db2licm", "-l"};
     StringArrayC out;
     JexResultT result = 0x80000001;
+    std::string why;
     // The agent runs the tool itself only where nobody else could have put it.
-    if (trustedTool(licm[0])) result = run(licm, out);
+    if (trustedTool(licm[0])) {
+        result = run(licm, out);
+        why = failedText(licm, result, "");
+    } else {
+        why = "'" + licm[0] + "' was not run directly: it is missing, or it or a folder above it is writable "
+              "by others or owned by another user than root or the agent's";
+    }
     if (result != 0) {
         std::string password;
         bool root = geteuid() == 0;
         if (!root) {
-            std::unique_ptr<StringArrayC> values(EnvPreferencesC().GetMultiValue(str("db2users"), false));
+            TrkPreferencesC prefs;
+            std::unique_ptr<StringArrayC> values(prefs.GetMultiValue(TrkPreferencesC::c_DB2users, false));
             if (!values || !PickPassword(p_Owner, *values, &password)) {
-                logDetail(failedText(licm, result).substr(0, failedText(licm, result).size() - 1) +
-                          " and no password is available for impersonating user '" + p_Owner +
+                logDetail(why + " and no password is available for impersonating user '" + p_Owner +
                           "'. No licence info will be available for this user.");
                 return;
             }
@@ -203,8 +218,8 @@ void HWClass_UnixIBMDB2::ReadOwnerLicences(const std::string& p_Owner, HWInstanc
         result = RunCommandImpersonate(commandOf(licm), out, str(p_Owner), str(password));
         std::fill(password.begin(), password.end(), '\0');
         if (result != 0) {
-            logDetail(failedText(licm, result).substr(0, failedText(licm, result).size() - 1) +
-                      " when impersonating user '" + p_Owner + "'. No licence info will be available for user.");
+            logDetail(failedText(licm, result, "") + " when impersonating user '" + p_Owner +
+                      "'. No licence info will be available for user.");
             return;
         }
     }

@@ -60,8 +60,9 @@ JexResultT TrkExtAgtTrackerC::TLMExternalAgent(TrkInventoryEntityC* p_InventoryE
         if (eq <= 0) continue;
         const StringC key = stripped(line.substr(0, eq));
         const StringC value = stripped(line.substr(eq + 1, -1));
-        if (key == ascii("agentid")) id = value;
-        if (key == ascii("agent_version")) version = value;
+        // Keys in any letter case.
+        if (key.equalCI(ascii("agentid"))) id = value;
+        if (key.equalCI(ascii("agent_version"))) version = value;
     }
     if (id.isEmpty() || p_InventoryEntity == nullptr) return 0;
     TrkInventoryEntityC* element = AddClass(p_InventoryEntity, ascii("TQM_ExternalAgent"), p_Name, c_OsApiString);

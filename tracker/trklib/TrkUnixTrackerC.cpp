@@ -8,6 +8,7 @@
 #include "common/comlib/ComRegistryI.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/string/api/StringArrayC.h"
+#include "tracker/trklib/TrkExtAgtTrackerC.h"
 #include "tracker/trklib/TrkHardwareFactories.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkJavaSxpTrackerC.h"
@@ -63,10 +64,14 @@ JexResultT TrkUnixTrackerC::Register(ComRegistryI* registry) {
 ErrorT TrkUnixTrackerC::TrackHardware() {
     TrkProgressText(nullptr, c_msgSearchHardware, c_txtSearchHardware);
     TrkLog(c_msgHardwareStarted, c_txtHardwareStarted);
-    // The external agent's provider runs after a successful hardware
-    // step once it is built.
     TrkTrackUnixHardwareC hardware;
-    const ErrorT result = static_cast<ErrorT>(hardware.Track(m_Inventory, this, nullptr));
+    ErrorT result = static_cast<ErrorT>(hardware.Track(m_Inventory, this, nullptr));
+    // The external agent only after a successful driver run; its result is
+    // the step's.
+    if (succeeded(result)) {
+        TrkExtAgtTrackerC externalAgent;
+        result = static_cast<ErrorT>(externalAgent.Track(m_Inventory, nullptr, nullptr));
+    }
     TrkLog(c_msgHardwareFinished, c_txtHardwareFinished);
     TrkRunDisplay::NextStatusItem(succeeded(result));
     return result;

@@ -64,7 +64,7 @@ ErrorT PrefsError(ErrorT code, ...) {
 
 bool IsSecretPrefName(const char* name) {
     if (name == nullptr) return false;
-    for (const char* word : {"password", "key", "authentication"}) {
+    for (const char* word : {"password", "key", "authentication", "db2users"}) {
         if (StrIStr(name, word) != nullptr) return true;
     }
     return false;

@@ -34,7 +34,8 @@ const char* PrefsText(ErrorT code);
 ErrorT PrefsError(ErrorT code, ...);
 
 // Whether a preference or variable name looks like it holds a secret: it
-// contains "password", "key" or "authentication" in any letter case.
+// contains "password", "key" or "authentication" in any letter case, or it
+// is "db2users" (its values are user:password pairs).
 bool IsSecretPrefName(const char* name);
 // value, or a mask standing for it when name looks secret.
 const char* ShownPrefValue(const char* name, const char* value);

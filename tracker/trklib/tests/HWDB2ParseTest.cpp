@@ -211,39 +211,3 @@ TEST_F(HWDB2ScanTest, Db2lsWritableByOthersIsNotRun) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(HWDB2LicenceTest, AsRootTheOwnersOwnToolRunsAsTheOwner) {
-    if (geteuid() != 0 || access("/bin/su", X_OK) != 0) GTEST_SKIP() << "needs root and /bin/su";
-    cmntest::TempDirT dir;
-    chmod(dir.path().c_str(), 0755);
-    const std::string owner = "trkdb" + std::to_string(getpid() % 100000);
-    const std::string home = dir.file("home");
-    if (std::system(("useradd -M -d " + home + " -s /bin/sh " + owner + " 2>/dev/null").c_str()) != 0) {
-        GTEST_SKIP() << "useradd failed";
-    }
-    const std::string adm = home + "/sqllib/adm";
-    std::system(("mkdir -p " + adm + " && chown -R " + owner + " " + home).c_str());
-    const std::string tool = hwtest::script(dir, "home/sqllib/adm/db2licm",
-                                            "id -u > " + home + "/uid\necho \"argv:$*\" >> " + home +
-                                                "/uid\necho 'Product name: \"DB2 Express\"'\necho 'License type: Trial'\n");
-    std::system(("chown " + owner + " " + tool).c_str());
-    HWClass_UnixIBMDB2* db2 = new HWClass_UnixIBMDB2;
-    db2->AddRef();
-    HWInstanceArray out;
-    db2->ReadOwnerLicences(owner, out);
-    db2->Release();
-    const std::string recorded = cmntest::readFile(home + "/uid");
-    std::system(("userdel " + owner + " 2>/dev/null").c_str());
-    ASSERT_EQ(1u, out.size());
-    EXPECT_EQ(owner + ":0", bytes(out[0]->GetName()));
-    EXPECT_EQ("DB2 Express", prop(out[0], "Product name"));
-    EXPECT_EQ("Trial", prop(out[0], "License type"));
-    const std::string uid = recorded.substr(0, recorded.find('\n'));
-    EXPECT_FALSE(uid.empty());
-    EXPECT_NE("0", uid) << recorded;
-    EXPECT_NE(std::string::npos, recorded.find("argv:-l")) << recorded;
-}
-
-}  // namespace

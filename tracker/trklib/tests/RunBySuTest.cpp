@@ -1,6 +1,6 @@
 // Running a command as another user: a fake su (a shell script run through
-// the runner's test seam) for the prompt and output cases, the real su for
-// root to a test user.
+// the runner's test seam) for the prompt and output cases. The real su with
+// real users is tried in tests/users.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,39 +178,6 @@ TEST_F(RunBySuTest, ImpersonatedCommandWordsReachTheShellAsText) {
               HWClass_Unix::RunCommandImpersonate(command({"/bin/true"}), out, u8("-x"), u8("pw")));
     RunBySuC::SetSuProgram(nullptr);
     EXPECT_EQ("'a'\\''b'", HWClass_Unix::ShellQuote("a'b"));
-}
-
-// A local user made for one test and removed afterwards.
-class TestUserT {
-public:
-    TestUserT(const std::string& name, const std::string& home, const std::string& password) : m_name(name) {
-        std::string cmd = "useradd -M -d " + home + " -s /bin/sh " + name + " 2>/dev/null";
-        m_made = std::system(cmd.c_str()) == 0;
-        if (m_made && !password.empty()) {
-            std::system(("echo '" + name + ":" + password + "' | chpasswd").c_str());
-        }
-    }
-    ~TestUserT() {
-        if (m_made) std::system(("userdel " + m_name + " 2>/dev/null").c_str());
-    }
-    bool made() const { return m_made; }
-
-private:
-    std::string m_name;
-    bool m_made;
-};
-
-TEST_F(RunBySuTest, RealSuRunsTheCommandAsTheUser) {
-    if (geteuid() != 0 || access("/bin/su", X_OK) != 0) GTEST_SKIP() << "needs root and /bin/su";
-    const std::string name = "trksu" + std::to_string(getpid() % 100000);
-    TestUserT user(name, m_dir.path(), "");
-    if (!user.made()) GTEST_SKIP() << "useradd failed";
-    StringArrayC out;
-    JexResultT result =
-        HWClass_Unix::RunCommandImpersonate(command({"/usr/bin/id", "-un"}), out, u8(name.c_str()), u8("unused"));
-    EXPECT_EQ(0u, result);
-    ASSERT_EQ(1u, out.size());
-    EXPECT_EQ(name, bytes(out[0]));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(TrkExtAgtTest, IniFilesGiveOneElementPerAgentId) {
         {"id only", "agentid=A1\n", true, nullptr},
         {"comment and no '='", "#agentid=X\nagentid\n=A1\nagentid=A1\n", true, nullptr},
         {"later line wins", "agentid=old\nagentid=A1\n", true, nullptr},
-        {"key case matters", "AgentID=A1\n", false, nullptr},
+        {"keys in any case", "AgentID=A1\nAGENT_Version=9.2\n", true, "9.2"},
         {"missing file", "<none>", false, nullptr},
         {"empty id", "agentid=  \n", false, nullptr},
     };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/testsupport/RunTool.h"
 #include "tracker/trklib/tests/TrkTextOrder.h"
 
 namespace sxttest {
@@ -240,6 +241,24 @@ inline std::vector<std::string> filesIn(const std::string& dir) {
         if (e.is_regular_file()) out.push_back(e.path().string());
     }
     return out;
+}
+
+// The one inventory a run kept in data/inventory and xmllint's verdict on
+// it; an empty text when it kept none or more than one.
+struct KeptInventoryT {
+    std::string m_text;
+    int m_lint = -1;  // xmllint's exit status
+    std::string m_lintOutput;
+};
+inline KeptInventoryT keptInventory(const SxtrackT& p_Run) {
+    KeptInventoryT kept;
+    const std::vector<std::string> files = filesIn(p_Run.file("data/inventory"));
+    if (files.size() != 1) return kept;
+    const testsupport::ToolResultT lint = testsupport::runTool({"xmllint", "--noout", files[0]}, "", true);
+    kept.m_lint = lint.m_status;
+    kept.m_lintOutput = lint.m_out;
+    kept.m_text = cmntest::readFile(files[0]);
+    return kept;
 }
 
 }  // namespace sxttest

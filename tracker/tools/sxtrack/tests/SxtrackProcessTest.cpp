@@ -85,21 +85,22 @@ TEST(SxtrackProcess, SecretsStayOutOfLogAndTrace) {
     run.usePlugin("test");
     run.traceAll();
     for (const char* a : {"-oUploadPassword=s3cret", "-o", "uploadcredfilekey=k3y", "-o",
-                          "ProxyAuthentication=au7h", "-oHardware"}) {
+                          "ProxyAuthentication=au7h", "-odb2users=db2inst1:pa55", "-oHardware"}) {
         run.arg(a);
     }
     EXPECT_EQ(0, run.run());
     const std::string log = run.log();
     const std::string trace = run.trace();
-    for (const char* secret : {"s3cret", "k3y", "au7h"}) {
+    for (const char* secret : {"s3cret", "k3y", "au7h", "pa55"}) {
         EXPECT_EQ(std::string::npos, log.find(secret)) << log;
         EXPECT_EQ(std::string::npos, trace.find(secret)) << trace;
     }
     EXPECT_NE(std::string::npos,
               log.find(" -oUploadPassword=******** -o uploadcredfilekey=******** -o "
-                       "ProxyAuthentication=******** -oHardware'"))
+                       "ProxyAuthentication=******** -odb2users=******** -oHardware'"))
         << log;
     EXPECT_NE(std::string::npos, trace.find("Environment: UploadPassword=********")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("Environment: db2users=********")) << trace;
     EXPECT_NE(std::string::npos, trace.find("Environment: Hardware=True")) << trace;
 }
 
