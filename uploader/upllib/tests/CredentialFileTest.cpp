@@ -13,37 +13,19 @@
 #include "common/testsupport/ErrorRecords.h"
 #include "seclib/sec_Defaults.h"
 #include "seclib/tests/SecTestSupport.h"
+#include "uploader/upllib/tests/CredentialRecords.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
 
 using sectest::hex;
+using upltest::block;
+using upltest::credFileIv;
+using upltest::record;
 using testsupport::recordedCodes;
 using testsupport::s;
 using testsupport::str;
 
-std::string credFileIv() {
-    uint8_t iv[c_credFileIvSize];
-    sec_CredFileIv(iv);
-    return std::string(reinterpret_cast<char*>(iv), sizeof iv);
-}
-
-// One 64-byte block of text under keyText, as a producer writes it.
-std::string block(const std::string& text, const std::string& keyText) {
-    std::string plain = text;
-    plain.resize(64, '\0');
-    std::string key = keyText.substr(0, 32);
-    key.resize(32, '\0');
-    return sectest::openssl(
-        {"enc", "-aes-256-cbc", "-nopad", "-K", hex(key), "-iv", hex(credFileIv())}, plain);
-}
-
-std::string record(const std::string& user, const std::string& password,
-                   const std::string& keyText) {
-    return block(user, keyText) + block(password, keyText);
-}
-
-// UploadCredFileKey in an environment of the test's own.
 class KeyPrefsC {
 public:
     void setKey(const std::string& p_Key) { m_prefs.AddValue(UplUploaderC::c_UploadCredFileKey, s(p_Key), 1); }
