@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/testsupport/SlotIndex.h"
 #include "common/testsupport/StringText.h"
 #include "envlib/env_EnvironmentC.h"
 #include "sxklib/SXContextC.h"
@@ -147,6 +148,24 @@ TEST_F(PreferencesTest, IsBooleanKnowsTheFourWordsInAnyCase) {
         StringC text = s(c.text);
         EXPECT_EQ(c.boolean, UplPreferencesC::IsBoolean(text) != 0) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The loader's seven operations follow the base's last slot, SetCurrent.
+TEST(PreferencesSlotTest, TheLoadersSlotsFollowTheBases) {
+    using testsupport::vtableSlot;
+    const long base = vtableSlot(&EnvPreferencesC::SetCurrent);
+    ASSERT_GT(base, 0);
+    EXPECT_EQ(base + 1, vtableSlot(&UplPreferencesC::LoadPreferences));
+    EXPECT_EQ(base + 2, vtableSlot(&UplPreferencesC::PreLoadDefaultPreferences));
+    EXPECT_EQ(base + 3, vtableSlot(&UplPreferencesC::PostLoadDefaultPreferences));
+    EXPECT_EQ(base + 4, vtableSlot(&UplPreferencesC::LoadRegistryPreferences));
+    EXPECT_EQ(base + 5, vtableSlot(&UplPreferencesC::LoadCommandPreferences));
+    EXPECT_EQ(base + 6, vtableSlot(&UplPreferencesC::CheckPreferences));
+    EXPECT_EQ(base + 7, vtableSlot(&UplPreferencesC::GetDateTime));
 }
 
 }  // namespace
