@@ -1,5 +1,6 @@
 #include "uploader/upllib/UplNetwork.h"
 
+#include "common/string/api/Sys8C.h"
 #include "lkilib/lki_FileRetrieverC.h"
 #include "lkilib/lki_NetControlC.h"
 #include "sxklib/SxkUploaderC.h"
@@ -8,7 +9,10 @@ namespace uplnet {
 
 ErrorT CheckReachable(const StringC& p_Url, BooleanT& p_Reachable, uint64_t& p_Speed) {
     (void)lki_FileRetrieverC::Initialize();
-    const ErrorT result = lki_NetControlC::Instance()->IsReachableURL(p_Url, p_Reachable, p_Speed);
+    const Sys8C url(p_Url);
+    U64BitT speed = 0;
+    const ErrorT result = lki_NetControlC::Instance().IsReachableURL(url.value(), p_Reachable, speed);
+    p_Speed = speed;
     lki_FileRetrieverC::Terminate();
     return result;
 }
