@@ -47,11 +47,9 @@ inline std::string readFile(const std::string& path) {
 
 inline std::string text(const FileNameC* name) { return Sys8C(name->getPath()).value(); }
 
-// Kept connections and proxy decisions of one test are not the next one's.
-inline void dropNetworkLeftovers() {
-    delete HTTPC::PersistentConnectionsWeakRef();
-    delete URLProxyC::SettingsWeakRef();
-}
+// Kept connections of one test are not the next one's (proxy decisions are
+// refreshed by each start of the registry).
+inline void dropNetworkLeftovers() { delete HTTPC::PersistentConnectionsWeakRef(); }
 
 // Records every status the facade reports; answers false to the n-th report
 // of stopAt (1: the first).
