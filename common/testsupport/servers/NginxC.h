@@ -28,6 +28,7 @@ struct NginxOptionsT {
     std::string password;
     std::string cert;      // TLS when not empty: PEM certificate (then chain)
     std::string key;       // its PEM key
+    std::string locations; // more location blocks for the server, as nginx text
 };
 
 class NginxC : public DaemonC {
@@ -63,7 +64,8 @@ public:
                 "scgi_temp_path " + temp + "/scgi;\n"
                 "client_max_body_size 0;\nkeepalive_requests 100000;\nkeepalive_timeout 60s;\n"
                 "types { text/plain txt; }\ndefault_type application/octet-stream;\n"
-                "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n}\n}\n";
+                "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n" +
+                o.locations + "}\n}\n";
         WriteFile("nginx.conf", conf);
         return DaemonC::Start(
             {findProgram("nginx"), "-e", m_dir + "/error.log", "-p", m_dir, "-c", m_dir + "/nginx.conf"});
