@@ -14,6 +14,7 @@
 #include "lkilib/lki_NetPrefsC.h"
 #include "sxklib/BandwidthLimitI.h"
 #include "sxklib/sxk_TraceC.h"
+#include "sxklib/tests/NetPrefsFixture.h"
 #include "sxklib/tests/limiter/LimiterModule.h"
 
 namespace {
@@ -25,24 +26,11 @@ static_assert(FIELD_OFFSET(lki_NetPrefsC, timeslice) >= sizeof(NetIfC) &&
                   FIELD_OFFSET(lki_NetPrefsC, maxrate) < FIELD_OFFSET(lki_NetPrefsC, limiter),
               "lki_NetPrefsC fields in their documented order");
 
-std::string text(const char* p) { return p != nullptr ? p : "<null>"; }
-
-class RetrieverNetPrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override { unsetenv("SXTIMEOUT"); }
-    void TearDown() override { unsetenv("SXTIMEOUT"); }
-    void set(const char* p_Name, const char* p_Value) {
-        EnvPreferencesC().AddValue(s(p_Name), s(p_Value), 1);
-    }
-    envtest::ContextChainT m_contexts{1};
-};
+using netprefstest::text;
+using RetrieverNetPrefsTest = netprefstest::NetPrefsFixture;
 
 TEST_F(RetrieverNetPrefsTest, SlotOrderIsThatOfTheNetworkInterface) {
-    const testsupport::SlotT slots[] = {
-        SLOT(lki_NetPrefsC, GetUserTrace), SLOT(lki_NetPrefsC, VaOutput), SLOT(lki_NetPrefsC, PrefStr),
-        SLOT(lki_NetPrefsC, Timeout), SLOT(lki_NetPrefsC, MaxRate)};
-    testsupport::expectSlots(slots, 5, 2);
-    EXPECT_EQ(-1, testsupport::vtableSlot(&lki_NetPrefsC::SetMaxRate));
+    netprefstest::expectNetIfSlots<lki_NetPrefsC>();
 }
 
 TEST_F(RetrieverNetPrefsTest, DecimalPreferences) {

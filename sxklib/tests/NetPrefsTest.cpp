@@ -14,6 +14,7 @@
 #include "sxklib/BandwidthLimitI.h"
 #include "sxklib/SxkNetPrefsC.h"
 #include "sxklib/sxk_TraceC.h"
+#include "sxklib/tests/NetPrefsFixture.h"
 #include "sxklib/tests/limiter/LimiterModule.h"
 
 namespace {
@@ -30,29 +31,15 @@ static_assert(FIELD_OFFSET(SxkNetPrefsC, timeout) >= sizeof(NetIfC) &&
               "SxkNetPrefsC fields in their documented order");
 static_assert(sizeof(StreamTimeT) == 8 && sizeof(U64BitT) == 8, "64-bit time-out and rate");
 
-std::string text(const char* p) { return p != nullptr ? p : "<null>"; }
-
-// A task environment of its own, and no SX variables of the process.
-class SxkNetPrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override { unsetenv("SXTIMEOUT"); }
-    void TearDown() override { unsetenv("SXTIMEOUT"); }
-    void set(const char* p_Name, const char* p_Value) {
-        EnvPreferencesC().AddValue(s(p_Name), s(p_Value), 1);
-    }
-    envtest::ContextChainT m_contexts{1};
-};
+using netprefstest::text;
+using SxkNetPrefsTest = netprefstest::NetPrefsFixture;
 
 TEST_F(SxkNetPrefsTest, SlotOrderIsThatOfTheNetworkInterface) {
-    const testsupport::SlotT slots[] = {
-        SLOT(SxkNetPrefsC, GetUserTrace), SLOT(SxkNetPrefsC, VaOutput), SLOT(SxkNetPrefsC, PrefStr),
-        SLOT(SxkNetPrefsC, Timeout), SLOT(SxkNetPrefsC, MaxRate)};
-    testsupport::expectSlots(slots, 5, 2);
+    netprefstest::expectNetIfSlots<SxkNetPrefsC>();
     const testsupport::SlotT limiter[] = {
         SLOT(BandwidthLimitI, SetPoolName), SLOT(BandwidthLimitI, SetPriority),
         SLOT(BandwidthLimitI, SetMaxRate), SLOT(BandwidthLimitI, GetCurrentRate)};
     testsupport::expectSlots(limiter, 4, 3);
-    EXPECT_EQ(-1, testsupport::vtableSlot(&SxkNetPrefsC::SetMaxRate));
 }
 
 TEST_F(SxkNetPrefsTest, ConstructionWithoutALimiter) {
