@@ -175,12 +175,14 @@ public:
     // The chain the server sent, peer certificate first; owned by the SSL
     // object's session.
     virtual struct stack_st_X509* SSL_get_peer_cert_chain(const SSL* s) = 0;
+    // Frees what X509_get_ext_d2i gave for NID_crl_distribution_points.
+    virtual void CRL_DIST_POINTS_free(OPENSSL_STACK* a) = 0;
 #endif
 };
 
 // The number of calls of the table above (the destructors not counted).
 #ifndef OPENSSL_PROXY_TABLE_117
-constexpr int c_openSslProxyCalls = 125;
+constexpr int c_openSslProxyCalls = 126;
 #else
 constexpr int c_openSslProxyCalls = 117;
 #endif

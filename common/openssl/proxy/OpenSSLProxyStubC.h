@@ -180,5 +180,6 @@ public:
     int X509_check_host(X509*, const char*, size_t, unsigned int, char**) override { return 0; }
     int X509_check_ip_asc(X509*, const char*, unsigned int) override { return 0; }
     struct stack_st_X509* SSL_get_peer_cert_chain(const SSL*) override { return nullptr; }
+    void CRL_DIST_POINTS_free(OPENSSL_STACK*) override {}
 #endif
 };

@@ -36,4 +36,8 @@ struct stack_st_X509* TqmSSLProxyC::SSL_get_peer_cert_chain(const SSL* s) {
     return ::SSL_get_peer_cert_chain(s);
 }
 
+void TqmSSLProxyC::CRL_DIST_POINTS_free(OPENSSL_STACK* a) {
+    ::CRL_DIST_POINTS_free(reinterpret_cast<CRL_DIST_POINTS*>(a));
+}
+
 #endif

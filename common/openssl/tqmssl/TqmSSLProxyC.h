@@ -153,5 +153,6 @@ public:
                         char** peername) override;
     int X509_check_ip_asc(X509* x, const char* address, unsigned int flags) override;
     struct stack_st_X509* SSL_get_peer_cert_chain(const SSL* s) override;
+    void CRL_DIST_POINTS_free(OPENSSL_STACK* a) override;
 #endif
 };

@@ -129,7 +129,7 @@ const CaseT c_cases[] = {
      false,
      {},
      {"trace=Loaded shared library {dir}/libtqmssl.so, version 0x3*",
-      "trace=The module's call table has 117 calls of 125: the later calls fail", "errors=0",
+      "trace=The module's call table has 117 calls of 126: the later calls fail", "errors=0",
       "same=1", "mapped=1", c_sha256abc, "later=0"},
      {"trace=Failed"}},
     {"NewerInterfaceVersionIsServedWithWarning",

@@ -171,6 +171,7 @@ TEST(OpenSSLSlotsTest, LaterCallsFollowTheDestructors) {
         SLOT(OpenSSLProxyI, X509_check_host),
         SLOT(OpenSSLProxyI, X509_check_ip_asc),
         SLOT(OpenSSLProxyI, SSL_get_peer_cert_chain),
+        SLOT(OpenSSLProxyI, CRL_DIST_POINTS_free),
     };
     ASSERT_EQ(117 + sizeof(slots) / sizeof(slots[0]), static_cast<size_t>(c_openSslProxyCalls));
     expectSlots(slots, sizeof(slots) / sizeof(slots[0]), 117 + 2);
