@@ -6,6 +6,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ public:
     enum ModeE { Answer, DropMidBody };
 
     TlsPeerC(const std::string& chain, const std::string& key, ModeE mode = Answer) : m_mode(mode) {
+        // A client that gives up mid-handshake must not end the test process.
+        signal(SIGPIPE, SIG_IGN);
         m_ctx = SSL_CTX_new(TLS_server_method());
         m_ok = m_ctx != nullptr && SSL_CTX_use_certificate_chain_file(m_ctx, chain.c_str()) == 1 &&
                SSL_CTX_use_PrivateKey_file(m_ctx, key.c_str(), SSL_FILETYPE_PEM) == 1;

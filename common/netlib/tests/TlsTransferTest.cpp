@@ -3,6 +3,7 @@
 // test that records the server name and every application byte it got.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,6 +172,143 @@ TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
     const ToolResultT r = transfer(trusting(), {"get", peer.Url("localhost", "/f.bin"), target});
     EXPECT_EQ(1, r.m_status) << r.m_out;
     EXPECT_FALSE(fs::exists(target));
+}
+
+// A plain HTTP server whose answer announces a huge body and sends it
+// for as long as the client reads.
+class EndlessHttpC {
+public:
+    EndlessHttpC() {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listen, 8);
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessHttpC() {
+        shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        close(m_listen);
+    }
+    int Port() const { return m_port; }
+    int Connections() const { return m_connections; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            ++m_connections;
+            char buf[4096];
+            if (recv(fd, buf, sizeof buf, 0) > 0) {
+                const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\n";
+                const std::string chunk(16384, 'z');
+                bool ok = send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+                while (ok) ok = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
+            }
+            close(fd);
+        }
+    }
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& e : fs::directory_iterator(folder, ignored)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string subjectHash(const std::string& cert) {
+    ToolResultT r = testsupport::runTool({"openssl", "x509", "-noout", "-subject_hash", "-in", cert});
+    while (!r.m_out.empty() && r.m_out.back() == '\n') r.m_out.pop_back();
+    return r.m_out;
+}
+
+struct CrlCaseT {
+    const char* m_name;
+    const char* m_served;  // the intermediate's list served at its point; "" none
+    const char* m_kind;    // the certificate the peer presents
+    const char* m_stale;   // a list already in the folder for the leaf's issuer; "" none
+    bool m_crlPath;        // SSLCRLPath set
+    int m_status;
+    const char* m_output;  // a text the run must print; "" none
+};
+
+// Revocation checks on: lists fetched from the distribution points into
+// "%08x.r0" files, then the connection goes on or fails with the list's
+// verdict. A list already there that does not serve is fetched again.
+TEST_F(TlsTransferTest, RevocationLists) {
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
+    const std::string leafIssuer = subjectHash(ca.Intermediate()) + ".r0";
+    const std::string rootIssuer = subjectHash(ca.Root()) + ".r0";
+    ASSERT_NE(".r0", leafIssuer);
+    const std::vector<CrlCaseT> cases = {
+        {"fetched", "current", "good", "", true, 0, ""},
+        {"revoked", "revoking", "revoked", "", true, 1, "0xE1BBFC17"},
+        {"no list at the point", "", "good", "", true, 1, "0xE1BBFC03"},
+        {"no list folder", "current", "good", "", false, 1, "0xE1BBFC03"},
+        {"stale list fetched again", "current", "good", "expired", true, 0, ""},
+        {"expired list", "expired", "good", "", true, 1, "0xE1BBFC0C"},
+    };
+    const std::string file = local("small.txt", "inventory data\n");
+    int n = 0;
+    for (const CrlCaseT& c : cases) {
+        std::error_code ignored;
+        fs::remove(crls.Root() + "/intermediate.crl", ignored);
+        if (*c.m_served != '\0') {
+            ASSERT_TRUE(ca.ServeCrls(crls.Root(), c.m_served));
+        }
+        const std::string folder = dir.file("crls" + std::to_string(++n));
+        fs::create_directories(folder);
+        if (*c.m_stale != '\0') fs::copy_file(ca.Crl(c.m_stale), folder + "/" + leafIssuer);
+        std::vector<std::string> settings = {"SSLCACertificateFile=" + ca.CaBundle(),
+                                             "CheckCertificateRevocation=true"};
+        if (c.m_crlPath) settings.push_back("SSLCRLPath=" + folder);
+        nettest::TlsPeerC peer(ca.Chain(c.m_kind), ca.Key(c.m_kind));
+        const ToolResultT r = transfer(settings, {"put", file, peer.Url("localhost", "/in/")});
+        EXPECT_EQ(c.m_status, r.m_status) << c.m_name << "\n" << r.m_out;
+        if (*c.m_output != '\0') {
+            EXPECT_NE(std::string::npos, r.m_out.find(c.m_output)) << c.m_name << "\n" << r.m_out;
+        }
+        EXPECT_EQ(c.m_status == 0, peer.Received().find("inventory data") != std::string::npos)
+            << c.m_name;
+        if (c.m_status == 0) {
+            EXPECT_EQ((std::vector<std::string>{leafIssuer, rootIssuer}), filesIn(folder)) << c.m_name;
+            EXPECT_TRUE(DaemonC::readText(folder + "/" + leafIssuer) == DaemonC::readText(ca.Crl("current")))
+                << c.m_name;
+        }
+    }
+}
+
+// A list server that never ends its body: the download gives up at the
+// size limit and the missing list decides.
+TEST_F(TlsTransferTest, EndlessListIsCapped) {
+    EndlessHttpC endless;
+    testsupport::TestCaC endlessCa(endless.Port());
+    ASSERT_TRUE(endlessCa.Make()) << endlessCa.Log();
+    nettest::TlsPeerC peer(endlessCa.Chain("good"), endlessCa.Key("good"));
+    const std::string folder = dir.file("crls");
+    const ToolResultT r = transfer({"SSLCACertificateFile=" + endlessCa.CaBundle(),
+                                    "CheckCertificateRevocation=true", "SSLCRLPath=" + folder,
+                                    "SSLCRLMaxSize=200000"},
+                                   {"put", local("a.txt", "inventory data"), peer.Url("localhost", "/")});
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_NE(std::string::npos, r.m_out.find("0xE1BBFC03")) << r.m_out;
+    EXPECT_EQ("", peer.Received());
+    EXPECT_GE(endless.Connections(), 1);
+    EXPECT_TRUE(filesIn(folder).empty());
 }
 
 }  // namespace
