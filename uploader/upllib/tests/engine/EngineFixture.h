@@ -39,6 +39,7 @@ inline size_t count(const std::string& text, const std::string& part) {
 
 // One upload location of the configuration.
 struct LocationT {
+    explicit LocationT(const std::string& p_Name) : name(p_Name) {}
     std::string name;
     std::string protocol = "http";
     std::string host = "127.0.0.1";
