@@ -87,8 +87,10 @@ protected:
 
     // The machine hive's "Software\Corvane Corp": the locations and the
     // rules, attached before the first upload of the process.
-    void configure(const std::vector<LocationT>& locations, const std::string& rules) {
+    void configure(const std::vector<LocationT>& locations, const std::string& rules,
+                   const std::string& product = "") {
         std::ostringstream ini;
+        ini << "[Corvane]\n" << product;
         for (const LocationT& l : locations) {
             ini << "[Corvane\\Common\\UploadSettings\\" << l.name << "]\nProtocol=" << l.protocol
                 << "\nHost=" << l.host << "\nPort=" << (l.port != 0 ? std::to_string(l.port) : "")

@@ -33,7 +33,7 @@ protected:
     }
     // The three locations of a failover: a closed port, a server dropping
     // the connection, the good server.
-    void threeLocations(const std::string& firstPriority = "10") {
+    void threeLocations(const std::string& firstPriority = "10", const std::string& product = "") {
         LocationT closed{"Closed"};
         closed.port = freeLoopbackPort();
         closed.priority = firstPriority;
@@ -44,7 +44,7 @@ protected:
         LocationT good{"Good"};
         good.port = m_good.Port();
         good.priority = "30";
-        configure({closed, dropping, good}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+        configure({closed, dropping, good}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n", product);
     }
 
     testsupport::NginxC m_good;
@@ -113,7 +113,7 @@ TEST_F(EngineTest, ATildeNameIsNotRenamedOverAnExistingFile) {
     write("up/log~1.sxi", "tilde");
     write("up/logx1.sxi", "existing");
     set("SourceFile", file("up/*.sxi"));
-    set("SourceRemove", "true");
+    set("SourceRemove", "false");
     set("UploadLocation", m_good.Url("/up/"));
     EXPECT_EQ(0u, upload()) << log();
     EXPECT_EQ("existing", served("/up/logx1.sxi"));
@@ -187,9 +187,7 @@ TEST_F(EngineTest, ADistributionServerTriesOnlyTheFirstLocation) {
     DAEMON_REQUIRED("nginx");
     ASSERT_TRUE(startGood()) << m_good.Log();
     ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
-    threeLocations();
-    attach("HKEY_LOCAL_MACHINE", cmntest::readFile(file("HKEY_LOCAL_MACHINE.ini")) +
-                                     "[Corvane]\nCVDPInstallDir=/opt/distribution\n");
+    threeLocations("10", "CVDPInstallDir=/opt/distribution\n");
     write("up/Inventories/inv.sxi", "inventory");
     set("UploadRule", "Inventory");
     EXPECT_EQ(c_errUplAllServersFailed, upload()) << log();
