@@ -17,6 +17,10 @@ UPL_EXPORT ErrorT UplUploadWithContext(JexSXContextI* p_Context) {
     log_LogManagerI* logManager = nullptr;
     (void)p_Context->ObtainInterface(IID_LogManager, reinterpret_cast<void**>(&logManager));
     log_LogManagerC::DllInstance(logManager);
+    // The context's answer carries a reference of its own; the binding
+    // took another, so this one goes back at once (else the caller's log
+    // manager outlives its last release).
+    if (logManager != nullptr) logManager->Release();
     const ErrorT result = UplDoUpload();
     SXContextC::DllInstance(nullptr);
     log_LogManagerC::ReleaseInstance(0);

@@ -209,7 +209,8 @@ int main(int argc, char** argv) {
 
     std::string ini = readAll(DEMO_CONFIG);
     replaceAll(ini, "@COMMON@", m.common);
-    replaceAll(ini, "@CLOSED_PORT@", std::to_string(testsupport::freeLoopbackPort()));
+    const std::string closedPort = std::to_string(testsupport::freeLoopbackPort());
+    replaceAll(ini, "@CLOSED_PORT@", closedPort);
     replaceAll(ini, "@FAILING_PORT@", std::to_string(failing.Port()));
     replaceAll(ini, "@GOOD_PROTOCOL@", m.protocol);
     replaceAll(ini, "@GOOD_PORT@", std::to_string(m.port));
@@ -247,11 +248,10 @@ int main(int argc, char** argv) {
 
     const std::string log = readAll(dir + "/log/tracker.log");
     check(status == 0, "sxtrack exited with 0 (it exited with " + std::to_string(status) + ")");
-    const size_t closedAt = log.find("Connecting to upload location 'http://127.0.0.1:");
-    const size_t failingAt = log.find("Connecting to upload location 'http://127.0.0.1:" +
-                                      std::to_string(failing.Port()) + "/blocked");
-    const size_t goodAt = log.find("Connecting to upload location '" + m.protocol + "://127.0.0.1:" +
-                                   std::to_string(m.port) + "/upload");
+    const std::string connecting = "Connecting to upload location '";
+    const size_t closedAt = log.find(connecting + "http://127.0.0.1:" + closedPort + "/upload");
+    const size_t failingAt = log.find(connecting + "http://127.0.0.1:" + std::to_string(failing.Port()) + "/blocked");
+    const size_t goodAt = log.find("127.0.0.1:" + std::to_string(m.port) + "/upload", failingAt);
     check(count(log, "Connecting to upload location") == 3, "three connections logged");
     check(closedAt != std::string::npos && failingAt != std::string::npos && goodAt != std::string::npos &&
               closedAt < failingAt && failingAt < goodAt,
@@ -262,8 +262,15 @@ int main(int argc, char** argv) {
     const std::vector<std::string> delivered = filesBelow(m.root + "/upload");
     check(delivered.size() == 1, "one file delivered");
     const std::vector<std::string> inventories = filesBelow(dir + "/inventory");
-    std::string path = delivered.empty() ? std::string() : delivered.front();
-    if (!path.empty()) {
+    // The server's folder goes with the server: the delivered file is kept
+    // in DIR/delivered.
+    std::string path;
+    if (!delivered.empty()) {
+        fs::create_directories(dir + "/delivered");
+        path = dir + "/delivered/" + fs::path(delivered.front()).filename().string();
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        fs::copy_file(delivered.front(), path);
         check(testsupport::runTool({"gzip", "-t", path}).m_status == 0, "gzip -t passes");
         const std::string plain = testsupport::runTool({"zcat", path}).m_out;
         bool same = false;
