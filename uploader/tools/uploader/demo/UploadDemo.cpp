@@ -237,7 +237,13 @@ int main(int argc, char** argv) {
         fs::remove_all(dir + "/" + sub, ignored);
         fs::create_directories(dir + "/" + sub);
     }
-    writeAll(dir + "/sxtrack.trace", "+*\nfilename=" + dir + "/profile.trc\n");
+    // sxtrack's trace profile: every class tree on.
+    std::string profile;
+    for (const char* root : {"Communication", "Configuring", "Encoding", "Error", "Layout", "Packages",
+                             "Tracker", "Views"}) {
+        profile += std::string("+") + root + "\n";
+    }
+    writeAll(dir + "/sxtrack.trace", profile + "filename=" + dir + "/profile.trc\n");
     const std::map<std::string, std::string> env = {
         {"CORVANECONFIGINI", dir + "/config.ini"}, {"CORVANEDATADIR", dir},
         {"CORVANEINSTALLDIR", install},            {"SXTRACE", "A-z"},
