@@ -15,12 +15,12 @@ const char c_textBadRuleFolder[] =
 StringC ascii(const char* text) { return StringC(text, StringC::CC_ASCII); }
 
 // The text after the rule's first '/', backslashes read as '/'. False when
-// it is empty (its parent would be above the directory), absolute, or one
-// of its components is "..".
+// it is empty (its parent would be above the directory), absolute, holds a
+// NUL, or one of its components is "..".
 bool ruleBelow(const StringC& rule, StringC& rest) {
     const ssize_t slash = rule.find('/');
     rest = rule.substr(static_cast<size_t>(slash + 1)).substitute(ascii("\\"), ascii("/"), 1);
-    if (rest.isEmpty() || rest.startsWith(ascii("/"))) return false;
+    if (rest.isEmpty() || rest.startsWith(ascii("/")) || rest.find(UCS4T(0)) >= 0) return false;
     const FileNameC name(rest);
     for (ssize_t i = 0; i < name.numComponents(); ++i) {
         if (name.getComponent(i) == ascii("..")) return false;

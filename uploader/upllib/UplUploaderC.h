@@ -1,7 +1,9 @@
-// UplUploaderC: one upload of the upload engine. Built so far: the
-// credentials file (its key, its blocks and its records) and the local
-// upload directory; the engine's rules, preferences and transfer steps come
-// with the engine.
+// UplUploaderC: one upload. It finds the local files of a file pattern (or
+// of an upload rule, in the local upload directory) and sends them to the
+// location the preferences name or, under a rule, to each configured server
+// location in priority order until one takes them. It reads the optional
+// credentials file, waits the random start delay, checks reachability,
+// limits the rate, and removes each file once it is sent when asked.
 #pragma once
 
 #include <cstddef>
@@ -10,31 +12,59 @@
 #include "common/file/FileNameC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringC.h"
+#include "envlib/EnvPreferencesC.h"
+#include "envlib/env_EnvironmentC.h"
 #include "seclib/sec_SecretSettingC.h"
+#include "uploader/upllib/UplPreferenceNames.h"
+
+class JexLKIServerLocationI;
+class LkiServerManagerI;
+namespace uplnet {
+class ConnectionT;
+}
 
 constexpr ErrorT c_errUplCredFileOpen = 0xE0E80034;   // "%s": the file
 constexpr ErrorT c_errUplCredFileEmpty = 0xE0E8003A;
 constexpr ErrorT c_errUplNoUploadDirectory = 0xE0E80040;  // "%1$s": the upload type
 constexpr ErrorT c_errUplBadRuleFolder = 0xE0E80041;      // "%1$s": the rule text
-
-// What the credential reader reads of the running upload's preferences.
-// It stands in for the preference accessor of the upload (whose value
-// UploadCredFileKey, references expanded, it gives) until that exists.
-class UplCredentialPreferencesI {
-public:
-    // The expanded value of UploadCredFileKey; empty when unset.
-    virtual StringC UploadCredFileKey() = 0;
-
-protected:
-    ~UplCredentialPreferencesI() = default;
-};
+constexpr ErrorT c_errUplNoServers = 0xE0E80027;
+constexpr ErrorT c_errUplBadRule = 0xE0E80028;
+constexpr ErrorT c_errUplAllServersFailed = 0xE0E8002D;
+constexpr ErrorT c_errUplNotReachable = 0xE06B02D4;
 
 class UplUploaderC {
 public:
+#define UPL_DECLARE_ENGINE_NAME(name) static const env_EnvOptsC c_##name;
+    UPL_ENGINE_NAMES(UPL_DECLARE_ENGINE_NAME)
+#undef UPL_DECLARE_ENGINE_NAME
+
+    // Loads the configured rules.
     UplUploaderC();
     ~UplUploaderC();
     UplUploaderC(const UplUploaderC&) = delete;
     UplUploaderC& operator=(const UplUploaderC&) = delete;
+
+    // One whole upload in a pushed copy of the task context: the rule's
+    // plain files, then its ".gz" files, then its waiting log files; or the
+    // SourceFile pattern once. 0 or the failure (see UploadSource).
+    ErrorT Upload();
+    // The files of SourceFile: without a rule to UploadLocation, with one to
+    // each listed location until one takes them. 0 also when nothing
+    // matched or the source folder is missing; 0xE0E80034 or 0xE0E8003A
+    // for the credentials file; 0xE0E80027 with no listed location;
+    // 0xE0E8002D when every location failed; 0xE0E80028 for a rule that
+    // resolves to nothing.
+    ErrorT UploadSource();
+    // UploadFile once per credential pair (once without pairs) until one
+    // succeeds; the last result.
+    ErrorT TryUploadSource(const FileNameC& sourceFileSpec, const StringArrayC& usernames,
+                           const StringArrayC& passwords, EnvPreferencesC& Preferences);
+    // One connection to UploadLocation and the files matching p_File in
+    // the current folder; 0 when none matches (no connection then).
+    ErrorT UploadFile(const FileNameC& p_File);
+    // Logs the calling thread's error entries (then clears them) and one
+    // summary line of p_NetErr.
+    void LogUploadErrors(ErrorT p_NetErr);
 
     // The key text of the credentials file: UploadCredFileKey from
     // m_CurrentPreferences when it is not empty, else the defaultKey
@@ -63,20 +93,33 @@ public:
     // /Inventories/x.sxi" gives the directory's subfolder Inventories.
     // The empty name, with the reason recorded, when the directory is not
     // set (0xE0E80040) or the text after the rule's '/' is empty, absolute
-    // or holds ".." (0xE0E80041): the caller must not fall back to the
-    // working directory, nor go above the upload directory.
+    // or holds ".." or NUL (0xE0E80041): the caller must not fall back to
+    // the working directory, nor go above the upload directory.
     static FileNameC GetUploadDirectory(StringC& p_Type, StringC& p_Rule);
 
     // The credentials file key used when UploadCredFileKey is empty: a
     // setting whose default is "FernQuiltOrbWavy".
     static sec_SecretSettingC& defaultKey();
 
+    env_EnvironmentC m_Rules;
     char* keyBuffer;  // owned; null outside one decryption
-    // The preferences of the running upload; set by Upload() while it runs.
-    static UplCredentialPreferencesI* m_CurrentPreferences;
+    // The preferences of the running Upload(); null outside it.
+    static EnvPreferencesC* m_CurrentPreferences;
 
 private:
     void releaseKeyBuffer();
+    // The rule-driven part of Upload(): plain, ".gz", then the log files.
+    ErrorT UploadRule(EnvPreferencesC& p_Prefs, EnvPreferencesC& p_Rules);
+    ErrorT UploadTempLogFiles(EnvPreferencesC& p_Prefs, const StringC& p_Extension);
+    // One listed location of a rule-driven UploadSource.
+    ErrorT UploadToLocation(LkiServerManagerI& p_Manager, JexLKIServerLocationI* p_Location,
+                            const FileNameC& p_Pattern, const StringArrayC& p_Users,
+                            const StringArrayC& p_Passwords, BooleanT& p_Stop);
+    // The failover loop of a rule-driven UploadSource.
+    ErrorT UploadToServers(const FileNameC& p_Pattern, const StringArrayC& p_Users,
+                           const StringArrayC& p_Passwords);
+    // Sends one listed name over a connected uploader.
+    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, const FileNameC& p_Name);
 
     size_t m_keyBufferSize;
 };

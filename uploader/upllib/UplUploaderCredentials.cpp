@@ -15,12 +15,6 @@ const char c_textCredFileEmpty[] =
 
 }  // namespace
 
-UplCredentialPreferencesI* UplUploaderC::m_CurrentPreferences = nullptr;
-
-UplUploaderC::UplUploaderC() : keyBuffer(nullptr), m_keyBufferSize(0) {}
-
-UplUploaderC::~UplUploaderC() { releaseKeyBuffer(); }
-
 sec_SecretSettingC& UplUploaderC::defaultKey() { return sec_CredFileDefaultKey(); }
 
 void UplUploaderC::releaseKeyBuffer() {
@@ -32,7 +26,7 @@ void UplUploaderC::releaseKeyBuffer() {
 char* UplUploaderC::encryptKey() {
     releaseKeyBuffer();
     const StringC configured =
-        m_CurrentPreferences != nullptr ? m_CurrentPreferences->UploadCredFileKey() : StringC();
+        m_CurrentPreferences != nullptr ? m_CurrentPreferences->GetValue(c_UploadCredFileKey, 1) : StringC();
     keyBuffer = sec_CredentialFileC::KeyText(configured, m_keyBufferSize);
     return keyBuffer;
 }

@@ -13,47 +13,34 @@
 #include "common/testsupport/ErrorRecords.h"
 #include "seclib/sec_Defaults.h"
 #include "seclib/tests/SecTestSupport.h"
+#include "uploader/upllib/tests/CredentialRecords.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
 
 using sectest::hex;
+using upltest::block;
+using upltest::credFileIv;
+using upltest::record;
 using testsupport::recordedCodes;
 using testsupport::s;
 using testsupport::str;
 
-std::string credFileIv() {
-    uint8_t iv[c_credFileIvSize];
-    sec_CredFileIv(iv);
-    return std::string(reinterpret_cast<char*>(iv), sizeof iv);
-}
-
-// One 64-byte block of text under keyText, as a producer writes it.
-std::string block(const std::string& text, const std::string& keyText) {
-    std::string plain = text;
-    plain.resize(64, '\0');
-    std::string key = keyText.substr(0, 32);
-    key.resize(32, '\0');
-    return sectest::openssl(
-        {"enc", "-aes-256-cbc", "-nopad", "-K", hex(key), "-iv", hex(credFileIv())}, plain);
-}
-
-std::string record(const std::string& user, const std::string& password,
-                   const std::string& keyText) {
-    return block(user, keyText) + block(password, keyText);
-}
-
-class KeyPrefsC : public UplCredentialPreferencesI {
+class KeyPrefsC {
 public:
-    StringC UploadCredFileKey() override { return s(m_key); }
-    std::string m_key;
+    void setKey(const std::string& p_Key) { m_prefs.AddValue(UplUploaderC::c_UploadCredFileKey, s(p_Key), 1); }
+    EnvPreferencesC* prefs() { return &m_prefs; }
+
+private:
+    env_EnvironmentC m_env;
+    EnvPreferencesC m_prefs{&m_env};
 };
 
 class CredentialFileTest : public testsupport::ErrBufFixture {
 protected:
     void SetUp() override {
         ErrBufFixture::SetUp();
-        UplUploaderC::m_CurrentPreferences = &m_prefs;
+        UplUploaderC::m_CurrentPreferences = m_prefs.prefs();
     }
     void TearDown() override {
         UplUploaderC::m_CurrentPreferences = nullptr;
@@ -121,15 +108,15 @@ TEST_F(CredentialFileTest, EqualRecordsEncryptAlike) {
 TEST_F(CredentialFileTest, KeyTexts) {
     const std::string key40 = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
     std::vector<std::string> pairs;
-    m_prefs.m_key = key40;
+    m_prefs.setKey(key40);
     EXPECT_EQ(0, read(record("user", "pw", key40), pairs));
     EXPECT_EQ(std::vector<std::string>{"user:pw"}, pairs);
-    m_prefs.m_key = key40.substr(0, 32) + "something else";
+    m_prefs.setKey(key40.substr(0, 32) + "something else");
     EXPECT_EQ(0, read(record("user", "pw", key40), pairs));
     EXPECT_EQ(std::vector<std::string>{"user:pw"}, pairs);
 
     const std::string byDefault = record("user", "pw", c_sDefaultCredFileKey);
-    m_prefs.m_key = "";
+    m_prefs.setKey("");
     EXPECT_EQ(0, read(byDefault, pairs));
     EXPECT_EQ(std::vector<std::string>{"user:pw"}, pairs);
     UplUploaderC::m_CurrentPreferences = nullptr;
@@ -148,7 +135,7 @@ TEST_F(CredentialFileTest, KeyTexts) {
 // decryptAES itself, and nothing of the key or the texts left behind.
 TEST_F(CredentialFileTest, BlocksAndWiping) {
     sectest::ReleaseRecorderC recorder;
-    m_prefs.m_key = "a configured key";
+    m_prefs.setKey("a configured key");
     std::string b = block("name", "a configured key");
     UplUploaderC uploader;
     char* text = uploader.decryptAES(&b[0]);

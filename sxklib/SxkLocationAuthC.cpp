@@ -1,0 +1,31 @@
+#include "sxklib/SxkLocationAuthC.h"
+
+#include <strings.h>
+
+#include "common/netlib/AuthDomainC.h"
+#include "common/netlib/URLC.h"
+
+SxkLocationAuthC::SxkLocationAuthC(const char* address, const char* username,
+                                   const char* password)
+    : HTTPBasicAuthC(username, password), m_nPort(0), m_bFTP(false) {
+    const URLC url(address != nullptr ? address : "", nullptr);
+    m_sHost = url.Host();
+    m_nPort = url.Port();
+    m_bFTP = strcasecmp(url.Protocol(), "ftp") == 0;
+}
+
+BooleanT SxkLocationAuthC::Serves(const AuthDomainC* domain) const {
+    if (domain == nullptr || m_sHost.empty()) return false;
+    const AuthTypeT kind = domain->AuthType();
+    const bool kindFits = m_bFTP ? (kind == AuthFTP || kind == AuthFTP_Default) : kind == AuthWWW;
+    return kindFits && domain->Port() == m_nPort && strcasecmp(domain->Host(), m_sHost.c_str()) == 0;
+}
+
+CredentialC* SxkLocationAuthC::GetCredentials(CredTypeT type, AuthDomainC* domain, ErrorT* error,
+                                              CredentialC* previous) {
+    if (!Serves(domain)) {
+        delete previous;
+        return nullptr;
+    }
+    return HTTPBasicAuthC::GetCredentials(type, domain, error, previous);
+}

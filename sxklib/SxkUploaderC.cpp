@@ -1,0 +1,154 @@
+#include "sxklib/SxkUploaderC.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileNameC.h"
+#include "common/netlib/URLC.h"
+#include "common/string/api/Sys8C.h"
+#include "sxklib/SxkNetErrors.h"
+#include "sxklib/SxkNetTransFileC.h"
+
+namespace {
+
+StringC sys8(const std::string& s) { return StringC(s.c_str(), StringC::CC_SYS8); }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The calling thread's buffer and its entry count when an operation starts.
+struct OperationT {
+    OperationT() : buf(getErrBuf(2)), count(buf != nullptr ? buf->count() : 0) {}
+    bool gained() const { return buf != nullptr && buf->count() > count; }
+    ErrorT last() const { return buf->get(buf->count() - 1)->error(); }
+    // The newest entry's code when the operation recorded one, else fallback.
+    ErrorT failure(ErrorT fallback) const { return gained() ? last() : fallback; }
+    ErrBufI* buf;
+    size_t count;
+};
+
+// A name resolved as a relative URL against the location.
+StringC resolvedPath(const StringC& name, const StringC& location) {
+    const URLC url(Sys8C(name).value(), Sys8C(location).value());
+    return SxkUploaderC::UnescapeURL(url);
+}
+
+}  // namespace
+
+SxkUploaderC::SxkUploaderC(const StringC& location) : m_Location(location), m_poConnection(nullptr) {
+    const std::string text = Sys8C(m_Location).value();
+    if (text.rfind("\\\\", 0) == 0) {
+        URLC url;
+        url.FromNative(text.c_str());
+        std::unique_ptr<char[]> full(url.FullURL(true));
+        m_Location = StringC(full.get(), StringC::CC_SYS8);
+    }
+    if (!m_Location.isEmpty() && m_Location[m_Location.length() - 1] != '/') {
+        m_Location += static_cast<UCS4T>('/');
+    }
+}
+
+SxkUploaderC::~SxkUploaderC() { delete m_poConnection; }
+
+StringC SxkUploaderC::UnescapeURL(const URLC& url) {
+    std::string path = url.File();
+    if (strcasecmp(url.Protocol(), "file") == 0) {
+        for (size_t i = 0; i + 2 < path.size(); ++i) {
+            if (path[i] != '%') continue;
+            const int high = hexValue(path[i + 1]);
+            const int low = hexValue(path[i + 2]);
+            if (high < 0 || low < 0) continue;
+            // The decoded character is not looked at again.
+            path.replace(i, 3, 1, static_cast<char>(high * 16 + low));
+        }
+    }
+    return sys8(path);
+}
+
+StringC SxkUploaderC::ServerAddress(const URLC& url) {
+    std::string address = url.Protocol();
+    if (strcasecmp(url.Protocol(), "file") == 0) {
+        address += ":///";
+        address += url.Host();
+    } else {
+        const PortT port = url.Port() != 0 ? url.Port() : url.StandardPort();
+        address += "://";
+        address += url.Host();
+        address += ":" + std::to_string(port);
+    }
+    return sys8(address);
+}
+
+ErrorT SxkUploaderC::Connect(const StringC& user, const StringC& password, const StringC& proxy,
+                             int retries, U64BitT maxRate, U64BitT timeout) {
+    if (retries < 0) retries = 0;
+    const OperationT op;
+    if (op.buf == nullptr) return c_errBadData;
+    const ErrSequenceT checkpoint = op.buf->checkpoint();
+    delete m_poConnection;
+    const Sys8C proxyText(proxy);
+    m_poConnection = new SxkNetTransFileC(NET_ACCESS_DEFAULT,
+                                          proxy.isEmpty() ? nullptr : proxyText.value(), nullptr);
+    if (op.gained()) return op.last();
+    if (maxRate != 0) m_poConnection->SetOption(NET_OPTION_MAX_TRANSFER_RATE, &maxRate, 8);
+    if (timeout != 0) m_poConnection->SetOption(NET_OPTION_CONNECT_TIMEOUT, &timeout, 8);
+
+    const URLC url(Sys8C(m_Location).value(), nullptr);
+    const Sys8C address(ServerAddress(url));
+    const Sys8C userText(user);
+    const Sys8C passwordText(password);
+    BooleanT connected = false;
+    for (int attempt = 0; attempt <= retries && !connected; ++attempt) {
+        // Only the last attempt's failures are kept.
+        op.buf->rollback(checkpoint);
+        connected = m_poConnection->ConnectOpen(address.value(), userText.value(),
+                                                passwordText.value(), url.Protocol());
+    }
+    if (connected) return 0;
+    return op.failure(c_errSxkConnect);
+}
+
+ErrorT SxkUploaderC::UploadFile(const StringC& file) {
+    const OperationT op;
+    if (op.buf == nullptr) return c_errBadData;
+    if (m_poConnection == nullptr) return sxk_NetError(c_errSxkConnect);
+    const URLC url(Sys8C(m_Location).value(), nullptr);
+    const Sys8C folder(UnescapeURL(url));
+    const Sys8C name(file);
+    if (m_poConnection->SendFile(folder.value(), name.value(), nullptr, true)) return 0;
+    return op.failure(c_errSxkTransfer);
+}
+
+ErrorT SxkUploaderC::UploadFolder(const StringC& folder) {
+    const OperationT op;
+    if (op.buf == nullptr) return c_errBadData;
+    if (m_poConnection == nullptr) return sxk_NetError(c_errSxkConnect);
+    const StringC base = FileNameC(folder).getBase(StringC());
+    const Sys8C remote(resolvedPath(base, m_Location));
+    const Sys8C local(folder);
+    const long sent = m_poConnection->SendDir(remote.value(), local.value(), true);
+    // Files sent before a failure do not make the upload a success.
+    if (op.gained()) return op.last();
+    return sent > 0 ? 0 : c_errSxkTransfer;
+}
+
+ErrorT SxkUploaderC::RenameFolder(const StringC& oldFolder, const StringC& newFolder,
+                                  BooleanT force) {
+    const OperationT op;
+    if (op.buf == nullptr) return c_errBadData;
+    if (m_poConnection == nullptr) return sxk_NetError(c_errSxkConnect);
+    const StringC from = resolvedPath(oldFolder, m_Location);
+    const StringC to = resolvedPath(newFolder, m_Location);
+    if (m_poConnection->RenameDir(from, to, force) == 0) return 0;
+    return op.failure(c_errSxkRename);
+}

@@ -1,0 +1,51 @@
+// The whole of one upload, in a pushed copy of the task context.
+#include "common/string/api/StringTokenizerC.h"
+#include "lkilib/LkiServerManagerC.h"
+#include "sxklib/SXContextC.h"
+#include "uploader/upllib/UplUploaderC.h"
+
+namespace {
+
+StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
+
+// The task context pushed for one upload, popped on every way out.
+class PushedContextT {
+public:
+    PushedContextT() { SXContextC::Current().Push(); }
+    ~PushedContextT() { SXContextC::Current().Pop(); }
+    PushedContextT(const PushedContextT&) = delete;
+    PushedContextT& operator=(const PushedContextT&) = delete;
+};
+
+// m_CurrentPreferences for the life of one Upload().
+class CurrentPreferencesT {
+public:
+    explicit CurrentPreferencesT(EnvPreferencesC* p_Prefs) { UplUploaderC::m_CurrentPreferences = p_Prefs; }
+    ~CurrentPreferencesT() { UplUploaderC::m_CurrentPreferences = nullptr; }
+    CurrentPreferencesT(const CurrentPreferencesT&) = delete;
+    CurrentPreferencesT& operator=(const CurrentPreferencesT&) = delete;
+};
+
+}  // namespace
+
+ErrorT UplUploaderC::Upload() {
+    PushedContextT pushed;
+    EnvPreferencesC prefs;
+    EnvPreferencesC rules(&m_Rules);
+    CurrentPreferencesT current(&prefs);
+    LkiServerManagerI* manager = LkiServerManagerC::UploadInstance();
+
+    if (!prefs.IsEmpty(c_UploadLocation)) {
+        // Explicit locations replace the configured ones for the process.
+        StringArrayC* urls = StringTokenizerC::Tokenize(prefs.GetValue(c_UploadLocation, 1),
+                                                        ascii(";,"), 1, 1);
+        manager->ClearServers();
+        for (size_t i = 0; i < urls->size(); ++i) manager->AddServer((*urls)[i], (*urls)[i], StringC());
+        delete urls;
+    }
+    if (!prefs.IsEmpty(c_UploadRule) && !prefs.IsEmpty(c_UploadRuleValue)) {
+        rules.AddValue(prefs.GetValue(c_UploadRule, 1), prefs.GetValue(c_UploadRuleValue, 0), 1);
+    }
+    if (prefs.IsEmpty(c_SourceFile) && !prefs.IsEmpty(c_UploadRule)) return UploadRule(prefs, rules);
+    return UploadSource();
+}

@@ -1,0 +1,168 @@
+// One connection attempt and the transfer of the matching files, tried once
+// per credential pair.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "common/cmnlib/random/RandomC.h"
+#include "common/file/FileListerI.h"
+#include "common/file/FileListingC.h"
+#include "common/file/FileWildcardListerC.h"
+#include "common/ipc/ThreadC.h"
+#include "common/string/api/Sys8C.h"
+#include "common/tracing/UrlPasswordMask.h"
+#include "envlib/env_Conversions.h"
+#include "uploader/upllib/UplMessages.h"
+#include "uploader/upllib/UplNetwork.h"
+#include "uploader/upllib/UplUploaderC.h"
+
+namespace {
+
+StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
+
+// The text with the password of every URL in it masked, for a log line.
+std::string shown(const StringC& p_Text) {
+    std::string text(Sys8C(p_Text).value());
+    maskUrlPasswords(text);
+    return text;
+}
+
+// The start delay's generator: one per process, seeded on first use.
+RandomC& startDelayRandom() {
+    static RandomC s_random((static_cast<uint32_t>(getpid()) << 16) +
+                            static_cast<uint32_t>(time(nullptr)));
+    return s_random;
+}
+
+void waitStartDelay(EnvPreferencesC& p_Prefs) {
+    if (p_Prefs.IsEmpty(UplUploaderC::c_MaxUploadDelay)) return;
+    const long most = p_Prefs.GetValue(UplUploaderC::c_MaxUploadDelay, 1).asLong();
+    if (most <= 0) return;
+    const int seconds = startDelayRandom().GetRandom(0, most > INT32_MAX ? INT32_MAX : static_cast<int>(most));
+    uplmsg::Log('G', uplmsg::c_RandomDelay, uplmsg::c_textRandomDelay, seconds);
+    ThreadC::yield(MillisecondsC(static_cast<unsigned long>(seconds) * 1000ul));
+}
+
+// The name with every '~' made 'x', or the name itself.
+std::string withoutTilde(const std::string& p_Name) {
+    std::string out = p_Name;
+    for (char& c : out) {
+        if (c == '~') c = 'x';
+    }
+    return out;
+}
+
+// Renames without replacing an existing file: a file already holding the
+// new name is neither lost nor sent in the old one's place.
+bool renameNoReplace(const std::string& p_From, const std::string& p_To) {
+    if (::renameat2(AT_FDCWD, p_From.c_str(), AT_FDCWD, p_To.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link refuses an existing name.
+    if (::link(p_From.c_str(), p_To.c_str()) != 0) return false;
+    return ::unlink(p_From.c_str()) == 0;
+}
+
+}  // namespace
+
+ErrorT UplUploaderC::TryUploadSource(const FileNameC& sourceFileSpec, const StringArrayC& usernames,
+                                     const StringArrayC& passwords, EnvPreferencesC& Preferences) {
+    if (usernames.size() == 0) return UploadFile(sourceFileSpec);
+    ErrorT result = 0;
+    const unsigned pairs = static_cast<unsigned>(usernames.size());
+    for (unsigned i = 0; i < pairs; ++i) {
+        uplmsg::Log('G', uplmsg::c_CredPair, uplmsg::c_textCredPair, i + 1, pairs);
+        Preferences.AddValue(c_UploadUser, usernames[i], 0);
+        Preferences.AddValue(c_UploadPassword, i < passwords.size() ? passwords[i] : StringC(), 0);
+        result = UploadFile(sourceFileSpec);
+        if (succeeded(result)) return 0;
+    }
+    return result;
+}
+
+ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
+    EnvPreferencesC prefs;
+    const FileNameC here(ascii("."));
+    FileListingC listing(new FileWildcardListerC(&here, p_File.getPath(), c_listRelative), 1);
+    if (listing.size() == 0) return 0;
+
+    const StringC location = prefs.GetValue(c_UploadLocation, 1);
+    BooleanT reachable = 0;
+    uint64_t speed = 0;
+    const ErrorT reach = uplnet::CheckReachable(location, reachable, speed);
+    if (failed(reach)) return reach;
+    char speedText[32];
+    std::snprintf(speedText, sizeof speedText, "%" PRIu64, speed);
+    prefs.AddValue(ascii("NetworkSpeed"), ascii(speedText), 0);
+    if (!reachable) return c_errUplNotReachable;
+
+    StringC maxRate = prefs.GetValue(ascii("NetworkMaxRate"), 1);
+    if (uplnet::CalculateMaxRate(ascii(speedText), prefs.GetValue(ascii("NetworkHighSpeed"), 1),
+                                 prefs.GetValue(ascii("NetworkLowUsage"), 1),
+                                 prefs.GetValue(ascii("NetworkHighUsage"), 1), maxRate) == 0) {
+        prefs.AddValue(ascii("NetworkMaxRate"), maxRate, 0);
+    }
+
+    const StringC user = prefs.GetValue(c_UploadUser, 1);
+    const StringC proxy = prefs.GetValue(c_UploadProxy, 1);
+    uplmsg::Log('G', uplmsg::c_Connecting, uplmsg::c_textConnecting, shown(location).c_str());
+    uplmsg::Log('G', uplmsg::c_UploadUser, uplmsg::c_textUploadUser, Sys8C(user).value());
+    uplmsg::Log('G', uplmsg::c_UploadProxy, uplmsg::c_textUploadProxy, shown(proxy).c_str());
+    waitStartDelay(prefs);
+
+    // An absent or empty time-out is the loader's default: 0 would wait
+    // for ever on a stalled server.
+    StringC timeoutText = prefs.GetValue(ascii("TimeoutWait"), 1);
+    if (timeoutText.isEmpty()) timeoutText = ascii("600");
+    const long retries = prefs.GetValue(c_UploadRetries, 1).asLong();
+    const long rate = prefs.GetValue(ascii("NetworkMaxRate"), 1).asLong();
+    const long timeout = timeoutText.asLong();
+    uplnet::ConnectionT uploader(location);
+    ErrorT result = uploader.Connect(user, prefs.GetValue(c_UploadPassword, 1), proxy,
+                                     static_cast<int>(retries), static_cast<uint64_t>(rate < 0 ? 0 : rate),
+                                     static_cast<uint64_t>(timeout < 0 ? 0 : timeout));
+    if (failed(result)) {
+        LogUploadErrors(result);
+        return result;
+    }
+    for (size_t i = 0; i < listing.size() && succeeded(result); ++i) {
+        result = SendListedFile(uploader, *listing[i]);
+    }
+    return result;
+}
+
+ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, const FileNameC& p_Name) {
+    EnvPreferencesC prefs;
+    std::string name(Sys8C(p_Name.getPath()).value());
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0) return 0;
+    if (name.find('~') != std::string::npos) {
+        const std::string renamed = withoutTilde(name);
+        if (!renameNoReplace(name, renamed)) {
+            uplmsg::Log('G', uplmsg::c_RenameRefused, uplmsg::c_textRenameRefused, name.c_str(),
+                        renamed.c_str());
+            return 0;
+        }
+        name = renamed;
+    }
+    const StringC location = prefs.GetValue(c_UploadLocation, 1);
+    const StringC shownLocation = StringC(shown(location).c_str(), StringC::CC_SYS8);
+    uplmsg::Log('G', uplmsg::c_UploadingFile, uplmsg::c_textUploadingFile, name.c_str(), &shownLocation);
+    const BooleanT remove = env_FunStrToBoolC()(prefs.GetValue(c_SourceRemove, 1), 0);
+    // The name relative to the source folder (the current folder): the
+    // remote name is the location's folder and this name.
+    const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8));
+    if (succeeded(result) && remove) {
+        uplmsg::Log('G', uplmsg::c_FileRemoved, uplmsg::c_textFileRemoved, name.c_str());
+        (void)::unlink(name.c_str());
+    }
+    LogUploadErrors(result);
+    return result;
+}

@@ -1,0 +1,311 @@
+// The upload engine against real servers on loopback: files of a pattern,
+// credential pairs, rules with failover over the configured locations, the
+// waiting log files and the names it must not send.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "common/testsupport/servers/DaemonC.h"
+#include "common/testsupport/servers/HttpFaultC.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "uploader/upllib/tests/CredentialRecords.h"
+#include "uploader/upllib/tests/engine/EngineFixture.h"
+
+namespace {
+
+using namespace upltest;
+using testsupport::freeLoopbackPort;
+using upltest::record;
+
+class EngineTest : public EngineFixture {
+protected:
+    bool startGood(const std::string& user = "", const std::string& password = "") {
+        testsupport::NginxOptionsT o;
+        o.user = user;
+        o.password = password;
+        return m_good.Start(o);
+    }
+    std::string served(const std::string& path) const { return cmntest::readFile(m_good.Root() + path); }
+    bool isServed(const std::string& path) const {
+        struct stat st;
+        return stat((m_good.Root() + path).c_str(), &st) == 0;
+    }
+    // The three locations of a failover: a closed port, a server dropping
+    // the connection, the good server.
+    void threeLocations(const std::string& firstPriority = "10", const std::string& product = "") {
+        LocationT closed{"Closed"};
+        closed.port = freeLoopbackPort();
+        closed.priority = firstPriority;
+        LocationT dropping{"Dropping"};
+        dropping.port = m_fault.Port();
+        dropping.directory = "/drop";
+        dropping.priority = "20";
+        LocationT good{"Good"};
+        good.port = m_good.Port();
+        good.priority = "30";
+        configure({closed, dropping, good}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n", product);
+    }
+
+    testsupport::NginxC m_good;
+    testsupport::HttpFaultC m_fault;
+};
+
+TEST_F(EngineTest, APatternMatchingNothingConnectsNowhere) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    set("SourceFile", file("up/*.none"));
+    set("UploadLocation", m_good.Url("/up/"));
+    EXPECT_EQ(0u, upload());
+    EXPECT_FALSE(contains(log(), "Connecting to upload location"));
+    EXPECT_TRUE(m_good.AccessLog().empty());
+}
+
+TEST_F(EngineTest, AMissingSourceFolderIsOnlyAWarning) {
+    set("SourceFile", file("missing/*.sxi"));
+    set("UploadLocation", "http://127.0.0.1:1/up/");
+    EXPECT_EQ(0u, upload());
+    EXPECT_TRUE(contains(log(), "is not accessible or does not exist")) << log();
+}
+
+TEST_F(EngineTest, CredentialFilesThatCannotBeReadStopBeforeTheNetwork) {
+    write("up/a.sxi", "a");
+    set("SourceFile", file("up/*.sxi"));
+    set("UploadLocation", "http://127.0.0.1:1/up/");
+    set("UploadCredFile", file("missing.cred"));
+    EXPECT_EQ(c_errUplCredFileOpen, upload());
+    write("empty.cred", "");
+    chmod(file("empty.cred").c_str(), 0600);
+    set("UploadCredFile", file("empty.cred"));
+    EXPECT_EQ(c_errUplCredFileEmpty, upload());
+    EXPECT_TRUE(contains(log(), "Failed to open upload credentials file"));
+    EXPECT_TRUE(contains(log(), "as it is empty"));
+    EXPECT_FALSE(contains(log(), "Connecting to upload location"));
+}
+
+TEST_F(EngineTest, FilesGoToTheLocationAndAreRemovedWhenAsked) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood("agent", "secret")) << m_good.Log();
+    write("up/one.sxi", "first");
+    write("up/two.sxi", "second");
+    write("up/log~1.sxi", "tilde");
+    set("SourceFile", file("up/*.sxi"));
+    set("SourceRemove", "true");
+    set("UploadLocation", m_good.Url("/up/"));
+    set("UploadUser", "agent");
+    set("UploadPassword", "secret");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("first", served("/up/one.sxi"));
+    EXPECT_EQ("second", served("/up/two.sxi"));
+    EXPECT_EQ("tilde", served("/up/logx1.sxi"));
+    EXPECT_FALSE(exists("up/one.sxi"));
+    EXPECT_FALSE(exists("up/logx1.sxi"));
+    EXPECT_FALSE(exists("up/log~1.sxi"));
+    EXPECT_EQ(3u, count(log(), "removed from upload directory"));
+    EXPECT_FALSE(contains(log(), "secret")) << "no password in the log";
+    // The engine's changes are gone with its pushed context.
+    EXPECT_EQ("", get("NetworkSpeed"));
+}
+
+TEST_F(EngineTest, ATildeNameIsNotRenamedOverAnExistingFile) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    write("up/log~1.sxi", "tilde");
+    write("up/logx1.sxi", "existing");
+    set("SourceFile", file("up/*.sxi"));
+    set("SourceRemove", "false");
+    set("UploadLocation", m_good.Url("/up/"));
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("existing", served("/up/logx1.sxi"));
+    EXPECT_EQ("tilde", cmntest::readFile(file("up/log~1.sxi"))) << "kept, not sent";
+    EXPECT_TRUE(contains(log(), "without replacing a file")) << log();
+}
+
+TEST_F(EngineTest, TheSecondCredentialPairIsTheRightOne) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood("agent", "secret")) << m_good.Log();
+    write("up/a.sxi", "a");
+    set("SourceFile", file("up/a.sxi"));
+    set("UploadLocation", m_good.Url("/up/"));
+    set("MaxUploadDelay", "1");
+    write("pairs.cred", record("agent", "wrong", c_sDefaultCredFileKey) +
+                            record("agent", "secret", c_sDefaultCredFileKey));
+    chmod(file("pairs.cred").c_str(), 0600);
+    set("UploadCredFile", file("pairs.cred"));
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("a", served("/up/a.sxi"));
+    EXPECT_TRUE(contains(log(), "Try username/password 1 of 2")) << log();
+    EXPECT_TRUE(contains(log(), "Try username/password 2 of 2")) << log();
+    EXPECT_EQ(2u, count(log(), "before beginning upload (random delay)"));
+    EXPECT_FALSE(contains(log(), "secret"));
+}
+
+TEST_F(EngineTest, ARuleFailsOverToTheThirdLocation) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
+    threeLocations();
+    write("up/Inventories/inv.sxi", "inventory");
+    write("up/Inventories/inv.sxi.gz", "compressed");
+    set("UploadRule", "Inventory");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("inventory", served("/up/Inventories/inv.sxi"));
+    EXPECT_EQ("compressed", served("/up/Inventories/inv.sxi.gz"));
+    EXPECT_FALSE(exists("up/Inventories/inv.sxi"));
+    EXPECT_FALSE(exists("up/Inventories/inv.sxi.gz"));
+    const std::string text = log();
+    const size_t closed = text.find("Connecting to upload location 'http://127.0.0.1:");
+    const size_t dropping = text.find("/drop/Inventories'");
+    const size_t good = text.find("Connecting to upload location '" + m_good.Url("/up/Inventories'"));
+    ASSERT_NE(std::string::npos, closed) << text;
+    ASSERT_NE(std::string::npos, dropping) << text;
+    ASSERT_NE(std::string::npos, good) << text;
+    EXPECT_LT(closed, dropping);
+    EXPECT_LT(dropping, good);
+    EXPECT_EQ(2u, count(text, "Upload successful")) << "the plain and the .gz pass";
+
+    // A later upload of the process starts with the location that worked.
+    write("up/Inventories/next.sxi", "next");
+    const size_t before = count(log(), "Connecting to upload location");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ(before + 1, count(log(), "Connecting to upload location"));
+    EXPECT_EQ("next", served("/up/Inventories/next.sxi"));
+}
+
+TEST_F(EngineTest, ALocationWithoutANumericPriorityIsNotTried) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
+    threeLocations("high");
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ(2u, count(log(), "Connecting to upload location")) << log();
+}
+
+TEST_F(EngineTest, ADistributionServerTriesOnlyTheFirstLocation) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
+    threeLocations("10", "CVDPInstallDir=/opt/distribution\n");
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    EXPECT_EQ(c_errUplAllServersFailed, upload()) << log();
+    EXPECT_EQ(1u, count(log(), "Connecting to upload location")) << log();
+    EXPECT_TRUE(contains(log(), "Ignoring failover locations")) << log();
+    EXPECT_TRUE(exists("up/Inventories/inv.sxi"));
+}
+
+TEST_F(EngineTest, EveryLocationFailingKeepsTheFiles) {
+    ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
+    LocationT closed{"Closed"};
+    closed.port = freeLoopbackPort();
+    closed.priority = "1";
+    LocationT dropping{"Dropping"};
+    dropping.port = m_fault.Port();
+    dropping.directory = "/dropbody";
+    dropping.priority = "2";
+    configure({closed, dropping}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    EXPECT_EQ(c_errUplAllServersFailed, upload()) << log();
+    EXPECT_TRUE(exists("up/Inventories/inv.sxi"));
+    EXPECT_TRUE(contains(log(), "has failed to upload a file to all configured upload servers")) << log();
+    EXPECT_TRUE(contains(log(), "ERROR: ")) << log();
+}
+
+TEST_F(EngineTest, NoConfiguredLocation) {
+    configure({}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    EXPECT_EQ(c_errUplNoServers, upload()) << log();
+    EXPECT_TRUE(contains(log(), "No upload servers are configured"));
+}
+
+TEST_F(EngineTest, RulesThatNameNothingSendNothing) {
+    configure({}, "Up=$(ServerLocation)/../x.sxi\nNul=x\n");
+    write("up/a.sxi", "a");
+    struct CaseT {
+        const char* rule;
+        const char* value;
+    } cases[] = {{"Up", ""}, {"Missing", ""}, {"Given", "$(ServerLocation)/a/../../x.sxi"}};
+    for (const CaseT& c : cases) {
+        set("UploadRule", c.rule);
+        set("UploadRuleValue", c.value);
+        EXPECT_EQ(c_errUplBadRule, upload()) << c.rule;
+        EXPECT_TRUE(contains(log(), std::string("ERROR: Rule '") + c.rule + "' is invalid")) << c.rule;
+    }
+    EXPECT_TRUE(exists("up/a.sxi"));
+    EXPECT_FALSE(contains(log(), "Will attempt to upload"));
+}
+
+TEST_F(EngineTest, AnUndecryptableStoredPasswordSkipsItsLocation) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    LocationT broken{"Broken"};
+    broken.port = m_good.Port();
+    broken.directory = "/broken";
+    broken.priority = "1";
+    broken.password = "!A2bm90IGEgY2lwaGVydGV4dA==";
+    LocationT good{"Good"};
+    good.port = m_good.Port();
+    good.priority = "2";
+    configure({broken, good}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_TRUE(contains(log(), "Failed to decrypt upload password 'Broken'")) << log();
+    EXPECT_FALSE(contains(log(), "bm90IGEgY2lwaGVydGV4dA")) << "the stored text is not logged";
+    EXPECT_FALSE(isServed("/broken"));
+    EXPECT_EQ("inventory", served("/up/Inventories/inv.sxi"));
+    for (const std::string& line : m_good.AccessLog()) EXPECT_FALSE(contains(line, "/broken")) << line;
+}
+
+TEST_F(EngineTest, ExplicitLocationsReplaceTheConfiguredOnes) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    LocationT configured{"Configured"};
+    configured.port = m_good.Port();
+    configured.directory = "/configured";
+    configured.priority = "1";
+    configure({configured}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    const std::string closed = "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/first";
+    set("UploadLocation", closed + " ; " + m_good.Url("/second"));
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("inventory", served("/second/Inventories/inv.sxi"));
+    EXPECT_FALSE(isServed("/configured"));
+    EXPECT_EQ(2u, count(log(), "Connecting to upload location")) << log();
+}
+
+TEST_F(EngineTest, WaitingLogFilesOfTheRulesKind) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    LocationT good{"Good"};
+    good.port = m_good.Port();
+    good.priority = "1";
+    configure({good}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    mkdir(file("t").c_str(), 0700);
+    write("t/a.sxi", "log a");
+    write("t/b.log", "log b");
+    write("t/target.sxi", "not mine to send");
+    ASSERT_EQ(0, symlink(file("t/target.sxi").c_str(), file("t/link.sxi").c_str()));
+    const std::string list =
+        file("t/a.sxi") + "|" + file("t/b.log") + "|" + file("t/gone.sxi") + "|" + file("t/link.sxi");
+    set("TempLogFiles", list);
+    set("UploadRule", "Inventory");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("log a", served("/up/Inventories/a.sxi"));
+    EXPECT_FALSE(exists("t/a.sxi"));
+    EXPECT_TRUE(exists("t/b.log"));
+    EXPECT_TRUE(exists("t/link.sxi"));
+    EXPECT_TRUE(exists("t/target.sxi"));
+    EXPECT_FALSE(isServed("/up/Inventories/link.sxi"));
+    const std::string kept = file("t/b.log") + "|" + file("t/link.sxi");
+    EXPECT_EQ(kept, get("TempLogFiles")) << "propagated out of the pushed context";
+    EXPECT_TRUE(contains(cmntest::readFile(file("HKEY_CURRENT_USER.ini")), kept))
+        << cmntest::readFile(file("HKEY_CURRENT_USER.ini"));
+}
+
+}  // namespace
