@@ -57,6 +57,8 @@ ErrorT RemoteFileListerC::listAll(FileListSinkI* sink) {
         for (char& c : path) {
             if (c == '\\') c = '/';
         }
+        // The canonical form keeps a trailing '/' after a short folder name.
+        if (path.size() > 1 && path.back() == '/') path.pop_back();
         result = net_p->ListDir(path.c_str(), &wrapper);
     }
     net_p->ChangeDir(before.empty() ? "/" : before.c_str());

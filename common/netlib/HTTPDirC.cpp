@@ -56,6 +56,14 @@ ErrorT lodge(ErrorT code, const char* text, const char* arg) {
 
 ErrorT lodgeSystem() { return NetDirC::LodgeError(EventStreamC::LastError(), nullptr); }
 
+// A collection's path with its trailing '/': nginx refuses MKCOL and DELETE
+// of a folder named without one (409), Apache takes both.
+std::string collection(const char* dir) {
+    std::string d = dir != nullptr ? dir : "";
+    if (d.empty() || d.back() != '/') d += '/';
+    return d;
+}
+
 // The operating-system error of a local file; a failure without errno is
 // recorded as 0xE05003EA.
 ErrorT lodgeLocal(ErrorT code, const char* text, const char* path) {
@@ -225,13 +233,17 @@ ErrorT HTTPDirC::RunMethod(CommandT command, const char* name) {
 }
 
 ErrorT HTTPDirC::MakeDir(const char* dir) {
-    if (RunMethod(CmdMkcol, dir) != 0) return lodge(c_errDirMakeDir, c_textMakeDir, dir);
+    if (RunMethod(CmdMkcol, collection(dir).c_str()) != 0) {
+        return lodge(c_errDirMakeDir, c_textMakeDir, dir);
+    }
     AddDir(dir);
     return 0;
 }
 
 ErrorT HTTPDirC::RemoveDir(const char* dir, BooleanT) {
-    if (RunMethod(CmdDelete, dir) != 0) return lodge(c_errDirRemoveDir, c_textRemoveDir, dir);
+    if (RunMethod(CmdDelete, collection(dir).c_str()) != 0) {
+        return lodge(c_errDirRemoveDir, c_textRemoveDir, dir);
+    }
     DeleteDir(dir);
     return 0;
 }

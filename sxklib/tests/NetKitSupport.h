@@ -108,8 +108,8 @@ public:
         if (it == tree.end()) return 0;
         for (const std::string& e : it->second) {
             const bool folder = !e.empty() && e.back() == '/';
-            FileNameC* name = new FileNameC(StringC(
-                (folder ? e.substr(0, e.size() - 1) : e).c_str(), StringC::CC_SYS8));
+            const std::string n = folder ? e.substr(0, e.size() - 1) : e;
+            FileNameC* name = new FileNameC(StringC(n.data(), n.size(), StringC::CC_UTF8));
             if (folder) {
                 sink->addDir(name);
             } else {

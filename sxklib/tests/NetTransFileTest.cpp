@@ -65,8 +65,8 @@ protected:
         m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, nullptr, nullptr));
     }
     void TearDown() override {
-        kittest::dropNetworkLeftovers();
         m_net.reset();
+        kittest::dropNetworkLeftovers();
         std::filesystem::remove_all(m_dir);
         ErrBufFixture::TearDown();
     }

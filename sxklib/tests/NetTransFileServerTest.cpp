@@ -1,0 +1,148 @@
+// The transfer facade and the remote lister against real servers on
+// loopback: nginx WebDAV (open, with Basic, with a location answering 500)
+// and vsftpd.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "NetKitSupport.h"
+#include "common/testsupport/ErrBufFixture.h"
+#include "common/testsupport/ErrorRecords.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/VsftpdC.h"
+#include "sxklib/SxkNetErrors.h"
+#include "sxklib/SxkNetFileListSinkC.h"
+#include "sxklib/SxkNetTransFileC.h"
+
+namespace {
+
+StringC s(const std::string& t) { return StringC(t.c_str(), StringC::CC_SYS8); }
+
+std::set<std::string> names(FileNameArrayC* list) {
+    std::set<std::string> n;
+    for (size_t i = 0; i < list->size(); ++i) n.insert(kittest::text((*list)[i]));
+    return n;
+}
+
+class NetTransFileServerTest : public testsupport::ErrBufFixture {
+protected:
+    void SetUp() override {
+        ErrBufFixture::SetUp();
+        m_dir = kittest::makeTempDir("kitsrv");
+        ASSERT_FALSE(m_dir.empty());
+        kittest::writeFile(m_dir + "/tree/a.txt", "alpha");
+        kittest::writeFile(m_dir + "/tree/sub/b.txt", "bravo");
+        kittest::writeFile(m_dir + "/tree/sub/deeper/c.txt", std::string(40000, 'c'));
+        m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, nullptr, nullptr));
+    }
+    void TearDown() override {
+        m_net.reset();
+        kittest::dropNetworkLeftovers();
+        std::filesystem::remove_all(m_dir);
+        ErrBufFixture::TearDown();
+    }
+    // Send the tree, list it back, remove it: the same on every server.
+    void roundTrip(const std::string& remote, const std::string& served) {
+        EXPECT_EQ(3, m_net->SendDir(remote.c_str(), (m_dir + "/tree").c_str(), true))
+            << testsupport::lastText();
+        EXPECT_EQ("bravo", kittest::readFile(served + "/sub/b.txt"));
+        EXPECT_EQ(std::string(40000, 'c'), kittest::readFile(served + "/sub/deeper/c.txt"));
+        EXPECT_TRUE(m_net->SendFile(remote.c_str(), (m_dir + "/tree/a.txt").c_str(), "again.txt",
+                                    true));
+        EXPECT_EQ("alpha", kittest::readFile(served + "/again.txt"));
+        SxkNetFileListSinkC sink;
+        EXPECT_EQ(0u, m_net->ListDir(s(remote), StringC(), &sink, true)) << testsupport::lastText();
+        EXPECT_EQ((std::set<std::string>{"a.txt", "again.txt", "sub/b.txt", "sub/deeper/c.txt"}),
+                  names(sink.GetFileList()));
+        EXPECT_EQ((std::set<std::string>{"sub", "sub/deeper"}), names(sink.GetDirectoryList()));
+        EXPECT_EQ(0u, m_net->RetrieveFile((remote + "/sub/b.txt").c_str(),
+                                          (m_dir + "/back.txt").c_str()));
+        EXPECT_EQ("bravo", kittest::readFile(m_dir + "/back.txt"));
+        EXPECT_EQ(0u, m_net->RemoveDir(s(remote), StringC(), true, false)) << testsupport::lastText();
+        EXPECT_FALSE(std::filesystem::exists(served));
+        EXPECT_TRUE(testsupport::recordedCodes().empty()) << testsupport::lastText();
+    }
+    std::string m_dir;
+    std::unique_ptr<SxkNetTransFileC> m_net;
+};
+
+TEST_F(NetTransFileServerTest, WebDavOnNginx) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("nginx-dav-ext");
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.locations = "location /fail/ { return 500; }\n";
+    ASSERT_TRUE(web.Start(o)) << web.Log();
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "http"));
+    roundTrip("/up/tree", web.Root() + "/up/tree");
+    // A location answering 500: the first file fails, the walk stops there.
+    buf()->reset();
+    EXPECT_EQ(0, m_net->SendDir("/fail/x", (m_dir + "/tree").c_str(), true));
+    EXPECT_EQ(c_errSxkRemoteDir, testsupport::lastCode());
+    size_t puts = 0;
+    for (const std::string& line : web.AccessLog(1)) {
+        if (line.find("/fail/") != std::string::npos && line.find(" PUT ") != std::string::npos) {
+            ++puts;
+        }
+    }
+    EXPECT_EQ(0u, puts);
+    // Sending a single file there: the copy's failure under the facade's code.
+    buf()->reset();
+    EXPECT_FALSE(m_net->SendFile("/fail", (m_dir + "/tree/a.txt").c_str(), "a.txt", true));
+    EXPECT_EQ(c_errSxkTransfer, testsupport::lastCode());
+    EXPECT_GE(buf()->count(), 2u);
+}
+
+TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("nginx-dav-ext");
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.user = "agent";
+    o.password = "s3cret";
+    ASSERT_TRUE(web.Start(o)) << web.Log();
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "agent", "s3cret", "http"));
+    EXPECT_TRUE(m_net->SendFile("/in", (m_dir + "/tree/a.txt").c_str(), "a.txt", true))
+        << testsupport::lastText();
+    EXPECT_EQ("alpha", kittest::readFile(web.Root() + "/in/a.txt"));
+    bool asUser = false;
+    for (const std::string& line : web.AccessLog(1)) {
+        if (line.find("PUT /in/a.txt 201 agent") != std::string::npos) asUser = true;
+    }
+    EXPECT_TRUE(asUser);
+    // A wrong password: refused, and the failure is the result.
+    buf()->reset();
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "agent", "wrong", "http"));
+    EXPECT_FALSE(m_net->SendFile("/in", (m_dir + "/tree/a.txt").c_str(), "b.txt", true));
+    EXPECT_NE(0u, testsupport::lastCode());
+    EXPECT_FALSE(std::filesystem::exists(web.Root() + "/in/b.txt"));
+}
+
+TEST_F(NetTransFileServerTest, FtpOnVsftpd) {
+    DAEMON_REQUIRED("vsftpd");
+    testsupport::VsftpdC ftp;
+    ASSERT_TRUE(ftp.Start()) << ftp.Log() << ftp.ErrorLog();
+    ASSERT_TRUE(m_net->ConnectOpen(ftp.Url("").c_str(), "", "", "ftp")) << testsupport::lastText();
+    EXPECT_EQ(NET_PROTOCOL_FTP, m_net->m_Protocol);
+    roundTrip("/upload/tree", ftp.Upload() + "/tree");
+    // A folder the server says is not there (550) counts as removed.
+    buf()->reset();
+    EXPECT_EQ(0u, m_net->RemoveDir(s("/upload/never"), StringC(), true, false));
+    // The facade's rename fails on FTP (no rename there).
+    EXPECT_NE(0u, m_net->RenameDir(s("/upload/a"), s("/upload/b"), false));
+}
+
+TEST_F(NetTransFileServerTest, ConnectionRefused) {
+    // An FTP location that nobody serves: the connection fails at once.
+    const int port = testsupport::freeLoopbackPort();
+    EXPECT_FALSE(m_net->ConnectOpen(("ftp://127.0.0.1:" + std::to_string(port)).c_str(), "", "",
+                                    "ftp"));
+    EXPECT_EQ(c_errSxkConnect, testsupport::lastCode());
+    EXPECT_EQ("Error while attempting to connect to remote host", testsupport::lastText());
+    EXPECT_FALSE(m_net->Connected());
+}
+
+}  // namespace
