@@ -231,6 +231,27 @@ TEST_F(FtpControlTest, UrlDownloadsLogInWithTheUrlsCredential) {
     get->Destroy();
 }
 
+// A user name without a password is no credential: the login is anonymous
+// (the server's command log shows which user logged in).
+TEST_F(FtpControlTest, UrlDownloadsWithAUserNameOnlyLogInAnonymously) {
+    DAEMON_REQUIRED("pyftpdlib");
+    testsupport::PyFtpC server;
+    ASSERT_TRUE(server.Start("agent", "s3cret")) << server.Log();
+    ASSERT_TRUE(cmntest::writeFile(server.Root() + "/a.txt", "public"));
+    std::string at = server.Url("/a.txt");
+    at.insert(strlen("ftp://"), "agent@");
+    URLC url(at.c_str(), nullptr);
+    TransferWatcherC watcher;
+    URLGetC* get = new URLGetC(&url, &watcher, &m_param, nullptr);
+    ASSERT_EQ(get->ErrorCode(), 0u) << server.Log();
+    awaitDownload(watcher);
+    EXPECT_EQ(watcher.m_in, "public") << server.Log();
+    get->Destroy();
+    const std::string sent = server.Commands();
+    EXPECT_NE(sent.find("USER anonymous\n"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("USER agent"), std::string::npos) << sent;
+}
+
 TEST(FtpControl, BoundDownloadPaths) {
     EXPECT_EQ(ftp_GetPath("/dir/%41%00x"), "dir/A%00x");
     EXPECT_EQ(ftp_GetPath("/pub/a%20b.txt"), "pub/a b.txt");
