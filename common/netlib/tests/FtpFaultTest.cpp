@@ -126,6 +126,19 @@ TEST_F(FtpFaultTest, RestRefusedTurnsRestartsOff) {
     EXPECT_EQ(retrs, 1u);
 }
 
+// A greeting of three lines is one reply: the login follows it.
+TEST_F(FtpFaultTest, AThreeLineGreeting) {
+    DAEMON_REQUIRED("pyftpdlib");
+    testsupport::PyFtpC server;
+    ASSERT_TRUE(server.Start("agent", "s3cret", "greeting-3")) << server.Log();
+    FTPDirC dir(server.Url("/").c_str(), &m_param);
+    ASSERT_EQ(dir.Open(), 0) << server.Log();
+    const std::vector<std::string> sent = lines(server.Commands());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "USER anonymous");
+    EXPECT_EQ(dir.m_sDir, "/");
+}
+
 // SIZE refused: the size comes from the STAT listing, and a download whose
 // bytes match it succeeds.
 TEST_F(FtpFaultTest, SizeRefusedAsksStat) {

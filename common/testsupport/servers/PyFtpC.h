@@ -15,6 +15,7 @@
 //   "short-retr"  announces the file's size, sends half of it, answers 226
 //   "rest-502"    answers REST with 502
 //   "size-550"    answers SIZE with 550 (STAT still lists the file)
+//   "greeting-3"  greets with three lines, two of them "220-"
 // Every command line the server reads (PASS's argument as ****) is
 // appended to Commands().
 //
@@ -107,6 +108,8 @@ class Handler(FTPHandler):
             self.respond("421 Service not available, closing control connection.")
             self.close_when_done()
             return
+        if fault == "greeting-3":
+            self.push("220-Scripted server\r\n220-for the transfer tests\r\n")
         FTPHandler.handle(self)
 
     def ftp_RETR(self, file):
