@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/netlib/bench/UploadBenchSupport.h"
 #include "common/testsupport/servers/NginxC.h"
 
 namespace {
@@ -23,9 +24,7 @@ using testsupport::NginxC;
 
 struct SetupT {
     NginxC web;
-    std::string big;
-    std::vector<std::string> small;
-    std::string curlList;  // "{f1,f2,...}"
+    uploadbench::FilesT files;
     bool ok = false;
 };
 
@@ -33,45 +32,13 @@ SetupT& setup() {
     static SetupT* s = [] {
         SetupT* t = new SetupT;
         t->ok = t->web.Start();
-        t->big = t->web.Dir() + "/big.bin";
-        {
-            std::ofstream out(t->big, std::ios::binary);
-            std::string block(1 << 20, '\0');
-            for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31);
-            for (int i = 0; i < 512; ++i) out << block;
-        }
-        const std::string dir = t->web.Dir() + "/small";
-        mkdir(dir.c_str(), 0755);
-        t->curlList = "{";
-        for (int i = 0; i < 1000; ++i) {
-            const std::string f = dir + "/f" + std::to_string(i) + ".xml";
-            std::ofstream(f) << std::string(2048, 'x');
-            t->small.push_back(f);
-            t->curlList += (i ? "," : "") + f;
-        }
-        t->curlList += "}";
+        t->files = uploadbench::makeFiles(t->web.Dir());
         return t;
     }();
     return *s;
 }
 
-// Runs argv, waits, and returns its exit status; peak RSS in KB into rss.
-int run(const std::vector<std::string>& argv, long* rss) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> a;
-        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        freopen("/dev/null", "w", stdout);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage ru = {};
-    wait4(pid, &status, 0, &ru);
-    *rss = ru.ru_maxrss;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using uploadbench::run;
 
 void measure(benchmark::State& state, const std::vector<std::string>& argv, double bytes) {
     SetupT& s = setup();
@@ -98,20 +65,20 @@ void measure(benchmark::State& state, const std::vector<std::string>& argv, doub
 }
 
 void BM_NetlibPut512MB(benchmark::State& state) {
-    measure(state, {NETLIB_TRANSFER, "put", setup().big, setup().web.Url("/big/")}, 512.0 * 1048576);
+    measure(state, {NETLIB_TRANSFER, "put", setup().files.big, setup().web.Url("/big/")}, 512.0 * 1048576);
 }
 void BM_CurlPut512MB(benchmark::State& state) {
-    measure(state, {"curl", "-s", "-f", "-T", setup().big, setup().web.Url("/big/")}, 512.0 * 1048576);
+    measure(state, {"curl", "-s", "-f", "-T", setup().files.big, setup().web.Url("/big/")}, 512.0 * 1048576);
 }
 
 void BM_NetlibPut1000Files(benchmark::State& state) {
     std::vector<std::string> argv = {NETLIB_TRANSFER, "put"};
-    argv.insert(argv.end(), setup().small.begin(), setup().small.end());
+    argv.insert(argv.end(), setup().files.small.begin(), setup().files.small.end());
     argv.push_back(setup().web.Url("/many/"));
     measure(state, argv, 2048.0 * 1000);
 }
 void BM_CurlPut1000Files(benchmark::State& state) {
-    measure(state, {"curl", "-s", "-f", "-T", setup().curlList, setup().web.Url("/many/")}, 2048.0 * 1000);
+    measure(state, {"curl", "-s", "-f", "-T", setup().files.curlList, setup().web.Url("/many/")}, 2048.0 * 1000);
 }
 
 BENCHMARK(BM_NetlibPut512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
