@@ -28,7 +28,7 @@ constexpr ErrorT c_errWriterNotGzip = 0xE06B0386;  // the stream is not gzip
 
 class lki_FileWriterC : public lki_FileWriterI {
 public:
-    static const size_t c_nOutBufLen = 4096;
+    static constexpr size_t c_nOutBufLen = 4096;
 
     // A null path gives a writer that only counts, digests and reports
     // progress. None of the interactions is owned; each may be null.

@@ -15,7 +15,15 @@
 #include "ngilib/ngi_InformInteractionI.h"
 #include "ngilib/ngi_ProgressInteractionI.h"
 #include "ngilib/ngi_QueryInteractionI.h"
+#include "ngilib/ngi_InteractionManagerI.h"
 #include "ngilib/ngi_StringManagerC.h"
+#include "common/cmnlib/tests/ForkChild.h"
+#include "common/netlib/StreamRegistryC.h"
+#include "envlib/SxlEnvParamI.h"
+#include "envlib/env_EnvOptsC.h"
+#include "envlib/tests/EnvTestSupport.h"
+#include "lkilib/lki_FileRetrieverC.h"
+#include "loglib/log_LogManagerC.h"
 
 namespace lkitest {
 
@@ -147,6 +155,72 @@ public:
     std::vector<std::pair<std::string, std::string>> m_asked;  // resource, message
     std::vector<std::string> m_removed;
     int m_resets = 0;
+};
+
+// Hands out the recording interactions; counts the calls that balance.
+class RecordingManagerC : public ngi_InteractionManagerI {
+public:
+    ngi_InteractionI* ObtainObject(unsigned long p_Id) override {
+        ++m_obtained;
+        if (p_Id == ngi_ProgressInteractionI::ClassId()) return m_progress;
+        if (p_Id == ngi_QueryInteractionI::ClassId()) return m_query;
+        if (p_Id == ngi_AuthRequestInteractionI::ClassId()) return m_auth;
+        --m_obtained;
+        return nullptr;
+    }
+    void ReleaseObject(ngi_InteractionI*) override { ++m_released; }
+    ngi_ImageInteractionI* ObtainImageInteraction(ngi_ImageTypeT) override { return nullptr; }
+    void ReleaseImageInteraction(ngi_ImageTypeT) override {}
+    ngi_StringManagerI* ObtainStringManager() override {
+        ++m_strings;
+        return &m_stringMgr;
+    }
+    void ReleaseStringManager() override { --m_strings; }
+    void Flush() override { ++m_flushes; }
+    ngi_UserInteractionLevelT GetInteractionLevel() override { return UI_LEVEL_DEFAULT; }
+    void ProcessMessage(void*) override {}
+
+    ngi_StringManagerC m_stringMgr;
+    ngi_ProgressInteractionI* m_progress = nullptr;
+    ngi_QueryInteractionI* m_query = nullptr;
+    ngi_AuthRequestInteractionI* m_auth = nullptr;
+    int m_obtained = 0;
+    int m_released = 0;
+    int m_strings = 0;
+    int m_flushes = 0;
+};
+
+// A task environment of its own, the log going to a file of a fresh
+// directory, and the network layer started for the retriever.
+class RetrievalFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log_LogManagerC::ReleaseInstance(true);
+        set("LogFile", m_dir.file("retrieval.log"));
+        set("LogModules", "default");
+        set("LogLevel", "A-z");
+        set("LogFlags", "0");
+        set("UserInteractionLevel", "Full");
+        ASSERT_TRUE(lki_FileRetrieverC::Initialize());
+        StreamRegistryC::SetCancelled(false);
+    }
+    void TearDown() override {
+        lki_FileRetrieverC::Terminate();
+        StreamRegistryC::SetCancelled(false);
+        log_LogManagerC::ReleaseInstance(true);
+    }
+    void set(const std::string& p_Name, const std::string& p_Value) {
+        SXContextC::Current().GetEnv().Get(env_EnvOptsC(StringC(p_Name.c_str(), StringC::CC_UTF8), 0))
+            .Set(StringC(p_Value.c_str(), StringC::CC_UTF8));
+    }
+    std::string log() {
+        log_LogManagerC::ReleaseInstance(true);
+        return cmntest::readFile(m_dir.file("retrieval.log"));
+    }
+    bool logged(const std::string& p_Text) { return log().find(p_Text) != std::string::npos; }
+
+    cmntest::TempDirT m_dir;
+    envtest::ContextChainT m_contexts{1};
 };
 
 }  // namespace lkitest

@@ -112,11 +112,13 @@ void URLDumpC::Open(const char* p_sUrl, const char* p_sContext, ByteRangesI* p_p
     }
     m_oParams.byte_ranges = p_poRanges;
     sxkAuthoriserC::AddCredentialFromURL(*m_poUrl);
+    m_nLastError = 0;
     m_poStream = new URLGetC(m_poUrl, this, &m_oParams, nullptr);
     if (m_poStream->ErrorCode() != 0) {
         const ErrorT error = m_poStream->ErrorCode();
         EndStream();
-        ReportError(error);
+        // The stream may have told its error already while it was made.
+        if (m_nLastError == 0) ReportError(error);
         return;
     }
     const StringC lastModified = m_poFile != nullptr ? m_poFile->LastModified() : StringC();

@@ -31,8 +31,8 @@ constexpr ErrorT c_errDumpBadURL = 0xE0500006;  // the URL cannot be retrieved
 // Slot order: destructor, Observe, Watching, Open, Close.
 class URLDumpC : public StreamWatcherC {
 public:
-    static const size_t c_nBufLen = 16384;
-    static const int c_nWatchMask = 115;  // connect, read, error, close, report
+    static constexpr size_t c_nBufLen = 16384;
+    static constexpr int c_nWatchMask = 115;  // connect, read, error, close, report
 
     // None of the pointers is owned; p_poFile must outlive the object.
     URLDumpC(lki_FileWriterI* p_poFile, ngi_AuthRequestInteractionI* p_poAuth, ngi_InformInteractionI* p_poInform,
