@@ -85,7 +85,7 @@ TEST(RetrieverLayout, CanSwitchServerBase) {
 TEST_F(RetrieverTest, ASuccessfulRetrievalIsLoggedAndEndsTheProgress) {
     const std::string dest = m_dir.file("app.bin");
     EXPECT_EQ(retrieve("/app.bin", dest), FIL_RET_SUCCESS);
-    EXPECT_EQ(readFile(dest), m_data);
+    EXPECT_TRUE(readFile(dest) == m_data);
     EXPECT_STREQ(m_retriever.MIME(), "application/octet-stream");
     EXPECT_EQ(m_retriever.GetLastError(), 0);
     EXPECT_TRUE(m_progress.called("SetCancelAction set"));

@@ -19,6 +19,9 @@
 #include "ngilib/ngi_ProgressInteractionI.h"
 #include "ngilib/ngi_QueryInteractionI.h"
 #include "ngilib/ngi_StringManagerI.h"
+#include "sxklib/HTTPKerberosAuthoriserC.h"
+#include "sxklib/NTLMAuthoriserC.h"
+#include "sxklib/NTLMShareAuthoriserC.h"
 #include "sxklib/SXContextC.h"
 #include "sxklib/kit/sxkAuthoriserC.h"
 
@@ -66,6 +69,14 @@ URLDumpC::URLDumpC(lki_FileWriterI* p_poFile, ngi_AuthRequestInteractionI* p_poA
       m_nLastError(0) {
     m_poBasicAuth = new sxkAuthoriserC(p_poAuth, p_poStringMgr);
     m_oParams.AddAuthoriser(m_poBasicAuth, ITEM_NON_DELETABLE);
+    // The platform schemes stand aside (no security service here), so a
+    // challenge falls back to Basic. Kerberos exists only on Windows.
+    m_poNTLMAuth = new NTLMAuthoriserC(m_poBasicAuth);
+    m_oParams.AddAuthoriser(m_poNTLMAuth, ITEM_NON_DELETABLE);
+    if (SXContextC::IsService()) {
+        m_poNTLMShareAuth = new NTLMShareAuthoriserC();
+        m_oParams.AddAuthoriser(m_poNTLMShareAuth, ITEM_NON_DELETABLE);
+    }
     // The buffer first holds the user agent, then serves as the read buffer.
     m_pBuf = new char[m_nBufLen];
     std::snprintf(m_pBuf, m_nBufLen, "%s/%s", "Meridane", "12.2");
@@ -80,6 +91,11 @@ URLDumpC::~URLDumpC() {
     if (m_poStream != nullptr && !m_bEnded && m_poFile != nullptr) m_poFile->Error(nullptr);
     Close();
     m_oParams.auth_list.Remove(m_poBasicAuth);
+    m_oParams.auth_list.Remove(m_poNTLMAuth);
+    if (m_poNTLMShareAuth != nullptr) m_oParams.auth_list.Remove(m_poNTLMShareAuth);
+    delete m_poKerbAuth;
+    delete m_poNTLMShareAuth;
+    delete m_poNTLMAuth;
     delete m_poBasicAuth;
     delete m_poUrl;
     delete[] m_sUrl;

@@ -3,6 +3,7 @@
 // the message of its kind, under a heading that names the message.
 #include <string>
 
+#include "common/netlib/OpenSSLStreamC.h"
 #include "common/string/api/Sys8C.h"
 #include "lkilib/lki_FileWriterI.h"
 #include "loglib/log_LogManagerC.h"
@@ -36,12 +37,6 @@ const char c_textTlsDetail[] = "{Re}OpenSSL error 0x%1$lX: %2$s";
 const char c_textOtherDetail[] = "{Re}0x%1$lX Unrecognized system error";
 const char c_textErrorWord[] = "{e}Error";
 
-// The TLS layer's text of a TLS error code.
-std::string tlsText(ErrorT p_Code) {
-    (void)p_Code;
-    return std::string();
-}
-
 int setOf(ErrorT p_Code) { return static_cast<int>((p_Code >> 16) & 0xFFF); }
 int numberOf(ErrorT p_Code) { return static_cast<int>(p_Code & 0xFFFF); }
 
@@ -64,7 +59,7 @@ void URLDumpC::ReportError(ErrorT err_code) {
         if (set == c_setNetwork) {
             detail = m_poStringMgr->FormOutputString(nullptr, set, number, c_textNetworkDetail, number);
         } else if (set == c_setTls) {
-            const std::string tls = tlsText(err_code);
+            const std::string tls = OpenSSLStreamC::GetErrorString(err_code);
             detail = m_poStringMgr->FormOutputString(nullptr, err_code, c_textTlsDetail,
                                                      static_cast<unsigned long>(number), tls.c_str());
         } else {

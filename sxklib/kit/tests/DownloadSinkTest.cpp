@@ -17,7 +17,10 @@
 #include "common/netlib/URLC.h"
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
+#include "common/netlib/OpenSSLStreamC.h"
+#include "common/openssl/proxy/OpenSSLI.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/TestCaC.h"
 #include "common/testsupport/servers/VsftpdC.h"
 #include "lkilib/lki_FileWriterC.h"
 #include "lkilib/tests/RetrievalTestSupport.h"
@@ -100,6 +103,8 @@ class DownloadSinkTest : public lkitest::RetrievalFixture {
 protected:
     void SetUp() override {
         lkitest::RetrievalFixture::SetUp();
+        // Before anything asks for the TLS module (it is loaded once).
+        getOpenSSL(1)->SetLibraryPath(KIT_TLS_MODULE_DIR);
         // Nothing known yet: the announced length becomes the maximum.
         m_progress.ngi_ProgressInteractionI::SetProgressMax(0);
         m_data = sample(300000);
@@ -149,7 +154,7 @@ TEST_F(DownloadSinkTest, AFileArrivesWholeWithItsTypeAndLength) {
     const std::string dest = m_dir.file("a.bin");
     EXPECT_EQ(download(m_web.Url("/a.bin"), dest), 0);
     EXPECT_TRUE(m_success);
-    EXPECT_EQ(readFile(dest), m_data);
+    EXPECT_TRUE(readFile(dest) == m_data);
     EXPECT_EQ(m_total, 300000u);
     EXPECT_EQ(m_type, "application/octet-stream");
     EXPECT_TRUE(m_inform.m_reports.empty());
@@ -291,6 +296,54 @@ TEST_F(DownloadSinkTest, FtpDownloadsAndFtpUrlsAddNoCredential) {
     EXPECT_EQ(md5sum(dest), md5sum(ftp.Root() + "/f.bin"));
 }
 
+class TlsDownloadTest : public DownloadSinkTest {
+protected:
+    void SetUp() override {
+        DownloadSinkTest::SetUp();
+        ASSERT_TRUE(OpenSSLStreamC::IsSupported());
+        ASSERT_TRUE(m_ca.Make()) << m_ca.Log();
+        ASSERT_TRUE(writeFile(m_tls.Root() + "/s.bin", m_data));
+        testsupport::NginxOptionsT o;
+        o.dav = false;
+        o.cert = m_ca.Chain("good");
+        o.key = m_ca.Key("good");
+        ASSERT_TRUE(m_tls.Start(o)) << m_tls.Log() << m_tls.ErrorLog();
+        set("CheckCertificateRevocation", "false");
+        m_url = "https://localhost:" + std::to_string(m_tls.Port()) + "/s.bin";
+    }
+    testsupport::NginxC m_crls;
+    testsupport::TestCaC m_ca{m_crls.Port()};
+    testsupport::NginxC m_tls;
+    std::string m_url;
+};
+
+TEST_F(TlsDownloadTest, ATrustedServerDeliversAndAnUntrustedOneIsReported) {
+    set("SSLCACertificateFile", m_ca.CaBundle());
+    EXPECT_EQ(download(m_url, m_dir.file("s1")), 0);
+    EXPECT_TRUE(m_success);
+    EXPECT_TRUE(readFile(m_dir.file("s1")) == m_data);
+
+    // A server whose certificate no trusted authority signed.
+    testsupport::NginxC untrusted;
+    ASSERT_TRUE(writeFile(untrusted.Root() + "/s.bin", m_data));
+    testsupport::NginxOptionsT o;
+    o.dav = false;
+    o.cert = m_ca.Chain("selfsigned");
+    o.key = m_ca.Key("selfsigned");
+    ASSERT_TRUE(untrusted.Start(o)) << untrusted.ErrorLog();
+    ASSERT_TRUE(writeFile(m_dir.file("old"), "old"));
+    const ErrorT error = download("https://localhost:" + std::to_string(untrusted.Port()) + "/s.bin", m_dir.file("old"));
+    EXPECT_NE(error, 0);
+    EXPECT_FALSE(m_success);
+    EXPECT_EQ(readFile(m_dir.file("old")), "old");
+    ASSERT_EQ(m_inform.m_reports.size(), 1u);
+    EXPECT_EQ(m_inform.m_reports[0].m_code, error);
+    EXPECT_EQ(m_inform.m_reports[0].m_heading, "Error (s107m858)");
+    EXPECT_EQ(static_cast<int>((error >> 16) & 0xFFF), 443) << std::hex << error;
+    EXPECT_NE(m_inform.m_reports[0].m_text.find("OpenSSL error 0x"), std::string::npos)
+        << m_inform.m_reports[0].m_text.substr(0, 300);
+}
+
 class BasicRealmTest : public DownloadSinkTest {
 protected:
     void SetUp() override {
@@ -317,7 +370,7 @@ TEST_F(BasicRealmTest, AnHttpUrlWithCredentialsAsksNothing) {
     EXPECT_TRUE(m_success);
     EXPECT_TRUE(m_auth.m_asked.empty());
     EXPECT_EQ(storedCredentials(), before + 1);
-    EXPECT_EQ(readFile(m_dir.file("p1")), m_data);
+    EXPECT_TRUE(readFile(m_dir.file("p1")) == m_data);
     EXPECT_EQ(log().find("right"), std::string::npos) << "no password in the log";
 }
 
@@ -330,7 +383,7 @@ TEST_F(BasicRealmTest, TheUserIsAskedAgainAfterARejection) {
     EXPECT_EQ(m_auth.m_asked[0].second, "Please enter your authentication details.");
     EXPECT_EQ(m_auth.m_asked[1].second, "The authentication details you supplied\nare incorrect. Please try again.");
     EXPECT_EQ(m_auth.m_removed, std::vector<std::string>{m_resource});
-    EXPECT_EQ(readFile(m_dir.file("p2")), m_data) << "no 401 page in the file";
+    EXPECT_TRUE(readFile(m_dir.file("p2")) == m_data) << "no 401 page in the file";
 
     // The answer is kept for the process: the next retrieval asks nothing.
     m_auth.m_asked.clear();
