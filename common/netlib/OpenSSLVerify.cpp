@@ -128,6 +128,7 @@ std::string OpenSSLStreamC::GetErrorString(ErrorT code) {
         const char* text = ossl::X509_verify_cert_error_string(static_cast<long>(n & 0x3FF));
         return text != nullptr ? text : std::string();
     }
+    ossl::SSL_load_error_strings();  // once; the texts may be asked before any stream
     // The code keeps the reason alone; most come from the TLS library
     // (library 20 in OpenSSL's packing), the rest are common reasons.
     const char* text = ossl::ERR_reason_error_string((20UL << 23) | n);

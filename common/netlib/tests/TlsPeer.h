@@ -1,8 +1,9 @@
 // A TLS server in the test process, made with OpenSSL itself: it presents
 // a certificate chain, records the server name each client sent (SNI),
 // whether each handshake completed and every application byte it got, and
-// answers each HTTP request with an empty 201 (or, in DropMidBody mode, a
-// 200 whose body stops half-way on a plain TCP close, without close_notify).
+// answers each HTTP request with an empty 201 (in DropMidBody mode a 200
+// whose body stops half-way on a plain TCP close, without close_notify; in
+// Redirect mode a 302 to m_location, set before the first request).
 #pragma once
 
 #include <arpa/inet.h>
@@ -24,7 +25,9 @@ namespace nettest {
 
 class TlsPeerC {
 public:
-    enum ModeE { Answer, DropMidBody };
+    enum ModeE { Answer, DropMidBody, Redirect };
+    // In Redirect mode every request is sent to this location.
+    std::string m_location;
 
     TlsPeerC(const std::string& chain, const std::string& key, ModeE mode = Answer) : m_mode(mode) {
         // A client that gives up mid-handshake must not end the test process.
@@ -118,8 +121,11 @@ private:
                         SSL_write(ssl, r.data(), static_cast<int>(r.size()));
                         return false;
                     }
-                    const char answer[] = "HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n";
-                    SSL_write(ssl, answer, sizeof answer - 1);
+                    const std::string answer =
+                        m_mode == Redirect
+                            ? "HTTP/1.1 302 Found\r\nLocation: " + m_location + "\r\nContent-Length: 0\r\n\r\n"
+                            : "HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n";
+                    SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
                     continue;
                 }
             }

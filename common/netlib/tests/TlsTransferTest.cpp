@@ -12,6 +12,7 @@
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/SquidC.h"
 #include "common/testsupport/servers/TestCaC.h"
 
 namespace {
@@ -309,6 +310,75 @@ TEST_F(TlsTransferTest, EndlessListIsCapped) {
     EXPECT_EQ("", peer.Received());
     EXPECT_GE(endless.Connections(), 1);
     EXPECT_TRUE(filesIn(folder).empty());
+}
+
+// A redirection from https to http is refused: the request (and its
+// credentials) never go out in clear.
+TEST_F(TlsTransferTest, RedirectToPlainHttpFails) {
+    EndlessHttpC plain;
+    nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::Redirect);
+    peer.m_location = "http://127.0.0.1:" + std::to_string(plain.Port()) + "/in/a.txt";
+    const ToolResultT r = transfer(trusting(), {"get", peer.Url("localhost", "/in/a.txt"), dir.file("a")});
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_EQ(0, plain.Connections());
+}
+
+// Through an HTTP proxy HTTPS runs in one CONNECT tunnel per origin; a
+// proxy that wants a login refuses the tunnel.
+TEST_F(TlsTransferTest, ThroughProxies) {
+    DAEMON_REQUIRED("tinyproxy");
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    testsupport::TinyproxyC tiny;
+    ASSERT_TRUE(tiny.Start({web.Port()})) << tiny.Log();
+    const std::string a = local("a.bin", pattern(300000));
+    const std::string b = local("b.bin", pattern(5000));
+    const std::string via = "https_proxy=http://127.0.0.1:" + std::to_string(tiny.Port()) + "/";
+    const ToolResultT put = transfer(trusting({via}), {"put", a, b, web.Url("/in/")});
+    ASSERT_EQ(0, put.m_status) << put.m_out << tiny.Log();
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/in/a.bin") == pattern(300000));
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/in/b.bin") == pattern(5000));
+    EXPECT_EQ(1u, web.Connections(2));
+    const std::string log = tiny.Log();
+    size_t tunnels = 0;
+    for (size_t at = log.find("CONNECT 127.0.0.1:"); at != std::string::npos;
+         at = log.find("CONNECT 127.0.0.1:", at + 1)) {
+        ++tunnels;
+    }
+    EXPECT_EQ(1u, tunnels) << log;
+
+    if (!testsupport::daemonInstalled("squid")) return;
+    testsupport::SquidC squid;
+    ASSERT_TRUE(squid.Start("agent", "secret")) << squid.Log() << squid.ErrorLog();
+    const ToolResultT refused = transfer(
+        trusting({"https_proxy=http://127.0.0.1:" + std::to_string(squid.Port()) + "/"}),
+        {"put", b, web.Url("/refused/")});
+    EXPECT_EQ(1, refused.m_status);
+    EXPECT_NE(std::string::npos, refused.m_out.find("0xE050274D")) << refused.m_out;
+    EXPECT_FALSE(fs::exists(web.Root() + "/refused/b.bin"));
+}
+
+// The cleartext trace shows the requests with the credentials masked.
+TEST_F(TlsTransferTest, CleartextTraceHoldsNoCredentials) {
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    o.user = "agent";
+    o.password = "Pa55w0rd!";
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    const std::string trace = dir.file("trace.txt");
+    const ToolResultT put = transfer(trusting(), {"--auth-file", local("login", "agent:Pa55w0rd!\n"),
+                                                  "--trace", trace, "put", local("s.txt", "inv"),
+                                                  web.Url("/in/")});
+    ASSERT_EQ(0, put.m_status) << put.m_out;
+    const std::string traced = DaemonC::readText(trace);
+    EXPECT_NE(std::string::npos, traced.find("cleartext bytes")) << "the cleartext was traced";
+    EXPECT_EQ(std::string::npos, traced.find("Pa55w0rd!"));
+    EXPECT_EQ(std::string::npos, traced.find("YWdlbnQ6UGE1NXcwcmQh"));
 }
 
 }  // namespace
