@@ -88,8 +88,13 @@ TEST_F(TlsTransferTest, PutAndGetAreByteIdenticalWithTheServerName) {
     EXPECT_TRUE(DaemonC::readText(back) == body);
 }
 
-// Many files in one run: one connection, one full handshake.
+// Many files in one run: one connection, one full handshake, and the
+// revocation lists fetched once over one connection to their server.
 TEST_F(TlsTransferTest, HundredPutsShareOneConnection) {
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
     testsupport::NginxC web;
     testsupport::NginxOptionsT o;
     o.cert = ca.Chain("good");
@@ -100,8 +105,12 @@ TEST_F(TlsTransferTest, HundredPutsShareOneConnection) {
         args.push_back(local("f" + std::to_string(i) + ".txt", pattern(2048 + i)));
     }
     args.push_back(web.Url("/many/"));
-    const ToolResultT put = transfer(trusting(), args);
+    const ToolResultT put = transfer({"SSLCACertificateFile=" + ca.CaBundle(),
+                                      "CheckCertificateRevocation=true", "SSLCRLPath=" + dir.file("crls")},
+                                     args);
     ASSERT_EQ(0, put.m_status) << put.m_out;
+    EXPECT_EQ(2u, crls.AccessLog(2).size());
+    EXPECT_EQ(1u, crls.Connections(2));
     const std::vector<std::string> lines = web.AccessLog(100);
     ASSERT_EQ(100u, lines.size());
     EXPECT_EQ(1u, web.Connections(100));
