@@ -175,13 +175,19 @@ TEST_F(TlsTransferTest, WithoutTheModuleHttpsIsUnsupported) {
 }
 
 // A response cut short by a plain TCP close (no close_notify) is a failure,
-// never a short download taken for whole.
+// never a short download taken for whole; so is a server that goes away
+// while the upload's body is on its way.
 TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
     nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropMidBody);
     const std::string target = dir.file("got.bin");
     const ToolResultT r = transfer(trusting(), {"get", peer.Url("localhost", "/f.bin"), target});
     EXPECT_EQ(1, r.m_status) << r.m_out;
     EXPECT_FALSE(fs::exists(target));
+
+    nettest::TlsPeerC dying(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropInRequest);
+    const ToolResultT put =
+        transfer(trusting(), {"put", local("big.bin", pattern(4 << 20)), dying.Url("localhost", "/in/")});
+    EXPECT_EQ(1, put.m_status) << put.m_out;
 }
 
 // A plain HTTP server whose answer announces a huge body and sends it
