@@ -19,8 +19,9 @@
 #include <string>
 #include <thread>
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
+// OpenSSL without its deprecated names (some are macros that would rename
+// the TLS call table's slots in a file that includes both).
+#include "common/openssl/tqmssl/OpenSSLHeaders.h"
 
 namespace nettest {
 
