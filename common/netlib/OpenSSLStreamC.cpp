@@ -104,8 +104,9 @@ StreamC* OpenSSLStreamC::Wrap(SocketC* socket, NetParamC* param, const char* hos
 
 BooleanT OpenSSLStreamC::IsSupported() { return ossl::SSLeay_version(0) != nullptr; }
 
+// Every failure ends the connection.
 void OpenSSLStreamC::Fail(ErrorT code) {
-    if (state != SSL_Data || code != 0) state = SSL_Closed;
+    state = SSL_Closed;
     Error(code);
 }
 
@@ -389,7 +390,6 @@ void OpenSSLStreamC::Observe(EventStreamC*, StrNotifyT event, long value) {
     case SN_Read:
         Slurp();
         if (state == SSL_Data && Readable()) Notify(SN_Read, value);
-        if (state == SSL_Closed && error != 0) return;
         break;
     case SN_Write:
         flush();

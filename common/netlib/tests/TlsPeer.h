@@ -3,7 +3,8 @@
 // whether each handshake completed and every application byte it got, and
 // answers each HTTP request with an empty 201 (in DropMidBody mode a 200
 // whose body stops half-way on a plain TCP close, without close_notify; in
-// Redirect mode a 302 to m_location, set before the first request).
+// Redirect mode a 302 to m_location, set before the first request; in
+// DropInRequest mode it closes once 64 KB of a request body came in).
 #pragma once
 
 #include <arpa/inet.h>
@@ -18,14 +19,15 @@
 #include <string>
 #include <thread>
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
+// OpenSSL without its deprecated names (some are macros that would rename
+// the TLS call table's slots in a file that includes both).
+#include "common/openssl/tqmssl/OpenSSLHeaders.h"
 
 namespace nettest {
 
 class TlsPeerC {
 public:
-    enum ModeE { Answer, DropMidBody, Redirect };
+    enum ModeE { Answer, DropMidBody, Redirect, DropInRequest };
     // In Redirect mode every request is sent to this location.
     std::string m_location;
 
@@ -113,6 +115,7 @@ private:
                 size_t body = 0;
                 const size_t cl = pending.find("Content-Length: ");
                 if (cl != std::string::npos && cl < head) body = std::stoul(pending.substr(cl + 16));
+                if (m_mode == DropInRequest && pending.size() > head + 4 + 65536) return false;
                 if (pending.size() >= head + 4 + body) {
                     pending.erase(0, head + 4 + body);
                     if (m_mode == DropMidBody) {

@@ -88,8 +88,13 @@ TEST_F(TlsTransferTest, PutAndGetAreByteIdenticalWithTheServerName) {
     EXPECT_TRUE(DaemonC::readText(back) == body);
 }
 
-// Many files in one run: one connection, one full handshake.
+// Many files in one run: one connection, one full handshake, and the
+// revocation lists fetched once over one connection to their server.
 TEST_F(TlsTransferTest, HundredPutsShareOneConnection) {
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
     testsupport::NginxC web;
     testsupport::NginxOptionsT o;
     o.cert = ca.Chain("good");
@@ -100,8 +105,12 @@ TEST_F(TlsTransferTest, HundredPutsShareOneConnection) {
         args.push_back(local("f" + std::to_string(i) + ".txt", pattern(2048 + i)));
     }
     args.push_back(web.Url("/many/"));
-    const ToolResultT put = transfer(trusting(), args);
+    const ToolResultT put = transfer({"SSLCACertificateFile=" + ca.CaBundle(),
+                                      "CheckCertificateRevocation=true", "SSLCRLPath=" + dir.file("crls")},
+                                     args);
     ASSERT_EQ(0, put.m_status) << put.m_out;
+    EXPECT_EQ(2u, crls.AccessLog(2).size());
+    EXPECT_EQ(1u, crls.Connections(2));
     const std::vector<std::string> lines = web.AccessLog(100);
     ASSERT_EQ(100u, lines.size());
     EXPECT_EQ(1u, web.Connections(100));
@@ -166,13 +175,19 @@ TEST_F(TlsTransferTest, WithoutTheModuleHttpsIsUnsupported) {
 }
 
 // A response cut short by a plain TCP close (no close_notify) is a failure,
-// never a short download taken for whole.
+// never a short download taken for whole; so is a server that goes away
+// while the upload's body is on its way.
 TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
     nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropMidBody);
     const std::string target = dir.file("got.bin");
     const ToolResultT r = transfer(trusting(), {"get", peer.Url("localhost", "/f.bin"), target});
     EXPECT_EQ(1, r.m_status) << r.m_out;
     EXPECT_FALSE(fs::exists(target));
+
+    nettest::TlsPeerC dying(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropInRequest);
+    const ToolResultT put =
+        transfer(trusting(), {"put", local("big.bin", pattern(4 << 20)), dying.Url("localhost", "/in/")});
+    EXPECT_EQ(1, put.m_status) << put.m_out;
 }
 
 // A plain HTTP server whose answer announces a huge body and sends it
