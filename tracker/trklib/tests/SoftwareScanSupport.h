@@ -83,6 +83,7 @@ protected:
         set("PackageDatabasePath", m_Dir.file("cache/packagedb.cdb"));
         set("PackageDatabaseTypes", "IA");
         set("DateTimeFormat", "%Y%m%dT%H%M%S");
+        set("IncludeExtension", "sys;sys2;swtag;cmptag");
         // The tree's own file system is scanned wherever the tests run.
         const std::string type = fileSystemType(m_Tree);
         if (!type.empty()) set("IncludeFileSystemType", type);
