@@ -1,6 +1,7 @@
 // The include and exclude rules of the file scan: which directories are
 // tracked and entered, whether a file is tracked and whether its bytes are
 // embedded.
+#include <ctime>
 #include <memory>
 
 #include "common/file/FileInfoC.h"
@@ -21,10 +22,7 @@ constexpr TrkResultE c_NoResult = JexSXTTrackerI::TRK_NO_RESULT;
 // Lengths above this are never embedded, whatever the limit says.
 constexpr long long c_EmbedCeiling = 2147483647LL;
 
-std::string keyOf(const env_EnvOptsC& option) {
-    const StringC name = option.Name();
-    return std::string(reinterpret_cast<const char*>(name.utf8()), name.utf8Bytes());
-}
+StringC keyOf(const env_EnvOptsC& option) { return option.Name(); }
 
 StringC number(long long value) {
     return StringC(std::to_string(value).c_str(), StringC::CC_ASCII);
@@ -33,8 +31,10 @@ StringC number(long long value) {
 }  // namespace
 
 void TrkTrackSoftwareC::BeginRuleCache() {
+    tzset();  // the zone rules for the scan's local times
     m_RuleLists.clear();
     m_RuleTexts.clear();
+    m_RuleFlags.clear();
     m_RuleCacheOn = true;
 }
 
@@ -42,10 +42,11 @@ void TrkTrackSoftwareC::EndRuleCache() {
     m_RuleCacheOn = false;
     m_RuleLists.clear();
     m_RuleTexts.clear();
+    m_RuleFlags.clear();
 }
 
 const TrkTrackSoftwareC::RuleListT& TrkTrackSoftwareC::RuleList(const env_EnvOptsC& option) {
-    const std::string key = keyOf(option);
+    const StringC key = keyOf(option);
     auto found = m_RuleLists.find(key);
     if (found != m_RuleLists.end() && m_RuleCacheOn) return found->second;
     RuleListT& list = m_RuleLists[key];
@@ -62,7 +63,7 @@ const TrkTrackSoftwareC::RuleListT& TrkTrackSoftwareC::RuleList(const env_EnvOpt
 }
 
 StringC TrkTrackSoftwareC::RuleText(const env_EnvOptsC& option) {
-    const std::string key = keyOf(option);
+    const StringC key = keyOf(option);
     auto found = m_RuleTexts.find(key);
     if (found != m_RuleTexts.end() && m_RuleCacheOn) return found->second;
     const StringC value = m_Preferences.GetValue(option, 1);
@@ -71,11 +72,11 @@ StringC TrkTrackSoftwareC::RuleText(const env_EnvOptsC& option) {
 }
 
 BooleanT TrkTrackSoftwareC::RuleFlag(const env_EnvOptsC& option, BooleanT byDefault) {
-    const std::string key = "?" + keyOf(option);
-    auto found = m_RuleTexts.find(key);
-    if (found != m_RuleTexts.end() && m_RuleCacheOn) return !found->second.isEmpty();
+    const StringC key = keyOf(option);
+    auto found = m_RuleFlags.find(key);
+    if (found != m_RuleFlags.end() && m_RuleCacheOn) return found->second;
     const BooleanT value = m_Preferences.GetBoolean(option, byDefault);
-    m_RuleTexts[key] = value ? StringC("1", StringC::CC_ASCII) : StringC();
+    m_RuleFlags[key] = value != 0;
     return value;
 }
 

@@ -1,7 +1,9 @@
 #include "tracker/trklib/TrkTrackSoftwareC.h"
 
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Packaging/pkglib/PackageRegistryC.h"
 #include "common/cmnlib/assert.h"
@@ -10,7 +12,6 @@
 #include "common/file/FileInfoC.h"
 #include "common/file/FileServiceI.h"
 #include "common/file/InputStreamC.h"
-#include "common/isolib/IsoDateTimeC.h"
 #include "common/netlib/Base64.h"
 #include "common/tracing/api/TraceClassC.h"
 #include "sxklib/sxk_FilePathTruncatorC.h"
@@ -37,6 +38,25 @@ void trace(const char* format, const StringC& text) {
     const char* bytes = text.sys8();
     TrcTrackerSoftware(format, ArgListC(bytes));
     text.sys8Release(bytes);
+}
+
+// The instant in local time through the strftime format; the zone rules
+// are read once per scan (tzset at its start), not once per file.
+StringC localTimeText(time_t when, const StringC& format) {
+    tm local;
+    if (localtime_r(&when, &local) == nullptr) return StringC();
+    const char* pattern = format.sys8();
+    StringC out;
+    for (size_t room = 80; room <= 4096; room *= 4) {
+        std::vector<char> text(room);
+        const size_t n = strftime(text.data(), room, pattern, &local);
+        if (n > 0) {
+            out = StringC(text.data(), n, StringC::CC_SYS8);
+            break;
+        }
+    }
+    format.sys8Release(pattern);
+    return out;
 }
 
 // The element's child called tag, with a reference, or null.
@@ -181,7 +201,7 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
         const BooleanT swid = IsSwidTagFile(extension);
         const bool embedding = embed == JexSXTTrackerI::TRK_TRACK;
         FillContent(content, file, digest, generateMD5, swid, embedding);
-        if (m_Preferences.GetBoolean(P::c_VersionInfo, 1) &&
+        if (RuleFlag(P::c_VersionInfo, 1) &&
             !AddVersionInformationFromIBMTags(content, full)) {
             AddVersionInformation(content, full);
         }
@@ -208,10 +228,7 @@ void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkScanFileC& 
         // A file that is also embedded is read once for both.
         digest = file.digest(embed ? EmbedLimit() : -1);
     }
-    IsoDateTimeC when;
-    (void)when.Set(file.modified());
-    when.SetTimezone(IsoTimeC::Local, 0);
-    const StringC dateTime = when.FormatTime(RuleText(P::c_DateTimeFormat));
+    const StringC dateTime = localTimeText(file.modified(), RuleText(P::c_DateTimeFormat));
     const StringC size = ascii(std::to_string(static_cast<long long>(file.size())).c_str());
 
     TrkInventoryEntityC* instance = child(content, c_InstanceString);

@@ -147,8 +147,12 @@ private:
     // The embedding limit in force (never above 2147483647).
     long long EmbedLimit();
 
+    struct NameHashT {
+        size_t operator()(const StringC& s) const { return s.hashCode(); }
+    };
     bool m_RuleCacheOn;
-    std::unordered_map<std::string, RuleListT> m_RuleLists;
-    std::unordered_map<std::string, StringC> m_RuleTexts;
+    std::unordered_map<StringC, RuleListT, NameHashT> m_RuleLists;  // by option name
+    std::unordered_map<StringC, StringC, NameHashT> m_RuleTexts;
+    std::unordered_map<StringC, bool, NameHashT> m_RuleFlags;
     TrkScanFileC* m_File;  // the entry being handled, or null
 };

@@ -223,8 +223,15 @@ BooleanT TrkUnixTrackSoftwareC::IsExecutable(StringC name, FileInfoC* info) {
     return ComparePermissionsMask(info, 0111, 0) && GetPlatformExtension(name).isEmpty();
 }
 
+// FileNameC::getExtension('.') of the path, read off the text directly:
+// trailing separators do not count, only the last component does.
 StringC TrkUnixTrackSoftwareC::GetPlatformExtension(StringC path) {
-    return FileNameC(path).getExtension('.');
+    ssize_t end = static_cast<ssize_t>(path.length());
+    while (end > 0 && path[end - 1] == '/') --end;
+    const ssize_t slash = path.rfind(UCS4T('/'), end);
+    const ssize_t dot = path.rfind(UCS4T('.'), end);
+    if (dot < 0 || dot < slash) return StringC();
+    return path.substr(static_cast<size_t>(dot + 1), end - dot - 1);
 }
 
 StringC TrkUnixTrackSoftwareC::GetPlatformPath(StringC directory, StringC file) {

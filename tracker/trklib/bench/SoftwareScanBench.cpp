@@ -61,7 +61,7 @@ bool makeTree(const std::string& root) {
 
 // Our scan of the tree in this (child) process: the wall time of Track.
 bool ourScan(const std::string& root, bool md5, std::vector<double>& ms) {
-    trkbench::useEnvironment("/dev/null");
+    trkbench::useEnvironment(root + ".log");
     TrkPreferencesC prefs;
     const std::pair<const char*, std::string> settings[] = {
         {"IncludeDirectory", root}, {"GenerateMD5", md5 ? "True" : "False"},

@@ -213,6 +213,13 @@ TEST_F(SoftwareRulesTest, PlatformPaths) {
     for (const auto& c : cases) {
         EXPECT_EQ(c[2], bytes(scan.GetPlatformPath(u8(c[0]), u8(c[1])))) << c[0] << " + " << c[1];
     }
+    // The extension is FileNameC's, read off the text.
+    for (const char* path : {"/opt/run.sh", "/opt/app.d/run", "run", "a.b/", "/x/..", "/x/.hidden",
+                             "/x/y.tar.gz", "", "/", "noext.", "/a.b//c.d//", ".", "d.e/f"}) {
+        EXPECT_EQ(bytes(FileNameC(u8(path)).getExtension('.')),
+                  bytes(scan.GetPlatformExtension(u8(path))))
+            << path;
+    }
 }
 
 TEST_F(SoftwareRulesTest, EmbedSizeLimit) {
