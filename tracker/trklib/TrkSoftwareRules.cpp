@@ -220,9 +220,14 @@ TrkResultE TrkTrackSoftwareC::MatchDirectory(StringC path, FileInfoC*) {
 BooleanT TrkTrackSoftwareC::IsChildOfDirectories(env_EnvOptsC list, StringC path) {
     static const StringC everything("\\", StringC::CC_ASCII);
     const RuleListT& rules = RuleList(list);
-    const FileNameC name(path);
+    if (rules.m_Entries.empty()) return 0;
+    // The files of one folder ask about the same parent in turn.
+    if (!(m_LastParentText == path)) {
+        m_LastParentText = path;
+        m_LastParent = FileNameC(path);
+    }
     for (size_t i = 0; i < rules.m_Entries.size(); ++i) {
-        if (rules.m_Entries[i] == everything || name.isBaseDir(&rules.m_Names[i])) return 1;
+        if (rules.m_Entries[i] == everything || m_LastParent.isBaseDir(&rules.m_Names[i])) return 1;
     }
     return 0;
 }

@@ -155,4 +155,6 @@ private:
     std::unordered_map<StringC, StringC, NameHashT> m_RuleTexts;
     std::unordered_map<StringC, bool, NameHashT> m_RuleFlags;
     TrkScanFileC* m_File;  // the entry being handled, or null
+    StringC m_LastParentText;  // the last path IsChildOfDirectories was asked about
+    FileNameC m_LastParent;    // and its name
 };
