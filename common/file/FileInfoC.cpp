@@ -21,7 +21,8 @@ FileInfoC::FileInfoC()
       m_accessed(0),
       m_device(0),
       m_uid(0),
-      m_gid(0) {}
+      m_gid(0),
+      m_inode(0) {}
 
 FileInfoModeT FileInfoC::modeOf(mode_t st_mode) {
     switch (st_mode & S_IFMT) {
@@ -55,5 +56,6 @@ FileInfoC* FileInfoC::fromStat(const struct stat& st) {
     info->setDevice(st.st_dev);
     info->setUid(st.st_uid);
     info->setGid(st.st_gid);
+    info->setInode(st.st_ino);
     return info;
 }

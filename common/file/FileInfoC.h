@@ -50,6 +50,7 @@ public:
     dev_t device() const { return m_device; }
     uid_t uid() const { return m_uid; }
     gid_t gid() const { return m_gid; }
+    ino_t inode() const { return m_inode; }
     BooleanT isDirectory() const { return m_mode == FILEINFO_MODEDIR; }
     BooleanT isFile() const { return m_mode == FILEINFO_MODEFILE; }
 
@@ -62,6 +63,7 @@ public:
     void setDevice(dev_t device) { m_device = device; }
     void setUid(uid_t uid) { m_uid = uid; }
     void setGid(gid_t gid) { m_gid = gid; }
+    void setInode(ino_t inode) { m_inode = inode; }
 
     // The kind of a st_mode value.
     static FileInfoModeT modeOf(mode_t st_mode);
@@ -77,4 +79,5 @@ public:
     dev_t m_device;
     uid_t m_uid;
     gid_t m_gid;
+    ino_t m_inode;  // with the device, which file was seen
 };

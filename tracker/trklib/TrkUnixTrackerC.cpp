@@ -16,6 +16,7 @@
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackPkgC.h"
 #include "tracker/trklib/TrkTrackUnixHardwareC.h"
+#include "tracker/trklib/TrkUnixTrackSoftwareC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -110,8 +111,11 @@ ErrorT TrkUnixTrackerC::TrackContents() {
         return 0;
     }
     TrkProgressText(nullptr, c_msgSearchSoftware, c_txtSearchSoftware);
-    // The file-system scan comes with the software inventory.
-    const ErrorT result = 0;
+    ErrorT result = 0;
+    {
+        TrkUnixTrackSoftwareC software(&TrkRunDisplay::Progress());
+        result = static_cast<ErrorT>(software.Track(m_Inventory, m_CurrentTracker, m_COMPreferences));
+    }
     TrkRunDisplay::NextStatusItem(succeeded(result));
     setRootAttribute(m_Inventory, "FileScan", "True");
     return result;

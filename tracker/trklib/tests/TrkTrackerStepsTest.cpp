@@ -10,6 +10,7 @@
 #include "lodlib/OSDCacheSummaryC.h"
 #include "seclib/tests/SecTestSupport.h"
 #include "tracker/trklib/MD5CPP.h"
+#include "tracker/trklib/tests/SoftwareScanSupport.h"
 #include "tracker/trklib/tests/TrkRunFixture.h"
 
 using trktest::bytes;
@@ -239,8 +240,15 @@ TEST_F(StepsTest, TheContentsStepMarksWhetherFilesWereScanned) {
     ASSERT_EQ(0, run());
     EXPECT_TRUE(contains(cmntest::readFile(inventory()), "FileScan=\"False\""));
     set("IncludeDirectory", m_Dir.path());
+    // The scan reports a file of the tree (on whatever file system holds it).
+    const std::string probe = m_Dir.file("probe.sys");
+    ASSERT_TRUE(cmntest::writeFile(probe, "probe\n"));
+    set("IncludeFileSystemType", trktest::fileSystemType(m_Dir.path()));
+    set("IncludeExtension", "sys");
     ASSERT_EQ(0, run());
-    EXPECT_TRUE(contains(cmntest::readFile(inventory()), "FileScan=\"True\""));
+    const std::string text = cmntest::readFile(inventory());
+    EXPECT_TRUE(contains(text, "FileScan=\"True\""));
+    EXPECT_TRUE(contains(text, "<Instance Path=\"" + probe + "\"")) << log();
 }
 
 TEST_F(StepsTest, TheUnixTrackerRegistersAndIsMadeByItsFactory) {

@@ -1,0 +1,265 @@
+// The include and exclude rules of the file scan: which directories are
+// tracked and entered, whether a file is tracked and whether its bytes are
+// embedded.
+#include <ctime>
+#include <memory>
+
+#include "common/file/FileInfoC.h"
+#include "common/string/api/StringArrayC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkScanFileC.h"
+#include "tracker/trklib/TrkSoftwareMessages.h"
+#include "tracker/trklib/TrkTrackSoftwareC.h"
+
+namespace {
+
+typedef TrkPreferencesC P;
+
+constexpr TrkResultE c_Track = JexSXTTrackerI::TRK_TRACK;
+constexpr TrkResultE c_Ignore = JexSXTTrackerI::TRK_IGNORE;
+constexpr TrkResultE c_NoResult = JexSXTTrackerI::TRK_NO_RESULT;
+
+// Lengths above this are never embedded, whatever the limit says.
+constexpr long long c_EmbedCeiling = 2147483647LL;
+
+StringC keyOf(const env_EnvOptsC& option) { return option.Name(); }
+
+StringC number(long long value) {
+    return StringC(std::to_string(value).c_str(), StringC::CC_ASCII);
+}
+
+}  // namespace
+
+void TrkTrackSoftwareC::BeginRuleCache() {
+    tzset();  // the zone rules for the scan's local times
+    m_RuleLists.clear();
+    m_RuleTexts.clear();
+    m_RuleFlags.clear();
+    m_RuleCacheOn = true;
+}
+
+void TrkTrackSoftwareC::EndRuleCache() {
+    m_RuleCacheOn = false;
+    m_RuleLists.clear();
+    m_RuleTexts.clear();
+    m_RuleFlags.clear();
+}
+
+const TrkTrackSoftwareC::RuleListT& TrkTrackSoftwareC::RuleList(const env_EnvOptsC& option) {
+    const StringC key = keyOf(option);
+    auto found = m_RuleLists.find(key);
+    if (found != m_RuleLists.end() && m_RuleCacheOn) return found->second;
+    RuleListT& list = m_RuleLists[key];
+    list = RuleListT();
+    list.m_Exists = m_Preferences.Exists(option) != 0;
+    std::unique_ptr<StringArrayC> values(m_Preferences.GetMultiValue(option, 1));
+    for (size_t i = 0; values && i < values->size(); ++i) {
+        const StringC& value = (*values)[i];
+        list.m_Entries.push_back(value);
+        list.m_Lower.push_back(value.asLower());
+        list.m_Names.emplace_back(value);
+    }
+    return list;
+}
+
+StringC TrkTrackSoftwareC::RuleText(const env_EnvOptsC& option) {
+    const StringC key = keyOf(option);
+    auto found = m_RuleTexts.find(key);
+    if (found != m_RuleTexts.end() && m_RuleCacheOn) return found->second;
+    const StringC value = m_Preferences.GetValue(option, 1);
+    m_RuleTexts[key] = value;
+    return value;
+}
+
+BooleanT TrkTrackSoftwareC::RuleFlag(const env_EnvOptsC& option, BooleanT byDefault) {
+    const StringC key = keyOf(option);
+    auto found = m_RuleFlags.find(key);
+    if (found != m_RuleFlags.end() && m_RuleCacheOn) return found->second;
+    const BooleanT value = m_Preferences.GetBoolean(option, byDefault);
+    m_RuleFlags[key] = value != 0;
+    return value;
+}
+
+// ---- Comparisons and searches ------------------------------------------
+
+BooleanT TrkTrackSoftwareC::CompareFile(StringC candidate, StringC entry) {
+    return FileNameC::wildcardMatch(candidate, entry, 0);
+}
+
+BooleanT TrkTrackSoftwareC::CompareExtension(StringC candidate, StringC entry) {
+    size_t dots = 0;
+    while (entry[static_cast<ssize_t>(dots)] == '.') ++dots;
+    return FileNameC::wildcardMatch(candidate, entry.substr(dots), 0);
+}
+
+BooleanT TrkTrackSoftwareC::CompareDirectory(StringC candidate, StringC entry) {
+    static const StringC backslash("\\", StringC::CC_ASCII);
+    static const StringC slash("/", StringC::CC_ASCII);
+    const StringC left = GetPlatformPath(candidate, StringC()).transform(backslash, slash, 1);
+    const StringC right = GetPlatformPath(entry, StringC()).transform(backslash, slash, 1);
+    return FileNameC::wildcardMatch(left, right, 0);
+}
+
+BooleanT TrkTrackSoftwareC::CompareMD5(StringC candidate, StringC entry) {
+    return candidate.equalCI(entry);
+}
+
+// The searches hand the comparisons lower-cased texts: each comparison
+// ignores case, so the answer is the same and each entry is lowered once.
+BooleanT TrkTrackSoftwareC::FindLowered(const env_EnvOptsC& list, const StringC& candidate,
+                                        CompareT compare) {
+    const RuleListT& rules = RuleList(list);
+    if (rules.m_Lower.empty()) return 0;
+    const StringC lower = candidate.asLower();
+    for (const StringC& entry : rules.m_Lower) {
+        if ((this->*compare)(lower, entry)) return 1;
+    }
+    return 0;
+}
+
+BooleanT TrkTrackSoftwareC::FindDirectory(env_EnvOptsC list, StringC candidate) {
+    return FindLowered(list, candidate, &TrkTrackSoftwareC::CompareDirectory);
+}
+
+BooleanT TrkTrackSoftwareC::FindMD5(env_EnvOptsC list, StringC candidate) {
+    return FindLowered(list, candidate, &TrkTrackSoftwareC::CompareMD5);
+}
+
+BooleanT TrkTrackSoftwareC::FindFile(env_EnvOptsC list, StringC candidate) {
+    return FindLowered(list, candidate, &TrkTrackSoftwareC::CompareFile);
+}
+
+BooleanT TrkTrackSoftwareC::FindExtension(env_EnvOptsC list, StringC candidate) {
+    return FindLowered(list, candidate, &TrkTrackSoftwareC::CompareExtension);
+}
+
+// ---- Rules --------------------------------------------------------------
+
+TrkResultE TrkTrackSoftwareC::MatchFile(StringC name) {
+    if (FindFile(P::c_ExcludeFile, name)) return c_Ignore;
+    if (FindFile(P::c_IncludeFile, name)) return c_Track;
+    return c_NoResult;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchFileExtension(StringC path) {
+    const StringC extension = GetPlatformExtension(path);
+    if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
+    if (FindExtension(P::c_IncludeExtension, extension)) return c_Track;
+    return c_NoResult;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchEmbedFileExtension(StringC path) {
+    const StringC extension = GetPlatformExtension(path);
+    if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
+    if (FindExtension(P::c_EmbedFileContentExtension, extension)) return c_Track;
+    return c_NoResult;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchMD5(StringC path, StringC& digest) {
+    if (!RuleList(P::c_IncludeMD5).m_Exists && !RuleList(P::c_ExcludeMD5).m_Exists) {
+        return c_NoResult;
+    }
+    std::unique_ptr<TrkScanFileC> holder;
+    digest = ScanFile(path, holder).digest();
+    if (FindMD5(P::c_ExcludeMD5, digest)) return c_Ignore;
+    if (FindMD5(P::c_IncludeMD5, digest)) return c_Track;
+    return c_NoResult;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchPermissionsMask(StringC, FileInfoC*) { return c_NoResult; }
+
+TrkResultE TrkTrackSoftwareC::MatchIsExecutable(StringC name, FileInfoC* info) {
+    if (RuleFlag(P::c_IncludeExecutables, 1) && IsExecutable(name, info)) return c_Track;
+    return c_NoResult;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, BooleanT generateMD5,
+                                           StringC& digest) {
+    const StringC full = name.getPath();
+    const StringC base = name.getBase(StringC());
+    TrkResultE result = c_NoResult;
+    if (generateMD5) result = MatchMD5(full, digest);
+    if (result == c_NoResult) result = MatchPermissionsMask(base, info);
+    if (result == c_NoResult) result = MatchFile(base);
+    if (result == c_NoResult) result = MatchFileExtension(full);
+    if (result == c_NoResult) result = MatchIsExecutable(base, info);
+    return result;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchEmbedFileAll(FileNameC& name) {
+    const TrkResultE result = MatchEmbedFileExtension(name.getPath());
+    return result == c_Track ? MatchEmbedFileMaxSize(name) : result;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchEmbedFileMaxSize(FileNameC& name) {
+    const StringC path = name.getPath();
+    std::unique_ptr<TrkScanFileC> holder;
+    const long long length = ScanFile(path, holder).size();
+    const long long limit = RuleText(P::c_EmbedFileContentMaxSize).asLongLong(nullptr, 0);
+    if (length >= 0 && length <= limit && length <= c_EmbedCeiling) return c_Track;
+    const StringC lengthText = number(length);
+    const StringC limitText = number(limit);
+    TrkLog(c_msgEmbedTooLarge, c_txtEmbedTooLarge, &path, &lengthText, &limitText);
+    return c_Ignore;
+}
+
+// ---- Directories --------------------------------------------------------
+
+TrkResultE TrkTrackSoftwareC::MatchDirectory(StringC path, FileInfoC*) {
+    if (FindDirectory(P::c_IncludeDirectory, path) ||
+        FindDirectory(P::c_EmbedFileContentDirectory, path)) {
+        return c_Ignore;
+    }
+    if (FindDirectory(P::c_ExcludeDirectory, path) &&
+        FindDirectory(P::c_ExcludeEmbedFileContentDirectory, path)) {
+        return c_Ignore;
+    }
+    return c_Track;
+}
+
+BooleanT TrkTrackSoftwareC::IsChildOfDirectories(env_EnvOptsC list, StringC path) {
+    static const StringC everything("\\", StringC::CC_ASCII);
+    const RuleListT& rules = RuleList(list);
+    if (rules.m_Entries.empty()) return 0;
+    // The files of one folder ask about the same parent in turn.
+    if (!(m_LastParentText == path)) {
+        m_LastParentText = path;
+        m_LastParent = FileNameC(path);
+    }
+    for (size_t i = 0; i < rules.m_Entries.size(); ++i) {
+        if (rules.m_Entries[i] == everything || m_LastParent.isBaseDir(&rules.m_Names[i])) return 1;
+    }
+    return 0;
+}
+
+BooleanT TrkTrackSoftwareC::IsInIncludeDirs(StringC& directory, FileInfoC&) {
+    if (IsChildOfDirectories(P::c_ExcludeDirectory, directory)) return 0;
+    return IsChildOfDirectories(P::c_IncludeDirectory, directory);
+}
+
+BooleanT TrkTrackSoftwareC::IsInEmbedDirs(StringC& directory, FileInfoC&) {
+    if (IsChildOfDirectories(P::c_ExcludeEmbedFileContentDirectory, directory)) return 0;
+    return IsChildOfDirectories(P::c_EmbedFileContentDirectory, directory);
+}
+
+long long TrkTrackSoftwareC::EmbedLimit() {
+    const long long limit = RuleText(P::c_EmbedFileContentMaxSize).asLongLong(nullptr, 0);
+    return limit < c_EmbedCeiling ? limit : c_EmbedCeiling;
+}
+
+BooleanT TrkTrackSoftwareC::IsSwidTagFile(StringC& extension) {
+    return FindExtension(P::c_SwidTagExtension, extension);
+}
+
+void TrkTrackSoftwareC::GetTrackedDirectories(StringArrayC& out) {
+    const std::vector<StringC> include = RuleList(P::c_IncludeDirectory).m_Entries;
+    const std::vector<StringC> embed = RuleList(P::c_EmbedFileContentDirectory).m_Entries;
+    for (const StringC& entry : include) out.add(entry);
+    for (const StringC& entry : embed) {
+        bool listed = false;
+        for (size_t i = 0; i < include.size() && !listed; ++i) {
+            listed = CompareDirectory(entry, include[i]) != 0;
+        }
+        if (!listed) out.add(entry);
+    }
+}

@@ -1,0 +1,290 @@
+#include "tracker/trklib/TrkTrackSoftwareC.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Packaging/pkglib/PackageRegistryC.h"
+#include "common/cmnlib/assert.h"
+#include "common/comlib/JexTypes.h"
+#include "common/error/api/Error.h"
+#include "common/file/FileInfoC.h"
+#include "common/file/FileServiceI.h"
+#include "common/file/InputStreamC.h"
+#include "common/netlib/Base64.h"
+#include "common/tracing/api/TraceClassC.h"
+#include "sxklib/sxk_FilePathTruncatorC.h"
+#include "tracker/trklib/IBMTAGC.h"
+#include "tracker/trklib/JexSXTInventoryI.h"
+#include "tracker/trklib/SwidTagValidatorC.h"
+#include "tracker/trklib/TrkInventoryEntityC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkProgressI.h"
+#include "tracker/trklib/TrkScanFileC.h"
+#include "tracker/trklib/TrkSoftwareMessages.h"
+#include "tracker/trklib/TrkTrace.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
+
+namespace {
+
+typedef TrkPreferencesC P;
+
+StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
+
+// One trace line with one text, formatted only when the class is on.
+void trace(const char* format, const StringC& text) {
+    if (!TrcTrackerSoftware()) return;
+    const char* bytes = text.sys8();
+    TrcTrackerSoftware(format, ArgListC(bytes));
+    text.sys8Release(bytes);
+}
+
+// The instant in local time through the strftime format; the zone rules
+// are read once per scan (tzset at its start), not once per file.
+StringC localTimeText(time_t when, const StringC& format) {
+    tm local;
+    if (localtime_r(&when, &local) == nullptr) return StringC();
+    const char* pattern = format.sys8();
+    StringC out;
+    for (size_t room = 80; room <= 4096; room *= 4) {
+        std::vector<char> text(room);
+        const size_t n = strftime(text.data(), room, pattern, &local);
+        if (n > 0) {
+            out = StringC(text.data(), n, StringC::CC_SYS8);
+            break;
+        }
+    }
+    format.sys8Release(pattern);
+    return out;
+}
+
+// The element's child called tag, with a reference, or null.
+TrkInventoryEntityC* child(TrkInventoryEntityC* parent, const StringC& tag) {
+    TrkInventoryEntityC* found = nullptr;
+    return parent->FindEntity(tag, nullptr, &found) == 0 ? found : nullptr;
+}
+
+// The file being handled is reachable by the rules while this lives.
+class CurrentFileT {
+public:
+    CurrentFileT(TrkScanFileC*& slot, TrkScanFileC& file) : m_Slot(slot) { m_Slot = &file; }
+    ~CurrentFileT() { m_Slot = nullptr; }
+    CurrentFileT(const CurrentFileT&) = delete;
+    CurrentFileT& operator=(const CurrentFileT&) = delete;
+
+private:
+    TrkScanFileC*& m_Slot;
+};
+
+}  // namespace
+
+const StringC TrkTrackSoftwareC::c_ContentString = ascii("Content");
+const StringC TrkTrackSoftwareC::c_InstanceString = ascii("Instance");
+const StringC TrkTrackSoftwareC::c_DateTimeString = ascii("DateTime");
+const StringC TrkTrackSoftwareC::c_MD5String = ascii("MD5");
+const StringC TrkTrackSoftwareC::c_SizeString = ascii("Size");
+const StringC TrkTrackSoftwareC::c_NoMD5String = ascii("NO_MD5");
+
+sxk_FilePathTruncatorC& TrkTrackSoftwareC::PathTruncator() {
+    return *sxk_FilePathTruncatorC::getInstance();
+}
+
+TrkTrackSoftwareC::TrkTrackSoftwareC(TrkProgressI* progress)
+    : m_Inventory(nullptr),
+      m_CurrentTracker(nullptr),
+      m_COMPreferences(nullptr),
+      m_Progress(progress),
+      m_RuleCacheOn(false),
+      m_File(nullptr) {}
+
+TrkTrackSoftwareC::~TrkTrackSoftwareC() {}
+
+TrkScanFileC& TrkTrackSoftwareC::ScanFile(const StringC& path,
+                                          std::unique_ptr<TrkScanFileC>& holder) {
+    if (m_File != nullptr && m_File->path() == path) return *m_File;
+    holder.reset(new TrkScanFileC(path, nullptr));
+    return *holder;
+}
+
+JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
+    trace("Directory included: %s\n", directory);
+    if (FindDirectory(P::c_ExcludeDirectory, directory) &&
+        FindDirectory(P::c_ExcludeEmbedFileContentDirectory, directory)) {
+        trace("Directory pruned: %s\n", directory);
+        return 0;
+    }
+    TrkLog(c_msgScanningDirectory, c_txtScanningDirectory, &directory);
+    const FileNameC root(directory);
+    if (!FileService()->isDirectory(&root)) return 0;
+
+    const BooleanT generateMD5 = m_Preferences.GetBoolean(P::c_GenerateMD5, 0);
+    const BooleanT recurse = m_Preferences.GetBoolean(P::c_Recurse, 1);
+    FileListerI* lister = FileService()->getLister(&root, recurse ? c_listRecursive : 0);
+    if (lister == nullptr) return 0;
+    OutputProgressText(directory);
+    for (;;) {
+        if (m_Progress != nullptr) {
+            m_Progress->FlushMessageQueue();
+            if (m_Progress->IsCancelled()) {
+                const ErrorT cancelled = Error(c_msgCancelled, c_txtCancelled);
+                (void)lister->cancel();
+                return toJexResult(static_cast<U32BitT>(cancelled));
+            }
+        }
+        FileNameC* file = nullptr;
+        FileInfoC* status = nullptr;
+        if (lister->getNext(file, status) != 0) break;
+        std::unique_ptr<FileNameC> name(file);
+        std::unique_ptr<FileInfoC> info(status);
+        if (!name || !info) {
+            lister->clearError();
+            continue;
+        }
+        if (info->isDirectory()) {
+            if (!recurse) continue;
+            const StringC path = name->getPath();
+            if (MatchDirectory(path, info.get()) != JexSXTTrackerI::TRK_TRACK) {
+                (void)lister->ascend();
+                trace("Directory pruned: %s\n", path);
+            } else {
+                OutputProgressText(path);
+                trace("Directory tracked: %s\n", path);
+            }
+            continue;
+        }
+        if (info->isFile()) TrackFile(*name, *info, generateMD5);
+    }
+    return 0;
+}
+
+void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5) {
+    StringC parent = name.getParentPath();
+    const StringC base = name.getBase(StringC());
+    const StringC full = GetPlatformPath(parent, base);
+    StringC extension = GetPlatformExtension(full);
+    StringC digest = c_NoMD5String;
+
+    if (PackageRegistryC::Current().registerFilePath(name, 0)) {
+        TrkLog(c_msgPossibleRegistry, c_txtPossibleRegistry, &full);
+    }
+    JexSXTInventoryEntityI* rootI = nullptr;
+    if (m_Inventory == nullptr || m_Inventory->GetRootEntity(&rootI) != 0 || rootI == nullptr) return;
+    TrkInventoryEntityC* root = TrkInventoryEntityC::FromInterface(rootI);
+    TrkInventoryEntityC* content = nullptr;
+    TrkInventoryEntityC* instance = nullptr;
+    if (root->CreateEntity(c_ContentString, &content) != 0 ||
+        root->CreateEntity(c_InstanceString, &instance) != 0) {
+        if (content != nullptr) content->Release();
+        rootI->Release();
+        return;
+    }
+    (void)instance->Add(c_PathString, full);
+    (void)content->AddEntity(instance, nullptr);
+    instance->Release();
+
+    TrkScanFileC file(full, &info);
+    const CurrentFileT current(m_File, file);
+    TrkResultE track = JexSXTTrackerI::TRK_NO_RESULT;
+    if (m_CurrentTracker != nullptr) {
+        (void)m_CurrentTracker->TrackContent(content, m_COMPreferences, &track);
+    }
+    if (track == JexSXTTrackerI::TRK_NO_RESULT) track = MatchFileAll(name, &info, generateMD5, digest);
+    if (track == JexSXTTrackerI::TRK_TRACK && !IsInIncludeDirs(parent, info)) {
+        track = JexSXTTrackerI::TRK_IGNORE;
+    }
+    TrkResultE embed = MatchEmbedFileAll(name);
+    if (embed == JexSXTTrackerI::TRK_TRACK && !IsInEmbedDirs(parent, info)) {
+        embed = JexSXTTrackerI::TRK_IGNORE;
+    }
+    if (track == JexSXTTrackerI::TRK_TRACK || embed == JexSXTTrackerI::TRK_TRACK) {
+        const BooleanT swid = IsSwidTagFile(extension);
+        const bool embedding = embed == JexSXTTrackerI::TRK_TRACK;
+        FillContent(content, file, digest, generateMD5, swid, embedding);
+        if (RuleFlag(P::c_VersionInfo, 1) &&
+            !AddVersionInformationFromIBMTags(content, full)) {
+            AddVersionInformation(content, full);
+        }
+        if (embedding) {
+            std::string header;
+            SwidTagValidatorC validator;
+            if (!swid || (file.head(SwidTagValidatorC::c_HeaderBytes, header) &&
+                          validator.ParseHeader(header.data(), header.size()))) {
+                EmbedContent(full, content);
+            } else {
+                TrkLog(c_msgInvalidSwidTag, c_txtInvalidSwidTag, &full);
+            }
+        }
+        (void)root->AddEntity(content, nullptr);
+    }
+    content->Release();
+    rootI->Release();
+}
+
+void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkScanFileC& file,
+                                    StringC& digest, BooleanT generateMD5, BooleanT swid,
+                                    BooleanT embed) {
+    if (digest == c_NoMD5String && (generateMD5 || swid)) {
+        // A file that is also embedded is read once for both.
+        digest = file.digest(embed ? EmbedLimit() : -1);
+    }
+    const StringC dateTime = localTimeText(file.modified(), RuleText(P::c_DateTimeFormat));
+    const StringC size = ascii(std::to_string(static_cast<long long>(file.size())).c_str());
+
+    TrkInventoryEntityC* instance = child(content, c_InstanceString);
+    if (instance != nullptr) {
+        (void)instance->Add(c_DateTimeString, dateTime);
+        instance->Release();
+    }
+    (void)content->Add(c_MD5String, digest);
+    (void)content->Add(c_SizeString, size);
+
+    trace("File tracked: %s\n", file.path());
+    if (generateMD5) trace("File MD5 tracked: %s\n", digest);
+    trace("File date and time tracked: %s\n", dateTime);
+    trace("File size tracked: %s bytes\n", size);
+}
+
+BooleanT TrkTrackSoftwareC::AddVersionInformationFromIBMTags(TrkInventoryEntityC* content,
+                                                             StringC path) {
+    std::unique_ptr<IBMTAGC> tag(IBMTAGC::ForExtension(FileNameC(path).getExtension('.')));
+    if (!tag) return 0;
+    std::unique_ptr<TrkScanFileC> holder;
+    std::unique_ptr<InputStreamC> stream = ScanFile(path, holder).stream();
+    if (!stream || tag->ParseTAGStream(*stream) != 0) return 0;
+    if (tag->GetProductName().isEmpty() || tag->GetProductVersion().isEmpty()) return 0;
+    (void)AddProperty(content, ascii("FileDescription"), tag->GetProductName(), StringC(), 0);
+    (void)AddProperty(content, ascii("FileVersion"), tag->GetProductVersion(), StringC(), 0);
+    return 1;
+}
+
+void TrkTrackSoftwareC::EmbedContent(StringC path, TrkInventoryEntityC* content) {
+    if (content == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Content");
+        return;
+    }
+    std::unique_ptr<TrkScanFileC> holder;
+    TrkScanFileC& file = ScanFile(path, holder);
+    const long long limit = EmbedLimit();
+    const std::string* bytes = nullptr;
+    const TrkScanFileC::BytesE state = file.bytes(limit, bytes);
+    if (state == TrkScanFileC::BYTES_TOO_LARGE) {
+        // The file grew past the limit after the decision.
+        const StringC lengthText = ascii(std::to_string(static_cast<long long>(file.size())).c_str());
+        const StringC limitText = ascii(std::to_string(limit).c_str());
+        TrkLog(c_msgEmbedTooLarge, c_txtEmbedTooLarge, &path, &lengthText, &limitText);
+        return;
+    }
+    if (state != TrkScanFileC::BYTES_OK) {
+        TrkLog(c_msgEmbedFailed, c_txtEmbedFailed, &path);
+        return;
+    }
+    char* encoded = Base64::Encode(bytes->data(), static_cast<int>(bytes->size()));
+    TrkInventoryEntityC* value = nullptr;
+    if (content->CreateEntity(c_ValueString, &value) == 0) {
+        (void)value->addText(ascii(encoded));
+        (void)content->AddEntity(value, nullptr);
+        value->Release();
+    }
+    delete[] encoded;
+}

@@ -1,0 +1,160 @@
+// TrkTrackSoftwareC: the platform-neutral file scan. It walks one tracked
+// directory at a time, decides by the include and exclude rules whether
+// each regular file is reported and whether its bytes are embedded, and
+// appends one Content element per selected file to the inventory's root.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/error/api/ErrorTypes.h"
+#include "common/file/FileNameC.h"
+#include "common/string/api/StringC.h"
+#include "envlib/env_EnvOptsC.h"
+#include "tracker/trklib/JexSXTTrackerI.h"
+#include "tracker/trklib/TrkPreferencesC.h"
+#include "tracker/trklib/TrkTrackC.h"
+
+class FileInfoC;
+class JexSXContextI;
+class JexSXTInventoryI;
+class StringArrayC;
+class TrkInventoryEntityC;
+class TrkProgressI;
+class TrkScanFileC;
+class sxk_FilePathTruncatorC;
+
+// Slot order: the four of TrkTrackC (QueryInterface, AddRef, Release,
+// Track), the destructor pair, TrackSoftware, LogFileTrackStart,
+// LogFileTrackEnd, TrackDirectory, MatchFileAll, MatchEmbedFileAll,
+// MatchMD5, MatchPermissionsMask, MatchFile, MatchFileExtension,
+// MatchEmbedFileExtension, MatchIsExecutable, MatchDirectory,
+// FindDirectory, FindMD5, FindFile, FindExtension, CompareDirectory,
+// CompareMD5, CompareFile, CompareExtension, GetPlatformPath,
+// GetPlatformExtension, IsExecutable, OutputProgressText,
+// AddVersionInformation, IsInIncludeDirs, IsInEmbedDirs.
+//
+// Files are read through one checked descriptor each (TrkScanFileC): a
+// regular file with the device and inode the walk saw, never through a
+// link and never waiting on a FIFO.
+class TrkTrackSoftwareC : public TrkTrackC {
+public:
+    static const StringC c_ContentString;   // "Content"
+    static const StringC c_InstanceString;  // "Instance"
+    static const StringC c_DateTimeString;  // "DateTime"
+    static const StringC c_MD5String;       // "MD5"
+    static const StringC c_SizeString;      // "Size"
+    static const StringC c_NoMD5String;     // "NO_MD5"
+    // Shortens paths in progress texts.
+    static sxk_FilePathTruncatorC& PathTruncator();
+
+    // progress (not owned) is flushed before every entry and asked about
+    // cancellation; without it nothing cancels.
+    explicit TrkTrackSoftwareC(TrkProgressI* progress = nullptr);
+    ~TrkTrackSoftwareC() override;
+
+    virtual JexResultT TrackSoftware() = 0;
+    // The rules in force, and the end of file tracking.
+    virtual void LogFileTrackStart();
+    virtual void LogFileTrackEnd();
+    // Scans one tracked directory: 0, or 0xE0BD0118 after a cancellation.
+    virtual JexResultT TrackDirectory(StringC directory);
+
+    // The tracking rule chain; may compute digest.
+    virtual TrkResultE MatchFileAll(FileNameC& name, FileInfoC* info, BooleanT generateMD5,
+                                    StringC& digest);
+    virtual TrkResultE MatchEmbedFileAll(FileNameC& name);
+    virtual TrkResultE MatchMD5(StringC path, StringC& digest);
+    // TRK_NO_RESULT here; the platform supplies the rule.
+    virtual TrkResultE MatchPermissionsMask(StringC name, FileInfoC* info);
+    virtual TrkResultE MatchFile(StringC name);
+    virtual TrkResultE MatchFileExtension(StringC path);
+    virtual TrkResultE MatchEmbedFileExtension(StringC path);
+    virtual TrkResultE MatchIsExecutable(StringC name, FileInfoC* info);
+    // Whether the walk enters a subdirectory.
+    virtual TrkResultE MatchDirectory(StringC path, FileInfoC* info);
+    // True at the first entry of the list that matches the candidate.
+    virtual BooleanT FindDirectory(env_EnvOptsC list, StringC candidate);
+    virtual BooleanT FindMD5(env_EnvOptsC list, StringC candidate);
+    virtual BooleanT FindFile(env_EnvOptsC list, StringC candidate);
+    virtual BooleanT FindExtension(env_EnvOptsC list, StringC candidate);
+    // One candidate against one entry.
+    virtual BooleanT CompareDirectory(StringC candidate, StringC entry);
+    virtual BooleanT CompareMD5(StringC candidate, StringC entry);
+    virtual BooleanT CompareFile(StringC candidate, StringC entry);
+    virtual BooleanT CompareExtension(StringC candidate, StringC entry);
+    virtual StringC GetPlatformPath(StringC directory, StringC file) = 0;
+    virtual StringC GetPlatformExtension(StringC path) = 0;
+    virtual BooleanT IsExecutable(StringC name, FileInfoC* info) = 0;
+    // Shows the directory being searched.
+    virtual void OutputProgressText(StringC path);
+    virtual void AddVersionInformation(TrkInventoryEntityC* content, StringC path) = 0;
+    // Whether a file's parent directory lies in the tracked, respectively
+    // embedded, part of the tree.
+    virtual BooleanT IsInIncludeDirs(StringC& directory, FileInfoC& info);
+    virtual BooleanT IsInEmbedDirs(StringC& directory, FileInfoC& info);
+
+    // The size limit of embedding (64-bit lengths, never above 2147483647).
+    TrkResultE MatchEmbedFileMaxSize(FileNameC& name);
+    BooleanT IsSwidTagFile(StringC& extension);
+    // Whether path lies at or below an entry ('\' stands for every path).
+    BooleanT IsChildOfDirectories(env_EnvOptsC list, StringC path);
+    // IncludeDirectory, then each EmbedFileContentDirectory entry that is
+    // no include entry.
+    void GetTrackedDirectories(StringArrayC& out);
+    // FileDescription and FileVersion from an IBM tag file; true when added.
+    BooleanT AddVersionInformationFromIBMTags(TrkInventoryEntityC* content, StringC path);
+    // The Value child with the file's bytes in Base64.
+    void EmbedContent(StringC path, TrkInventoryEntityC* content);
+
+    JexSXTInventoryI* m_Inventory;       // not owned
+    JexSXTTrackerI* m_CurrentTracker;    // not owned; asked about every file
+    TrkPreferencesC m_Preferences;
+    JexSXContextI* m_COMPreferences;     // not owned; handed to TrackContent
+
+protected:
+    // Between these the rule lists and values are read once and kept
+    // (lower-cased copies for the comparisons that ignore case); outside
+    // a scan every question reads them afresh.
+    void BeginRuleCache();
+    void EndRuleCache();
+
+    TrkProgressI* m_Progress;  // not owned; may be null
+
+private:
+    struct RuleListT {
+        bool m_Exists = false;
+        std::vector<StringC> m_Entries;
+        std::vector<StringC> m_Lower;
+        std::vector<FileNameC> m_Names;  // of m_Entries, for the membership test
+    };
+    const RuleListT& RuleList(const env_EnvOptsC& option);
+    typedef BooleanT (TrkTrackSoftwareC::*CompareT)(StringC candidate, StringC entry);
+    // True at the first entry for which compare (called virtually) holds.
+    BooleanT FindLowered(const env_EnvOptsC& list, const StringC& candidate, CompareT compare);
+    StringC RuleText(const env_EnvOptsC& option);
+    BooleanT RuleFlag(const env_EnvOptsC& option, BooleanT byDefault);
+    // The checked file of path: the walk's entry being handled when it is
+    // that one, else a new one kept in holder.
+    TrkScanFileC& ScanFile(const StringC& path, std::unique_ptr<TrkScanFileC>& holder);
+    // Handles one regular file of the walk.
+    void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5);
+    // DateTime, MD5 and Size of a selected file's element.
+    void FillContent(TrkInventoryEntityC* content, TrkScanFileC& file, StringC& digest,
+                     BooleanT generateMD5, BooleanT swid, BooleanT embed);
+    // The embedding limit in force (never above 2147483647).
+    long long EmbedLimit();
+
+    struct NameHashT {
+        size_t operator()(const StringC& s) const { return s.hashCode(); }
+    };
+    bool m_RuleCacheOn;
+    std::unordered_map<StringC, RuleListT, NameHashT> m_RuleLists;  // by option name
+    std::unordered_map<StringC, StringC, NameHashT> m_RuleTexts;
+    std::unordered_map<StringC, bool, NameHashT> m_RuleFlags;
+    TrkScanFileC* m_File;  // the entry being handled, or null
+    StringC m_LastParentText;  // the last path IsChildOfDirectories was asked about
+    FileNameC m_LastParent;    // and its name
+};

@@ -1,0 +1,258 @@
+#include "tracker/trklib/TrkUnixTrackSoftwareC.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "Packaging/pkglib/PackageDbC.h"
+#include "Packaging/pkglib/PackageInfoC.h"
+#include "common/comlib/JexTypes.h"
+#include "common/error/api/ErrBufI.h"
+#include "common/error/api/ResultCodes.h"
+#include "common/file/FileInfoC.h"
+#include "common/file/FileServiceI.h"
+#include "common/osilib/OSInfoC.h"
+#include "common/string/api/StringArrayC.h"
+#include "common/tracing/api/TraceClassC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkSoftwareMessages.h"
+#include "tracker/trklib/TrkTrace.h"
+
+namespace {
+
+typedef TrkPreferencesC P;
+
+StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
+
+// The 8-bit system form of a text for the "%s" conversions.
+std::string sys8(const StringC& text) {
+    const char* bytes = text.sys8();
+    std::string out(bytes);
+    text.sys8Release(bytes);
+    return out;
+}
+
+bool typeListed(TrkPreferencesC& prefs, const env_EnvOptsC& option, const StringC& type) {
+    std::unique_ptr<StringArrayC> types(prefs.GetMultiValue(option, 1));
+    for (size_t i = 0; types && i < types->size(); ++i) {
+        if ((*types)[i].equalCI(type)) return true;
+    }
+    return false;
+}
+
+// Makes every missing folder of path with mode 0755.
+void makeFolders(const std::string& path) {
+    for (size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return;
+        if (at == std::string::npos) return;
+    }
+}
+
+}  // namespace
+
+const StringC TrkUnixTrackSoftwareC::c_ProductNameString = ascii("ProductName");
+const StringC TrkUnixTrackSoftwareC::c_ProductVersionString = ascii("ProductVersion");
+
+TrkUnixTrackSoftwareC::TrkUnixTrackSoftwareC(TrkProgressI* progress)
+    : TrkTrackSoftwareC(progress),
+      m_PkgDb(nullptr),
+      m_IncludePermissionsMask(0),
+      m_ExcludePermissionsMask(0),
+      m_IncludePermissionsOperator(0),
+      m_ExcludePermissionsOperator(0) {}
+
+TrkUnixTrackSoftwareC::~TrkUnixTrackSoftwareC() { delete m_PkgDb; }
+
+JexResultT TrkUnixTrackSoftwareC::Track(JexSXTInventoryI* inventory, JexSXTTrackerI* tracker,
+                                        JexSXContextI* context) {
+    m_Inventory = inventory;
+    m_CurrentTracker = tracker;
+    m_COMPreferences = context;
+    return TrackSoftware();
+}
+
+JexResultT TrkUnixTrackSoftwareC::TrackSoftware() {
+    TrcTrackerSoftware("Started tracking software\n", ArgListNull);
+    TrkLog(c_msgSoftwareStarted, c_txtSoftwareStarted);
+    BeginRuleCache();
+    StringArrayC tracked;
+    GetTrackedDirectories(tracked);
+    if (tracked.size() != 0) LogFileTrackStart();
+    GetPermissionsMask(P::c_IncludePermissionsMask, m_IncludePermissionsMask,
+                       m_IncludePermissionsOperator);
+    GetPermissionsMask(P::c_ExcludePermissionsMask, m_ExcludePermissionsMask,
+                       m_ExcludePermissionsOperator);
+    PopulateValidDevices();
+    OpenPackageDatabase();
+    UpdatePackageDatabase();
+
+    const ErrorT result = TrackDirectories(tracked);
+    if (tracked.size() != 0) LogFileTrackEnd();
+    if (succeeded(result)) TrkLog(c_msgSoftwareFinished, c_txtSoftwareFinished);
+    TrcTrackerSoftware("Finished tracking software\n", ArgListNull);
+    EndRuleCache();
+    return toJexResult(static_cast<U32BitT>(result));
+}
+
+ErrorT TrkUnixTrackSoftwareC::TrackDirectories(StringArrayC& tracked) {
+    ErrorT result = 0;
+    for (size_t i = 0; i < tracked.size() && succeeded(result); ++i) {
+        if (tracked[i].isEmpty()) continue;  // nothing names no directory
+        const FileNameC name(GetPlatformPath(tracked[i], StringC()));
+        std::unique_ptr<FileInfoC> info(FileService()->getInfo(&name, 0));
+        if (!info || !info->isDirectory() || !IsValidDevice(info->device())) continue;
+        result = static_cast<ErrorT>(TrackDirectory(name.getPath()));
+    }
+    return result;
+}
+
+void TrkUnixTrackSoftwareC::OpenPackageDatabase() {
+    const StringC path = m_Preferences.GetValue(ascii("PackageDatabasePath"), 1);
+    const FileNameC parent = FileNameC(path).getParent();
+    if (!path.isEmpty() && !FileService()->isDirectory(&parent)) {
+        makeFolders(PackageDbC::Bytes(parent.getPath()));
+    }
+    delete m_PkgDb;
+    m_PkgDb = new PackageDbC(path);
+}
+
+void TrkUnixTrackSoftwareC::UpdatePackageDatabase() {
+    if (m_PkgDb == nullptr) return;
+    const StringC types = m_Preferences.Exists(P::c_PackageDatabaseTypes)
+                              ? m_Preferences.GetValue(P::c_PackageDatabaseTypes, 1)
+                              : ascii("IA,BEA,RPM,DPKG");
+    ErrBufI* errors = getErrBuf(2);
+    const size_t before = errors->count();
+    const std::string typesText = sys8(types);
+    const std::string pathText = sys8(m_PkgDb->getDatabasePath());
+    TrkLog(c_msgPkgDbStarted, c_txtPkgDbStarted, typesText.c_str(), pathText.c_str());
+    TrkProgressText(nullptr, c_msgGeneratingPkgDb, c_txtGeneratingPkgDb);
+    const ErrorT result = m_PkgDb->buildDatabase(types);
+    if (result == 0) {
+        TrkLog(c_msgPkgDbFinished, c_txtPkgDbFinished);
+        return;
+    }
+    for (size_t i = before; i < errors->count(); ++i) {
+        const std::string message = sys8(errors->get(i)->message());
+        TrkLog(c_msgPkgDbError, c_txtPkgDbError, message.c_str());
+    }
+    for (size_t i = errors->count(); i > before; --i) (void)errors->destroy(i - 1);
+    TrkLog(c_msgPkgDbFailed, c_txtPkgDbFailed, static_cast<int>(result));
+}
+
+// ---- Devices ------------------------------------------------------------
+
+void TrkUnixTrackSoftwareC::PopulateValidDevices() {
+    OSFileSystemCollectionC* systems = OSInfoC::Current()->getOSFileSystemList(0);
+    if (systems != nullptr) PopulateValidDevicesFrom(*systems);
+}
+
+void TrkUnixTrackSoftwareC::PopulateValidDevicesFrom(OSFileSystemCollectionC& systems) {
+    const BooleanT network = m_Preferences.GetBoolean(P::c_IncludeNetworkDrives, 0);
+    static const StringC included = ascii("included");
+    static const StringC excluded = ascii("excluded");
+    for (size_t i = 0; i < systems.size(); ++i) {
+        const OSFileSystemC& system = *systems[i];
+        const unsigned long flags = system.getFlags();
+        bool valid = (flags & OSFileSystemC::FS_BLOCK_DEVICE) != 0 ||
+                     ((flags & OSFileSystemC::FS_NETWORK) != 0 && network);
+        if ((flags & (OSFileSystemC::FS_CDROM | OSFileSystemC::FS_PROC)) != 0) valid = false;
+        if (!valid && typeListed(m_Preferences, P::c_IncludeFileSystemType, system.getFSType())) {
+            valid = true;
+        }
+        if (valid && typeListed(m_Preferences, P::c_ExcludeFileSystemType, system.getFSType())) {
+            valid = false;
+        }
+        if (valid) m_ValidDevices[static_cast<uint64_t>(system.getDevice())] = 1;
+        TrkLog(c_msgMountPoint, c_txtMountPoint, &system.getMountPoint(), &system.getFSType(),
+               valid ? &included : &excluded);
+    }
+}
+
+bool TrkUnixTrackSoftwareC::IsValidDevice(uint64_t device) const {
+    return m_ValidDevices.find(device) != m_ValidDevices.end();
+}
+
+TrkResultE TrkUnixTrackSoftwareC::MatchDirectory(StringC path, FileInfoC* info) {
+    if (info == nullptr || !IsValidDevice(info->device())) return JexSXTTrackerI::TRK_IGNORE;
+    return TrkTrackSoftwareC::MatchDirectory(path, info);
+}
+
+BooleanT TrkUnixTrackSoftwareC::IsInIncludeDirs(StringC& directory, FileInfoC& info) {
+    return IsValidDevice(info.device()) && TrkTrackSoftwareC::IsInIncludeDirs(directory, info);
+}
+
+BooleanT TrkUnixTrackSoftwareC::IsInEmbedDirs(StringC& directory, FileInfoC& info) {
+    return IsValidDevice(info.device()) && TrkTrackSoftwareC::IsInEmbedDirs(directory, info);
+}
+
+// ---- Permissions, paths and executables ----------------------------------
+
+void TrkUnixTrackSoftwareC::GetPermissionsMask(const env_EnvOptsC& option, long& mask, int& op) {
+    StringC text = m_Preferences.GetValue(option, 1);
+    op = 0;
+    if (text[0] == '!') {
+        op = 1;
+        text = text.substr(1);
+    }
+    ErrorT error = 0;
+    const long value = text.isEmpty() ? 0 : text.asLong(&error, 8);
+    mask = error == 0 ? value : 0;
+}
+
+BooleanT TrkUnixTrackSoftwareC::ComparePermissionsMask(FileInfoC* info, long mask, int op) {
+    if (mask < 1 || info == nullptr) return 0;
+    const bool shared = (info->perms() & 0777 & mask) != 0;
+    return op == 0 ? shared : !shared;
+}
+
+TrkResultE TrkUnixTrackSoftwareC::MatchPermissionsMask(StringC name, FileInfoC* info) {
+    if (ComparePermissionsMask(info, m_ExcludePermissionsMask, m_ExcludePermissionsOperator)) {
+        return JexSXTTrackerI::TRK_IGNORE;
+    }
+    if (ComparePermissionsMask(info, m_IncludePermissionsMask, m_IncludePermissionsOperator)) {
+        return JexSXTTrackerI::TRK_TRACK;
+    }
+    return TrkTrackSoftwareC::MatchPermissionsMask(name, info);
+}
+
+BooleanT TrkUnixTrackSoftwareC::IsExecutable(StringC name, FileInfoC* info) {
+    return ComparePermissionsMask(info, 0111, 0) && GetPlatformExtension(name).isEmpty();
+}
+
+// FileNameC::getExtension('.') of the path, read off the text directly:
+// trailing separators do not count, only the last component does.
+StringC TrkUnixTrackSoftwareC::GetPlatformExtension(StringC path) {
+    ssize_t end = static_cast<ssize_t>(path.length());
+    while (end > 0 && path[end - 1] == '/') --end;
+    const ssize_t slash = path.rfind(UCS4T('/'), end);
+    const ssize_t dot = path.rfind(UCS4T('.'), end);
+    if (dot < 0 || dot < slash) return StringC();
+    return path.substr(static_cast<size_t>(dot + 1), end - dot - 1);
+}
+
+StringC TrkUnixTrackSoftwareC::GetPlatformPath(StringC directory, StringC file) {
+    const bool endsInSlash = !directory.isEmpty() && directory[static_cast<ssize_t>(directory.length()) - 1] == '/';
+    if (!file.isEmpty()) {
+        if (!endsInSlash) directory += UCS4T('/');
+        return directory + file;
+    }
+    if (endsInSlash && directory.length() > 3) return directory.head(directory.length() - 1);
+    return directory;
+}
+
+void TrkUnixTrackSoftwareC::OutputProgressText(StringC) {}
+
+void TrkUnixTrackSoftwareC::AddVersionInformation(TrkInventoryEntityC* content, StringC path) {
+    if (m_PkgDb == nullptr) return;
+    PackageInfoC* package = nullptr;
+    if (m_PkgDb->packageFromPath(path, &package) == 0 && package != nullptr) {
+        (void)AddProperty(content, c_ProductNameString, package->getName(), StringC(), 0);
+        (void)AddProperty(content, c_ProductVersionString, package->getVersion().asString(1),
+                          StringC(), 0);
+    }
+    delete package;
+}
