@@ -52,14 +52,12 @@ inline std::string run(const std::string& command, int* status = nullptr) {
 
 // A description with the name, version, title and optional extra content.
 inline std::string osdText(const std::string& name, const std::string& version,
-                           const std::string& title, const std::string& extra = "",
-                           const std::string& catalog = "") {
+                           const std::string& title, const std::string& extra = "") {
     std::string attrs = "NAME=\"" + name + "\" VERSION=\"" + version + "\"";
-    if (!catalog.empty()) attrs += " CATALOGNAME=\"" + catalog + "\"";
     return "<?xml version=\"1.0\"?>\n<!DOCTYPE SOFTPKG [\n"
            "  <!ELEMENT SOFTPKG (TITLE?, Corvane:Property*)>\n"
            "  <!ATTLIST SOFTPKG NAME CDATA #IMPLIED VERSION CDATA #IMPLIED"
-           " CATALOGNAME CDATA #IMPLIED SELFPATCH CDATA #IMPLIED>\n"
+           " SELFPATCH CDATA #IMPLIED>\n"
            "  <!ELEMENT TITLE (#PCDATA)>\n"
            "  <!ELEMENT Corvane:Property (#PCDATA)>\n"
            "  <!ATTLIST Corvane:Property NAME CDATA #REQUIRED>\n]>\n"
@@ -69,7 +67,7 @@ inline std::string osdText(const std::string& name, const std::string& version,
 // A fresh folder per test, an environment of its own set on the current
 // task context, and a log file read back through log().
 class LodFixture : public testsupport::ErrBufFixture {
-protected:
+public:
     void SetUp() override {
         ErrBufFixture::SetUp();
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
