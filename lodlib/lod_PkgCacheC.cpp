@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "common/cmnlib/assert.h"
+#include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
@@ -107,15 +109,24 @@ BooleanT lod_PkgCacheC::ObtainMapSemaphore() {
         CMN_ASSERT_MSG(!m_bLocked, "!m_bLocked");
         return 0;
     }
+    ErrorT code = 0;
     if (m_PkgCheSemaphore == nullptr) {
+        ErrBufI* errors = getErrBuf(2);
+        const size_t before = errors != nullptr ? errors->count() : 0;
         m_PkgCheSemaphore = SimpleSemaphoreC::GetSemaphore(m_sMapFileSemaphore, 0, 1);
+        // A set that could not be opened is made again at the next attempt.
+        if (errors != nullptr && errors->count() > before) {
+            code = errors->get(errors->count() - 1)->error();
+            delete m_PkgCheSemaphore;
+            m_PkgCheSemaphore = nullptr;
+        }
     }
     errno = 0;
     if (m_PkgCheSemaphore == nullptr || !m_PkgCheSemaphore->ObtainResourceTimed(lockTimeout())) {
-        const int err = errno != 0 ? errno : ENOMEM;
+        if (code == 0) code = errnoResult(errno != 0 ? errno : ENOMEM);
         const StringC path = m_pMapFile->getPath();
         lod_LogDetail(c_msgLockDenied, c_txtLockDenied, &path,
-                      "system code " + hexCode(errnoResult(err)) + ": " + strerror(err));
+                      "system code " + hexCode(code) + ": " + strerror(static_cast<int>(code & 0xFFFF)));
         return 0;
     }
     m_bLocked = 1;

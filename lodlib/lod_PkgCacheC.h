@@ -58,7 +58,8 @@ public:
     BooleanT RemovePackage(const osd_DocumentI* p_poPackage) override;
     BooleanT RemovePackage(const char* p_sPackageName) override;
     // Takes the lock (loading the map) and goes to the first record; false
-    // when the lock is not taken (then the walk is empty: IsDone is true).
+    // when the lock is not taken. Walking an unlocked store is a broken
+    // invariant.
     BooleanT LockForIteration() override;
     // Writes a changed map and releases the lock; nothing when not locked.
     void Unlock() override;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +13,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "common/semlib/UNIXSimpleSemaphoreC.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "envlib/SxlEnvParamI.h"
 #include "envlib/env_EnvOptsC.h"
@@ -87,6 +92,7 @@ public:
         SXContextC::Current().SetStateFlags(0);
     }
     void TearDown() override {
+        removeSemaphores();
         log_LogManagerC::ReleaseInstance(true);
         SXContextC::Current().SetEnv(base());
         SXContextC::Current().SetStateFlags(SXContextC::s_StateAll);
@@ -101,6 +107,23 @@ public:
         SxlEnvParamI& param = env().Get(env_EnvOptsC(u8(name), 0));
         param.Set(u8(value));
         if (options != 0) param.GetOpts().Set(options, 1);
+    }
+    // The map semaphore of every folder below the test's folder goes, so
+    // that the sets of the test runs do not pile up in the system.
+    void removeSemaphores() {
+        std::error_code ec;
+        std::vector<std::string> dirs = {m_Dir};
+        for (auto it = std::filesystem::recursive_directory_iterator(m_Dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec)) dirs.push_back(it->path().string());
+        }
+        for (const std::string& dir : dirs) removeSemaphoreOf(dir);
+    }
+    static void removeSemaphoreOf(const std::string& store) {
+        std::string name = store + "/dir2pkg.xml";
+        for (char& c : name) if (c == '/') c = '\\';
+        const int id = semget(UNIXSimpleSemaphoreC::KeyOf(u8(name)), 0, 0);
+        if (id >= 0) semctl(id, 0, IPC_RMID);
     }
     static env_EnvironmentI& env() { return SXContextC::Current().GetEnv(); }
     std::string path(const std::string& relative) const { return m_Dir + "/" + relative; }
