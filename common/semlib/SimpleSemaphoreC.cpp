@@ -15,3 +15,5 @@ SimpleSemaphoreC::SimpleSemaphoreC(const StringC& name, long defaultCount, long 
 SimpleSemaphoreC::~SimpleSemaphoreC() {}
 
 JexBooleanT SimpleSemaphoreC::ObtainResourceNB() { return false; }
+
+JexBooleanT SimpleSemaphoreC::ObtainResourceTimed(unsigned long) { return ObtainResource(); }

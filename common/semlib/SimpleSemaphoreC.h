@@ -5,7 +5,7 @@
 #include "common/string/api/StringC.h"
 
 // Slot order: the two destructor slots, ObtainResource, ReleaseResource,
-// ObtainResourceNB. One object is used by one thread.
+// ObtainResourceNB, ObtainResourceTimed. One object is used by one thread.
 class SimpleSemaphoreC {
 public:
     // A new semaphore of this platform opened or created under name; the
@@ -22,6 +22,9 @@ public:
     virtual JexBooleanT ReleaseResource() = 0;
     // Takes one unit without waiting; false when none is free. Here always false.
     virtual JexBooleanT ObtainResourceNB();
+    // Takes one unit, waiting at most milliseconds; false when none came
+    // free in time (errno EAGAIN) or the wait fails. Here ObtainResource.
+    virtual JexBooleanT ObtainResourceTimed(unsigned long milliseconds);
 
     SimpleSemaphoreC(const SimpleSemaphoreC&) = delete;
     SimpleSemaphoreC& operator=(const SimpleSemaphoreC&) = delete;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 
 #include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
@@ -128,3 +129,31 @@ JexBooleanT UNIXSimpleSemaphoreC::ObtainResource() { return change(-1, 0); }
 JexBooleanT UNIXSimpleSemaphoreC::ReleaseResource() { return change(1, 0); }
 
 JexBooleanT UNIXSimpleSemaphoreC::ObtainResourceNB() { return change(-1, IPC_NOWAIT); }
+
+JexBooleanT UNIXSimpleSemaphoreC::ObtainResourceTimed(unsigned long milliseconds) {
+    if (m_semid < 0) {
+        errno = EINVAL;
+        return false;
+    }
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(milliseconds / 1000);
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    for (;;) {
+        struct timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        struct timespec left = {deadline.tv_sec - now.tv_sec, deadline.tv_nsec - now.tv_nsec};
+        if (left.tv_nsec < 0) {
+            left.tv_sec -= 1;
+            left.tv_nsec += 1000000000L;
+        }
+        if (left.tv_sec < 0) left = {0, 0};
+        struct sembuf op = {0, -1, SEM_UNDO};
+        if (semtimedop(m_semid, &op, 1, &left) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}

@@ -19,6 +19,8 @@ public:
     JexBooleanT ObtainResource() override;
     JexBooleanT ReleaseResource() override;
     JexBooleanT ObtainResourceNB() override;
+    // semtimedop with undo; a signal does not end the wait early.
+    JexBooleanT ObtainResourceTimed(unsigned long milliseconds) override;
 
     // The System V key of a name: over its characters (code points), modulo
     // 2^32, starting from the first one's code, hash = hash * 31 + code for

@@ -9,6 +9,11 @@
 #include "common/xmlbind/XmlStdioOutputStreamC.h"
 
 ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc) {
+    return XmlSaveFile(file, doc, nullptr, nullptr);
+}
+
+ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*),
+                   void* context) {
     if (file == nullptr || doc == nullptr) {
         CMN_ASSERT_MSG(file != nullptr, "file != 0");
         CMN_ASSERT_MSG(doc != nullptr, "doc_p != 0");
@@ -28,5 +33,7 @@ ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc) {
             err = writer.error;
         }
     }
-    return err != 0 ? err : out.commit();
+    if (err != 0) return err;
+    if (beforeCommit != nullptr) beforeCommit(context);
+    return out.commit();
 }

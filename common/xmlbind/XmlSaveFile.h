@@ -14,3 +14,7 @@ class XmlDocumentI;
 // removed. Returns 0, the writer's failure, or 0xE0000000 | errno. A null
 // argument is a broken invariant (0x80000009 when the process goes on).
 ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc);
+// The same, calling beforeCommit(context) once the whole text is written to
+// the new file and before it is synced and renamed (null: no call).
+ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*),
+                   void* context);

@@ -115,3 +115,9 @@ BooleanT lki_CanModifyProfile(JexStringC const& p_sProfile) {
     }
     return 0;
 }
+
+BooleanT lki_IsStoreDirName(StringC const& p_sName) {
+    if (p_sName.isEmpty()) return 0;
+    if (p_sName == StringC(".", StringC::CC_ASCII) || p_sName == StringC("..", StringC::CC_ASCII)) return 0;
+    return p_sName.find(static_cast<UCS4T>('/')) < 0 && p_sName.find(static_cast<UCS4T>(0)) < 0;
+}

@@ -42,3 +42,7 @@ BooleanT lki_MultiUserSupport();
 // multi-user support is on; false for any other name. Names compare
 // exactly; the flags default to false.
 BooleanT lki_CanModifyProfile(JexStringC const& p_sProfile);
+
+// Whether a user account name can name a store directory below a cache
+// root: not empty, not "." or "..", and holding no "/" and no NUL.
+BooleanT lki_IsStoreDirName(StringC const& p_sName);

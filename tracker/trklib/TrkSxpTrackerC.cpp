@@ -8,7 +8,7 @@
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_EnvironmentI.h"
 #include "envlib/env_Names.h"
-#include "lodlib/AppCacheSummaryC.h"
+#include "lkilib/appcache/AppCacheSummaryC.h"
 #include "lodlib/OSDCacheSummaryC.h"
 #include "lodlib/lod_CachedPackageC.h"
 #include "lodlib/lod_MultiAppInfoStoreC.h"
@@ -39,16 +39,18 @@ bool covered(const StringC& store, bool machine, bool user) {
 }
 
 // Whether the package's description says it is a self-patch; a description
-// that cannot be opened says nothing.
-bool isSelfPatch(const lod_CachedPackageC& package) {
+// that cannot be opened says nothing. A self-patch's document is closed;
+// any other stays open with the record.
+bool isSelfPatch(lod_CachedPackageC& package) {
     char* error = nullptr;
     osd_DocumentI* document = package.CreateDocument(error, nullptr);
     if (error != nullptr) free(error);
-    if (document == nullptr) return false;
-    const bool selfPatch = document->IsSelfPatch() != 0;
+    if (document == nullptr || document->IsSelfPatch() == 0) return false;
     package.DestroyDocument(document);
-    return selfPatch;
+    return true;
 }
+
+StringC textOf(const char* s) { return StringC(JexStringC(s != nullptr ? s : "")); }
 
 }  // namespace
 
@@ -104,7 +106,7 @@ ErrorT TrkSxpTrackerC::AddPackageType(JexSXTInventoryEntityI* root, StringC type
     EnvPreferencesC& preferences = m_Preferences != nullptr ? *m_Preferences : current;
     const bool machine = TrkPrefFlag(preferences, "IncludeMachineInventory");
     const bool user = TrkPrefFlag(preferences, "IncludeUserInventory");
-    lod_MultiAppInfoStoreC* store = OSDCacheSummaryC::Instance(type)->Current();
+    lod_MultiAppInfoStoreC* store = OSDCacheSummaryC::Instance(JexStringC(type))->Current();
     if (store == nullptr) return c_errFailure;
     if (!store->LockForIteration()) return c_errFailure;
     const int count = GetProgressMax(store);
@@ -116,13 +118,13 @@ ErrorT TrkSxpTrackerC::AddPackageType(JexSXTInventoryEntityI* root, StringC type
             m_Progress->FlushMessageQueue();
             if (m_Progress->IsCancelled()) break;
         }
-        const lod_CachedPackageC package = store->Current();
-        const StringC title = package.GetPkgTitle();
-        const StringC version = package.GetPkgVersion();
-        bool reported = covered(package.GetStore(), machine, user) && !title.isEmpty() &&
-                        !version.isEmpty();
+        lod_CachedPackageC package = store->Current();
+        const StringC title = StringC(package.GetPkgTitle());
+        const StringC version = StringC(package.GetPkgVersion());
+        const StringC access = StringC(package.GetStore());
+        bool reported = covered(access, machine, user) && !title.isEmpty() && !version.isEmpty();
         if (reported && isSelfPatch(package)) {
-            reported = IsPatchInstalled(package.GetPkgName(), version);
+            reported = IsPatchInstalled(textOf(package.GetPkgName()), version);
         }
         if (!reported) continue;
         TrkInventoryEntityC* element = nullptr;
@@ -131,9 +133,9 @@ ErrorT TrkSxpTrackerC::AddPackageType(JexSXTInventoryEntityI* root, StringC type
         element->Add(ascii("Version"), version);
         element->Add(c_EvidenceString, c_sEvidence);
         element->Add(ascii("InstallDate"), package.GetInstallDateTime());
-        (void)AddPackageProperty(element, ascii("PackageName"), package.GetPkgName());
+        (void)AddPackageProperty(element, ascii("PackageName"), textOf(package.GetPkgName()));
         (void)AddPackageProperty(element, ascii("Type"), type);
-        (void)AddPackageProperty(element, ascii("Access"), package.GetStore());
+        (void)AddPackageProperty(element, ascii("Access"), access);
         (void)AddPackageProperty(element, ascii("ObjectId"), package.GetPkgObjectId());
         (void)AddPackageProperty(element, ascii("PolicyGuid"), package.GetPolicyGuid());
         parent->AddEntity(element, nullptr);

@@ -164,6 +164,26 @@ TEST_F(SemaphoreTest, ReleaseWithoutObtainAddsAUnit) {
     EXPECT_FALSE(sem.ObtainResourceNB());
 }
 
+TEST_F(SemaphoreTest, ATimedTakeWaitsAtMostItsTimeAndUndoesWithTheHolder) {
+    TestNameT name("timed");
+    UNIXSimpleSemaphoreC first(name.name(), 0, 1);
+    UNIXSimpleSemaphoreC second(name.name(), 0, 1);
+    EXPECT_TRUE(first.ObtainResourceTimed(1000));
+    errno = 0;
+    EXPECT_FALSE(second.ObtainResourceTimed(50));
+    EXPECT_EQ(EAGAIN, errno);
+    EXPECT_FALSE(second.ObtainResourceTimed(0));
+    EXPECT_TRUE(first.ReleaseResource());
+    EXPECT_TRUE(second.ObtainResourceTimed(0));
+    EXPECT_EQ(0, valueOf(name));
+    EXPECT_TRUE(second.ReleaseResource());
+    TestNameT bad("timed unopened");
+    UNIXSimpleSemaphoreC refused(bad.name(), -1, 1);
+    errno = 0;
+    EXPECT_FALSE(refused.ObtainResourceTimed(10));
+    EXPECT_EQ(EINVAL, errno);
+}
+
 TEST_F(SemaphoreTest, ObjectsOfOneNameShareTheSet) {
     TestNameT name("shared");
     UNIXSimpleSemaphoreC first(name.name(), 0, 1);
@@ -339,6 +359,7 @@ TEST(SemaphoreSlotOrder, DestructorThenObtainReleaseObtainNB) {
     EXPECT_EQ(3, vtableSlot(&SimpleSemaphoreC::ReleaseResource));
     EXPECT_EQ(4, vtableSlot(&SimpleSemaphoreC::ObtainResourceNB));
     EXPECT_EQ(4, vtableSlot(&UNIXSimpleSemaphoreC::ObtainResourceNB));
+    EXPECT_EQ(5, vtableSlot(&SimpleSemaphoreC::ObtainResourceTimed));
 }
 
 }  // namespace

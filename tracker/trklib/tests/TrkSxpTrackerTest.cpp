@@ -1,10 +1,14 @@
-// The deployed packages over cache stores filled from tables, listed into a
-// real inventory document; self-patches come from real descriptions.
+// The deployed packages over real package cache trees written from tables
+// (maps, package directories, descriptions), listed into a real inventory
+// document; self-patches come from real descriptions.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,8 +20,8 @@
 #include "envlib/SxlEnvParamI.h"
 #include "envlib/env_EnvOptsC.h"
 #include "envlib/env_EnvironmentC.h"
-#include "lodlib/AppCacheSummaryC.h"
 #include "lodlib/OSDCacheSummaryC.h"
+#include "lodlib/lod_PkgCacheC.h"
 #include "sxklib/SXContextC.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkProgressI.h"
@@ -67,12 +71,11 @@ protected:
         // One folder per process: ctest runs the cases of this fixture side by side.
         m_Dir = std::filesystem::path(testing::TempDir()) / ("sxp_tracker." + std::to_string(getpid()));
         std::filesystem::create_directories(m_Dir);
-        m_SelfPatch = (m_Dir / "patch.osd").string();
-        std::ofstream(m_SelfPatch) << "<?xml version=\"1.0\"?>\n<!DOCTYPE SOFTPKG [\n"
-                                      "  <!ELEMENT SOFTPKG EMPTY>\n"
-                                      "  <!ATTLIST SOFTPKG NAME CDATA #IMPLIED SELFPATCH CDATA #IMPLIED>\n"
-                                      "]>\n<SOFTPKG NAME=\"p\" SELFPATCH=\"1\"/>\n";
         set("CorvanePackages", "True");
+        set("PkgCacheDirectory", (m_Dir / "cache").string());
+        set("UserAccountName", "jdoe");
+        set("MultiUserSupport", "True");
+        set("PkgCacheLockTimeout", "30");
         SXContextC::Current().SetEnv(m_Env);
         OSDCacheSummaryC::Finalize();
     }
@@ -86,22 +89,47 @@ protected:
         static env_EnvironmentC* env = new env_EnvironmentC();
         return *env;
     }
+    // On the provider's preferences and on the task environment's copy,
+    // which the package cache reads.
     void set(const char* name, const std::string& value) {
         m_Env.Get(env_EnvOptsC(u8(name), 0)).Set(u8(value.c_str()));
+        if (SXContextC::Current().HasEnv()) {
+            SXContextC::Current().GetEnv().Get(env_EnvOptsC(u8(name), 0)).Set(u8(value.c_str()));
+        }
     }
+    // The store directory of a store name below a type's directory.
+    static std::string storeDir(const std::string& store) {
+        if (store == "Public") return "/common";
+        if (store == "Private") return "/jdoe";
+        if (store == "callout") return "/callout";
+        return "";
+    }
+    // Writes the rows as packages of their stores: map records, package
+    // directories and descriptions (none for an empty title and version).
     void fill(const char* type, const std::vector<RowT>& rows) {
-        lod_MultiAppInfoStoreC* store = OSDCacheSummaryC::Instance(u8(type))->Current();
+        std::map<std::string, std::string> maps;
+        int number = 0;
         for (const RowT& row : rows) {
-            lod_CachedPackageC p;
-            p.m_Title = u8(row.title);
-            p.m_Version = u8(row.version);
-            p.m_Name = u8(row.name);
-            p.m_Store = u8(row.store);
-            p.m_ObjectId = u8(row.objectId);
-            p.m_PolicyGuid = u8("{G}");
-            p.m_InstallDateTime = u8("20240102T030405");
-            if (row.selfPatch) p.m_DescriptionFile = u8(m_SelfPatch.c_str());
-            store->m_Packages.push_back(p);
+            const std::string dir = (m_Dir / "cache").string() + "/" + type + storeDir(row.store);
+            char pkg[16];
+            snprintf(pkg, sizeof pkg, "pkg%05d", ++number);
+            maps[dir] += std::string("<Package Name=\"") + row.name + "\" Directory=\"" + pkg +
+                         "\" InstallDate=\"20240102T030405\" PolicyGuid=\"{G}\" PackageObjectId=\"" +
+                         row.objectId + "\"/>";
+            std::filesystem::create_directories(dir + "/" + pkg);
+            std::string attrs = std::string("NAME=\"") + row.name + "\"";
+            if (*row.version != '\0') attrs += std::string(" VERSION=\"") + row.version + "\"";
+            if (row.selfPatch) attrs += " SELFPATCH=\"1\"";
+            std::ofstream(dir + "/" + pkg + "/pkg.osd")
+                << "<?xml version=\"1.0\"?>\n<!DOCTYPE SOFTPKG [\n"
+                   "  <!ELEMENT SOFTPKG (TITLE?)>\n"
+                   "  <!ATTLIST SOFTPKG NAME CDATA #IMPLIED VERSION CDATA #IMPLIED SELFPATCH CDATA #IMPLIED>\n"
+                   "  <!ELEMENT TITLE (#PCDATA)>\n]>\n<SOFTPKG " << attrs << ">"
+                << (*row.title != '\0' ? std::string("<TITLE>") + row.title + "</TITLE>" : std::string())
+                << "</SOFTPKG>\n";
+        }
+        for (const auto& m : maps) {
+            std::ofstream(m.first + "/dir2pkg.xml") << "<CachedPackages>" << m.second << "</CachedPackages>";
         }
     }
     // Runs the provider; the listed packages in names.
@@ -118,17 +146,16 @@ protected:
 
     env_EnvironmentC m_Env;
     std::filesystem::path m_Dir;
-    std::string m_SelfPatch;
 };
 
 const std::vector<RowT> c_Application = {
     {"Alpha", "1.0", "alpha", "Public", "o1", false},
-    {"Beta", "2.0", "beta", "PRIVATE", "o2", false},
-    {"Gamma", "3.0", "gamma", "CallOut", "", false},
+    {"Beta", "2.0", "beta", "Private", "o2", false},
+    {"Gamma", "3.0", "gamma", "callout", "", false},
     {"", "4.0", "untitled", "Public", "o4", false},
     {"Delta", "", "versionless", "Launcher", "o5", false},
     {"Patch", "5.0", "patch", "Public", "o6", true},
-    {"Other", "6.0", "other", "Elsewhere", "o7", false},
+    {"Other", "6.0", "other", "Launcher", "o7", false},
 };
 
 TEST_F(SxpTrackerTest, StoresAreReportedByTheInventoryFlagsInAnyCase) {
@@ -137,9 +164,9 @@ TEST_F(SxpTrackerTest, StoresAreReportedByTheInventoryFlagsInAnyCase) {
         const char* user;
         std::vector<std::string> names;
     } cases[] = {
-        {"True", "False", {"Alpha", "Gamma", "Eps"}},
+        {"True", "False", {"Alpha", "Other", "Gamma", "Eps"}},
         {"False", "True", {"Beta"}},
-        {"True", "True", {"Alpha", "Beta", "Gamma", "Eps"}},
+        {"True", "True", {"Alpha", "Beta", "Other", "Gamma", "Eps"}},
         {nullptr, nullptr, {}},
     };
     for (const auto& c : cases) {
@@ -149,9 +176,9 @@ TEST_F(SxpTrackerTest, StoresAreReportedByTheInventoryFlagsInAnyCase) {
         if (c.user != nullptr) set("IncludeUserInventory", c.user);
         std::vector<std::string> listed;
         ProgressT progress;
-        // Each run finalises the summary: fill it again.
+        std::filesystem::remove_all(m_Dir / "cache");
         fill("Application", c_Application);
-        fill("ClientSettings", {{"Eps", "7", "eps", "launcher", "o8", false}});
+        fill("ClientSettings", {{"Eps", "7", "eps", "Launcher", "o8", false}});
         ASSERT_EQ(0, track(listed, &progress));
         std::vector<std::string> names;
         for (const std::string& p : listed) {
@@ -175,7 +202,6 @@ TEST_F(SxpTrackerTest, APackageHasItsAttributesAndAllFivePropertiesEvenEmpty) {
               listed[0]);
     EXPECT_TRUE(SXContextC::Current().GetEnv().Exists(u8("CacheDirectory")))
         << "the launcher's cache folder is set in the task environment";
-    EXPECT_EQ(0, AppCacheSummaryC::OpenCount());
     EXPECT_EQ(0u, buf()->count());
 }
 
@@ -192,17 +218,35 @@ TEST_F(SxpTrackerTest, ACancellationStopsTheListingAndFails) {
     EXPECT_EQ(0xE0BD0118u, static_cast<uint32_t>(buf()->get(0)->error()));
 }
 
-TEST_F(SxpTrackerTest, ATypeWithoutAStoreCostsOnlyItsOwnPackages) {
+TEST_F(SxpTrackerTest, AStoreThatCannotBeLockedCostsOnlyItsOwnType) {
     set("IncludeMachineInventory", "True");
-    OSDCacheSummaryC* summary = OSDCacheSummaryC::Instance(u8("Application"));
-    summary->m_Loaded[OSDCacheSummaryC::Application] = true;
+    fill("Application", c_Application);
     fill("ClientSettings", {{"Eps", "7", "eps", "Public", "o8", false}});
+    // A directory where the Application store's map belongs: that type is
+    // refused whole, and nothing of it is touched.
+    const std::string blocked = (m_Dir / "cache" / "Application" / "callout" / "dir2pkg.xml").string();
+    std::filesystem::remove(blocked);
+    std::filesystem::create_directories(blocked + "/keep");
     std::vector<std::string> listed;
     ProgressT progress;
     EXPECT_EQ(0, track(listed, &progress));
-    EXPECT_EQ(1u, listed.size());
+    ASSERT_EQ(1u, listed.size());
+    EXPECT_NE(std::string::npos, listed[0].find("Name=Eps;"));
     EXPECT_EQ((std::vector<int>{0, 1}), progress.m_Maxima);
-    EXPECT_EQ(0u, buf()->count());
+    EXPECT_TRUE(std::filesystem::is_directory(blocked + "/keep"));
+}
+
+TEST_F(SxpTrackerTest, TheProviderOnlyReadsAndLeavesTheCacheAsItWas) {
+    set("IncludeMachineInventory", "True");
+    fill("Schedule", {{"Gamma", "3.0", "gamma", "callout", "", false}});
+    const std::string map = (m_Dir / "cache" / "Schedule" / "callout" / "dir2pkg.xml").string();
+    std::ifstream in(map);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> listed;
+    ASSERT_EQ(0, track(listed, nullptr));
+    std::ifstream again(map);
+    EXPECT_EQ(before, std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir / "cache" / "Policy")) << "Initialize(false) makes nothing";
 }
 
 TEST_F(SxpTrackerTest, WithoutARootOrWithCorvanePackagesOffTheRunFails) {
@@ -212,13 +256,11 @@ TEST_F(SxpTrackerTest, WithoutARootOrWithCorvanePackagesOffTheRunFails) {
     TrkSxpTrackerC provider(&preferences, nullptr);
     EXPECT_EQ(toJexResult(0xE0BD0104u), provider.Track(nullptr, nullptr, nullptr));
     set("CorvanePackages", "False");
-    fill("Application", c_Application);
     std::vector<std::string> listed;
     EXPECT_EQ(toJexResult(0xE0BD0104u), track(listed, nullptr));
     EXPECT_TRUE(listed.empty());
     ASSERT_EQ(2u, buf()->count());
     EXPECT_EQ(0xE0BD0104u, static_cast<uint32_t>(buf()->get(1)->error()));
-    EXPECT_EQ(0, AppCacheSummaryC::OpenCount());
 }
 
 }  // namespace

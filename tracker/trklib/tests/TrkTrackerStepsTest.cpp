@@ -277,13 +277,18 @@ TEST_F(StepsTest, ThePackageStepListsTheDeployedPackagesOnlyWithACacheFolder) {
     set("IncludeMachineInventory", "True");
     for (const char* folder : {"", "cache"}) {
         set("PkgCacheDirectory", *folder != '\0' ? m_Dir.file(folder) : std::string());
-        // The run finalises the cache summary: fill it for each run.
-        lod_CachedPackageC deployed;
-        deployed.m_Title = u8("Deployed");
-        deployed.m_Version = u8("1.0");
-        deployed.m_Name = u8("deployed");
-        deployed.m_Store = u8("Public");
-        OSDCacheSummaryC::Instance(u8("Application"))->Current()->m_Packages.push_back(deployed);
+        // One deployed package in a real cache tree.
+        const std::string store = m_Dir.file("cache") + "/Application/common";
+        std::filesystem::create_directories(store + "/pkg00001");
+        ASSERT_TRUE(cmntest::writeFile(store + "/dir2pkg.xml",
+                                       "<CachedPackages><Package Name=\"deployed\" Directory=\"pkg00001\"/>"
+                                       "</CachedPackages>"));
+        ASSERT_TRUE(cmntest::writeFile(store + "/pkg00001/pkg.osd",
+                                       "<?xml version=\"1.0\"?>\n<!DOCTYPE SOFTPKG [\n"
+                                       "  <!ELEMENT SOFTPKG (TITLE)>\n"
+                                       "  <!ATTLIST SOFTPKG NAME CDATA #IMPLIED VERSION CDATA #IMPLIED>\n"
+                                       "  <!ELEMENT TITLE (#PCDATA)>\n]>\n"
+                                       "<SOFTPKG NAME=\"deployed\" VERSION=\"1.0\"><TITLE>Deployed</TITLE></SOFTPKG>\n"));
         ASSERT_EQ(0, run());
         EXPECT_EQ(*folder != '\0', contains(cmntest::readFile(inventory()), "Name=\"Deployed\"")) << folder;
         OSDCacheSummaryC::Finalize();
