@@ -17,7 +17,9 @@ void* TaskC::operator new(size_t size) {
     return p;
 }
 
-void TaskC::operator delete(void* p) { ::operator delete(p); }
+// Kept out of line: inlined, the compiler pairs this operator new's result
+// with ::operator delete and warns of a mismatch.
+__attribute__((noinline)) void TaskC::operator delete(void* p) { ::operator delete(p); }
 
 // Every member is set here as well: the compiler may treat the storage as
 // undefined before the constructor and drop the zero-filling.

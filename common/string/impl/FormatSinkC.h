@@ -81,7 +81,9 @@ public:
             UTF8T buf[6];
             UTF8T* end = buf;
             UTF8Put(end, c);
-            m_out->append(reinterpret_cast<const char*>(buf), static_cast<size_t>(end - buf));
+            // Bounded for the compiler: a sequence is never longer than buf.
+            const size_t n = static_cast<size_t>(end - buf);
+            m_out->append(reinterpret_cast<const char*>(buf), n < sizeof(buf) ? n : sizeof(buf));
         }
     }
 

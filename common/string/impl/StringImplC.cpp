@@ -114,9 +114,11 @@ void* StringImplC::operator new(size_t size, TextRoomT room) {
     return p;
 }
 
-void StringImplC::operator delete(void* p) { std::free(p); }
+// Kept out of line: inlined, the compiler pairs this operator new's result
+// with free() and warns of a mismatch.
+__attribute__((noinline)) void StringImplC::operator delete(void* p) { std::free(p); }
 
-void StringImplC::operator delete(void* p, TextRoomT) { std::free(p); }
+__attribute__((noinline)) void StringImplC::operator delete(void* p, TextRoomT) { std::free(p); }
 
 StringImplC::~StringImplC() { freeText(data); }
 
