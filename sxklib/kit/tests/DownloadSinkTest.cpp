@@ -18,6 +18,7 @@
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 #include "common/netlib/OpenSSLStreamC.h"
+#include "common/string/api/Sys8C.h"
 #include "common/openssl/proxy/OpenSSLI.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/TestCaC.h"
@@ -26,6 +27,9 @@
 #include "lkilib/tests/RetrievalTestSupport.h"
 #include "sxklib/kit/URLDumpC.h"
 #include "sxklib/kit/sxkAuthoriserC.h"
+#include "common/confapi/api/ConfigurationI.h"
+#include "enclib/SXEncryptionC.h"
+#include "lkilib/LkiServerManagerC.h"
 #include "sxklib/sxk_ListC.h"
 
 namespace {
@@ -408,6 +412,39 @@ TEST_F(BasicRealmTest, CancellingTheRequestAtLevelFullCancelsEverything) {
     EXPECT_FALSE(m_success);
     EXPECT_FALSE(StreamRegistryC::Cancelled());
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("c2")));
+}
+
+// The configured download servers' credentials, their passwords stored
+// encrypted, answer the realm without a question. Run in a child: the
+// shared list and the download server list are filled once per process.
+TEST_F(BasicRealmTest, DownloadServerCredentialsAnswerWithoutAQuestion) {
+    StringC stored;
+    ASSERT_EQ(SXEncryptionC(StringC(SXEncryptionC::mAES_256, StringC::CC_ASCII))
+                  .Encrypt(StringC("right", StringC::CC_ASCII), &stored),
+              0);
+    const std::string storedText = std::string(Sys8C(stored));
+    ASSERT_EQ(storedText.rfind("!A2", 0), 0u) << storedText;
+    const std::string ini = m_dir.file("machine.ini");
+    ASSERT_TRUE(writeFile(ini, "[Corvane\\Common\\DownloadSettings\\Realm]\nProtocol=http\nHost=127.0.0.1\nPort=" +
+                                   std::to_string(m_realm.Port()) + "\nUser=agent\nPassword=" + storedText + "\n"));
+    const std::string url = m_realm.Url("/p.bin");
+    const std::string dest = m_dir.file("d1");
+    const cmntest::ChildResultT child = cmntest::runChild(m_dir.path(), "", [&]() {
+        if (getConfiguration(1)->registry()->AddIniFile(StringC(ini.c_str(), StringC::CC_UTF8),
+                                                        StringC("HKEY_LOCAL_MACHINE", StringC::CC_ASCII),
+                                                        StringC("Software\\Corvane Corp", StringC::CC_ASCII)) != 0) {
+            return 10;
+        }
+        LkiServerManagerI* manager = LkiServerManagerC::DownloadInstance();
+        manager->ClearServers();
+        if (manager->LoadDownloadServers() != 0 || manager->GetNumberOfServers() != 1) return 11;
+        sxkAuthoriserC::m_ploHTTPAuthInfo = nullptr;  // this process's own list
+        if (download(url, dest) != 0 || !m_success) return 12;
+        if (!m_auth.m_asked.empty()) return 13;
+        return readFile(dest) == m_data ? 0 : 14;
+    });
+    EXPECT_TRUE(child.m_exited);
+    EXPECT_EQ(child.m_code, 0);
 }
 
 }  // namespace
