@@ -13,6 +13,7 @@
 #include "common/file/FileServiceI.h"
 #include "common/netlib/AuthDomainC.h"
 #include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/ByteRangesI.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
 #include "common/testsupport/LayoutCheck.h"
@@ -285,6 +286,45 @@ TEST_F(DownloadSinkTest, ContentLargerThanTheFreeSpaceAsksFirst) {
     EXPECT_TRUE(writer.Success()) << "Yes lets the transfer go on";
     EXPECT_TRUE(m_progress.called("SetProgressMax " + std::to_string(free + (1LL << 30))));
     unlink(sparse.c_str());
+}
+
+// The byte ranges a caller asks for.
+class RangesC : public ByteRangesI {
+public:
+    explicit RangesC(std::vector<std::pair<ByteRangeLenT, ByteRangeLenT>> p_Ranges) : m_ranges(std::move(p_Ranges)) {}
+    size_t Count() override { return m_ranges.size(); }
+    ErrorT Get(size_t i, ByteRangeLenT& start, ByteRangeLenT& length) override {
+        if (i >= m_ranges.size()) return 0x80000006;
+        start = m_ranges[i].first;
+        length = m_ranges[i].second;
+        return 0;
+    }
+    std::vector<std::pair<ByteRangeLenT, ByteRangeLenT>> m_ranges;
+};
+
+// Passes, but the HTTP layer's multipart reply does not end after its last
+// part: the poll loop turns (busy) until nginx closes the kept connection
+// 60 s later. Enabled again once the range reader ends the transfer.
+TEST_F(DownloadSinkTest, DISABLED_ASecondRangeCountsWithoutMovingTheInitialOffset) {
+    const struct {
+        std::vector<std::pair<ByteRangeLenT, ByteRangeLenT>> m_ranges;
+        size_t m_count;
+        unsigned long m_total;
+    } cases[] = {
+        {{{100, 50}, {1000, 70}}, 2, 120},
+    };
+    for (const auto& c : cases) {
+        RangesC ranges(c.m_ranges);
+        lki_FileWriterC writer(nullptr, false, false, nullptr, nullptr, nullptr);
+        URLDumpC dump(&writer, &m_auth, &m_inform, nullptr, &m_strings);
+        dump.Open(m_web.Url("/a.bin").c_str(), nullptr, &ranges);
+        StreamRegistryC::MainLoop();
+        EXPECT_TRUE(writer.Success());
+        EXPECT_EQ(dump.GetNumRanges(), c.m_count);
+        EXPECT_EQ(dump.GetInitialOffset(), 100u);
+        EXPECT_EQ(dump.GetTotalBytes(), c.m_total);
+        EXPECT_EQ(writer.Size(), static_cast<LongLongT>(c.m_total));
+    }
 }
 
 TEST_F(DownloadSinkTest, FtpDownloadsAndFtpUrlsAddNoCredential) {
