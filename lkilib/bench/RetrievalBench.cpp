@@ -216,3 +216,4 @@ BENCHMARK(BM_RetrieveFromURL512MB)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_CurlDownload512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+BENCHMARK_MAIN();

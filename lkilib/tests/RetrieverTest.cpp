@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/cmnlib/tests/ExpectAssert.h"
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/testsupport/SlotIndex.h"
@@ -80,6 +81,33 @@ TEST(RetrieverLayout, CanSwitchServerBase) {
         retriever.m_nLastError = c.m_code;
         EXPECT_EQ(static_cast<bool>(retriever.CanSwitchServerBase()), c.m_switch) << std::hex << c.m_code;
     }
+}
+
+TEST(RetrieverPreconditions, BrokenOnesFailTheRetrieval) {
+    const struct {
+        const char* m_url;
+        const char* m_dest;
+        const char* m_logged;
+    } cases[] = {
+        {"http://127.0.0.1:9/x", nullptr, "without a destination"},
+        {"http://127.0.0.1:9/x", "", "without a destination"},
+        {"http://127.0.0.1:9/x", "/tmp/lki_never_written", "before Initialize"},
+        {"", "/tmp/lki_never_written", "without a URL"},
+    };
+    for (const auto& c : cases) {
+        const cmntest::AssertRunT run = cmntest::runContinuingAssert([&c] {
+            envtest::ContextChainT contexts(1);
+            lki_FileRetrieverC retriever(nullptr);
+            return static_cast<int>(retriever.RetrieveFromURL(c.m_url, c.m_dest, nullptr, lki_FileRetrieverProgressInfoT()));
+        });
+        EXPECT_TRUE(run.m_exited);
+        EXPECT_EQ(run.m_answer, FIL_RET_FAILED);
+        EXPECT_NE(run.m_log.find(c.m_logged), std::string::npos) << run.m_log;
+    }
+    const cmntest::AssertRunT wait = cmntest::runContinuingAssert(
+        [] { return static_cast<int>(lki_FileRetrieverC::WaitBeforeRetry(5, nullptr, nullptr)); });
+    EXPECT_EQ(wait.m_answer, 1) << "true at once, without waiting";
+    EXPECT_NE(wait.m_log.find("WaitBeforeRetry without"), std::string::npos);
 }
 
 TEST_F(RetrieverTest, ASuccessfulRetrievalIsLoggedAndEndsTheProgress) {

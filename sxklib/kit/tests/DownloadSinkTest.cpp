@@ -13,11 +13,13 @@
 #include "common/file/FileServiceI.h"
 #include "common/netlib/AuthDomainC.h"
 #include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/ByteRangesI.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotIndex.h"
 #include "common/netlib/OpenSSLStreamC.h"
+#include "common/string/api/Sys8C.h"
 #include "common/openssl/proxy/OpenSSLI.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/TestCaC.h"
@@ -26,6 +28,9 @@
 #include "lkilib/tests/RetrievalTestSupport.h"
 #include "sxklib/kit/URLDumpC.h"
 #include "sxklib/kit/sxkAuthoriserC.h"
+#include "common/confapi/api/ConfigurationI.h"
+#include "enclib/SXEncryptionC.h"
+#include "lkilib/LkiServerManagerC.h"
 #include "sxklib/sxk_ListC.h"
 
 namespace {
@@ -283,6 +288,45 @@ TEST_F(DownloadSinkTest, ContentLargerThanTheFreeSpaceAsksFirst) {
     unlink(sparse.c_str());
 }
 
+// The byte ranges a caller asks for.
+class RangesC : public ByteRangesI {
+public:
+    explicit RangesC(std::vector<std::pair<ByteRangeLenT, ByteRangeLenT>> p_Ranges) : m_ranges(std::move(p_Ranges)) {}
+    size_t Count() override { return m_ranges.size(); }
+    ErrorT Get(size_t i, ByteRangeLenT& start, ByteRangeLenT& length) override {
+        if (i >= m_ranges.size()) return 0x80000006;
+        start = m_ranges[i].first;
+        length = m_ranges[i].second;
+        return 0;
+    }
+    std::vector<std::pair<ByteRangeLenT, ByteRangeLenT>> m_ranges;
+};
+
+// Passes, but the HTTP layer's multipart reply does not end after its last
+// part: the poll loop turns (busy) until nginx closes the kept connection
+// 60 s later. Enabled again once the range reader ends the transfer.
+TEST_F(DownloadSinkTest, DISABLED_ASecondRangeCountsWithoutMovingTheInitialOffset) {
+    const struct {
+        std::vector<std::pair<ByteRangeLenT, ByteRangeLenT>> m_ranges;
+        size_t m_count;
+        unsigned long m_total;
+    } cases[] = {
+        {{{100, 50}, {1000, 70}}, 2, 120},
+    };
+    for (const auto& c : cases) {
+        RangesC ranges(c.m_ranges);
+        lki_FileWriterC writer(nullptr, false, false, nullptr, nullptr, nullptr);
+        URLDumpC dump(&writer, &m_auth, &m_inform, nullptr, &m_strings);
+        dump.Open(m_web.Url("/a.bin").c_str(), nullptr, &ranges);
+        StreamRegistryC::MainLoop();
+        EXPECT_TRUE(writer.Success());
+        EXPECT_EQ(dump.GetNumRanges(), c.m_count);
+        EXPECT_EQ(dump.GetInitialOffset(), 100u);
+        EXPECT_EQ(dump.GetTotalBytes(), c.m_total);
+        EXPECT_EQ(writer.Size(), static_cast<LongLongT>(c.m_total));
+    }
+}
+
 TEST_F(DownloadSinkTest, FtpDownloadsAndFtpUrlsAddNoCredential) {
     testsupport::VsftpdC ftp;
     if (!ftp.Start()) GTEST_SKIP() << "vsftpd needs root";
@@ -408,6 +452,39 @@ TEST_F(BasicRealmTest, CancellingTheRequestAtLevelFullCancelsEverything) {
     EXPECT_FALSE(m_success);
     EXPECT_FALSE(StreamRegistryC::Cancelled());
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("c2")));
+}
+
+// The configured download servers' credentials, their passwords stored
+// encrypted, answer the realm without a question. Run in a child: the
+// shared list and the download server list are filled once per process.
+TEST_F(BasicRealmTest, DownloadServerCredentialsAnswerWithoutAQuestion) {
+    StringC stored;
+    ASSERT_EQ(SXEncryptionC(StringC(SXEncryptionC::mAES_256, StringC::CC_ASCII))
+                  .Encrypt(StringC("right", StringC::CC_ASCII), &stored),
+              0);
+    const std::string storedText = std::string(Sys8C(stored));
+    ASSERT_EQ(storedText.rfind("!A2", 0), 0u) << storedText;
+    const std::string ini = m_dir.file("machine.ini");
+    ASSERT_TRUE(writeFile(ini, "[Corvane\\Common\\DownloadSettings\\Realm]\nProtocol=http\nHost=127.0.0.1\nPort=" +
+                                   std::to_string(m_realm.Port()) + "\nUser=agent\nPassword=" + storedText + "\n"));
+    const std::string url = m_realm.Url("/p.bin");
+    const std::string dest = m_dir.file("d1");
+    const cmntest::ChildResultT child = cmntest::runChild(m_dir.path(), "", [&]() {
+        if (getConfiguration(1)->registry()->AddIniFile(StringC(ini.c_str(), StringC::CC_UTF8),
+                                                        StringC("HKEY_LOCAL_MACHINE", StringC::CC_ASCII),
+                                                        StringC("Software\\Corvane Corp", StringC::CC_ASCII)) != 0) {
+            return 10;
+        }
+        LkiServerManagerI* manager = LkiServerManagerC::DownloadInstance();
+        manager->ClearServers();
+        if (manager->LoadDownloadServers() != 0 || manager->GetNumberOfServers() != 1) return 11;
+        sxkAuthoriserC::m_ploHTTPAuthInfo = nullptr;  // this process's own list
+        if (download(url, dest) != 0 || !m_success) return 12;
+        if (!m_auth.m_asked.empty()) return 13;
+        return readFile(dest) == m_data ? 0 : 14;
+    });
+    EXPECT_TRUE(child.m_exited);
+    EXPECT_EQ(child.m_code, 0);
 }
 
 }  // namespace
