@@ -364,6 +364,7 @@ int OpenSSLStreamC::PollOrFd(StrNotifyT interest) {
         gettimeofday(&now, nullptr);
         const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000;
         if (ms - m_crlStarted > TlsContext().m_crlMaxMs) {
+            // Judged a failure when it is finished (FinishCRLDownload).
             crl_downloader->Cancel();
             return -2;
         }

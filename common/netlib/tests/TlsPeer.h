@@ -80,7 +80,7 @@ private:
             const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) return;
             ++m_connections;
-            timeval tv{10, 0};
+            timeval tv{60, 0};  // a generous bound: clients may pause for revocation lists
             setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             SSL* ssl = SSL_new(m_ctx);
             SSL_set_fd(ssl, fd);

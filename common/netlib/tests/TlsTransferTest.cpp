@@ -309,7 +309,7 @@ TEST_F(TlsTransferTest, RevocationLists) {
 }
 
 // A list server that never ends its body: the download gives up at the
-// size limit and the missing list decides.
+// size limit, or at the time limit, and the missing list decides.
 TEST_F(TlsTransferTest, EndlessListIsCapped) {
     EndlessHttpC endless;
     testsupport::TestCaC endlessCa(endless.Port());
@@ -324,6 +324,15 @@ TEST_F(TlsTransferTest, EndlessListIsCapped) {
     EXPECT_NE(std::string::npos, r.m_out.find("0xE1BBFC03")) << r.m_out;
     EXPECT_EQ("", peer.Received());
     EXPECT_GE(endless.Connections(), 1);
+    EXPECT_TRUE(filesIn(folder).empty());
+
+    const ToolResultT timed = transfer({"SSLCACertificateFile=" + endlessCa.CaBundle(),
+                                        "CheckCertificateRevocation=true", "SSLCRLPath=" + folder,
+                                        "SSLCRLTimeout=2"},
+                                       {"put", local("b.txt", "inventory data"), peer.Url("localhost", "/")});
+    EXPECT_EQ(1, timed.m_status) << timed.m_out;
+    EXPECT_NE(std::string::npos, timed.m_out.find("0xE1BBFC03")) << timed.m_out;
+    EXPECT_EQ("", peer.Received());
     EXPECT_TRUE(filesIn(folder).empty());
 }
 
