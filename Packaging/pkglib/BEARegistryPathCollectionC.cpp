@@ -36,7 +36,7 @@ BEARegistryPathCollectionC& BEARegistryPathCollectionC::Instance() {
 }
 
 BooleanT BEARegistryPathCollectionC::registerFilePath(FileNameC& path) {
-    if (!path.getBase(StringC()).equalCI(ascii(c_RegistryFileName))) return false;
+    if (!PackageRegistryFile::BaseNameIs(path, c_RegistryFileName)) return false;
     addFilePath(path, c_MachineWide);
     return true;
 }

@@ -14,9 +14,7 @@ IARegistryPathCollectionC& IARegistryPathCollectionC::Instance() {
 }
 
 BooleanT IARegistryPathCollectionC::registerFilePath(FileNameC& path) {
-    if (!path.getBase(StringC()).equalCI(StringC(c_RegistryFileName, StringC::CC_ASCII))) {
-        return false;
-    }
+    if (!PackageRegistryFile::BaseNameIs(path, c_RegistryFileName)) return false;
     addFilePath(path, c_MachineWide);
     return true;
 }

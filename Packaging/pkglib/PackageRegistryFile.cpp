@@ -1,9 +1,13 @@
 #include "Packaging/pkglib/PackageRegistryFile.h"
 
+#include <cctype>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/file/FileNameC.h"
 #include "common/process/MemoryStreamC.h"
 #include "common/tracing/api/TraceClassC.h"
 #include "common/xmlparse/wrapper/XmlParserC.h"
@@ -86,4 +90,18 @@ bool PackageRegistryFile::Parse(const StringC& path, XmlParserC& parser) {
     if (!ReadTrusted(path, bytes)) return false;
     MemoryStreamC stream(reinterpret_cast<const U8BitT*>(bytes.data()), bytes.size());
     return XmlReaderC::readStream(stream, parser) == 0;
+}
+
+bool PackageRegistryFile::BaseNameIs(const FileNameC& path, const char* name) {
+    const char* text = reinterpret_cast<const char*>(path.path.utf8());
+    const size_t length = path.path.utf8Bytes();
+    const size_t wanted = std::strlen(name);
+    if (length < wanted || (length > wanted && text[length - wanted - 1] != '/')) return false;
+    const char* base = text + (length - wanted);
+    for (size_t i = 0; i < wanted; ++i) {
+        if (std::tolower(static_cast<unsigned char>(base[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringC.h"
 
+class FileNameC;
 class XmlParserC;
 
 class PackageRegistryFile {
@@ -34,6 +35,9 @@ public:
     // parsing (what the parser made before stays).
     static bool Parse(const StringC& path, XmlParserC& parser);
 
+    // Whether the last component of path is name (ASCII letters compared
+    // ignoring case), on the UTF-8 bytes: the scan asks it of every file.
+    static bool BaseNameIs(const FileNameC& path, const char* name);
     // Whether an element or attribute name is text, ignoring case.
     static bool Is(const StringC& name, const char* text);
     // The value of the last of count attributes called name (any case), ""

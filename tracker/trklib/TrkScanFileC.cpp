@@ -123,16 +123,22 @@ bool TrkScanFileC::statNow(struct stat& st) { return ::fstat(m_Fd, &st) == 0; }
 
 // False also when a read or fstat fails (the caller tries again). A file
 // found longer than the limit while only kept, not hashed, ends at once.
-bool TrkScanFileC::readPass(PassT& pass) {
-    struct stat before;
-    if (!statNow(before)) return false;
+bool TrkScanFileC::readPass(PassT& pass, bool first) {
+    // The first pass starts from the status taken at the open.
+    struct stat before = m_Stat;
+    if (!first && !statNow(before)) return false;
     MD5 md5;
     pass.m_TooLarge = false;
     pass.m_Kept.clear();
     char* buffer = readBuffer();
     off_t offset = 0;
     for (;;) {
-        const ssize_t n = readAt(m_Fd, buffer, c_ReadBlock, offset);
+        // Near the expected end one byte more than is left is asked for: a
+        // shorter answer is the end, without another call.
+        size_t want = c_ReadBlock;
+        const off_t left = before.st_size - offset;
+        if (left >= 0 && left < static_cast<off_t>(c_ReadBlock)) want = static_cast<size_t>(left) + 1;
+        const ssize_t n = readAt(m_Fd, buffer, want, offset);
         if (n < 0) return false;
         if (n == 0) break;
         offset += n;
@@ -146,6 +152,7 @@ bool TrkScanFileC::readPass(PassT& pass) {
                 pass.m_Kept.append(buffer, static_cast<size_t>(n));
             }
         }
+        if (static_cast<size_t>(n) < want) break;
     }
     struct stat after;
     if (!statNow(after)) return false;
@@ -160,7 +167,7 @@ bool TrkScanFileC::readPass(PassT& pass) {
 void TrkScanFileC::readWhole(PassT& pass) {
     pass.m_Hex[0] = 0;
     for (int i = 0; i < c_SettleTries; ++i) {
-        if (readPass(pass)) return;
+        if (readPass(pass, i == 0)) return;
     }
     pass.m_Hex[0] = 0;
     pass.m_Kept.clear();

@@ -65,7 +65,7 @@ private:
     };
     // One read of the whole file; true when fstat before and after agree
     // with each other and with the bytes read.
-    bool readPass(PassT& pass);
+    bool readPass(PassT& pass, bool first);
     void readWhole(PassT& pass);
     bool statNow(struct stat& st);
     // Whether m_Stat is the status to report.

@@ -8,6 +8,7 @@
 #include "Packaging/pkglib/IAPackageC.h"
 #include "Packaging/pkglib/PackageInfoCollectionC.h"
 #include "Packaging/pkglib/PackageRegistryC.h"
+#include "Packaging/pkglib/PackageRegistryFile.h"
 #include "Packaging/pkglib/PackageRegistryInfoC.h"
 #include "Packaging/pkglib/PackageRegistryListerC.h"
 #include "Packaging/pkglib/PackageRegistryPathCollectionC.h"
@@ -232,6 +233,17 @@ TEST_F(PackageRegistryTest, OfferedFilesGoToTheCollectionsThatTakeThem) {
     EXPECT_EQ((std::vector<std::string>{"/srv/app/registry.xml", "/srv/app/readme"}),
               paths(s_own, 1));
     EXPECT_EQ((std::vector<std::string>{"/srv/app/readme"}), paths(s_plain, 1));
+}
+
+TEST(PackageRegistryFileTest, BaseNameIsTheLastComponentIgnoringAsciiCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/opt/app/registry.xml", true}, {"/opt/app/REGISTRY.XML", true}, {"registry.xml", true},
+        {"/registry.xml", true},         {"/opt/app/myregistry.xml", false}, {"/opt/registry.xml/x", false},
+        {"/opt/app/registry.xm", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.second, PackageRegistryFile::BaseNameIs(FileNameC(s(c.first)), "registry.xml")) << c.first;
+    }
 }
 
 }  // namespace

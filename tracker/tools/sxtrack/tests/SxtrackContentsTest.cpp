@@ -1,0 +1,83 @@
+// sxtrack scans the configured directories into its inventory: Content
+// elements that agree with md5sum and stat, and with dpkg about the owning
+// package.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/testsupport/RunTool.h"
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+using sxttest::SxtrackT;
+
+namespace {
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+std::string inventoryOf(const SxtrackT& run) {
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(run.file("data"), ignored)) {
+        if (e.path().extension() == ".sxi") return cmntest::readFile(e.path());
+    }
+    return "";
+}
+
+// The text of the Content element whose Instance names path.
+std::string contentOf(const std::string& inventory, const std::string& path) {
+    const size_t instance = inventory.find("<Instance Path=\"" + path + "\"");
+    if (instance == std::string::npos) return "";
+    const size_t start = inventory.rfind("<Content", instance);
+    const size_t end = inventory.find("</Content>", instance);
+    return inventory.substr(start, end - start);
+}
+
+// The line that adds the tree's own file system type to the scanned ones.
+std::string fileSystemLine(const std::string& path) {
+    const std::string type =
+        trimmed(testsupport::runTool({"findmnt", "-n", "-o", "FSTYPE", "--target", path}).m_out);
+    return type.empty() ? "" : "IncludeFileSystemType=" + type + "\n";
+}
+
+TEST(SxtrackContents, ATreeIsScannedWithDigestsAndSizes) {
+    cmntest::TempDirT tree;
+    const std::string file = tree.file("tool.dat");
+    ASSERT_TRUE(cmntest::writeFile(file, "the tool's bytes\n"));
+    ASSERT_TRUE(cmntest::writeFile(tree.file("skipped.txt"), "not listed\n"));
+    SxtrackT run(sxttest::baseIni("", "IncludeDirectory=" + tree.path() +
+                                          "\nIncludeExtension=dat\nGenerateMD5=True\n"
+                                          "PackageDatabaseTypes=IA\n" + fileSystemLine(tree.path())));
+    EXPECT_EQ(0, run.run()) << run.log();
+    const std::string inventory = inventoryOf(run);
+    EXPECT_NE(std::string::npos, inventory.find("FileScan=\"True\"")) << run.log();
+    const std::string content = contentOf(inventory, file);
+    ASSERT_FALSE(content.empty()) << inventory;
+    const std::string md5 = testsupport::runTool({"md5sum", file}).m_out.substr(0, 32);
+    EXPECT_NE(std::string::npos, content.find("MD5=\"" + md5 + "\" Size=\"17\"")) << content;
+    EXPECT_TRUE(contentOf(inventory, tree.file("skipped.txt")).empty());
+    EXPECT_NE(std::string::npos, run.log().find("Finished tracking software")) << run.log();
+}
+
+TEST(SxtrackContents, UsrBinFilesCarryTheirDpkgPackage) {
+    if (testsupport::runTool({"dpkg-query", "-W", "dpkg"}).m_status != 0) GTEST_SKIP() << "no dpkg";
+    SxtrackT run(sxttest::baseIni("", "IncludeDirectory=/usr/bin\nIncludeExecutables=False\n"
+                                      "IncludeExtension=none\nIncludeFile=dpkg-query\n"
+                                      "PackageDatabaseTypes=DPKG\n" + fileSystemLine("/usr/bin")));
+    EXPECT_EQ(0, run.run()) << run.log();
+    const std::string content = contentOf(inventoryOf(run), "/usr/bin/dpkg-query");
+    ASSERT_FALSE(content.empty()) << run.log();
+    std::string owner = testsupport::runTool({"dpkg", "-S", "/usr/bin/dpkg-query"}).m_out;
+    if (owner.empty()) owner = testsupport::runTool({"dpkg", "-S", "/bin/dpkg-query"}).m_out;
+    const std::string package = owner.substr(0, owner.find(':'));
+    const std::string version = testsupport::runTool({"dpkg-query", "-W", "-f", "${Version}", package}).m_out;
+    EXPECT_NE(std::string::npos, content.find("<Property Name=\"ProductName\" Value=\"" + package + "\"/>"))
+        << content;
+    EXPECT_NE(std::string::npos, content.find("<Property Name=\"ProductVersion\" Value=\"" + version + "\"/>"))
+        << content;
+}
+
+}  // namespace
