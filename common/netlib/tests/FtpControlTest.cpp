@@ -12,6 +12,7 @@
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDataC.h"
 #include "common/netlib/FTPGetC.h"
+#include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/NetParamC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -110,6 +111,46 @@ TEST_F(FtpControlTest, NamedUsersAndRefusedLogins) {
     FTPC* refused = connect(server.Url("/"), &bad);
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(awaitFailure(refused), static_cast<long>(c_errFtpNoLogin));
+}
+
+// A login through an authoriser of the transfer parameters: it takes the
+// held (anonymous) credential over and answers with its own; asked again
+// after a refusal, it refuses, and the connection fails with its code.
+TEST_F(FtpControlTest, LoginsThroughAnAuthoriser) {
+    DAEMON_REQUIRED("pyftpdlib");
+    testsupport::PyFtpC server;
+    ASSERT_TRUE(server.Start("agent", "s3cret")) << server.Log();
+    const struct {
+        const char* m_password;
+        FtpStateT m_state;
+        long m_error;
+    } cases[] = {
+        {"s3cret", FtpConn, 0},
+        {"wrong", FtpBad, static_cast<long>(c_errNetCredentialsRefused)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_password);
+        NetParamC param;
+        param.AddAuthoriser(new HTTPBasicAuthC("agent", c.m_password), ITEM_DELETABLE);
+        m_watcher.events.clear();
+        URLC url(server.Url("/").c_str(), nullptr);
+        ErrorT error = 0;
+        FTPC* ftp = static_cast<FTPC*>(HTTPC::PersistentConnections()->GetStream(
+            &url, nullptr, nullptr, &param, nullptr, nullptr, &error));
+        ASSERT_NE(ftp, nullptr) << std::hex << error;
+        ftp->SetWatcher(&m_watcher);
+        const time_t end = time(nullptr) + 20;
+        while ((ftp->State() == FtpWaiting || ftp->State() == FtpLogin) && time(nullptr) < end) {
+            StreamRegistryC::Poll();
+        }
+        EXPECT_EQ(ftp->State(), c.m_state) << server.Log();
+        EXPECT_EQ(m_watcher.lastParam(SN_Error), c.m_error);
+        if (c.m_state == FtpConn) {
+            EXPECT_STREQ(ftp->first_hop.User(), "agent");
+        }
+        ftp->SetWatcher(nullptr);
+        ftp->Destroy();
+    }
 }
 
 TEST_F(FtpControlTest, ARefusingGreetingFails) {
