@@ -258,7 +258,10 @@ int main(int argc, char** argv) {
     const size_t closedAt = log.find(connecting + "http://127.0.0.1:" + closedPort + "/upload");
     const size_t failingAt = log.find(connecting + "http://127.0.0.1:" + std::to_string(failing.Port()) + "/blocked");
     const size_t goodAt = log.find("127.0.0.1:" + std::to_string(m.port) + "/upload", failingAt);
-    check(count(log, "Connecting to upload location") == 3, "three connections logged");
+    // Every credential pair is tried at every location.
+    const size_t attempts = 3 * (mode == "ftp" ? 2 : 1);
+    check(count(log, "Connecting to upload location") == attempts,
+          std::to_string(attempts) + " connections logged");
     check(closedAt != std::string::npos && failingAt != std::string::npos && goodAt != std::string::npos &&
               closedAt < failingAt && failingAt < goodAt,
           "in priority order: the closed port, the failing server, the good server");
