@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -48,27 +50,37 @@ private:
     cmntest::TempDirT m_dir;
 };
 
-void BM_LoadKestrel(benchmark::State& state) {
+// A first load happens once per process (libkestrel stays loaded), so each
+// iteration loads in a child of its own; both libraries pay the same fork.
+template <class LoadT>
+void loadInChild(benchmark::State& state, LoadT p_Load) {
     for (auto _ : state) {
-        void* library = dlopen(BENCH_KESTREL, RTLD_NOW | RTLD_LOCAL);
-        benchmark::DoNotOptimize(dlsym(library, "UplUploadWithContext"));
-        benchmark::DoNotOptimize(dlsym(library, "UplUpload"));
-        UplInitialize();
-        dlclose(library);
+        const pid_t pid = fork();
+        if (pid == 0) _exit(p_Load() ? 0 : 1);
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the load failed");
+            return;
+        }
     }
+}
+
+void BM_LoadKestrel(benchmark::State& state) {
+    loadInChild(state, [] {
+        void* library = dlopen(BENCH_KESTREL, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return false;
+        const bool found = dlsym(library, "UplUploadWithContext") != nullptr && dlsym(library, "UplUpload") != nullptr;
+        UplInitialize();
+        return found;
+    });
 }
 BENCHMARK(BM_LoadKestrel);
 
 void BM_LoadCurl(benchmark::State& state) {
-    for (auto _ : state) {
+    loadInChild(state, [] {
         void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            state.SkipWithError("no libcurl.so.4");
-            return;
-        }
-        benchmark::DoNotOptimize(dlsym(library, "curl_easy_init"));
-        dlclose(library);
-    }
+        return library != nullptr && dlsym(library, "curl_easy_init") != nullptr;
+    });
 }
 BENCHMARK(BM_LoadCurl);
 

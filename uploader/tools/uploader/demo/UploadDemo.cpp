@@ -4,7 +4,7 @@
 // Prints the delivered file's path as its last line; exit 0 when every
 // check held.
 //
-//   upload_demo MODE DIR      MODE: http, proxy or ftp
+//   upload_demo MODE DIR      MODE: http, https, proxy or ftp
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +28,7 @@
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/PyFtpC.h"
 #include "common/testsupport/servers/SquidC.h"
+#include "common/testsupport/servers/TestCaC.h"
 #include "enclib/SXEncryptionC.h"
 #include "seclib/sec_Defaults.h"
 #include "uploader/upllib/tests/CredentialRecords.h"
@@ -143,7 +144,7 @@ struct ModeT {
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
-        std::cerr << "usage: upload_demo MODE [DIR]   (MODE: http, proxy, ftp)\n";
+        std::cerr << "usage: upload_demo MODE [DIR]   (MODE: http, https, proxy, ftp)\n";
         return 2;
     }
     const std::string mode = argv[1];
@@ -162,9 +163,33 @@ int main(int argc, char** argv) {
     testsupport::NginxC web;
     testsupport::SquidC squid;
     testsupport::PyFtpC ftp;
-    if (mode == "http" || mode == "proxy") {
+    testsupport::NginxC crls;
+    std::unique_ptr<testsupport::TestCaC> ca;
+    if (mode == "http" || mode == "proxy" || mode == "https") {
         testsupport::NginxOptionsT o;
-        if (mode == "http") {
+        if (mode == "https") {
+            // A CA made in this run; its revocation lists served by an nginx
+            // of their own.
+            ca.reset(new testsupport::TestCaC(crls.Port()));
+            if (!ca->Make()) {
+                std::cerr << "the test CA could not be made\n" << ca->Log();
+                return 1;
+            }
+            ca->ServeCrls(crls.Root(), "current");
+            testsupport::NginxOptionsT plain;
+            plain.dav = false;
+            if (!crls.Start(plain)) {
+                std::cerr << "nginx did not start\n" << crls.Log();
+                return 1;
+            }
+            o.cert = ca->Chain("good");
+            o.key = ca->Key("good");
+            m.protocol = "https";
+            m.common = "SSLCACertificateFile=" + ca->CaBundle() +
+                       "\nCheckServerCertificate=True\nCheckCertificateRevocation=True\nSSLCRLPath=" + dir +
+                       "/crls";
+        }
+        if (mode == "http" || mode == "https") {
             o.user = c_user;
             o.password = c_password;
         }
@@ -174,7 +199,7 @@ int main(int argc, char** argv) {
         }
         m.port = web.Port();
         m.root = web.Root();
-        if (mode == "http") {
+        if (mode == "http" || mode == "https") {
             m.user = c_user;
             m.password = stored(c_password);
             m.secrets = {c_password, m.password, base64(std::string(c_user) + ":" + c_password)};
@@ -258,7 +283,10 @@ int main(int argc, char** argv) {
     const size_t closedAt = log.find(connecting + "http://127.0.0.1:" + closedPort + "/upload");
     const size_t failingAt = log.find(connecting + "http://127.0.0.1:" + std::to_string(failing.Port()) + "/blocked");
     const size_t goodAt = log.find("127.0.0.1:" + std::to_string(m.port) + "/upload", failingAt);
-    check(count(log, "Connecting to upload location") == 3, "three connections logged");
+    // Every credential pair is tried at every location.
+    const size_t attempts = 3 * (mode == "ftp" ? 2 : 1);
+    check(count(log, "Connecting to upload location") == attempts,
+          std::to_string(attempts) + " connections logged");
     check(closedAt != std::string::npos && failingAt != std::string::npos && goodAt != std::string::npos &&
               closedAt < failingAt && failingAt < goodAt,
           "in priority order: the closed port, the failing server, the good server");

@@ -9,6 +9,7 @@
 #include "common/testsupport/servers/NginxC.h"
 #include "sxllib/SxlContextC.h"
 #include "uploader/upllib/UplDoUpload.h"
+#include "uploader/upllib/UplUploadRuleC.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
 
 namespace {
@@ -51,6 +52,27 @@ TEST_F(EntryPointsTest, TheStarWalkStopsAtTheFirstFailingRule) {
     EXPECT_EQ(2u, count(text, std::string(60, '*'))) << text;
     EXPECT_TRUE(contains(text, "Uploading started"));
     EXPECT_TRUE(contains(text, "Uploading finished"));
+}
+
+TEST_F(EntryPointsTest, ALockedUploadRuleStaysForEveryRuleOfTheWalk) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    fiveRules(web.Port());
+    set("UploadRule", "R1");
+    set("UploadRuleFixed", "True");
+    env_EnvironmentC rules;
+    EnvPreferencesC names(&rules);
+    for (const char* rule : {"R2", "R3", "R4"}) names.AddValue(s(rule), s("x"), 1);
+    UplUploadRuleC walk;
+    rules.Apply(walk);
+    EXPECT_EQ(0, walk.GetLastError()) << log();
+    EXPECT_EQ("R1", get("UploadRule"));
+    // Three uploads of R1, each a plain and a ".gz" pass.
+    EXPECT_EQ(6u, count(log(), "Upload rule is 'R1'")) << log();
+    EXPECT_FALSE(contains(log(), "Upload rule is 'R2'"));
+    EXPECT_EQ("rule 1", cmntest::readFile(web.Root() + "/up/R1/f1.sxi"));
+    EXPECT_TRUE(exists("up/R2/f2.sxi"));
 }
 
 TEST_F(EntryPointsTest, TheStarWalkWithoutRulesSendsNothing) {
