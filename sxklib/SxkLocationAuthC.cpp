@@ -6,8 +6,8 @@
 #include "common/netlib/URLC.h"
 
 SxkLocationAuthC::SxkLocationAuthC(const char* address, const char* username,
-                                   const char* password)
-    : HTTPBasicAuthC(username, password), m_nPort(0), m_bFTP(false) {
+                                   const char* password, BooleanT proxy)
+    : HTTPBasicAuthC(username, password), m_nPort(0), m_bFTP(false), m_bProxy(proxy) {
     const URLC url(address != nullptr ? address : "", nullptr);
     m_sHost = url.Host();
     m_nPort = url.Port();
@@ -17,7 +17,9 @@ SxkLocationAuthC::SxkLocationAuthC(const char* address, const char* username,
 BooleanT SxkLocationAuthC::Serves(const AuthDomainC* domain) const {
     if (domain == nullptr || m_sHost.empty()) return false;
     const AuthTypeT kind = domain->AuthType();
-    const bool kindFits = m_bFTP ? (kind == AuthFTP || kind == AuthFTP_Default) : kind == AuthWWW;
+    const bool kindFits = m_bProxy ? kind == AuthWWW_Proxy
+                          : m_bFTP ? (kind == AuthFTP || kind == AuthFTP_Default)
+                                   : kind == AuthWWW;
     return kindFits && domain->Port() == m_nPort && strcasecmp(domain->Host(), m_sHost.c_str()) == 0;
 }
 
@@ -27,5 +29,7 @@ CredentialC* SxkLocationAuthC::GetCredentials(CredTypeT type, AuthDomainC* domai
         delete previous;
         return nullptr;
     }
+    // The base class leaves proxies to another authoriser: this is that one.
+    if (m_bProxy) return NamedLogin(domain, error, previous);
     return HTTPBasicAuthC::GetCredentials(type, domain, error, previous);
 }

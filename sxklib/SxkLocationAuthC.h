@@ -10,8 +10,10 @@
 
 class SxkLocationAuthC : public HTTPBasicAuthC {
 public:
-    // address: the location's base address ("scheme://host:port").
-    SxkLocationAuthC(const char* address, const char* username, const char* password);
+    // address: the location's base address ("scheme://host:port"); with
+    // proxy, the web proxy's, and only its challenges are answered.
+    SxkLocationAuthC(const char* address, const char* username, const char* password,
+                     BooleanT proxy = false);
 
     // Null (and no error) for a domain that is not the location's server.
     CredentialC* GetCredentials(CredTypeT type, AuthDomainC* domain, ErrorT* error,
@@ -23,4 +25,5 @@ public:
     std::string m_sHost;
     PortT m_nPort;
     BooleanT m_bFTP;
+    BooleanT m_bProxy;
 };

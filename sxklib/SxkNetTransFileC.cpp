@@ -13,6 +13,7 @@
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetParamC.h"
 #include "common/netlib/StreamRegistryC.h"
+#include "common/netlib/URLC.h"
 #include "sxklib/SxkLocationAuthC.h"
 #include "sxklib/SxkNetErrors.h"
 #include "sxklib/SxkNetPrefsC.h"
@@ -53,13 +54,25 @@ SxkNetTransFileC::SxkNetTransFileC(NetAccessT, const char* proxyname, const char
       m_poNetParam(nullptr),
       m_poBasicAuth(nullptr),
       m_poNTLMAuth(nullptr),
-      m_poKerbAuth(nullptr) {
+      m_poKerbAuth(nullptr),
+      m_poProxyAuth(nullptr) {
     m_poPrefs = new SxkNetPrefsC(proxyname);
     StreamRegistryC::Initialise(250, m_poPrefs);
     m_poGUIStream = new GUIStreamC();
     m_poNetParam = new NetParamC();
     m_poNetParam->UserAgent(userAgent().c_str());
     m_poNetParam->Platform(c_sPlatform);
+    addProxyLogin(proxyname);
+}
+
+void SxkNetTransFileC::addProxyLogin(const char* proxyname) {
+    if (proxyname == nullptr || strncasecmp(proxyname, "http", 4) != 0) return;
+    const URLC proxy(proxyname, nullptr);
+    if (!proxy.HasUsername() || *proxy.Username() == '\0') return;
+    // Answers the proxy's own challenges only: the location's server never
+    // sees this login.
+    m_poProxyAuth = new SxkLocationAuthC(proxyname, proxy.Username(), proxy.Password(), true);
+    m_poNetParam->AddAuthoriser(m_poProxyAuth, ITEM_NON_DELETABLE);
 }
 
 SxkNetTransFileC::~SxkNetTransFileC() {
@@ -71,6 +84,11 @@ SxkNetTransFileC::~SxkNetTransFileC() {
     const BooleanT handedOver = StreamRegistryC::ReleaseInterface(m_poPrefs);
     StreamRegistryC::Terminate();
     dropAuthorisers();
+    if (m_poProxyAuth != nullptr) {
+        m_poNetParam->auth_list.Remove(m_poProxyAuth);
+        delete m_poProxyAuth;
+        m_poProxyAuth = nullptr;
+    }
     delete m_poNetParam;
     if (!handedOver) delete m_poPrefs;
 }

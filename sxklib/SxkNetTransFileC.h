@@ -104,8 +104,11 @@ public:
     AuthoriserC* m_poBasicAuth;    // owned
     AuthoriserC* m_poNTLMAuth;     // owned; never set here
     AuthoriserC* m_poKerbAuth;     // owned; never set here
+    AuthoriserC* m_poProxyAuth;    // owned; the proxy URL's login, for the proxy only
 
 private:
+    // A login in an http proxy's URL answers that proxy's challenges.
+    void addProxyLogin(const char* proxyname);
     // The callback's answer, true without one.
     BooleanT tell(NetTransferStatusT status, const void* data);
     // tell; a false answer closes the connection and records the cancel.

@@ -17,17 +17,7 @@ CredentialC* HTTPBasicAuthC::GetCredentials(CredTypeT, AuthDomainC* domain, Erro
         delete previous;
         return nullptr;
     }
-    if (!username.empty()) {
-        // The same domain again: the credential sent was refused.
-        const bool refused = previous != nullptr && previous->AuthDomain() != nullptr &&
-                             *previous->AuthDomain() == *domain;
-        delete previous;
-        if (refused) {
-            *error = c_errNetCredentialsRefused;
-            return nullptr;
-        }
-        return new BasicCredentialC(domain, username.c_str(), password.c_str());
-    }
+    if (!username.empty()) return NamedLogin(domain, error, previous);
     CredentialC* answer = nullptr;
     // Only a default login is re-issued, once: a login already re-issued
     // for the server was refused.
@@ -43,4 +33,16 @@ CredentialC* HTTPBasicAuthC::GetCredentials(CredTypeT, AuthDomainC* domain, Erro
     delete previous;
     if (answer == nullptr) *error = c_errNetCredentialsRefused;
     return answer;
+}
+
+CredentialC* HTTPBasicAuthC::NamedLogin(AuthDomainC* domain, ErrorT* error, CredentialC* previous) {
+    // The same domain again: the credential sent was refused.
+    const bool refused = previous != nullptr && previous->AuthDomain() != nullptr &&
+                         *previous->AuthDomain() == *domain;
+    delete previous;
+    if (refused) {
+        *error = c_errNetCredentialsRefused;
+        return nullptr;
+    }
+    return new BasicCredentialC(domain, username.c_str(), password.c_str());
 }

@@ -21,4 +21,10 @@ public:
 
     std::string username;
     std::string password;
+
+protected:
+    // This login for domain, or null with c_errNetCredentialsRefused when
+    // previous was sent to the same domain (and refused); previous is
+    // taken over.
+    CredentialC* NamedLogin(AuthDomainC* domain, ErrorT* error, CredentialC* previous);
 };

@@ -158,6 +158,7 @@ TEST_F(NetTransFileTest, EachConnectOpenReplacesTheBasicAuthoriser) {
 TEST_F(NetTransFileTest, TheBasicAuthoriserAnswersOnlyTheLocationsServer) {
     const SxkLocationAuthC web("http://Host.Example:8080", "user", "pw");
     const SxkLocationAuthC ftp("ftp://files.example", "user", "pw");
+    const SxkLocationAuthC proxy("http://proxy.example:3128", "user", "pw", true);
     struct CaseT {
         const SxkLocationAuthC* m_auth;
         AuthDomainC m_domain;
@@ -172,6 +173,10 @@ TEST_F(NetTransFileTest, TheBasicAuthoriserAnswersOnlyTheLocationsServer) {
         {&ftp, AuthDomainC("FTP", "files.example", 21, AuthFTP), true},
         {&ftp, AuthDomainC("FTP", "files.example", 21, AuthFTP_Default), true},
         {&ftp, AuthDomainC("realm", "files.example", 21, AuthWWW), false},
+        {&proxy, AuthDomainC("realm", "proxy.example", 3128, AuthWWW_Proxy), true},
+        {&proxy, AuthDomainC("realm", "proxy.example", 3128, AuthWWW), false},
+        {&proxy, AuthDomainC("realm", "proxy.example", 8080, AuthWWW_Proxy), false},
+        {&proxy, AuthDomainC("realm", "other.example", 3128, AuthWWW_Proxy), false},
     };
     for (const CaseT& c : cases) {
         EXPECT_EQ(c.m_serves, c.m_auth->Serves(&c.m_domain))
@@ -187,6 +192,24 @@ TEST_F(NetTransFileTest, TheBasicAuthoriserAnswersOnlyTheLocationsServer) {
     ASSERT_NE(nullptr, cred);
     std::unique_ptr<char[]> header(cred->Authorization());
     EXPECT_NE(nullptr, header);
+}
+
+// A login in the proxy's URL answers that proxy's challenge once (a second
+// challenge of the same proxy is a refusal), never the location's server.
+TEST(NetTransFileProxyTest, TheProxyURLsLoginAnswersOnlyTheProxy) {
+    SxkNetTransFileC net(NET_ACCESS_DEFAULT, "http://agent:s3cret@127.0.0.1:3128", nullptr);
+    ASSERT_NE(nullptr, net.m_poProxyAuth);
+    AuthDomainC proxy("realm", "127.0.0.1", 3128, AuthWWW_Proxy);
+    AuthDomainC server("realm", "127.0.0.1", 3128, AuthWWW);
+    ErrorT error = 0;
+    EXPECT_EQ(nullptr, net.m_poProxyAuth->GetCredentials(CRED_UserPass, &server, &error, nullptr));
+    EXPECT_EQ(0u, error);
+    CredentialC* first = net.m_poProxyAuth->GetCredentials(CRED_UserPass, &proxy, &error, nullptr);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(nullptr, net.m_poProxyAuth->GetCredentials(CRED_UserPass, &proxy, &error, first));
+    EXPECT_EQ(c_errNetCredentialsRefused, error);
+    const SxkNetTransFileC plain(NET_ACCESS_DEFAULT, "http://127.0.0.1:3128", nullptr);
+    EXPECT_EQ(nullptr, plain.m_poProxyAuth);
 }
 
 TEST_F(NetTransFileTest, StatusCallbacksAndEachStepStopping) {
