@@ -74,10 +74,20 @@ TEST_F(NetTransFileServerTest, WebDavOnNginx) {
     DAEMON_REQUIRED("nginx-dav-ext");
     testsupport::NginxC web;
     testsupport::NginxOptionsT o;
-    o.locations = "location /fail/ { return 500; }\n";
+    o.locations = "location /fail/ { return 500; }\n"
+                  "location /quota/ { root " + web.Root() + "; dav_methods PUT; "
+                  "create_full_put_path on; client_max_body_size 100; }\n";
     ASSERT_TRUE(web.Start(o)) << web.Log();
     ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "http"));
     roundTrip("/up/tree", web.Root() + "/up/tree");
+    // A location with a quota: a file over it is refused, one under it goes.
+    kittest::writeFile(m_dir + "/small.txt", "tiny");
+    EXPECT_TRUE(m_net->SendFile("/quota", (m_dir + "/small.txt").c_str(), "small.txt", true));
+    EXPECT_EQ("tiny", kittest::readFile(web.Root() + "/quota/small.txt"));
+    EXPECT_FALSE(m_net->SendFile("/quota", (m_dir + "/tree/sub/deeper/c.txt").c_str(), "c.txt",
+                                 true));
+    EXPECT_EQ(c_errSxkTransfer, testsupport::lastCode());
+    EXPECT_FALSE(std::filesystem::exists(web.Root() + "/quota/c.txt"));
     // A location answering 500: the first file fails, the walk stops there.
     buf()->reset();
     EXPECT_EQ(0, m_net->SendDir("/fail/x", (m_dir + "/tree").c_str(), true));
@@ -94,6 +104,38 @@ TEST_F(NetTransFileServerTest, WebDavOnNginx) {
     EXPECT_FALSE(m_net->SendFile("/fail", (m_dir + "/tree/a.txt").c_str(), "a.txt", true));
     EXPECT_EQ(c_errSxkTransfer, testsupport::lastCode());
     EXPECT_GE(buf()->count(), 2u);
+}
+
+TEST_F(NetTransFileServerTest, ThroughTheFacadesProxy) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("nginx-dav-ext");
+    DAEMON_REQUIRED("tinyproxy");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    testsupport::TinyproxyC proxy;
+    ASSERT_TRUE(proxy.Start({})) << proxy.Log();
+    // Nobody at the proxy's address: nothing goes direct. (The registry runs
+    // on the preferences of the facade that started it: the fixture's goes
+    // first.)
+    const int dead = testsupport::freeLoopbackPort();
+    m_net.reset();
+    kittest::dropNetworkLeftovers();
+    m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT,
+                                     ("http://127.0.0.1:" + std::to_string(dead)).c_str(), nullptr));
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "http"));
+    EXPECT_FALSE(m_net->SendFile("/px", (m_dir + "/tree/a.txt").c_str(), "a.txt", true));
+    EXPECT_FALSE(std::filesystem::exists(web.Root() + "/px/a.txt"));
+    m_net.reset();
+    kittest::dropNetworkLeftovers();
+    buf()->reset();
+    // Through tinyproxy the file arrives.
+    m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT,
+                                     ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(),
+                                     nullptr));
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "http"));
+    EXPECT_TRUE(m_net->SendFile("/px", (m_dir + "/tree/a.txt").c_str(), "a.txt", true))
+        << testsupport::lastText();
+    EXPECT_EQ("alpha", kittest::readFile(web.Root() + "/px/a.txt"));
 }
 
 TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {

@@ -15,6 +15,7 @@
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetParamC.h"
+#include "common/netlib/StreamRegistryC.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/LayoutCheck.h"
@@ -98,6 +99,23 @@ TEST_F(NetTransFileTest, SlotOrderAndConstruction) {
     EXPECT_EQ(NET_PROTOCOL_INVALID, m_net->m_Protocol);
     EXPECT_TRUE(m_net->AddStatusCallback(nullptr, 0));
     EXPECT_EQ(0, static_cast<int>(m_net->Watching(nullptr)));
+}
+
+TEST_F(NetTransFileTest, TheFirstFacadesPreferencesServeTheRegistry) {
+    EXPECT_EQ(m_net->m_poPrefs, StreamRegistryC::interface_p);
+    std::unique_ptr<SxkNetTransFileC> second(
+        new SxkNetTransFileC(NET_ACCESS_DEFAULT, "http://proxy.example:3128", nullptr));
+    EXPECT_EQ(m_net->m_poPrefs, StreamRegistryC::interface_p);
+    // The first ends while the second still runs the registry: the registry
+    // keeps the first's preferences until its own end.
+    NetIfC* first = m_net->m_poPrefs;
+    m_net.reset();
+    EXPECT_EQ(first, StreamRegistryC::interface_p);
+    EXPECT_STREQ(nullptr, StreamRegistryC::GetPrefStr("http_proxy"));
+    second.reset();
+    EXPECT_EQ(nullptr, StreamRegistryC::interface_p);
+    m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, "http://proxy.example:3128", nullptr));
+    EXPECT_STREQ("http://proxy.example:3128", StreamRegistryC::GetPrefStr("http_proxy"));
 }
 
 TEST_F(NetTransFileTest, ConnectOpenPicksTheDirectoryByProtocol) {
