@@ -101,6 +101,34 @@ TEST_F(NetTransFileTest, SlotOrderAndConstruction) {
     EXPECT_EQ(0, static_cast<int>(m_net->Watching(nullptr)));
 }
 
+TEST_F(NetTransFileTest, CodesAndTexts) {
+    struct CaseT {
+        ErrorT m_code;
+        const char* m_text;
+    };
+    const CaseT cases[] = {
+        {0xE0690096, "Network protocol not supported"},
+        {0xE0690098, "Error while attempting to connect to remote host"},
+        {0xE0690099, "Specified remote directory is invalid, or could not be created"},
+        {0xE069009A, "Error transferring data (Network error?)"},
+        {0xE069009B, "Failed to set option value"},
+        {0xE069009C, "Attempted to set unknown option"},
+        {0xE069009D, "Data transfer terminated (User cancelled)"},
+        {0xE069009E, "Error removing remote file"},
+        {0xE06900A2, "Insufficient disk space"},
+    };
+    for (const CaseT& c : cases) {
+        buf()->reset();
+        EXPECT_EQ(c.m_code, sxk_NetError(c.m_code));
+        EXPECT_EQ(c.m_text, testsupport::lastText()) << std::hex << c.m_code;
+        EXPECT_EQ(ERR_SEV_ERROR, last()->severity()) << std::hex << c.m_code;
+    }
+    buf()->reset();
+    sxk_NetUnknownError(0xE0500013);
+    EXPECT_EQ("Unknown network error 0xe0500013", testsupport::lastText());
+    EXPECT_EQ(0xE0500013u, testsupport::lastCode());
+}
+
 TEST_F(NetTransFileTest, TheFirstFacadesPreferencesServeTheRegistry) {
     EXPECT_EQ(m_net->m_poPrefs, StreamRegistryC::interface_p);
     std::unique_ptr<SxkNetTransFileC> second(
