@@ -27,22 +27,13 @@ std::set<std::string> names(FileNameArrayC* list) {
     return n;
 }
 
-class NetTransFileServerTest : public testsupport::ErrBufFixture {
+class NetTransFileServerTest : public kittest::FacadeTest {
 protected:
     void SetUp() override {
-        ErrBufFixture::SetUp();
-        m_dir = kittest::makeTempDir("kitsrv");
-        ASSERT_FALSE(m_dir.empty());
+        FacadeTest::SetUp();
         kittest::writeFile(m_dir + "/tree/a.txt", "alpha");
         kittest::writeFile(m_dir + "/tree/sub/b.txt", "bravo");
         kittest::writeFile(m_dir + "/tree/sub/deeper/c.txt", std::string(40000, 'c'));
-        m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, nullptr, nullptr));
-    }
-    void TearDown() override {
-        m_net.reset();
-        kittest::dropNetworkLeftovers();
-        std::filesystem::remove_all(m_dir);
-        ErrBufFixture::TearDown();
     }
     // Send the tree, list it back, remove it: the same on every server.
     void roundTrip(const std::string& remote, const std::string& served) {
@@ -65,8 +56,6 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(served));
         EXPECT_TRUE(testsupport::recordedCodes().empty()) << testsupport::lastText();
     }
-    std::string m_dir;
-    std::unique_ptr<SxkNetTransFileC> m_net;
 };
 
 TEST_F(NetTransFileServerTest, WebDavOnNginx) {

@@ -57,20 +57,8 @@ static_assert(ORDERED(m_poDir, m_poGUIStream) && ORDERED(m_poGUIStream, m_poPref
 #undef ORDERED
 static_assert(sizeof(BooleanT) == 1 && sizeof(U64BitT) == 8, "flag and context widths");
 
-class NetTransFileTest : public testsupport::ErrBufFixture {
+class NetTransFileTest : public kittest::FacadeTest {
 protected:
-    void SetUp() override {
-        ErrBufFixture::SetUp();
-        m_dir = kittest::makeTempDir("kitnet");
-        ASSERT_FALSE(m_dir.empty());
-        m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, nullptr, nullptr));
-    }
-    void TearDown() override {
-        m_net.reset();
-        kittest::dropNetworkLeftovers();
-        std::filesystem::remove_all(m_dir);
-        ErrBufFixture::TearDown();
-    }
     // A recording directory in place of a connection.
     FakeDirC* fake() {
         FakeDirC* dir = new FakeDirC();
@@ -79,9 +67,6 @@ protected:
         return dir;
     }
     bool openLocal() { return m_net->ConnectOpen("file:///", "", "", "file"); }
-
-    std::string m_dir;
-    std::unique_ptr<SxkNetTransFileC> m_net;
 };
 
 TEST_F(NetTransFileTest, SlotOrderAndConstruction) {
