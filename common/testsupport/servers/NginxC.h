@@ -26,9 +26,9 @@ struct NginxOptionsT {
     bool dav = true;
     std::string user;      // Basic authentication when not empty
     std::string password;
+    std::string locations; // more location blocks, nested in "location /", as nginx text
     std::string cert;      // TLS when not empty: PEM certificate (then chain)
     std::string key;       // its PEM key
-    std::string locations; // more location blocks for the server, as nginx text
 };
 
 class NginxC : public DaemonC {
@@ -47,6 +47,7 @@ public:
             WriteFile("htpasswd", PasswordLine(o.user, o.password));
             site += "auth_basic \"agent tests\";\nauth_basic_user_file " + m_dir + "/htpasswd;\n";
         }
+        site += o.locations;
         std::string listen = "listen 127.0.0.1:" + std::to_string(m_port);
         if (m_tls) {
             listen += " ssl;\nssl_certificate " + o.cert + ";\nssl_certificate_key " + o.key;
@@ -64,8 +65,7 @@ public:
                 "scgi_temp_path " + temp + "/scgi;\n"
                 "client_max_body_size 0;\nkeepalive_requests 100000;\nkeepalive_timeout 60s;\n"
                 "types { text/plain txt; }\ndefault_type application/octet-stream;\n"
-                "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n" +
-                o.locations + "}\n}\n";
+                "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n}\n}\n";
         WriteFile("nginx.conf", conf);
         return DaemonC::Start(
             {findProgram("nginx"), "-e", m_dir + "/error.log", "-p", m_dir, "-c", m_dir + "/nginx.conf"});
