@@ -12,7 +12,11 @@
 //   web.AccessLog(n)   -> its lines, once there are n (bounded wait)
 //   web.Connections(n) -> connections seen in the first n or more lines
 //
-// AccessLog() lines read "<connection> <method> <uri> <status> <user>".
+// AccessLog() lines read "<connection> <method> <uri> <status> <user>",
+// with TLS followed by "<ssl_session_reused>" ("r" or ".").
+// o.other_cert/o.other_key add a default server block on the same port that
+// presents that certificate to clients which send no server name (SNI) or
+// another one than "localhost".
 // With dav off it serves Root() read-only (the CRL server, say).
 #pragma once
 
@@ -26,9 +30,11 @@ struct NginxOptionsT {
     bool dav = true;
     std::string user;      // Basic authentication when not empty
     std::string password;
-    std::string locations; // more location blocks, nested in "location /", as nginx text
     std::string cert;      // TLS when not empty: PEM certificate (then chain)
     std::string key;       // its PEM key
+    std::string locations; // more location blocks for the server, as nginx text
+    std::string other_cert;  // with TLS: the certificate without SNI "localhost"
+    std::string other_key;
 };
 
 class NginxC : public DaemonC {
@@ -47,10 +53,16 @@ public:
             WriteFile("htpasswd", PasswordLine(o.user, o.password));
             site += "auth_basic \"agent tests\";\nauth_basic_user_file " + m_dir + "/htpasswd;\n";
         }
-        site += o.locations;
         std::string listen = "listen 127.0.0.1:" + std::to_string(m_port);
+        std::string other;
         if (m_tls) {
             listen += " ssl;\nssl_certificate " + o.cert + ";\nssl_certificate_key " + o.key;
+            if (!o.other_cert.empty()) {
+                other = "server {\nlisten 127.0.0.1:" + std::to_string(m_port) +
+                        " ssl default_server;\nssl_certificate " + o.other_cert +
+                        ";\nssl_certificate_key " + o.other_key + ";\nserver_name other.invalid;\n"
+                        "location / {\nreturn 403;\n}\n}\n";
+            }
         }
         const std::string temp = MakeFolder("temp", "www-data");
         std::string conf;
@@ -58,14 +70,16 @@ public:
         if (geteuid() == 0) conf += "user www-data www-data;\n";
         conf += "daemon off;\nworker_processes 1;\npid " + m_dir + "/nginx.pid;\nerror_log " + m_dir +
                 "/error.log info;\nevents { worker_connections 256; }\nhttp {\n"
-                "log_format agent '$connection $request_method $request_uri $status $remote_user';\n"
+                "log_format agent '$connection $request_method $request_uri $status $remote_user" +
+                std::string(m_tls ? " $ssl_session_reused" : "") + "';\n"
                 "access_log " + m_dir + "/access.log agent;\n"
                 "client_body_temp_path " + temp + "/body;\nproxy_temp_path " + temp + "/proxy;\n"
                 "fastcgi_temp_path " + temp + "/fastcgi;\nuwsgi_temp_path " + temp + "/uwsgi;\n"
                 "scgi_temp_path " + temp + "/scgi;\n"
                 "client_max_body_size 0;\nkeepalive_requests 100000;\nkeepalive_timeout 60s;\n"
-                "types { text/plain txt; }\ndefault_type application/octet-stream;\n"
-                "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n}\n}\n";
+                "types { text/plain txt; }\ndefault_type application/octet-stream;\n" +
+                other + "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n" +
+                o.locations + "}\n}\n";
         WriteFile("nginx.conf", conf);
         return DaemonC::Start(
             {findProgram("nginx"), "-e", m_dir + "/error.log", "-p", m_dir, "-c", m_dir + "/nginx.conf"});
