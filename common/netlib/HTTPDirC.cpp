@@ -14,6 +14,7 @@
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/OpenSSLStreamC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 #include "common/netlib/URLC.h"
@@ -209,8 +210,9 @@ ErrorT HTTPDirC::Judge() {
             return LodgeError(e, c_textHttpError, ArgListC() << static_cast<int>(low));
         }
         if (errorSet(e) == c_setTls) {
-            // The TLS stream's own text joins once the TLS stream exists.
-            return LodgeError(e, c_textTlsError, ArgListC() << static_cast<unsigned long>(low) << "");
+            const std::string text = OpenSSLStreamC::GetErrorString(e);
+            return LodgeError(e, c_textTlsError,
+                              ArgListC() << static_cast<unsigned long>(low) << text.c_str());
         }
         return LodgeError(e, nullptr);
     }

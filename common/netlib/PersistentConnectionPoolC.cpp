@@ -5,6 +5,7 @@
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/ClientSocketC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/OpenSSLStreamC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 #include "common/netlib/URLC.h"
@@ -14,7 +15,7 @@ namespace {
 PersistBuilderT s_ftpBuilder = nullptr;
 // HTTP and HTTPS connections are built by the HTTP engine unless replaced.
 PersistBuilderT s_httpBuilder = &HTTPC::Build;
-TlsWrapperT s_tlsWrapper = nullptr;
+TlsWrapperT s_tlsWrapper = &OpenSSLStreamC::Wrap;
 
 const char* protocolName(PortT protocol) {
     return protocol == 21 ? "FTP" : protocol == 443 ? "HTTPS" : "HTTP";
@@ -100,14 +101,18 @@ PersistC* PersistentConnectionPoolC::Build(URLC* connect_to, URLC* proxy, const 
     ErrorT code = 0;
     StreamC* outer = nullptr;
     PersistC* engine = nullptr;
-    if (builder == nullptr || (protocol == 443 && s_tlsWrapper == nullptr)) {
+    // Without the TLS module no socket is even opened for HTTPS.
+    const bool no_tls = protocol == 443 && (s_tlsWrapper == nullptr ||
+                                            (s_tlsWrapper == &OpenSSLStreamC::Wrap &&
+                                             !OpenSSLStreamC::IsSupported()));
+    if (builder == nullptr || no_tls) {
         code = c_errNetUnsupported;
     } else {
         SocketC* socket = GetSocket(connect_to, protocol == 443 ? proxy : nullptr);
         outer = socket;
         code = socket->ErrorCode();
         if (code == 0 && protocol == 443) {
-            outer = s_tlsWrapper(socket, param);
+            outer = s_tlsWrapper(socket, param, connect_to->Host());
             code = outer->ErrorCode();
         }
         if (code == 0) {

@@ -5,10 +5,11 @@
 // given back (DoneStream) is inactive and stays pooled until it is
 // destroyed, found not reusable, or all are closed.
 //
-// HTTP and HTTPS connections get the HTTP engine (HTTPC::Build); the FTP
-// engine and the TLS stream register theirs (SetBuilder, SetTlsWrapper); a
-// protocol without one is refused with 0xE0500006. SetBuilder(80, null)
-// restores the HTTP engine.
+// HTTP and HTTPS connections get the HTTP engine (HTTPC::Build), HTTPS
+// under the TLS stream (OpenSSLStreamC::Wrap); the FTP engine registers its
+// own (SetBuilder). A protocol without one is refused with 0xE0500006, as
+// is HTTPS without the TLS module. SetBuilder(80, null) restores the HTTP
+// engine; SetTlsWrapper(null) leaves HTTPS without a TLS layer.
 #pragma once
 
 #include "common/netlib/NetParamC.h"
@@ -25,8 +26,9 @@ constexpr ErrorT c_errNetUnsupported = 0xE0500006;
 typedef PersistC* (*PersistBuilderT)(BufferedStreamC* stream, URLC* connect_to,
                                      BooleanT via_proxy, const char* referrer, NetParamC* param,
                                      CredentialC* creds, CredentialC* proxy_creds);
-// Wraps a connected socket into a TLS stream (which then owns it).
-typedef StreamC* (*TlsWrapperT)(SocketC* socket, NetParamC* param);
+// Wraps a connected socket into a TLS stream (which then owns it) whose
+// server must prove to be host.
+typedef StreamC* (*TlsWrapperT)(SocketC* socket, NetParamC* param, const char* host);
 
 class PersistentConnectionPoolC {
 public:

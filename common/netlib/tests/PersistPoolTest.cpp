@@ -8,6 +8,7 @@
 #include "ScriptServer.h"
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/OpenSSLStreamC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/SocketC.h"
 #include "common/netlib/URLC.h"
@@ -97,7 +98,7 @@ PersistC* buildTestEngine(BufferedStreamC* s, URLC* url, BooleanT, const char*, 
 }
 
 // The TLS layer of these tests is the socket itself.
-StreamC* plainTls(SocketC* s, NetParamC*) { return s; }
+StreamC* plainTls(SocketC* s, NetParamC*, const char*) { return s; }
 
 struct TestCredential : CredentialC {
     TestCredential() : CredentialC(nullptr) { ++s_alive; }
@@ -124,7 +125,7 @@ protected:
         delete HTTPC::PersistentConnectionsWeakRef();
         PersistentConnectionPoolC::SetBuilder(80, nullptr);
         PersistentConnectionPoolC::SetBuilder(21, nullptr);
-        PersistentConnectionPoolC::SetTlsWrapper(nullptr);
+        PersistentConnectionPoolC::SetTlsWrapper(&OpenSSLStreamC::Wrap);
         RegistryTest::TearDown();
     }
     std::string url(const char* scheme, int port) {
@@ -219,6 +220,7 @@ TEST_F(PersistPoolTest, HttpAndHttpsToOnePortNeverShare) {
 }
 
 TEST_F(PersistPoolTest, FailuresAreStoredAndLeaveNoLayerBehind) {
+    PersistentConnectionPoolC::SetTlsWrapper(nullptr);
     PersistentConnectionPoolC* pool = HTTPC::PersistentConnections();
     const size_t streams = StreamRegistryC::num_stream;
     struct CaseT {

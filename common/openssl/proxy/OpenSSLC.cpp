@@ -6,6 +6,7 @@
 #include "common/error/api/Error.h"
 #include "common/ipc/CountingLatchC.h"
 #include "common/openssl/proxy/OpenSSLErrors.h"
+#include "common/openssl/proxy/OpenSSLProxyShortC.h"
 #include "common/openssl/proxy/OpenSSLProxyStubC.h"
 #include "common/string/api/UTF8C.h"
 #include "common/tracing/TraceHoldC.h"
@@ -17,6 +18,7 @@ TraceClassC s_trcProxy = {nullptr, "Encoding/Encryption/OpenSSL/Proxy"};
 
 const char c_moduleName[] = "libtqmssl";
 const char c_entryName[] = "getOpenSSLProxy";
+const char c_callsName[] = "getOpenSSLProxyCalls";
 const char c_textNotLoaded[] =
     "\x01\x01"
     "e\x01"
@@ -65,6 +67,20 @@ DynLoadC* loadModule(const std::string& path) {
     return lib;
 }
 
+// The table to hand out for the module's proxy: the proxy itself when the
+// module has every call, else the short table over it.
+OpenSSLProxyI* withCalls(DynLoadC& lib, OpenSSLProxyI* proxy) {
+    GetOpenSSLProxyCallsFuncT count =
+        reinterpret_cast<GetOpenSSLProxyCallsFuncT>(lib.AddressOfProcedure(c_callsName));
+    const int calls = count != nullptr ? count() : c_openSslProxyFirstCalls;
+    if (calls >= c_openSslProxyCalls) {
+        return proxy;
+    }
+    s_trcProxy("The module's call table has %d calls of %d: the later calls fail",
+               ArgList << calls << c_openSslProxyCalls);
+    return new OpenSSLProxyShortC(proxy);
+}
+
 // The module's call table when it has one and its OpenSSL is recent
 // enough; otherwise null, with the module unloaded when it has no table or
 // too old a version.
@@ -95,7 +111,7 @@ OpenSSLProxyI* proxyOf(DynLoadC& lib, const std::string& path) {
         lib.Disconnect();
         return nullptr;
     }
-    return proxy;
+    return withCalls(lib, proxy);
 }
 
 }  // namespace

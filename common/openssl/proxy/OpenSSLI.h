@@ -24,3 +24,8 @@ extern "C" OpenSSLI* getOpenSSL(int version);
 // The module's entry point "getOpenSSLProxy": its call table, owned by the
 // module, or null.
 typedef OpenSSLProxyI* (*GetOpenSSLProxyFuncT)();
+
+// The module's second entry point "getOpenSSLProxyCalls": how many calls its
+// table has (the destructors not counted). A module without it was built
+// to the first 117 calls.
+typedef int (*GetOpenSSLProxyCallsFuncT)();

@@ -152,4 +152,39 @@ public:
     virtual void RAND_add(const void* buf, int num, double entropy) = 0;
     virtual int RAND_status() = 0;
     virtual ~OpenSSLProxyI() {}
+
+#ifndef OPENSSL_PROXY_TABLE_117
+    // Calls added after the destructors, so that a module built to the
+    // first 117 calls keeps its slots. The loader asks a module for its
+    // count (getOpenSSLProxyCalls) and answers these with failure for a
+    // module that lacks them.
+
+    // SSL_set_tlsext_host_name is SSL_ctrl(s, SSL_CTRL_SET_TLSEXT_HOSTNAME,
+    // TLSEXT_NAMETYPE_host_name, name).
+    virtual long SSL_ctrl(SSL* s, int cmd, long larg, void* parg) = 0;
+    // The SSL object's own verification parameters, owned by it.
+    virtual X509_VERIFY_PARAM* SSL_get0_param(SSL* ssl) = 0;
+    virtual int X509_VERIFY_PARAM_set1_host(X509_VERIFY_PARAM* param, const char* name,
+                                            size_t namelen) = 0;
+    virtual void X509_VERIFY_PARAM_set_hostflags(X509_VERIFY_PARAM* param, unsigned int flags) = 0;
+    virtual int X509_VERIFY_PARAM_set1_ip_asc(X509_VERIFY_PARAM* param, const char* ipasc) = 0;
+    // 1 on a match, 0 on none, negative on malformed input.
+    virtual int X509_check_host(X509* x, const char* chk, size_t chklen, unsigned int flags,
+                                char** peername) = 0;
+    virtual int X509_check_ip_asc(X509* x, const char* address, unsigned int flags) = 0;
+    // The chain the server sent, peer certificate first; owned by the SSL
+    // object's session.
+    virtual struct stack_st_X509* SSL_get_peer_cert_chain(const SSL* s) = 0;
+    // Frees what X509_get_ext_d2i gave for NID_crl_distribution_points.
+    virtual void CRL_DIST_POINTS_free(OPENSSL_STACK* a) = 0;
+#endif
 };
+
+// The number of calls of the table above (the destructors not counted).
+#ifndef OPENSSL_PROXY_TABLE_117
+constexpr int c_openSslProxyCalls = 126;
+#else
+constexpr int c_openSslProxyCalls = 117;
+#endif
+// The calls every module has.
+constexpr int c_openSslProxyFirstCalls = 117;

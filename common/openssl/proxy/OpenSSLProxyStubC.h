@@ -171,4 +171,15 @@ public:
     int ASN1_TIME_print(BIO*, const ASN1_TIME*) override { return 0; }
     void RAND_add(const void*, int, double) override {}
     int RAND_status() override { return 0; }
+#ifndef OPENSSL_PROXY_TABLE_117
+    long SSL_ctrl(SSL*, int, long, void*) override { return 0; }
+    X509_VERIFY_PARAM* SSL_get0_param(SSL*) override { return nullptr; }
+    int X509_VERIFY_PARAM_set1_host(X509_VERIFY_PARAM*, const char*, size_t) override { return 0; }
+    void X509_VERIFY_PARAM_set_hostflags(X509_VERIFY_PARAM*, unsigned int) override {}
+    int X509_VERIFY_PARAM_set1_ip_asc(X509_VERIFY_PARAM*, const char*) override { return 0; }
+    int X509_check_host(X509*, const char*, size_t, unsigned int, char**) override { return 0; }
+    int X509_check_ip_asc(X509*, const char*, unsigned int) override { return 0; }
+    struct stack_st_X509* SSL_get_peer_cert_chain(const SSL*) override { return nullptr; }
+    void CRL_DIST_POINTS_free(OPENSSL_STACK*) override {}
+#endif
 };

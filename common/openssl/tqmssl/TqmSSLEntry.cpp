@@ -37,3 +37,9 @@ extern "C" __attribute__((visibility("default"))) OpenSSLProxyI* getOpenSSLProxy
     static TqmSSLProxyC* s_proxy = new TqmSSLProxyC;
     return s_proxy;
 }
+
+#ifndef OPENSSL_PROXY_TABLE_117
+extern "C" __attribute__((visibility("default"))) int getOpenSSLProxyCalls() {
+    return c_openSslProxyCalls;
+}
+#endif

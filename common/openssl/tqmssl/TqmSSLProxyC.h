@@ -142,4 +142,17 @@ public:
     int ASN1_TIME_print(BIO* fp, const ASN1_TIME* a) override;
     void RAND_add(const void* buf, int num, double entropy) override;
     int RAND_status() override;
+#ifndef OPENSSL_PROXY_TABLE_117
+    long SSL_ctrl(SSL* s, int cmd, long larg, void* parg) override;
+    X509_VERIFY_PARAM* SSL_get0_param(SSL* ssl) override;
+    int X509_VERIFY_PARAM_set1_host(X509_VERIFY_PARAM* param, const char* name,
+                                    size_t namelen) override;
+    void X509_VERIFY_PARAM_set_hostflags(X509_VERIFY_PARAM* param, unsigned int flags) override;
+    int X509_VERIFY_PARAM_set1_ip_asc(X509_VERIFY_PARAM* param, const char* ipasc) override;
+    int X509_check_host(X509* x, const char* chk, size_t chklen, unsigned int flags,
+                        char** peername) override;
+    int X509_check_ip_asc(X509* x, const char* address, unsigned int flags) override;
+    struct stack_st_X509* SSL_get_peer_cert_chain(const SSL* s) override;
+    void CRL_DIST_POINTS_free(OPENSSL_STACK* a) override;
+#endif
 };

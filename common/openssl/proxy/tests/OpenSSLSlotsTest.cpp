@@ -159,8 +159,26 @@ public:
     virtual int first() { return 0; }
 };
 
+// The calls added later follow the destructor pair, so that the first 117
+// slots and the destructors keep their places.
+TEST(OpenSSLSlotsTest, LaterCallsFollowTheDestructors) {
+    const SlotT slots[] = {
+        SLOT(OpenSSLProxyI, SSL_ctrl),
+        SLOT(OpenSSLProxyI, SSL_get0_param),
+        SLOT(OpenSSLProxyI, X509_VERIFY_PARAM_set1_host),
+        SLOT(OpenSSLProxyI, X509_VERIFY_PARAM_set_hostflags),
+        SLOT(OpenSSLProxyI, X509_VERIFY_PARAM_set1_ip_asc),
+        SLOT(OpenSSLProxyI, X509_check_host),
+        SLOT(OpenSSLProxyI, X509_check_ip_asc),
+        SLOT(OpenSSLProxyI, SSL_get_peer_cert_chain),
+        SLOT(OpenSSLProxyI, CRL_DIST_POINTS_free),
+    };
+    ASSERT_EQ(117 + sizeof(slots) / sizeof(slots[0]), static_cast<size_t>(c_openSslProxyCalls));
+    expectSlots(slots, sizeof(slots) / sizeof(slots[0]), 117 + 2);
+}
+
 TEST(OpenSSLSlotsTest, DestructorsEndEachTable) {
-    EXPECT_EQ(117 + 2, vtableSlot(&AfterTableC::first));
+    EXPECT_EQ(c_openSslProxyCalls + 2, vtableSlot(&AfterTableC::first));
     EXPECT_EQ(2 + 2, vtableSlot(&AfterLoaderC::first));
 }
 

@@ -321,3 +321,63 @@ TEST_F(TqmSSLTlsTest, AppDataFreeCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// The calls added after the first 117, against OpenSSL itself: the server
+// name a client sends, the host and address a handshake checks, the checks
+// on their own, and the chain the session kept.
+TEST_F(TqmSSLTlsTest, ServerNameAndHostChecks) {
+    makeContext(true);
+    makeConnection();
+    ASSERT_EQ(p().SSL_ctrl(m_ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                           const_cast<char*>("localhost")),
+              1);
+    X509_VERIFY_PARAM* param = p().SSL_get0_param(m_ssl);
+    ASSERT_NE(param, nullptr);
+    p().X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    ASSERT_EQ(p().X509_VERIFY_PARAM_set1_host(param, "localhost", 0), 1);
+    TlsServerT server(m_pki, 0);
+    ASSERT_EQ(handshake(server), 1);
+    EXPECT_STREQ(SSL_get_servername(server.m_ssl, TLSEXT_NAMETYPE_host_name), "localhost");
+    EXPECT_EQ(p().SSL_get_verify_result(m_ssl), X509_V_OK);
+    struct stack_st_X509* chain = p().SSL_get_peer_cert_chain(m_ssl);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(X509_cmp(sk_X509_value(chain, 0), m_pki.m_server), 0);
+
+    X509* cert = m_pki.m_server;
+    EXPECT_EQ(p().X509_check_host(cert, "localhost", 0, 0, nullptr), 1);
+    EXPECT_EQ(p().X509_check_host(cert, "otherhost", 0, 0, nullptr), 0);
+    EXPECT_EQ(p().X509_check_ip_asc(cert, "127.0.0.1", 0), 1);
+    EXPECT_EQ(p().X509_check_ip_asc(cert, "127.0.0.2", 0), 0);
+}
+
+TEST_F(TqmSSLTlsTest, HandshakeChecksHostAndAddress) {
+    struct CaseT {
+        const char* m_host;  // a name, or an address when m_address
+        bool m_address;
+        long m_result;
+    };
+    const CaseT cases[] = {
+        {"otherhost", false, X509_V_ERR_HOSTNAME_MISMATCH},
+        {"127.0.0.1", true, X509_V_OK},
+        {"10.0.0.1", true, X509_V_ERR_IP_ADDRESS_MISMATCH},
+    };
+    for (const CaseT& c : cases) {
+        makeContext(true);
+        makeConnection();
+        X509_VERIFY_PARAM* param = p().SSL_get0_param(m_ssl);
+        ASSERT_EQ(c.m_address ? p().X509_VERIFY_PARAM_set1_ip_asc(param, c.m_host)
+                              : p().X509_VERIFY_PARAM_set1_host(param, c.m_host, 0),
+                  1);
+        TlsServerT server(m_pki, 0);
+        ASSERT_EQ(handshake(server), 1) << c.m_host;
+        EXPECT_EQ(p().SSL_get_verify_result(m_ssl), c.m_result) << c.m_host;
+        TearDown();
+        m_ssl = nullptr;
+        m_net = nullptr;
+        m_ctx = nullptr;
+    }
+}
+
+}  // namespace

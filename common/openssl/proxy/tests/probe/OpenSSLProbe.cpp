@@ -10,6 +10,8 @@
 //   cwd=same|changed the working directory across getProxy
 //   mapped=0|1       a file named libtqmssl is still mapped
 //   digest=<hex>     SHA-256 of "abc" through the table, or "none"
+//   later=0|1        a call added after the first 117 answers (the
+//                    verification parameters of a new SSL object)
 //   threads-same=0|1 with --threads: every thread got the same table
 // Options: --libpath DIR (SetLibraryPath before the first getProxy),
 // --version N (passed to the first getOpenSSL), --threads N (the first
@@ -73,6 +75,17 @@ std::string digest(OpenSSLProxyI* proxy) {
         hex += two;
     }
     return hex;
+}
+
+// 1 when SSL_get0_param answers for a new SSL object; 0 also when no
+// object could be made.
+int laterCalls(OpenSSLProxyI* proxy) {
+    SSL_CTX* ctx = proxy->SSL_CTX_new(proxy->TLSv1_client_method());
+    SSL* ssl = ctx != nullptr ? proxy->SSL_new(ctx) : nullptr;
+    const int answered = ssl != nullptr && proxy->SSL_get0_param(ssl) != nullptr ? 1 : 0;
+    proxy->SSL_free(ssl);
+    proxy->SSL_CTX_free(ctx);
+    return answered;
 }
 
 void printErrors(const char* key) {
@@ -150,6 +163,7 @@ int main(int argc, char** argv) {
     printErrors("errors2");
     std::printf("mapped=%d\n", moduleMapped() ? 1 : 0);
     std::printf("digest=%s\n", digest(proxy).c_str());
+    std::printf("later=%d\n", laterCalls(proxy));
     controller->unregisterConsumer(&consumer);
     // A leak report at exit ends the process without flushing.
     std::fflush(stdout);

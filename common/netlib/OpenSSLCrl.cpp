@@ -1,0 +1,159 @@
+// Revocation lists fetched on demand: the distribution points of a
+// certificate whose list is missing, one download at a time while the
+// stream is paused, then the chain verified again.
+#include <sys/time.h>
+
+#include <cstdio>
+
+#include "common/error/api/ErrBufI.h"
+#include "common/netlib/HTTPDirC.h"
+#include "common/netlib/NetParamC.h"
+#include "common/netlib/OpenSSLCalls.h"
+#include "common/netlib/OpenSSLContext.h"
+#include "common/netlib/OpenSSLStreamC.h"
+#include "common/netlib/StreamRegistryC.h"
+#include "common/netlib/TlsTrace.h"
+#include "common/netlib/URLC.h"
+
+namespace {
+
+constexpr int c_allReasons = 0x807F;
+
+long long nowMs() {
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000;
+}
+
+// A list download that gives up beyond the size limit, failed (never
+// judged on a partial body).
+class CrlDownloadC : public HTTPDirC {
+public:
+    CrlDownloadC(const char* url, NetParamC* param, long long max_bytes)
+        : HTTPDirC(url, param), m_maxBytes(max_bytes) {}
+    void Observe(EventStreamC* source, StrNotifyT event, long value) override {
+        HTTPDirC::Observe(source, event, value);
+        if (m_moved > m_maxBytes) GiveUp();
+    }
+    void GiveUp() {
+        if (m_LastError == 0) m_LastError = c_errNetIdle;
+        Cancel();
+    }
+
+private:
+    long long m_maxBytes;
+};
+
+// The reasons a point covers: all when it names none.
+int reasonsOf(const ossl::DistPointT* dp) {
+    if (dp->reasons == nullptr) return c_allReasons;
+    const unsigned char* d = ossl::ASN1_STRING_data(dp->reasons);
+    const int len = ossl::ASN1_STRING_length(dp->reasons);
+    if (d == nullptr || len <= 0) return 0;
+    int r = d[0];
+    if (len > 1) r |= d[1] << 8;
+    return r & c_allReasons;
+}
+
+}  // namespace
+
+std::string OpenSSLStreamC::CrlFile(unsigned long hash) const {
+    char name[16];
+    snprintf(name, sizeof name, "%08lx.r0", hash & 0xFFFFFFFFUL);
+    return TlsContext().m_crlPath + "/" + name;
+}
+
+void OpenSSLStreamC::LookupCRLDPs(unsigned long hash, X509* certificate) {
+    OPENSSL_STACK* dps = static_cast<OPENSSL_STACK*>(
+        ossl::X509_get_ext_d2i(certificate, ossl::c_nidCrlDistributionPoints, nullptr, nullptr));
+    if (dps == nullptr) return;
+    for (int i = 0; i < ossl::sk_num(dps); ++i) {
+        const ossl::DistPointT* dp = static_cast<const ossl::DistPointT*>(ossl::sk_value(dps, i));
+        if (dp == nullptr || dp->distpoint == nullptr || dp->distpoint->type != 0 ||
+            reasonsOf(dp) != c_allReasons) {
+            continue;
+        }
+        OPENSSL_STACK* names = dp->distpoint->fullname;
+        for (int j = 0; names != nullptr && j < ossl::sk_num(names); ++j) {
+            const ossl::GeneralNameT* gn = static_cast<const ossl::GeneralNameT*>(ossl::sk_value(names, j));
+            if (gn == nullptr || gn->type != ossl::c_genUri || gn->value == nullptr ||
+                ossl::ASN1_STRING_type(gn->value) != ossl::c_asn1Ia5String) {
+                continue;
+            }
+            const char* text = reinterpret_cast<const char*>(ossl::ASN1_STRING_data(gn->value));
+            const int len = ossl::ASN1_STRING_length(gn->value);
+            if (text != nullptr && len > 0) AddCRLDP(hash, std::string(text, static_cast<size_t>(len)));
+        }
+    }
+    ossl::CRL_DIST_POINTS_free(dps);
+}
+
+// Only plain HTTP locations are fetched (the download must not need the
+// lists it fetches), each once per issuer.
+void OpenSSLStreamC::AddCRLDP(unsigned long hash, const std::string& url) {
+    if (url.find('\0') != std::string::npos) return;
+    URLC u(url.c_str(), nullptr);
+    if (u.StandardPort() != 80 || *u.Host() == '\0') return;
+    for (const auto& e : crldps) {
+        if (e.first == hash && e.second == url) return;
+    }
+    crldps.emplace_back(hash, url);
+    if (TrcNetlibDetailSSL()) {
+        StreamRegistryC::TraceOutput("OpenSSLStreamC: revocation list of %08lx at %s\n", hash,
+                                     url.c_str());
+    }
+}
+
+void OpenSSLStreamC::CrlStep() {
+    if (crl_downloader != nullptr) {
+        FinishCRLDownload();
+    } else if (crldps.empty()) {
+        ReverifyServerCertificate();
+        if (error == 0) state = SSL_Data;
+        if (stream != nullptr) stream->SetParam(SR_UseTimeout, "True");
+    } else {
+        InitiateCRLDownload();
+    }
+}
+
+void OpenSSLStreamC::InitiateCRLDownload() {
+    const std::pair<unsigned long, std::string> next = crldps.back();
+    crl_issuer_hash = next.first;
+    m_errMark = getErrBuf(2)->checkpoint();
+    CrlDownloadC* d = new CrlDownloadC(next.second.c_str(), param, TlsContext().m_crlMaxBytes);
+    crl_downloader = d;
+    m_crlStarted = nowMs();
+    if (d->ErrorCode() != 0 || d->InitiateRetrieveFile(CrlFile(next.first).c_str()) != 0) {
+        d->GiveUp();
+    }
+}
+
+// A list that arrived is loaded into the store now; the other points of
+// its issuer are then not needed. A failed one is dropped and the next
+// point of the issuer is tried.
+void OpenSSLStreamC::FinishCRLDownload() {
+    CrlDownloadC* d = static_cast<CrlDownloadC*>(crl_downloader);
+    if (nowMs() - m_crlStarted > TlsContext().m_crlMaxMs) d->GiveUp();
+    const ErrorT r = d->CompleteRetrieveFile();
+    d->Close();
+    delete d;
+    crl_downloader = nullptr;
+    getErrBuf(2)->rollback(m_errMark);
+    const std::string file = CrlFile(crl_issuer_hash);
+    const bool loaded = r == 0 && TlsContext().m_crlFiles != nullptr &&
+                        ossl::X509_load_crl_file(TlsContext().m_crlFiles, file.c_str(),
+                                                 ossl::c_filetypeAsn1) > 0;
+    if (TrcNetlibDetailSSL()) {
+        StreamRegistryC::TraceOutput("OpenSSLStreamC: revocation list %s %s (0x%08X)\n", file.c_str(),
+                                     loaded ? "loaded" : "not fetched", static_cast<unsigned>(r));
+    }
+    DrainLibraryErrors();
+    if (loaded) {
+        for (auto it = crldps.begin(); it != crldps.end();) {
+            it = it->first == crl_issuer_hash ? crldps.erase(it) : it + 1;
+        }
+    } else if (!crldps.empty()) {
+        crldps.pop_back();  // the one just tried
+    }
+    crl_issuer_hash = 0;
+}

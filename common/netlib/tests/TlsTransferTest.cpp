@@ -1,0 +1,408 @@
+// HTTPS end to end: netlib_transfer (a fresh process each run, settings from
+// its environment) against nginx with TLS and against a TLS peer in the
+// test that records the server name and every application byte it got.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TlsPeer.h"
+#include "common/cmnlib/tests/ForkChild.h"
+#include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/SquidC.h"
+#include "common/testsupport/servers/TestCaC.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::DaemonC;
+using testsupport::ToolResultT;
+
+std::string pattern(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return s;
+}
+
+class TlsTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DAEMON_REQUIRED("nginx");
+        DAEMON_REQUIRED("openssl");
+        ASSERT_TRUE(ca.Make()) << ca.Log();
+    }
+
+    // netlib_transfer with the TLS module on its search path (unless
+    // module is false) and the given settings in its environment.
+    ToolResultT transfer(const std::vector<std::string>& settings, const std::vector<std::string>& args,
+                         bool module = true) {
+        std::vector<std::string> argv = {"/usr/bin/env", "-u", "LD_LIBRARY_PATH"};
+        if (module) argv.push_back(std::string("LD_LIBRARY_PATH=") + NETLIB_TLS_MODULE_DIR);
+        argv.insert(argv.end(), settings.begin(), settings.end());
+        argv.push_back(NETLIB_TRANSFER);
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testsupport::runTool(argv, "", true);
+    }
+    // Trust in the test authority; revocation checks off unless a test
+    // turns them on.
+    std::vector<std::string> trusting(std::vector<std::string> more = {}) {
+        std::vector<std::string> s = {"SSLCACertificateFile=" + ca.CaBundle(),
+                                      "CheckCertificateRevocation=false"};
+        s.insert(s.end(), more.begin(), more.end());
+        return s;
+    }
+    std::string local(const std::string& name, const std::string& text) {
+        const std::string path = dir.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    cmntest::TempDirT dir;
+    testsupport::NginxC crls;
+    testsupport::TestCaC ca{crls.Port()};
+};
+
+// The right certificate comes only with the server name: the default
+// server block presents the wrong host's.
+TEST_F(TlsTransferTest, PutAndGetAreByteIdenticalWithTheServerName) {
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    o.other_cert = ca.Chain("wronghost");
+    o.other_key = ca.Key("wronghost");
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    const std::string base = "https://localhost:" + std::to_string(web.Port());
+    const std::string body = pattern(3 << 20);
+    const std::string file = local("inventory.bin", body);
+
+    const ToolResultT put = transfer(trusting(), {"put", file, base + "/in/"});
+    ASSERT_EQ(0, put.m_status) << put.m_out << web.ErrorLog();
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/in/inventory.bin") == body);
+    const std::string back = dir.file("back.bin");
+    const ToolResultT get = transfer(trusting(), {"get", base + "/in/inventory.bin", back});
+    ASSERT_EQ(0, get.m_status) << get.m_out;
+    EXPECT_TRUE(DaemonC::readText(back) == body);
+}
+
+// Many files in one run: one connection, one full handshake, and the
+// revocation lists fetched once over one connection to their server.
+TEST_F(TlsTransferTest, HundredPutsShareOneConnection) {
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    std::vector<std::string> args = {"put"};
+    for (int i = 0; i < 100; ++i) {
+        args.push_back(local("f" + std::to_string(i) + ".txt", pattern(2048 + i)));
+    }
+    args.push_back(web.Url("/many/"));
+    const ToolResultT put = transfer({"SSLCACertificateFile=" + ca.CaBundle(),
+                                      "CheckCertificateRevocation=true", "SSLCRLPath=" + dir.file("crls")},
+                                     args);
+    ASSERT_EQ(0, put.m_status) << put.m_out;
+    EXPECT_EQ(2u, crls.AccessLog(2).size());
+    EXPECT_EQ(1u, crls.Connections(2));
+    const std::vector<std::string> lines = web.AccessLog(100);
+    ASSERT_EQ(100u, lines.size());
+    EXPECT_EQ(1u, web.Connections(100));
+    for (const std::string& l : lines) EXPECT_EQ('.', l.back()) << l;  // no session resumed
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/many/f99.txt") == pattern(2048 + 99));
+}
+
+struct CertCaseT {
+    const char* m_name;
+    const char* m_kind;  // the certificate the peer presents
+    const char* m_host;
+    std::vector<std::string> m_settings;
+    int m_status;
+    std::vector<std::string> m_output;  // texts the run must print
+};
+
+// Every refused certificate ends the connection before any application
+// byte (the request with its Authorization) reaches the peer.
+TEST_F(TlsTransferTest, Certificates) {
+    const std::vector<CertCaseT> cases = {
+        {"good", "good", "localhost", {}, 0, {}},
+        {"expired", "expired", "localhost", {}, 1,
+         {"0xE1BBFC0A", "certificate has expired", "0xE0500452"}},
+        {"notyet", "notyet", "localhost", {}, 1, {"0xE1BBFC09", "0xE0500452"}},
+        {"selfsigned", "selfsigned", "localhost", {}, 1, {"0xE1BBFC12"}},
+        {"wronghost", "wronghost", "localhost", {}, 1, {"0xE050057A"}},
+        {"cnonly", "cnonly", "localhost", {}, 0, {}},
+        {"address entry", "iponly", "127.0.0.1", {}, 0, {}},
+        {"name entry for an address", "good", "127.0.0.1", {}, 0, {}},
+        {"common name for an address", "cnip", "127.0.0.1", {}, 1, {"0xE050057A"}},
+        {"checks off", "selfsigned", "localhost", {"CheckServerCertificate=FALSE"}, 0, {}},
+    };
+    const std::string file = local("small.txt", "inventory data\n");
+    const std::string login = local("login", "agent:Pa55w0rd!\n");
+    for (const CertCaseT& c : cases) {
+        nettest::TlsPeerC peer(ca.Chain(c.m_kind), ca.Key(c.m_kind));
+        ASSERT_TRUE(peer.Ok()) << c.m_name;
+        const ToolResultT r = transfer(trusting(c.m_settings),
+                                       {"--auth-file", login, "put", file, peer.Url(c.m_host, "/in/")});
+        EXPECT_EQ(c.m_status, r.m_status) << c.m_name << "\n" << r.m_out;
+        for (const std::string& text : c.m_output) {
+            EXPECT_NE(std::string::npos, r.m_out.find(text)) << c.m_name << ": " << text << "\n" << r.m_out;
+        }
+        const std::string got = peer.Received();
+        if (c.m_status == 0) {
+            EXPECT_NE(std::string::npos, got.find("inventory data")) << c.m_name;
+        } else {
+            EXPECT_EQ("", got) << c.m_name;
+        }
+        // A name goes out as SNI, an address never does.
+        EXPECT_EQ(std::string(c.m_host) == "localhost" ? "localhost" : "", peer.Sni()) << c.m_name;
+    }
+}
+
+TEST_F(TlsTransferTest, WithoutTheModuleHttpsIsUnsupported) {
+    nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"));
+    const ToolResultT r =
+        transfer(trusting(), {"put", local("a.txt", "x"), peer.Url("localhost", "/in/")}, false);
+    EXPECT_EQ(1, r.m_status);
+    EXPECT_NE(std::string::npos, r.m_out.find("0xE0500006")) << r.m_out;
+    EXPECT_EQ(0, peer.Connections());
+}
+
+// A response cut short by a plain TCP close (no close_notify) is a failure,
+// never a short download taken for whole; so is a server that goes away
+// while the upload's body is on its way.
+TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
+    nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropMidBody);
+    const std::string target = dir.file("got.bin");
+    const ToolResultT r = transfer(trusting(), {"get", peer.Url("localhost", "/f.bin"), target});
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_FALSE(fs::exists(target));
+
+    nettest::TlsPeerC dying(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropInRequest);
+    const ToolResultT put =
+        transfer(trusting(), {"put", local("big.bin", pattern(4 << 20)), dying.Url("localhost", "/in/")});
+    EXPECT_EQ(1, put.m_status) << put.m_out;
+}
+
+// A plain HTTP server whose answer announces a huge body and sends it
+// for as long as the client reads.
+class EndlessHttpC {
+public:
+    EndlessHttpC() {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listen, 8);
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EndlessHttpC() {
+        shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        close(m_listen);
+    }
+    int Port() const { return m_port; }
+    int Connections() const { return m_connections; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            ++m_connections;
+            char buf[4096];
+            if (recv(fd, buf, sizeof buf, 0) > 0) {
+                const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\n";
+                const std::string chunk(16384, 'z');
+                bool ok = send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
+                while (ok) ok = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
+            }
+            close(fd);
+        }
+    }
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& e : fs::directory_iterator(folder, ignored)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string subjectHash(const std::string& cert) {
+    ToolResultT r = testsupport::runTool({"openssl", "x509", "-noout", "-subject_hash", "-in", cert});
+    while (!r.m_out.empty() && r.m_out.back() == '\n') r.m_out.pop_back();
+    return r.m_out;
+}
+
+struct CrlCaseT {
+    const char* m_name;
+    const char* m_served;  // the intermediate's list served at its point; "" none
+    const char* m_kind;    // the certificate the peer presents
+    const char* m_stale;   // a list already in the folder for the leaf's issuer; "" none
+    bool m_crlPath;        // SSLCRLPath set
+    int m_status;
+    const char* m_output;  // a text the run must print; "" none
+};
+
+// Revocation checks on: lists fetched from the distribution points into
+// "%08x.r0" files, then the connection goes on or fails with the list's
+// verdict. A list already there that does not serve is fetched again.
+TEST_F(TlsTransferTest, RevocationLists) {
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
+    const std::string leafIssuer = subjectHash(ca.Intermediate()) + ".r0";
+    const std::string rootIssuer = subjectHash(ca.Root()) + ".r0";
+    ASSERT_NE(".r0", leafIssuer);
+    const std::vector<CrlCaseT> cases = {
+        {"fetched", "current", "good", "", true, 0, ""},
+        {"revoked", "revoking", "revoked", "", true, 1, "0xE1BBFC17"},
+        {"no list at the point", "", "good", "", true, 1, "0xE1BBFC03"},
+        {"no list folder", "current", "good", "", false, 1, "0xE1BBFC03"},
+        {"stale list fetched again", "current", "good", "expired", true, 0, ""},
+        {"expired list", "expired", "good", "", true, 1, "0xE1BBFC0C"},
+    };
+    const std::string file = local("small.txt", "inventory data\n");
+    int n = 0;
+    for (const CrlCaseT& c : cases) {
+        std::error_code ignored;
+        fs::remove(crls.Root() + "/intermediate.crl", ignored);
+        if (*c.m_served != '\0') {
+            ASSERT_TRUE(ca.ServeCrls(crls.Root(), c.m_served));
+        }
+        const std::string folder = dir.file("crls" + std::to_string(++n));
+        fs::create_directories(folder);
+        if (*c.m_stale != '\0') fs::copy_file(ca.Crl(c.m_stale), folder + "/" + leafIssuer);
+        std::vector<std::string> settings = {"SSLCACertificateFile=" + ca.CaBundle(),
+                                             "CheckCertificateRevocation=true"};
+        if (c.m_crlPath) settings.push_back("SSLCRLPath=" + folder);
+        nettest::TlsPeerC peer(ca.Chain(c.m_kind), ca.Key(c.m_kind));
+        const ToolResultT r = transfer(settings, {"put", file, peer.Url("localhost", "/in/")});
+        EXPECT_EQ(c.m_status, r.m_status) << c.m_name << "\n" << r.m_out;
+        if (*c.m_output != '\0') {
+            EXPECT_NE(std::string::npos, r.m_out.find(c.m_output)) << c.m_name << "\n" << r.m_out;
+        }
+        EXPECT_EQ(c.m_status == 0, peer.Received().find("inventory data") != std::string::npos)
+            << c.m_name;
+        if (c.m_status == 0) {
+            EXPECT_EQ((std::vector<std::string>{leafIssuer, rootIssuer}), filesIn(folder)) << c.m_name;
+            EXPECT_TRUE(DaemonC::readText(folder + "/" + leafIssuer) == DaemonC::readText(ca.Crl("current")))
+                << c.m_name;
+        }
+    }
+}
+
+// A list server that never ends its body: the download gives up at the
+// size limit, or at the time limit, and the missing list decides.
+TEST_F(TlsTransferTest, EndlessListIsCapped) {
+    EndlessHttpC endless;
+    testsupport::TestCaC endlessCa(endless.Port());
+    ASSERT_TRUE(endlessCa.Make()) << endlessCa.Log();
+    nettest::TlsPeerC peer(endlessCa.Chain("good"), endlessCa.Key("good"));
+    const std::string folder = dir.file("crls");
+    const ToolResultT r = transfer({"SSLCACertificateFile=" + endlessCa.CaBundle(),
+                                    "CheckCertificateRevocation=true", "SSLCRLPath=" + folder,
+                                    "SSLCRLMaxSize=200000"},
+                                   {"put", local("a.txt", "inventory data"), peer.Url("localhost", "/")});
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_NE(std::string::npos, r.m_out.find("0xE1BBFC03")) << r.m_out;
+    EXPECT_EQ("", peer.Received());
+    EXPECT_GE(endless.Connections(), 1);
+    EXPECT_TRUE(filesIn(folder).empty());
+
+    const ToolResultT timed = transfer({"SSLCACertificateFile=" + endlessCa.CaBundle(),
+                                        "CheckCertificateRevocation=true", "SSLCRLPath=" + folder,
+                                        "SSLCRLTimeout=2"},
+                                       {"put", local("b.txt", "inventory data"), peer.Url("localhost", "/")});
+    EXPECT_EQ(1, timed.m_status) << timed.m_out;
+    EXPECT_NE(std::string::npos, timed.m_out.find("0xE1BBFC03")) << timed.m_out;
+    EXPECT_EQ("", peer.Received());
+    EXPECT_TRUE(filesIn(folder).empty());
+}
+
+// A redirection from https to http is refused: the request (and its
+// credentials) never go out in clear.
+TEST_F(TlsTransferTest, RedirectToPlainHttpFails) {
+    EndlessHttpC plain;
+    nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::Redirect);
+    peer.m_location = "http://127.0.0.1:" + std::to_string(plain.Port()) + "/in/a.txt";
+    const ToolResultT r = transfer(trusting(), {"get", peer.Url("localhost", "/in/a.txt"), dir.file("a")});
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_EQ(0, plain.Connections());
+}
+
+// Through an HTTP proxy HTTPS runs in one CONNECT tunnel per origin; a
+// proxy that wants a login refuses the tunnel.
+TEST_F(TlsTransferTest, ThroughProxies) {
+    DAEMON_REQUIRED("tinyproxy");
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    testsupport::TinyproxyC tiny;
+    ASSERT_TRUE(tiny.Start({web.Port()})) << tiny.Log();
+    const std::string a = local("a.bin", pattern(300000));
+    const std::string b = local("b.bin", pattern(5000));
+    const std::string via = "https_proxy=http://127.0.0.1:" + std::to_string(tiny.Port()) + "/";
+    const ToolResultT put = transfer(trusting({via}), {"put", a, b, web.Url("/in/")});
+    ASSERT_EQ(0, put.m_status) << put.m_out << tiny.Log();
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/in/a.bin") == pattern(300000));
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/in/b.bin") == pattern(5000));
+    EXPECT_EQ(1u, web.Connections(2));
+    const std::string log = tiny.Log();
+    size_t tunnels = 0;
+    for (size_t at = log.find("CONNECT 127.0.0.1:"); at != std::string::npos;
+         at = log.find("CONNECT 127.0.0.1:", at + 1)) {
+        ++tunnels;
+    }
+    EXPECT_EQ(1u, tunnels) << log;
+
+    if (!testsupport::daemonInstalled("squid")) return;
+    testsupport::SquidC squid;
+    ASSERT_TRUE(squid.Start("agent", "secret")) << squid.Log() << squid.ErrorLog();
+    const ToolResultT refused = transfer(
+        trusting({"https_proxy=http://127.0.0.1:" + std::to_string(squid.Port()) + "/"}),
+        {"put", b, web.Url("/refused/")});
+    EXPECT_EQ(1, refused.m_status);
+    EXPECT_NE(std::string::npos, refused.m_out.find("0xE050274D")) << refused.m_out;
+    EXPECT_FALSE(fs::exists(web.Root() + "/refused/b.bin"));
+}
+
+// The cleartext trace shows the requests with the credentials masked.
+TEST_F(TlsTransferTest, CleartextTraceHoldsNoCredentials) {
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    o.user = "agent";
+    o.password = "Pa55w0rd!";
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    const std::string trace = dir.file("trace.txt");
+    const ToolResultT put = transfer(trusting(), {"--auth-file", local("login", "agent:Pa55w0rd!\n"),
+                                                  "--trace", trace, "put", local("s.txt", "inv"),
+                                                  web.Url("/in/")});
+    ASSERT_EQ(0, put.m_status) << put.m_out;
+    const std::string traced = DaemonC::readText(trace);
+    EXPECT_NE(std::string::npos, traced.find("cleartext bytes")) << "the cleartext was traced";
+    EXPECT_EQ(std::string::npos, traced.find("Pa55w0rd!"));
+    EXPECT_EQ(std::string::npos, traced.find("YWdlbnQ6UGE1NXcwcmQh"));
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "common/openssl/proxy/OpenSSLProxyShortC.h"
+
+OpenSSLProxyShortC::~OpenSSLProxyShortC() {}
