@@ -12,7 +12,11 @@
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/TestCaC.h"
 #include "common/testsupport/servers/VsftpdC.h"
+#include "common/openssl/proxy/OpenSSLI.h"
+#include "envlib/env_EnvironmentC.h"
+#include "sxklib/SXContextC.h"
 #include "sxklib/SxkNetErrors.h"
 #include "sxklib/SxkNetFileListSinkC.h"
 #include "sxklib/SxkNetTransFileC.h"
@@ -125,6 +129,40 @@ TEST_F(NetTransFileServerTest, ThroughTheFacadesProxy) {
     EXPECT_TRUE(m_net->SendFile("/px", (m_dir + "/tree/a.txt").c_str(), "a.txt", true))
         << testsupport::lastText();
     EXPECT_EQ("alpha", kittest::readFile(web.Root() + "/px/a.txt"));
+}
+
+TEST_F(NetTransFileServerTest, HttpsWithATestCa) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("nginx-dav-ext");
+    DAEMON_REQUIRED("openssl");
+#ifndef SXK_TLS_MODULE_DIR
+    GTEST_SKIP() << "no TLS module in this build";
+#else
+    getOpenSSL(1)->SetLibraryPath(SXK_TLS_MODULE_DIR);
+#endif
+    testsupport::TestCaC ca(testsupport::freeLoopbackPort());
+    ASSERT_TRUE(ca.Make()) << ca.Log();
+    // The TLS settings come from the task's environment.
+    static env_EnvironmentC s_env;
+    s_env.SetIfNotFixed(s("SSLCACertificateFile"), s(ca.CaBundle()));
+    s_env.SetIfNotFixed(s("CheckCertificateRevocation"), s("false"));
+    SXContextC::Current().SetEnv(s_env);
+    for (const char* kind : {"good", "wronghost"}) {
+        buf()->reset();
+        testsupport::NginxC web;
+        testsupport::NginxOptionsT o;
+        o.cert = ca.Chain(kind);
+        o.key = ca.Key(kind);
+        ASSERT_TRUE(web.Start(o)) << web.Log();
+        ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "HTTPS"));
+        EXPECT_EQ(NET_PROTOCOL_HTTPS, m_net->m_Protocol);
+        const bool good = std::string(kind) == "good";
+        EXPECT_EQ(good, m_net->SendFile("/tls", (m_dir + "/tree/a.txt").c_str(), "a.txt", true) != 0)
+            << kind << " " << testsupport::lastText();
+        EXPECT_EQ(good, std::filesystem::exists(web.Root() + "/tls/a.txt")) << kind;
+        m_net->ConnectClose();
+        kittest::dropNetworkLeftovers();
+    }
 }
 
 TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {
