@@ -143,10 +143,10 @@ void FTPC::Start() {
         if (param != nullptr && param->FindAuthoriser(CRED_UserPass, &authoriser)) {
             AuthDomainC domain("FTP", first_hop.Domain(), first_hop.Port(), AuthFTP);
             ErrorT why = 0;
-            // The authoriser takes over what it is handed: a copy, so that
-            // the login held stays when it declines.
-            CredentialC* answer = authoriser->GetCredentials(
-                CRED_UserPass, &domain, &why, creds != nullptr ? creds->Clone() : nullptr);
+            // The authoriser takes the previous credential it is given:
+            // it gets a copy, this connection keeps its own.
+            CredentialC* answer = authoriser->GetCredentials(CRED_UserPass, &domain, &why,
+                                                             creds != nullptr ? creds->Clone() : nullptr);
             if (answer != nullptr) {
                 delete creds;
                 creds = answer;

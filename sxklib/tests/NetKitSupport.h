@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,8 @@
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLProxyC.h"
 #include "common/string/api/Sys8C.h"
+#include "common/testsupport/ErrBufFixture.h"
+#include "sxklib/SxkNetTransFileC.h"
 #include "sxklib/SxkNetTransTypes.h"
 
 namespace kittest {
@@ -168,6 +171,26 @@ public:
     ErrorT isDirAnswer = 0xE0500404;
     LongLongT diskFree = -1;
     LongLongT length = -1;
+};
+
+// A facade and a temporary folder for each test, both gone at its end
+// (the facade first: its connections go before the pool is dropped).
+class FacadeTest : public testsupport::ErrBufFixture {
+protected:
+    void SetUp() override {
+        ErrBufFixture::SetUp();
+        m_dir = makeTempDir("kitnet");
+        ASSERT_FALSE(m_dir.empty());
+        m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, nullptr, nullptr));
+    }
+    void TearDown() override {
+        m_net.reset();
+        dropNetworkLeftovers();
+        std::filesystem::remove_all(m_dir);
+        ErrBufFixture::TearDown();
+    }
+    std::string m_dir;
+    std::unique_ptr<SxkNetTransFileC> m_net;
 };
 
 }  // namespace kittest

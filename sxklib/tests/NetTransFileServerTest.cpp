@@ -12,7 +12,11 @@
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/TestCaC.h"
 #include "common/testsupport/servers/VsftpdC.h"
+#include "common/openssl/proxy/OpenSSLI.h"
+#include "envlib/env_EnvironmentC.h"
+#include "sxklib/SXContextC.h"
 #include "sxklib/SxkNetErrors.h"
 #include "sxklib/SxkNetFileListSinkC.h"
 #include "sxklib/SxkNetTransFileC.h"
@@ -27,22 +31,13 @@ std::set<std::string> names(FileNameArrayC* list) {
     return n;
 }
 
-class NetTransFileServerTest : public testsupport::ErrBufFixture {
+class NetTransFileServerTest : public kittest::FacadeTest {
 protected:
     void SetUp() override {
-        ErrBufFixture::SetUp();
-        m_dir = kittest::makeTempDir("kitsrv");
-        ASSERT_FALSE(m_dir.empty());
+        FacadeTest::SetUp();
         kittest::writeFile(m_dir + "/tree/a.txt", "alpha");
         kittest::writeFile(m_dir + "/tree/sub/b.txt", "bravo");
         kittest::writeFile(m_dir + "/tree/sub/deeper/c.txt", std::string(40000, 'c'));
-        m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, nullptr, nullptr));
-    }
-    void TearDown() override {
-        m_net.reset();
-        kittest::dropNetworkLeftovers();
-        std::filesystem::remove_all(m_dir);
-        ErrBufFixture::TearDown();
     }
     // Send the tree, list it back, remove it: the same on every server.
     void roundTrip(const std::string& remote, const std::string& served) {
@@ -65,8 +60,6 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(served));
         EXPECT_TRUE(testsupport::recordedCodes().empty()) << testsupport::lastText();
     }
-    std::string m_dir;
-    std::unique_ptr<SxkNetTransFileC> m_net;
 };
 
 TEST_F(NetTransFileServerTest, WebDavOnNginx) {
@@ -74,10 +67,20 @@ TEST_F(NetTransFileServerTest, WebDavOnNginx) {
     DAEMON_REQUIRED("nginx-dav-ext");
     testsupport::NginxC web;
     testsupport::NginxOptionsT o;
-    o.locations = "location /fail/ { return 500; }\n";
+    o.locations = "location /fail/ { return 500; }\n"
+                  "location /quota/ { root " + web.Root() + "; dav_methods PUT; "
+                  "create_full_put_path on; client_max_body_size 100; }\n";
     ASSERT_TRUE(web.Start(o)) << web.Log();
     ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "http"));
     roundTrip("/up/tree", web.Root() + "/up/tree");
+    // A location with a quota: a file over it is refused, one under it goes.
+    kittest::writeFile(m_dir + "/small.txt", "tiny");
+    EXPECT_TRUE(m_net->SendFile("/quota", (m_dir + "/small.txt").c_str(), "small.txt", true));
+    EXPECT_EQ("tiny", kittest::readFile(web.Root() + "/quota/small.txt"));
+    EXPECT_FALSE(m_net->SendFile("/quota", (m_dir + "/tree/sub/deeper/c.txt").c_str(), "c.txt",
+                                 true));
+    EXPECT_EQ(c_errSxkTransfer, testsupport::lastCode());
+    EXPECT_FALSE(std::filesystem::exists(web.Root() + "/quota/c.txt"));
     // A location answering 500: the first file fails, the walk stops there.
     buf()->reset();
     EXPECT_EQ(0, m_net->SendDir("/fail/x", (m_dir + "/tree").c_str(), true));
@@ -94,6 +97,72 @@ TEST_F(NetTransFileServerTest, WebDavOnNginx) {
     EXPECT_FALSE(m_net->SendFile("/fail", (m_dir + "/tree/a.txt").c_str(), "a.txt", true));
     EXPECT_EQ(c_errSxkTransfer, testsupport::lastCode());
     EXPECT_GE(buf()->count(), 2u);
+}
+
+TEST_F(NetTransFileServerTest, ThroughTheFacadesProxy) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("nginx-dav-ext");
+    DAEMON_REQUIRED("tinyproxy");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    testsupport::TinyproxyC proxy;
+    ASSERT_TRUE(proxy.Start({})) << proxy.Log();
+    // Nobody at the proxy's address: nothing goes direct. (The registry runs
+    // on the preferences of the facade that started it: the fixture's goes
+    // first.)
+    const int dead = testsupport::freeLoopbackPort();
+    m_net.reset();
+    kittest::dropNetworkLeftovers();
+    m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT,
+                                     ("http://127.0.0.1:" + std::to_string(dead)).c_str(), nullptr));
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "http"));
+    EXPECT_FALSE(m_net->SendFile("/px", (m_dir + "/tree/a.txt").c_str(), "a.txt", true));
+    EXPECT_FALSE(std::filesystem::exists(web.Root() + "/px/a.txt"));
+    m_net.reset();
+    kittest::dropNetworkLeftovers();
+    buf()->reset();
+    // Through tinyproxy the file arrives.
+    m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT,
+                                     ("http://127.0.0.1:" + std::to_string(proxy.Port())).c_str(),
+                                     nullptr));
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "http"));
+    EXPECT_TRUE(m_net->SendFile("/px", (m_dir + "/tree/a.txt").c_str(), "a.txt", true))
+        << testsupport::lastText();
+    EXPECT_EQ("alpha", kittest::readFile(web.Root() + "/px/a.txt"));
+}
+
+TEST_F(NetTransFileServerTest, HttpsWithATestCa) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("nginx-dav-ext");
+    DAEMON_REQUIRED("openssl");
+#ifndef SXK_TLS_MODULE_DIR
+    GTEST_SKIP() << "no TLS module in this build";
+#else
+    getOpenSSL(1)->SetLibraryPath(SXK_TLS_MODULE_DIR);
+#endif
+    testsupport::TestCaC ca(testsupport::freeLoopbackPort());
+    ASSERT_TRUE(ca.Make()) << ca.Log();
+    // The TLS settings come from the task's environment.
+    static env_EnvironmentC s_env;
+    s_env.SetIfNotFixed(s("SSLCACertificateFile"), s(ca.CaBundle()));
+    s_env.SetIfNotFixed(s("CheckCertificateRevocation"), s("false"));
+    SXContextC::Current().SetEnv(s_env);
+    for (const char* kind : {"good", "wronghost"}) {
+        buf()->reset();
+        testsupport::NginxC web;
+        testsupport::NginxOptionsT o;
+        o.cert = ca.Chain(kind);
+        o.key = ca.Key(kind);
+        ASSERT_TRUE(web.Start(o)) << web.Log();
+        ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "", "", "HTTPS"));
+        EXPECT_EQ(NET_PROTOCOL_HTTPS, m_net->m_Protocol);
+        const bool good = std::string(kind) == "good";
+        EXPECT_EQ(good, m_net->SendFile("/tls", (m_dir + "/tree/a.txt").c_str(), "a.txt", true) != 0)
+            << kind << " " << testsupport::lastText();
+        EXPECT_EQ(good, std::filesystem::exists(web.Root() + "/tls/a.txt")) << kind;
+        m_net->ConnectClose();
+        kittest::dropNetworkLeftovers();
+    }
 }
 
 TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {

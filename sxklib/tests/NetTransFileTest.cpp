@@ -15,6 +15,7 @@
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetParamC.h"
+#include "common/netlib/StreamRegistryC.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/LayoutCheck.h"
@@ -56,20 +57,8 @@ static_assert(ORDERED(m_poDir, m_poGUIStream) && ORDERED(m_poGUIStream, m_poPref
 #undef ORDERED
 static_assert(sizeof(BooleanT) == 1 && sizeof(U64BitT) == 8, "flag and context widths");
 
-class NetTransFileTest : public testsupport::ErrBufFixture {
+class NetTransFileTest : public kittest::FacadeTest {
 protected:
-    void SetUp() override {
-        ErrBufFixture::SetUp();
-        m_dir = kittest::makeTempDir("kitnet");
-        ASSERT_FALSE(m_dir.empty());
-        m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, nullptr, nullptr));
-    }
-    void TearDown() override {
-        m_net.reset();
-        kittest::dropNetworkLeftovers();
-        std::filesystem::remove_all(m_dir);
-        ErrBufFixture::TearDown();
-    }
     // A recording directory in place of a connection.
     FakeDirC* fake() {
         FakeDirC* dir = new FakeDirC();
@@ -78,9 +67,6 @@ protected:
         return dir;
     }
     bool openLocal() { return m_net->ConnectOpen("file:///", "", "", "file"); }
-
-    std::string m_dir;
-    std::unique_ptr<SxkNetTransFileC> m_net;
 };
 
 TEST_F(NetTransFileTest, SlotOrderAndConstruction) {
@@ -98,6 +84,51 @@ TEST_F(NetTransFileTest, SlotOrderAndConstruction) {
     EXPECT_EQ(NET_PROTOCOL_INVALID, m_net->m_Protocol);
     EXPECT_TRUE(m_net->AddStatusCallback(nullptr, 0));
     EXPECT_EQ(0, static_cast<int>(m_net->Watching(nullptr)));
+}
+
+TEST_F(NetTransFileTest, CodesAndTexts) {
+    struct CaseT {
+        ErrorT m_code;
+        const char* m_text;
+    };
+    const CaseT cases[] = {
+        {0xE0690096, "Network protocol not supported"},
+        {0xE0690098, "Error while attempting to connect to remote host"},
+        {0xE0690099, "Specified remote directory is invalid, or could not be created"},
+        {0xE069009A, "Error transferring data (Network error?)"},
+        {0xE069009B, "Failed to set option value"},
+        {0xE069009C, "Attempted to set unknown option"},
+        {0xE069009D, "Data transfer terminated (User cancelled)"},
+        {0xE069009E, "Error removing remote file"},
+        {0xE06900A2, "Insufficient disk space"},
+    };
+    for (const CaseT& c : cases) {
+        buf()->reset();
+        EXPECT_EQ(c.m_code, sxk_NetError(c.m_code));
+        EXPECT_EQ(c.m_text, testsupport::lastText()) << std::hex << c.m_code;
+        EXPECT_EQ(ERR_SEV_ERROR, last()->severity()) << std::hex << c.m_code;
+    }
+    buf()->reset();
+    sxk_NetUnknownError(0xE0500013);
+    EXPECT_EQ("Unknown network error 0xe0500013", testsupport::lastText());
+    EXPECT_EQ(0xE0500013u, testsupport::lastCode());
+}
+
+TEST_F(NetTransFileTest, TheFirstFacadesPreferencesServeTheRegistry) {
+    EXPECT_EQ(m_net->m_poPrefs, StreamRegistryC::interface_p);
+    std::unique_ptr<SxkNetTransFileC> second(
+        new SxkNetTransFileC(NET_ACCESS_DEFAULT, "http://proxy.example:3128", nullptr));
+    EXPECT_EQ(m_net->m_poPrefs, StreamRegistryC::interface_p);
+    // The first ends while the second still runs the registry: the registry
+    // keeps the first's preferences until its own end.
+    NetIfC* first = m_net->m_poPrefs;
+    m_net.reset();
+    EXPECT_EQ(first, StreamRegistryC::interface_p);
+    EXPECT_STREQ(nullptr, StreamRegistryC::GetPrefStr("http_proxy"));
+    second.reset();
+    EXPECT_EQ(nullptr, StreamRegistryC::interface_p);
+    m_net.reset(new SxkNetTransFileC(NET_ACCESS_DEFAULT, "http://proxy.example:3128", nullptr));
+    EXPECT_STREQ("http://proxy.example:3128", StreamRegistryC::GetPrefStr("http_proxy"));
 }
 
 TEST_F(NetTransFileTest, ConnectOpenPicksTheDirectoryByProtocol) {
