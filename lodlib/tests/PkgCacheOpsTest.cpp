@@ -166,7 +166,8 @@ TEST_F(PkgOpsTest, ARenameThatFailsIsReportedWhileTheOthersMoveAndTheDataIsRecor
     EXPECT_FALSE(m_Cache->FinalizePackage(package));
     EXPECT_EQ(0xE0750007u, lastCode());
     EXPECT_NE(std::string::npos, bytes(last()->message()).find("tmp.cab")) << bytes(last()->message());
-    EXPECT_EQ((std::vector<std::string>{"pkg.cab", "pkg.osd", "tmp.cab"}), filesOf(m_Store + "/pkg00001"));
+    EXPECT_EQ((std::vector<std::string>{"finalize.lst", "pkg.cab", "pkg.osd", "tmp.cab"}), filesOf(m_Store + "/pkg00001"))
+        << "the list of the new files stays for the finalisation done again";
     EXPECT_NE(std::string::npos, map().find("PolicyGuid=\"{POL}\"")) << map();
     EXPECT_NE(std::string::npos, map().find("InstallType=\"Silent\" Exclusive=\"False\" Removable=\"True\""));
 }
