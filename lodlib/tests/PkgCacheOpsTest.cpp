@@ -172,6 +172,18 @@ TEST_F(PkgOpsTest, ARenameThatFailsIsReportedWhileTheOthersMoveAndTheDataIsRecor
     EXPECT_NE(std::string::npos, map().find("InstallType=\"Silent\" Exclusive=\"False\" Removable=\"True\""));
 }
 
+TEST_F(PkgOpsTest, ACopyThatFailsIsReportedAndTheNewDescriptionIsStillWritten) {
+    writeFile(m_Store + "/dir2pkg.xml", "<CachedPackages><Package Name=\"p\" Directory=\"pkg00001\"/></CachedPackages>");
+    writeFile(m_Store + "/pkg00001/pkg.osd", lodtest::osdText("p", "1", "Old"));
+    writeFile(m_Store + "/pkg00001/pkg.cab", "cab");
+    std::filesystem::create_directories(m_Store + "/pkg00001/tmp.cab/in-the-way");
+    const lod_CachedPackageC package = find("p");
+    EXPECT_FALSE(m_Cache->InitializePackage(doc("p", "2"), package));
+    EXPECT_EQ(0xE0750008u, lastCode());
+    EXPECT_NE(std::string::npos, bytes(last()->message()).find("pkg.cab")) << bytes(last()->message());
+    EXPECT_NE(std::string::npos, readFile(m_Store + "/pkg00001/tmp.osd").find("VERSION=\"2\""));
+}
+
 TEST_F(PkgOpsTest, AbsentNamesChangeNothing) {
     writeFile(m_Store + "/dir2pkg.xml", "<CachedPackages><Package Name=\"p\" Directory=\"pkg00001\"/></CachedPackages>");
     writeFile(m_Store + "/pkg00001/pkg.osd", lodtest::osdText("p", "1", "P"));
