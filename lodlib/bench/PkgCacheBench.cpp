@@ -4,11 +4,16 @@
 // makes it), else one is generated in a temporary folder.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+
+#include "common/semlib/UNIXSimpleSemaphoreC.h"
 
 #include "envlib/env_EnvironmentC.h"
 #include "lodlib/lod_CachedPackageC.h"
@@ -43,6 +48,19 @@ void generate(const std::string& store) {
     map << "</CachedPackages>\n";
 }
 
+const std::string& store();
+
+// The store's semaphore set goes when the process ends, and a generated
+// store with it.
+void cleanUp() {
+    lod_PkgCacheC probe(lod_Text(store()), nullptr, nullptr, lod_Text("Public"));
+    const int id = semget(UNIXSimpleSemaphoreC::KeyOf(probe.SemaphoreName()), 0, 0);
+    if (id >= 0) semctl(id, 0, IPC_RMID);
+    const char* given = getenv("LOD_BENCH_STORE");
+    std::error_code ec;
+    if (given == nullptr || *given == '\0') std::filesystem::remove_all(std::filesystem::path(store()).parent_path(), ec);
+}
+
 const std::string& store() {
     static const std::string s_Store = [] {
         const char* given = getenv("LOD_BENCH_STORE");
@@ -52,6 +70,9 @@ const std::string& store() {
         generate(dir);
         return dir;
     }();
+    // Registered after the text is made, so that it runs before the text goes.
+    static const bool s_Registered = atexit(&cleanUp) == 0;
+    (void)s_Registered;
     return s_Store;
 }
 

@@ -174,7 +174,9 @@ TEST_F(CrashTest, AChildKilledAtEachStepLeavesASoundStoreAndTheOperationComplete
             EXPECT_EQ("new cab", lodtest::readFile(m_Store + "/pkg00001/pkg.cab")) << c.name;
             EXPECT_FALSE(std::filesystem::exists(m_Store + "/pkg00001/tmp.osd")) << c.name;
         }
-        if (c.op == REMOVE) EXPECT_FALSE(std::filesystem::exists(m_Store + "/pkg00001")) << c.name;
+        if (c.op == REMOVE) {
+            EXPECT_FALSE(std::filesystem::exists(m_Store + "/pkg00001")) << c.name;
+        }
     }
 }
 

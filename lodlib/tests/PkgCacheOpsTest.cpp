@@ -274,7 +274,11 @@ TEST(ValidateLineTest, LinesOfTheTextMap) {
         char* date = kept;
         EXPECT_EQ(c.valid, lod_PkgCacheC::ValidateLine(c.line, number, app, &cat, &date) != 0) << c.line;
         EXPECT_EQ(c.number, number) << c.line;
-        if (c.app == nullptr) EXPECT_EQ(nullptr, app) << c.line; else EXPECT_STREQ(c.app, app) << c.line;
+        if (c.app == nullptr) {
+            EXPECT_EQ(nullptr, app) << c.line;
+        } else {
+            EXPECT_STREQ(c.app, app) << c.line;
+        }
         EXPECT_STREQ(c.cat, cat) << c.line;
         EXPECT_STREQ(c.date, date) << c.line;
         free(app);

@@ -203,7 +203,9 @@ TEST_F(SummaryTest, AccessAndUserNamesDecideThePrivateAndPublicStores) {
         EXPECT_EQ(c.userDirMade, std::string(c.user) == "jdoe" && std::filesystem::exists(root + "/Application/jdoe"))
             << c.user;
         EXPECT_FALSE(std::filesystem::exists(path("a"))) << c.user;
-        if (!c.userDirMade) EXPECT_EQ(var("PublicPkgCache"), var("PrivatePkgCache")) << c.user << c.privateAccess;
+        if (!c.userDirMade) {
+            EXPECT_EQ(var("PublicPkgCache"), var("PrivatePkgCache")) << c.user << c.privateAccess;
+        }
         EXPECT_EQ(std::vector<std::string>{c.stores}, storesOf("Application")) << c.user << " " << c.privateAccess;
     }
 }
