@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "common/cmnlib/assert.h"
@@ -45,6 +46,31 @@ bool startsWith(const std::string& name, const std::string& prefix) {
 // The name with its leading prefix replaced.
 std::string withPrefix(const std::string& name, const std::string& from, const std::string& to) {
     return to + name.substr(from.size());
+}
+
+// The file that names the new committed set while a finalisation runs.
+const char c_sFinalizeList[] = "finalize.lst";
+
+std::set<std::string> readList(const std::string& path) {
+    std::set<std::string> names;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty()) names.insert(line);
+    }
+    return names;
+}
+
+// Written whole beside its place and renamed over it.
+bool writeList(const std::string& path, const std::set<std::string>& names) {
+    const std::string temp = path + ".new";
+    FILE* out = fopen(temp.c_str(), "we");
+    if (out == nullptr) return false;
+    bool ok = true;
+    for (const std::string& name : names) ok = fprintf(out, "%s\n", name.c_str()) > 0 && ok;
+    ok = fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
+    ok = fclose(out) == 0 && ok;
+    return ok && rename(temp.c_str(), path.c_str()) == 0;
 }
 
 std::string lastComponent(const std::string& path) {
@@ -226,14 +252,19 @@ BooleanT lod_PkgCacheC::FinalizePackage(const lod_CachedPackageC& p_oPkg) {
     const std::string dir = pkgDir;
     const std::vector<std::string> before = filesIn(dir);
     // Each new file is renamed over the old one, so that a stop part-way
-    // never leaves the package without its committed files.
-    std::set<std::string> replaced;
+    // never leaves the package without its committed files. The names of
+    // the new set are noted first: a finalisation done again after a stop
+    // keeps the files the stopped one had already moved.
+    const std::string pending = dir + "/" + c_sFinalizeList;
+    std::set<std::string> replaced = readList(pending);
+    for (const std::string& name : before) {
+        if (startsWith(name, temporary)) replaced.insert(withPrefix(name, temporary, committed));
+    }
+    (void)writeList(pending, replaced);
     BooleanT result = 1;
     for (const std::string& name : before) {
         if (!startsWith(name, temporary)) continue;
-        const std::string target = withPrefix(name, temporary, committed);
-        replaced.insert(target);
-        const std::string from = dir + "/" + name, to = dir + "/" + target;
+        const std::string from = dir + "/" + name, to = dir + "/" + withPrefix(name, temporary, committed);
         if (rename(from.c_str(), to.c_str()) != 0) {
             const StringC a = lod_Text(from), b = lod_Text(to);
             lod_Report(m_poError, c_msgRenameFailed, c_txtRenameFailed, ArgListC() << a << b);
@@ -242,9 +273,12 @@ BooleanT lod_PkgCacheC::FinalizePackage(const lod_CachedPackageC& p_oPkg) {
         }
         Hook(c_sHookRenamed);
     }
-    // The committed files that no new file replaced belong to the old state.
+    // The committed files that no new file replaced belong to the old state;
+    // with nothing new to commit, nothing is old.
     for (const std::string& name : before) {
-        if (startsWith(name, committed) && replaced.count(name) == 0) (void)unlink((dir + "/" + name).c_str());
+        if (!replaced.empty() && startsWith(name, committed) && replaced.count(name) == 0) {
+            (void)unlink((dir + "/" + name).c_str());
+        }
     }
     (void)FinalizeAppCacheInfo(p_oPkg);
     if (!stagedOnly) {
@@ -252,6 +286,8 @@ BooleanT lod_PkgCacheC::FinalizePackage(const lod_CachedPackageC& p_oPkg) {
         CleanDirectory(&dirName, ascii("stg."));
     }
     ReleaseMapSemaphore();
+    // Kept after a failure, for the finalisation done again.
+    if (result && !m_bWriteFailed) (void)unlink(pending.c_str());
     return result && !m_bWriteFailed;
 }
 

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
 #include "common/semlib/SimpleSemaphoreC.h"
 #include "common/semlib/UNIXSimpleSemaphoreC.h"
 #include "lodlib/lod_PkgCacheC.h"
@@ -174,6 +176,34 @@ TEST_F(LockTest, AMapTheUserCannotReadIsLeftAlone) {
     status(pid);
     EXPECT_EQ(before, readFile(m_Store + "/dir2pkg.xml"));
     EXPECT_FALSE(std::filesystem::exists(m_Store + "/dir2pkg.xml.bad"));
+}
+
+TEST_F(LockTest, AMapThatCannotBeWrittenMakesTheOperationFail) {
+    if (nobody() == static_cast<uid_t>(-1)) GTEST_SKIP() << "needs root and the user nobody";
+    const uid_t uid = nobody();
+    ASSERT_EQ(0, chown(m_Store.c_str(), uid, static_cast<gid_t>(-1)));
+    ASSERT_EQ(0, chown((m_Store + "/dir2pkg.xml").c_str(), uid, static_cast<gid_t>(-1)));
+    ASSERT_EQ(0, chmod(m_Store.c_str(), 0555));
+    const std::string before = readFile(m_Store + "/dir2pkg.xml");
+    int fromChild = -1;
+    const pid_t pid = child(&fromChild, [this, uid] {
+        if (setuid(uid) != 0) return 'U';
+        lod_PkgCacheC cache(u8(m_Store), nullptr, nullptr, u8("Public"));
+        lod_CachedPackageC record("a", (m_Store + "/pkg00001").c_str(), "Public", nullptr, StringC(), StringC(),
+                                  StringC(), StringC(), StringC(), StringC(), StringC(), StringC(), StringC(),
+                                  StringC(), 0, StringC(), 0, 0, 0, 0);
+        if (cache.UpdatePackage(record)) return 'T';
+        return getErrBuf(2)->count() > 0 && getErrBuf(2)->get(getErrBuf(2)->count() - 1)->error() == 0xE0750004u
+                   ? 'F'
+                   : '?';
+    });
+    char answer = 0;
+    ASSERT_TRUE(readByte(fromChild, &answer));
+    EXPECT_EQ('F', answer) << "false, with 0xE0750004 reported";
+    close(fromChild);
+    status(pid);
+    chmod(m_Store.c_str(), 0755);
+    EXPECT_EQ(before, readFile(m_Store + "/dir2pkg.xml")) << "the old map stays whole";
 }
 
 }  // namespace

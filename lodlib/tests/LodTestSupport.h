@@ -16,13 +16,13 @@
 #include <system_error>
 #include <vector>
 
-#include "common/semlib/UNIXSimpleSemaphoreC.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "envlib/SxlEnvParamI.h"
 #include "envlib/env_EnvOptsC.h"
 #include "envlib/env_EnvironmentC.h"
 #include "loglib/log_LogManagerC.h"
 #include "lodlib/lod_Text.h"
+#include "lodlib/tests/LodSemaphores.h"
 #include "sxklib/SXContextC.h"
 
 namespace lodtest {
@@ -108,23 +108,7 @@ public:
         param.Set(u8(value));
         if (options != 0) param.GetOpts().Set(options, 1);
     }
-    // The map semaphore of every folder below the test's folder goes, so
-    // that the sets of the test runs do not pile up in the system.
-    void removeSemaphores() {
-        std::error_code ec;
-        std::vector<std::string> dirs = {m_Dir};
-        for (auto it = std::filesystem::recursive_directory_iterator(m_Dir, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) dirs.push_back(it->path().string());
-        }
-        for (const std::string& dir : dirs) removeSemaphoreOf(dir);
-    }
-    static void removeSemaphoreOf(const std::string& store) {
-        std::string name = store + "/dir2pkg.xml";
-        for (char& c : name) if (c == '/') c = '\\';
-        const int id = semget(UNIXSimpleSemaphoreC::KeyOf(u8(name)), 0, 0);
-        if (id >= 0) semctl(id, 0, IPC_RMID);
-    }
+    void removeSemaphores() { removeSemaphoresBelow(m_Dir); }
     static env_EnvironmentI& env() { return SXContextC::Current().GetEnv(); }
     std::string path(const std::string& relative) const { return m_Dir + "/" + relative; }
     // What the log holds so far (the manager is released to flush it).

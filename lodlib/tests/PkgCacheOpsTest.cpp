@@ -166,9 +166,22 @@ TEST_F(PkgOpsTest, ARenameThatFailsIsReportedWhileTheOthersMoveAndTheDataIsRecor
     EXPECT_FALSE(m_Cache->FinalizePackage(package));
     EXPECT_EQ(0xE0750007u, lastCode());
     EXPECT_NE(std::string::npos, bytes(last()->message()).find("tmp.cab")) << bytes(last()->message());
-    EXPECT_EQ((std::vector<std::string>{"pkg.cab", "pkg.osd", "tmp.cab"}), filesOf(m_Store + "/pkg00001"));
+    EXPECT_EQ((std::vector<std::string>{"finalize.lst", "pkg.cab", "pkg.osd", "tmp.cab"}), filesOf(m_Store + "/pkg00001"))
+        << "the list of the new files stays for the finalisation done again";
     EXPECT_NE(std::string::npos, map().find("PolicyGuid=\"{POL}\"")) << map();
     EXPECT_NE(std::string::npos, map().find("InstallType=\"Silent\" Exclusive=\"False\" Removable=\"True\""));
+}
+
+TEST_F(PkgOpsTest, ACopyThatFailsIsReportedAndTheNewDescriptionIsStillWritten) {
+    writeFile(m_Store + "/dir2pkg.xml", "<CachedPackages><Package Name=\"p\" Directory=\"pkg00001\"/></CachedPackages>");
+    writeFile(m_Store + "/pkg00001/pkg.osd", lodtest::osdText("p", "1", "Old"));
+    writeFile(m_Store + "/pkg00001/pkg.cab", "cab");
+    std::filesystem::create_directories(m_Store + "/pkg00001/tmp.cab/in-the-way");
+    const lod_CachedPackageC package = find("p");
+    EXPECT_FALSE(m_Cache->InitializePackage(doc("p", "2"), package));
+    EXPECT_EQ(0xE0750008u, lastCode());
+    EXPECT_NE(std::string::npos, bytes(last()->message()).find("pkg.cab")) << bytes(last()->message());
+    EXPECT_NE(std::string::npos, readFile(m_Store + "/pkg00001/tmp.osd").find("VERSION=\"2\""));
 }
 
 TEST_F(PkgOpsTest, AbsentNamesChangeNothing) {
@@ -261,7 +274,11 @@ TEST(ValidateLineTest, LinesOfTheTextMap) {
         char* date = kept;
         EXPECT_EQ(c.valid, lod_PkgCacheC::ValidateLine(c.line, number, app, &cat, &date) != 0) << c.line;
         EXPECT_EQ(c.number, number) << c.line;
-        if (c.app == nullptr) EXPECT_EQ(nullptr, app) << c.line; else EXPECT_STREQ(c.app, app) << c.line;
+        if (c.app == nullptr) {
+            EXPECT_EQ(nullptr, app) << c.line;
+        } else {
+            EXPECT_STREQ(c.app, app) << c.line;
+        }
         EXPECT_STREQ(c.cat, cat) << c.line;
         EXPECT_STREQ(c.date, date) << c.line;
         free(app);

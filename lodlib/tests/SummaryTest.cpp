@@ -2,6 +2,8 @@
 // store inclusion, the walk across stores, look-ups, routing, type
 // selection, the directory tree and the variables it publishes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -201,7 +203,9 @@ TEST_F(SummaryTest, AccessAndUserNamesDecideThePrivateAndPublicStores) {
         EXPECT_EQ(c.userDirMade, std::string(c.user) == "jdoe" && std::filesystem::exists(root + "/Application/jdoe"))
             << c.user;
         EXPECT_FALSE(std::filesystem::exists(path("a"))) << c.user;
-        if (!c.userDirMade) EXPECT_EQ(var("PublicPkgCache"), var("PrivatePkgCache")) << c.user << c.privateAccess;
+        if (!c.userDirMade) {
+            EXPECT_EQ(var("PublicPkgCache"), var("PrivatePkgCache")) << c.user << c.privateAccess;
+        }
         EXPECT_EQ(std::vector<std::string>{c.stores}, storesOf("Application")) << c.user << " " << c.privateAccess;
     }
 }
@@ -223,6 +227,38 @@ TEST_F(SummaryTest, AfterFinalizeASummaryIncludesStoresWhoseDirectoryIsMissing) 
     (void)before;
     set("PkgCacheDirectory", "");
     EXPECT_FALSE(OSDCacheSummaryC::Initialize(true)) << "no root: nothing is made";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SummaryTest, TheListingDriverReportsWhatTheProviderWouldAndFailedTypes) {
+    const std::string root = path("root");
+    store(root + "/Application/common", {"pub"});
+    store(root + "/Application", {"launched"});
+    store(root + "/Schedule/callout", {"sched"});
+    store(root + "/ClientSettings/" + std::string(getuid() == 0 ? "system" : "nobody-here"), {"mine"});
+    writeFile(root + "/Application/common/pkg00002/pkg.osd", lodtest::osdText("untitled", "1", ""));
+    int status = -1;
+    const std::string machine = lodtest::run(std::string(PKGCACHE_LIST) + " '" + root + "' Machine", &status);
+    EXPECT_EQ(0, status);
+    EXPECT_NE(std::string::npos, machine.find("Application\tPublic\tpub\tT\t1\t")) << machine;
+    EXPECT_NE(std::string::npos, machine.find("Application\tLauncher\tlaunched\tT\t1\t")) << machine;
+    EXPECT_NE(std::string::npos, machine.find("Schedule\tcallout\tsched\tT\t1\t")) << machine;
+    EXPECT_EQ(std::string::npos, machine.find("mine"));
+    if (getuid() == 0) {
+        const std::string user = lodtest::run(std::string(PKGCACHE_LIST) + " '" + root + "' User", &status);
+        EXPECT_EQ("ClientSettings\tPrivate\tmine\tT\t1\t", user.substr(0, user.rfind('\t') + 1)) << user;
+    }
+    std::filesystem::remove(root + "/Schedule/dir2pkg.xml");
+    std::filesystem::create_directories(root + "/Schedule/dir2pkg.xml");
+    const std::string failed = lodtest::run(std::string(PKGCACHE_LIST) + " '" + root + "' Machine", &status);
+    EXPECT_NE(std::string::npos, failed.find("Schedule: 0x80000001")) << failed;
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    EXPECT_EQ(std::string::npos, failed.find("sched")) << "all or nothing";
+    lodtest::run(std::string(PKGCACHE_LIST) + " x Nobody", &status);
+    EXPECT_EQ(2, WEXITSTATUS(status));
 }
 
 }  // namespace

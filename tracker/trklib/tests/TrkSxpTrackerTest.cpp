@@ -22,6 +22,7 @@
 #include "envlib/env_EnvironmentC.h"
 #include "lodlib/OSDCacheSummaryC.h"
 #include "lodlib/lod_PkgCacheC.h"
+#include "lodlib/tests/LodSemaphores.h"
 #include "sxklib/SXContextC.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkProgressI.h"
@@ -82,6 +83,7 @@ protected:
     void TearDown() override {
         OSDCacheSummaryC::Finalize();
         SXContextC::Current().SetEnv(base());
+        lodtest::removeSemaphoresBelow(m_Dir.string());
         std::filesystem::remove_all(m_Dir);
         ErrBufFixture::TearDown();
     }

@@ -8,6 +8,7 @@
 #include "common/comlib/ComRegistryC.h"
 #include "common/error/api/ResultCodes.h"
 #include "lodlib/OSDCacheSummaryC.h"
+#include "lodlib/tests/LodSemaphores.h"
 #include "seclib/tests/SecTestSupport.h"
 #include "tracker/trklib/MD5CPP.h"
 #include "tracker/trklib/tests/SoftwareScanSupport.h"
@@ -291,6 +292,7 @@ TEST_F(StepsTest, ThePackageStepListsTheDeployedPackagesOnlyWithACacheFolder) {
                                        "<SOFTPKG NAME=\"deployed\" VERSION=\"1.0\"><TITLE>Deployed</TITLE></SOFTPKG>\n"));
         ASSERT_EQ(0, run());
         EXPECT_EQ(*folder != '\0', contains(cmntest::readFile(inventory()), "Name=\"Deployed\"")) << folder;
+        lodtest::removeSemaphoresBelow(m_Dir.file("cache"));
         OSDCacheSummaryC::Finalize();
     }
 }
