@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "sxklib/sxk_DataSinkStatus.h"
+
 enum WebLineTypeT {
     LINE_BLANK = 0,
     LINE_COMMENT = 1,
@@ -25,15 +27,8 @@ enum WebLineTypeT {
     LINE_SERVICE = 17
 };
 
-enum WebStatusT {
-    STATUS_INVALID = 0,
-    STATUS_OK = 1,
-    STATUS_NOT_FOUND = 2,
-    STATUS_NO_TRANS = 3,
-    STATUS_OM = 4,
-    STATUS_BAD_ARG = 5,
-    STATUS_BAD_DATA = 6
-};
+// The contents index answers with the data sinks' status values.
+typedef DataSinkStatusT WebStatusT;
 
 // One tag: its name and its value (null when it has none), both owned.
 struct WebTagT {

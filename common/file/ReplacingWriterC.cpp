@@ -36,6 +36,17 @@ mode_t creationMask() {
 
 }  // namespace
 
+ErrorT ReplaceFile(const FileNameC& temp, const FileNameC& target) {
+    FileServiceI* service = FileService();
+    if (service->exists(&target)) {
+        service->cloneAttributes(&target, &temp);
+    } else {
+        const std::string path = filename::bytesOf(temp.getPath());
+        chmod(path.c_str(), 0666 & ~creationMask());
+    }
+    return service->rename(&temp, &target);
+}
+
 ReplacingWriterC::ReplacingWriterC(const FileNameC& target, const StringC& prefix,
                                    const StringC& suffix)
     : m_target(target), m_temp(nullptr), m_writer(nullptr), m_failed(false), m_committed(false) {
@@ -93,14 +104,7 @@ bool ReplacingWriterC::commit() {
         m_failed = true;
         return false;
     }
-    FileServiceI* service = FileService();
-    if (service->exists(&m_target)) {
-        service->cloneAttributes(&m_target, m_temp);
-    } else {
-        const std::string path = filename::bytesOf(m_temp->getPath());
-        chmod(path.c_str(), 0666 & ~creationMask());
-    }
-    if (failed(service->rename(m_temp, &m_target))) {
+    if (failed(ReplaceFile(*m_temp, m_target))) {
         m_failed = true;
         return false;
     }

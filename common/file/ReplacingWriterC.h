@@ -9,9 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "common/error/api/ErrorTypes.h"
 #include "common/file/FileNameC.h"
 
 class StreamWriterC;
+
+// Gives temp the target's mode and owner (a new target the mode a new file
+// gets under the process's file-creation mask) and renames it over target.
+// 0, or the failure recorded; the target is untouched on a failure.
+ErrorT ReplaceFile(const FileNameC& temp, const FileNameC& target);
 
 class ReplacingWriterC {
 public:

@@ -143,7 +143,9 @@ void FTPC::Start() {
         if (param != nullptr && param->FindAuthoriser(CRED_UserPass, &authoriser)) {
             AuthDomainC domain("FTP", first_hop.Domain(), first_hop.Port(), AuthFTP);
             ErrorT why = 0;
-            CredentialC* answer = authoriser->GetCredentials(CRED_UserPass, &domain, &why, creds);
+            // The authoriser takes the previous credential over: it gets a copy.
+            CredentialC* answer = authoriser->GetCredentials(CRED_UserPass, &domain, &why,
+                                                             creds != nullptr ? creds->Clone() : nullptr);
             if (answer != nullptr) {
                 delete creds;
                 creds = answer;

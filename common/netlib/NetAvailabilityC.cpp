@@ -36,7 +36,9 @@ BooleanT NetAvailabilityC::IsAlive(unsigned long* p_nFlags) {
 
 InetAddrT NetAvailabilityC::GetNetMask(const char* /*p_Adapter*/) { return 0xFFFFFFFF; }
 
-uint64_t NetAvailabilityC::EstimateSpeed(NetPingProbeI& p_Probe) {
+NetPingProbeI* NetAvailabilityC::s_TestProbe = nullptr;
+
+uint64_t NetAvailabilityC::EstimateSpeed(NetPingProbeI& p_Probe, NetMeasureT* p_Outcome) {
     static const unsigned long c_sizes[] = {16, 1450, 950, 450, 250, 0};
     unsigned long timeout = 5000;
     bool isReceived = false;
@@ -46,6 +48,10 @@ uint64_t NetAvailabilityC::EstimateSpeed(NetPingProbeI& p_Probe) {
         PingResultT result = {0, 0, 0, 0, 0};
         for (int attempt = 0; attempt < 4; ++attempt) {
             const BooleanT sent = p_Probe.Ping(timeout, c_sizes[i]);
+            if (!sent && i == 0 && attempt == 0) {
+                if (p_Outcome != nullptr) *p_Outcome = NET_MEASURE_IMPOSSIBLE;
+                return 0;
+            }
             result = p_Probe.Results();
             if (result.received != 0) {
                 isReceived = true;
@@ -72,10 +78,13 @@ uint64_t NetAvailabilityC::EstimateSpeed(NetPingProbeI& p_Probe) {
     } else if (sizeMax != 0) {
         estimate = (sizeMax * 16000 + 448000) / (rttMax != 0 ? rttMax : 1);
     }
+    if (p_Outcome != nullptr) *p_Outcome = isReceived ? NET_MEASURE_ANSWERED : NET_MEASURE_NO_ANSWER;
     return isReceived && estimate == 0 ? 1 : estimate;
 }
 
-uint64_t NetAvailabilityC::ConnectionSpeed(const char* p_Host, BooleanT p_Ping) {
+uint64_t NetAvailabilityC::ConnectionSpeed(const char* p_Host, BooleanT p_Ping,
+                                           NetMeasureT* p_Outcome) {
+    if (p_Outcome != nullptr) *p_Outcome = p_Ping ? NET_MEASURE_NO_ANSWER : NET_MEASURE_IMPOSSIBLE;
     if (!p_Ping && !IsConnected()) {
         return 0;
     }
@@ -83,8 +92,11 @@ uint64_t NetAvailabilityC::ConnectionSpeed(const char* p_Host, BooleanT p_Ping) 
     if (!p_Ping || p_Host == nullptr) {
         return 0;
     }
+    if (s_TestProbe != nullptr) {
+        return EstimateSpeed(*s_TestProbe, p_Outcome);
+    }
     StringArrayC hosts;
     hosts.add(StringC(p_Host, StringC::CC_SYS8));
     GroupProbeC probe(&hosts);
-    return EstimateSpeed(probe);
+    return EstimateSpeed(probe, p_Outcome);
 }

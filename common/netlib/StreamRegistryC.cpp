@@ -76,6 +76,12 @@ void StreamRegistryC::Terminate() {
     interface_p = nullptr;
 }
 
+BooleanT StreamRegistryC::ReleaseInterface(NetIfC* if_p) {
+    if (if_p == nullptr || init_count < 1 || interface_p != if_p) return false;
+    own_interface = true;
+    return true;
+}
+
 void StreamRegistryC::Add(EventStreamC* s) {
     ++generation;
     if (num_stream == stream_alloc) {

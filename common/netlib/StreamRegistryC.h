@@ -25,6 +25,11 @@ public:
     // The last matching call unregisters and deactivates every stream
     // (without deleting it) and drops the interface.
     static void Terminate();
+    // Gives the registry the interface it runs on, to delete when the last
+    // Terminate drops it: the way out for an owner that ends before another
+    // user of the registry. False, and nothing changes, when if_p is not the
+    // interface in use.
+    static BooleanT ReleaseInterface(NetIfC* if_p);
 
     static void Add(EventStreamC* s);
     static void Remove(EventStreamC* s);

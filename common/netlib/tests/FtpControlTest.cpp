@@ -121,60 +121,8 @@ TEST_F(FtpControlTest, ARefusingGreetingFails) {
     EXPECT_EQ(awaitFailure(ftp), static_cast<long>(c_errFtpGreeting));
 }
 
-// Moves the bytes of one transfer: writes m_out while writable (upload),
-// or reads into m_in until the server closes (download, listing).
-class TransferWatcherC : public StreamWatcherC {
-public:
-    void Observe(EventStreamC* p_Source, StrNotifyT p_Event, long p_Value) override {
-        StreamC* data = static_cast<StreamC*>(p_Source);
-        if (p_Event == SN_Report && p_Value == SR_ContentLength) m_announced = data->ContentLength();
-        if (p_Event == SN_Write) {
-            while (m_written < m_out.size() && data->Writable()) {
-                const sxoff_t n = data->write(m_out.data() + m_written,
-                                              static_cast<sxoff_t>(m_out.size() - m_written));
-                if (n <= 0) break;
-                m_written += static_cast<size_t>(n);
-            }
-        }
-        if (p_Event == SN_Read) {
-            char buf[4096];
-            const sxoff_t n = data->read(buf, sizeof buf);
-            if (n > 0) m_in.append(buf, static_cast<size_t>(n));
-            if (n == 0) m_done = true;
-        }
-        if (p_Event == SN_Close) m_done = true;
-        if (p_Event == SN_Error) {
-            m_error = p_Value;
-            m_done = true;
-        }
-    }
-    StrNotifyT Watching(EventStreamC*) override {
-        return SN_Read | SN_Write | SN_Error | SN_Close | SN_Report;
-    }
-    std::string m_out;
-    size_t m_written = 0;
-    std::string m_in;
-    bool m_done = false;
-    long m_error = 0;
-    sxoff_t m_announced = -1;
-};
-
-// Runs one transfer on the data stream, then waits for the final reply.
-void runTransfer(FTPC* p_Ftp, FTPDataC* p_Data, TransferWatcherC& p_Watcher) {
-    ASSERT_NE(p_Data, nullptr);
-    p_Data->SetWatcher(&p_Watcher);
-    const time_t end = time(nullptr) + 30;
-    // An upload is done once the server took the command and every byte.
-    auto done = [&]() {
-        return p_Watcher.m_done || (p_Data->IsPut() && p_Data->server_ready &&
-                                    p_Watcher.m_written == p_Watcher.m_out.size());
-    };
-    while (!done() && p_Ftp->State() != FtpBad && time(nullptr) < end) StreamRegistryC::Poll();
-    p_Ftp->SetData(nullptr);
-    p_Data->control = nullptr;
-    p_Data->Destroy();
-    while (p_Ftp->State() == FtpWaiting && time(nullptr) < end) StreamRegistryC::Poll();
-}
+using ftptest::TransferWatcherC;
+using ftptest::runTransfer;
 
 TEST_F(FtpControlTest, UploadDownloadAndListingOverPassiveDataConnections) {
     FTPTEST_START_VSFTPD(server);

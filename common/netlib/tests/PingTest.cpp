@@ -215,6 +215,7 @@ TEST(Ping, SpeedEstimates) {
         std::map<unsigned long, unsigned long> m_rtt;
         uint64_t m_speed;
         std::map<unsigned long, int> m_tries;
+        NetMeasureT m_outcome = NET_MEASURE_ANSWERED;
     } cases[] = {
         {"every size answers", {{16, 10}, {1450, 30}, {950, 25}, {450, 20}, {250, 15}},
          (1450 - 16) * 16000 / 20, {{16, 4}, {1450, 4}}},
@@ -225,22 +226,26 @@ TEST(Ping, SpeedEstimates) {
         {"only the 16-byte probe", {{16, 8}}, (16 * 16000 + 448000) / 8,
          {{16, 4}, {1450, 2}, {950, 2}, {450, 2}, {250, 2}}},
         {"a huge round trip", {{16, 2000000}}, 1, {{16, 4}, {1450, 2}, {950, 2}, {450, 2}, {250, 2}}},
-        {"no answer", {}, 0, {{16, 2}}},
+        {"no answer", {}, 0, {{16, 2}}, NET_MEASURE_NO_ANSWER},
     };
     for (const auto& c : cases) {
         ScriptedProbeC probe(c.m_rtt);
-        EXPECT_EQ(NetAvailabilityC::EstimateSpeed(probe), c.m_speed) << c.m_what;
+        NetMeasureT outcome = NET_MEASURE_IMPOSSIBLE;
+        EXPECT_EQ(NetAvailabilityC::EstimateSpeed(probe, &outcome), c.m_speed) << c.m_what;
         EXPECT_EQ(probe.m_Tries, c.m_tries) << c.m_what;
+        EXPECT_EQ(outcome, c.m_outcome) << c.m_what;
     }
     // The time-outs narrow to the measured round trip.
     ScriptedProbeC narrowing({{16, 10}, {1450, 30}});
     NetAvailabilityC::EstimateSpeed(narrowing);
     EXPECT_EQ(narrowing.m_TimeOuts,
               (std::vector<unsigned long>{5000, 210, 210, 210, 1444, 230, 230, 230}));
-    // No raw socket: one try, nothing measured.
+    // No raw socket: one try, nothing measured, told apart from no answer.
     ScriptedProbeC closed({{16, 10}}, false);
-    EXPECT_EQ(NetAvailabilityC::EstimateSpeed(closed), 0u);
+    NetMeasureT outcome = NET_MEASURE_ANSWERED;
+    EXPECT_EQ(NetAvailabilityC::EstimateSpeed(closed, &outcome), 0u);
     EXPECT_EQ(closed.m_Tries, (std::map<unsigned long, int>{{16, 1}}));
+    EXPECT_EQ(outcome, NET_MEASURE_IMPOSSIBLE);
 }
 
 TEST(Ping, AvailabilityAnswers) {
@@ -250,8 +255,33 @@ TEST(Ping, AvailabilityAnswers) {
     EXPECT_EQ(flags, 3u);
     EXPECT_TRUE(NetAvailabilityC::IsAlive());
     EXPECT_EQ(NetAvailabilityC::GetNetMask("eth0"), 0xFFFFFFFF);
-    EXPECT_EQ(NetAvailabilityC::ConnectionSpeed("127.0.0.1", 0), 0u);
-    EXPECT_EQ(NetAvailabilityC::ConnectionSpeed(nullptr, 1), 0u);
+    NetMeasureT outcome = NET_MEASURE_ANSWERED;
+    EXPECT_EQ(NetAvailabilityC::ConnectionSpeed("127.0.0.1", 0, &outcome), 0u);
+    EXPECT_EQ(outcome, NET_MEASURE_IMPOSSIBLE);
+    EXPECT_EQ(NetAvailabilityC::ConnectionSpeed(nullptr, 1, &outcome), 0u);
+    EXPECT_EQ(outcome, NET_MEASURE_NO_ANSWER);
+}
+
+TEST(Ping, ConnectionSpeedOverTheTestProbe) {
+    const struct {
+        const char* m_what;
+        std::map<unsigned long, unsigned long> m_rtt;
+        bool m_socket;
+        uint64_t m_speed;
+        NetMeasureT m_outcome;
+    } cases[] = {
+        {"answers", {{16, 8}}, true, (16 * 16000 + 448000) / 8, NET_MEASURE_ANSWERED},
+        {"silent", {}, true, 0, NET_MEASURE_NO_ANSWER},
+        {"no socket", {{16, 8}}, false, 0, NET_MEASURE_IMPOSSIBLE},
+    };
+    for (const auto& c : cases) {
+        ScriptedProbeC probe(c.m_rtt, c.m_socket);
+        NetAvailabilityC::s_TestProbe = &probe;
+        NetMeasureT outcome = NET_MEASURE_ANSWERED;
+        EXPECT_EQ(NetAvailabilityC::ConnectionSpeed("127.0.0.1", 1, &outcome), c.m_speed) << c.m_what;
+        EXPECT_EQ(outcome, c.m_outcome) << c.m_what;
+        NetAvailabilityC::s_TestProbe = nullptr;
+    }
 }
 
 TEST(Ping, LiveLoopback) {

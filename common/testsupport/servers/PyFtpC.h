@@ -6,6 +6,17 @@
 //   "drop-retr"   answers RETR with 150, then closes the control connection
 //   "stall-retr"  never answers RETR
 //   "stall-stor"  never answers STOR
+//   "550-after-stor"  takes an upload's data, then answers 550
+//   "final-426"   moves all the data either way, then answers 426
+//   "drop-retr:N" sends N bytes of a download, closes the data connection
+//                 and answers 426
+//   "drop-stor:N" closes an upload's data connection after N bytes and
+//                 answers 426
+//   "short-retr"  announces the file's size, sends half of it, answers 226
+//   "rest-502"    answers REST with 502
+//   "size-550"    answers SIZE with 550 (STAT still lists the file)
+// Every command line the server reads (PASS's argument as ****) is
+// appended to Commands().
 //
 //   testsupport::PyFtpC ftp;
 //   ASSERT_TRUE(ftp.Start("agent", "secret")) << ftp.Log();
@@ -28,6 +39,7 @@ public:
         return StartScript(c_script, {fault});
     }
     const std::string& Root() const { return m_root; }
+    std::string Commands() const { return readText(Dir() + "/commands"); }
     std::string Url(const std::string& path = "/") const {
         return "ftp://127.0.0.1:" + std::to_string(m_port) + path;
     }
@@ -37,20 +49,59 @@ private:
     static constexpr const char* c_script = R"PY(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 port, folder = int(sys.argv[1]), sys.argv[2]
 fault = sys.argv[3] if len(sys.argv) > 3 else ""
+fault_name, _, fault_arg = fault.partition(":")
 root = folder + "/ftp"
 user, password = open(folder + "/users").read().rstrip("\n").split(":", 1)
+commands = open(folder + "/commands", "a", buffering=1)
 
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
 authorizer.add_anonymous(root, perm="elr")
 
+ABORTED = "426 Connection closed; transfer aborted."
+
+
+class Data(DTPHandler):
+    def handle_read(self):
+        DTPHandler.handle_read(self)
+        if fault_name == "drop-stor" and not self._closed and \
+                self.tot_bytes_received >= int(fault_arg):
+            self._resp = (ABORTED, self._resp[1] if self._resp else print)
+            self.close()
+
+    def close(self):
+        if not self._closed and self._resp and self._resp[0].startswith("226"):
+            if fault_name == "550-after-stor" and self.receive:
+                self._resp = ("550 Could not store the file.", self._resp[1])
+            elif fault_name == "final-426" or (fault_name == "drop-retr" and not self.receive):
+                self._resp = (ABORTED, self._resp[1])
+        DTPHandler.close(self)
+
 
 class Handler(FTPHandler):
+    dtp_handler = Data
+
+    def pre_process_command(self, line, cmd, arg):
+        commands.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+        return FTPHandler.pre_process_command(self, line, cmd, arg)
+
+    def ftp_REST(self, line):
+        if fault_name == "rest-502":
+            self.respond("502 Command not implemented.")
+            return
+        return FTPHandler.ftp_REST(self, line)
+
+    def ftp_SIZE(self, path):
+        if fault_name == "size-550":
+            self.respond("550 SIZE not allowed in ASCII mode.")
+            return
+        return FTPHandler.ftp_SIZE(self, path)
+
     def handle(self):
         if fault == "banner-421":
             self.respond("421 Service not available, closing control connection.")
@@ -65,6 +116,14 @@ class Handler(FTPHandler):
             return
         if fault == "stall-retr":
             return
+        if fault_name in ("drop-retr", "short-retr"):
+            # The first bytes go through a copy; SIZE still tells the whole.
+            data = open(file, "rb").read()
+            keep = int(fault_arg) if fault_name == "drop-retr" else len(data) // 2
+            part = folder + "/partial"
+            with open(part, "wb") as out:
+                out.write(data[:keep])
+            return FTPHandler.ftp_RETR(self, part)
         return FTPHandler.ftp_RETR(self, file)
 
     def ftp_STOR(self, file, mode="w"):
