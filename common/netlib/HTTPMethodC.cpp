@@ -133,7 +133,9 @@ HTTPGetC::HTTPGetC(HTTPC* http, const char* a_hostport, const char* a_url, Strea
       inrange(false),
       currRangeLength(0),
       rangeBytesRead(0),
-      has_if_mod_since(false) {}
+      has_if_mod_since(false),
+      parts_ended(false),
+      end_reported(false) {}
 
 BooleanT HTTPGetC::SetParam(StreamReportT which, const char* value) {
     if (which == SR_Tail) {
@@ -237,6 +239,13 @@ BooleanT HTTPGetC::NextRange() {
         Notify(SN_Report, SR_Tail);
         return true;
     }
+    // "--boundary--" closes the last part: the rest is epilogue.
+    if (text.size() >= 4 && text.compare(0, 2, "--") == 0 && text.compare(text.size() - 2, 2, "--") == 0) {
+        parts_ended = true;
+        stream->SetParam(SR_Transparent, "True");
+        FinishParts();
+        return false;
+    }
     if (strncasecmp(text.c_str(), "Content-Range", 13) == 0 && text[13] == ':') {
         currRangeLength = 0;
         if (!SetRange(text.c_str() + 14)) currRangeLength = 0;
@@ -244,8 +253,27 @@ BooleanT HTTPGetC::NextRange() {
     return true;
 }
 
+void HTTPGetC::FinishParts() {
+    char drop[4096];
+    while (stream != nullptr && stream->state == HttpData && !end_reported) {
+        if (stream->content_length < 0) {
+            // Nothing tells where an epilogue of unknown length ends: the
+            // connection is not reused, and the transfer ends here.
+            stream->state = HttpBad;
+            break;
+        }
+        // At the announced length the connection reports the end itself.
+        if (stream->read(drop, sizeof drop) <= 0) break;
+    }
+    if (stream != nullptr && stream->state == HttpBad && !end_reported) {
+        end_reported = true;
+        Notify(SN_Close, 0);
+    }
+}
+
 sxoff_t HTTPGetC::read(char* buf, sxoff_t n) {
     if (!MultiRange()) return HTTPMethodC::read(buf, n);
+    if (parts_ended) return 0;
     if (!inrange) return 0;
     const ByteRangeLenT left = currRangeLength - rangeBytesRead;
     if (static_cast<ByteRangeLenT>(n) > left) n = static_cast<sxoff_t>(left);
@@ -280,11 +308,17 @@ void HTTPGetC::Observe(EventStreamC* s, StrNotifyT event, long value) {
             restart = start;
             currRangeLength = length;
         }
+    } else if (event == SN_Read && MultiRange() && parts_ended) {
+        FinishParts();
+        return;
     } else if (event == SN_Read && MultiRange() && !inrange) {
-        while (!inrange && stream != nullptr && stream->state == HttpData && stream->Readable()) {
+        while (!inrange && !parts_ended && stream != nullptr && stream->state == HttpData && stream->Readable()) {
             if (!NextRange()) break;
         }
         if (!inrange) return;
+    } else if (event == SN_Close && MultiRange()) {
+        if (end_reported) return;
+        end_reported = true;
     }
     HTTPMethodC::Observe(s, event, value);
 }

@@ -88,7 +88,13 @@ private:
     BooleanT MultiRange();
     // Reads one line between parts; false when nothing could be read.
     BooleanT NextRange();
+    // After the closing boundary: reads what is left of the body so the
+    // connection reaches its end (and can be reused), and reports the end
+    // once; a body of unknown length ends here.
+    void FinishParts();
     std::string part_line;
+    BooleanT parts_ended;
+    BooleanT end_reported;
 };
 
 class HTTPPutC : public HTTPMethodC {

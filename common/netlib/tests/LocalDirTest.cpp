@@ -336,15 +336,6 @@ TEST_F(LocalDirTest, ListDirGivesRelativeNamesWithoutDescending) {
     EXPECT_EQ(2u, testsupport::recordedCodes().size());
 }
 
-struct TwoRanges : ByteRangesI {
-    size_t Count() override { return 2; }
-    ErrorT Get(size_t i, ByteRangeLenT& start, ByteRangeLenT& length) override {
-        start = i == 0 ? 2 : 10;
-        length = i == 0 ? 3 : 4;
-        return 0;
-    }
-};
-
 TEST_F(LocalDirTest, InputFileAnswersLikeAnHttpResource) {
     writeFile(path("page"), "0123456789abcdef");
     const time_t mtime = 1700000000;
@@ -373,7 +364,7 @@ TEST_F(LocalDirTest, InputFileAnswersLikeAnHttpResource) {
     }
 
     NetParamC param;
-    TwoRanges ranges;
+    nettest::TwoRanges ranges;
     param.byte_ranges = &ranges;
     RecordingWatcher w(SN_Report | SN_Close);
     InputFileC f(path("page").c_str(), &param);

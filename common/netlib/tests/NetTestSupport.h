@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/netlib/ByteRangesI.h"
 #include "common/netlib/EventStreamC.h"
 #include "common/netlib/NetIfC.h"
 #include "common/netlib/StreamC.h"
@@ -148,5 +149,15 @@ int closedLoopbackPort();
 void setNonBlocking(int fd);
 // Raises the soft descriptor limit to at least n; false when impossible.
 bool allowDescriptors(int n);
+
+// Two ranges of a 16-byte resource: bytes 2-4 and 10-13.
+struct TwoRanges : ByteRangesI {
+    size_t Count() override { return 2; }
+    ErrorT Get(size_t i, ByteRangeLenT& start, ByteRangeLenT& length) override {
+        start = i == 0 ? 2 : 10;
+        length = i == 0 ? 3 : 4;
+        return 0;
+    }
+};
 
 }  // namespace nettest

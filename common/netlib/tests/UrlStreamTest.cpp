@@ -240,6 +240,56 @@ TEST_F(UrlStreamTest, AKeptConnectionTheServerClosedIsRetriedOnce) {
     EXPECT_EQ(2, server.accepted());
 }
 
+// A two-part range reply ends at its closing boundary: the get is over
+// long before the server (which keeps the connection open for 30 s) would
+// close it, and a body of announced length leaves the connection reusable.
+TEST_F(UrlStreamTest, AMultipartRangeReplyEndsAtItsClosingBoundary) {
+    const std::string parts =
+        "\r\n--SEP\r\nContent-Type: text/plain\r\nContent-Range: bytes 2-4/16\r\n\r\n234"
+        "\r\n--SEP\r\nContent-Type: text/plain\r\nContent-Range: bytes 10-13/16\r\n\r\nabcd"
+        "\r\n--SEP--\r\n";
+    const std::string head =
+        "HTTP/1.0 206 Partial Content\r\nConnection: Keep-Alive\r\n"
+        "Content-Type: multipart/byteranges; boundary=SEP\r\n";
+    const struct {
+        const char* m_name;
+        std::string m_reply;
+        int m_connections;  // for the range get and the get after it
+    } cases[] = {
+        {"announced length", head + "Content-Length: " + std::to_string(parts.size()) + "\r\n\r\n" + parts, 1},
+        {"announced length with an epilogue",
+         head + "Content-Length: " + std::to_string(parts.size() + 5) + "\r\n\r\n" + parts + "bye\r\n", 1},
+        {"no length", head + "\r\n" + parts, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const std::string reply = c.m_reply;
+        ScriptServer server(
+            [reply](int fd) {
+                for (int i = 0; i < 2; ++i) {
+                    const std::string req = ScriptServer::readUntil(fd, "\r\n\r\n");
+                    if (req.empty()) break;
+                    ScriptServer::writeAll(fd, req.find("Range: bytes=2-4,10-13\r\n") != std::string::npos ? reply : ok5);
+                }
+                ScriptServer::waitClose(fd, 30000);
+            },
+            2);
+        NetParamC p;
+        nettest::TwoRanges ranges;
+        p.byte_ranges = &ranges;
+        UrlRun a, b;
+        get(origin(server.port()) + "/parts", a, &p);
+        EXPECT_TRUE(a.done);
+        EXPECT_EQ(0u, a.error);
+        EXPECT_EQ(206, a.status);
+        EXPECT_EQ("234abcd", a.body);
+        get(origin(server.port()) + "/after", b);
+        EXPECT_EQ("hello", b.body);
+        EXPECT_EQ(c.m_connections, server.accepted());
+        nettest::dropTransferState();
+    }
+}
+
 TEST_F(UrlStreamTest, APutRedirectedToAnotherHostIsNotFollowed) {
     ScriptServer other(replies({"HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n"}, nullptr));
     ScriptServer server(

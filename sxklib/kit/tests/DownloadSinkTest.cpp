@@ -305,7 +305,7 @@ public:
 // Passes, but the HTTP layer's multipart reply does not end after its last
 // part: the poll loop turns (busy) until nginx closes the kept connection
 // 60 s later. Enabled again once the range reader ends the transfer.
-TEST_F(DownloadSinkTest, DISABLED_ASecondRangeCountsWithoutMovingTheInitialOffset) {
+TEST_F(DownloadSinkTest, ASecondRangeCountsWithoutMovingTheInitialOffset) {
     const struct {
         std::vector<std::pair<ByteRangeLenT, ByteRangeLenT>> m_ranges;
         size_t m_count;
