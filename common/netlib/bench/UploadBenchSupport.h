@@ -44,11 +44,12 @@ inline FilesT makeFiles(const std::string& p_Dir) {
     return t;
 }
 
-// Runs argv (standard output to /dev/null), waits, and returns its exit
-// status; peak RSS in KB into rss.
-inline int run(const std::vector<std::string>& argv, long* rss) {
+// Runs argv (standard output to /dev/null, standard input from p_Input when
+// given), waits, and returns its exit status; peak RSS in KB into rss.
+inline int run(const std::vector<std::string>& argv, long* rss, const std::string& p_Input = std::string()) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!p_Input.empty() && freopen(p_Input.c_str(), "r", stdin) == nullptr) _exit(126);
         std::vector<char*> a;
         for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
         a.push_back(nullptr);

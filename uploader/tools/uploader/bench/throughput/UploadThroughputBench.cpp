@@ -4,10 +4,6 @@
 // `curl -T` to the same server. Counters: the child's peak RSS (MB), so the
 // two sizes show that memory does not grow with the file.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/netlib/bench/UploadBenchSupport.h"
 #include "common/testsupport/servers/NginxC.h"
 
 namespace {
@@ -56,27 +53,6 @@ SetupT& setup() {
     return *s;
 }
 
-// Runs argv with standard input from p_Input (or /dev/null) and standard
-// output to /dev/null; its exit status, peak RSS in KB into rss.
-int run(const std::vector<std::string>& argv, const std::string& p_Input, long* rss) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = open(p_Input.empty() ? "/dev/null" : p_Input.c_str(), O_RDONLY);
-        const int out = open("/dev/null", O_WRONLY);
-        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0) _exit(126);
-        std::vector<char*> a;
-        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage ru = {};
-    wait4(pid, &status, 0, &ru);
-    *rss = ru.ru_maxrss;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void measure(benchmark::State& state, bool p_Kestrel, bool p_Big) {
     SetupT& s = setup();
     if (!s.ok) {
@@ -96,7 +72,7 @@ void measure(benchmark::State& state, bool p_Kestrel, bool p_Big) {
     }
     long rss = 0;
     for (auto _ : state) {
-        if (run(argv, input, &rss) != 0) {
+        if (uploadbench::run(argv, &rss, input) != 0) {
             state.SkipWithError("the upload failed");
             return;
         }
