@@ -22,17 +22,37 @@ const StringC& dotColon() {
     return s_text;
 }
 
+// What is left of name from at, as a walk that copied it would hold it.
+StringC restOf(const StringC& name, size_t at) {
+    if (at == 0) {
+        return name;
+    }
+    StringC rest = name.substr(at);
+    rest.toLower();
+    return rest;
+}
+
+// The whole name is split into levels only when it is well formed.
+void checkWholeName(const StringC& name) {
+    CMN_ASSERT_MSG(name[0] != ':', "p_Name[0] != ':'");
+    CMN_ASSERT_MSG(name[0] != '.', "p_Name[0] != '.'");
+    CMN_ASSERT_MSG(name.find(colonDot()) < 0, "p_Name.find(\":.\") < 0");
+    CMN_ASSERT_MSG(name.find(dotColon()) < 0, "p_Name.find(\".:\") < 0");
+}
+
 // The indentation taken by each step of an iterative walk, given back in
 // reverse order with the walk's result line.
 class WalkTraceC {
 public:
     WalkTraceC(const char* resultFormat) : m_Format(resultFormat) {}
-    void step(const char* format, const StringC& level, const StringC& name) {
+    // A step at the level named level over what is left of name from at.
+    void step(const char* format, const StringC& level, const StringC& name, size_t at) {
         // The names are kept only for the result lines: copying the rest of
         // a deep name at every level would take quadratic memory.
         if (TrcCOM()) {
-            ComTrcOut(ascii(format), ArgListC(level) << name);
-            m_Steps.push_back({level, name, TrcCOM.indent()});
+            const StringC rest = restOf(name, at);
+            ComTrcOut(ascii(format), ArgListC(level) << rest);
+            m_Steps.push_back({level, rest, TrcCOM.indent()});
         } else {
             m_Steps.push_back({StringC(), StringC(), TrcCOM.indent()});
         }
@@ -110,37 +130,37 @@ bool ComNameSpaceC::IsWellFormed(const StringC& name) {
            name.find(s_ColonColon) < 0 && name.find(s_DotDot) < 0;
 }
 
-JexBooleanT ComNameSpaceC::ParseName(const StringC& name, StringC& first, StringC& rest,
-                                     bool wholeName) {
-    CMN_ASSERT_MSG(name[0] != ':', "p_Name[0] != ':'");
-    CMN_ASSERT_MSG(name[0] != '.', "p_Name[0] != '.'");
-    CMN_ASSERT_MSG(!wholeName || name.find(colonDot()) < 0, "p_Name.find(\":.\") < 0");
-    CMN_ASSERT_MSG(!wholeName || name.find(dotColon()) < 0, "p_Name.find(\".:\") < 0");
+JexBooleanT ComNameSpaceC::ParseName(const StringC& name, ssize_t& colon, size_t& at,
+                                     StringC& first) {
+    CMN_ASSERT_MSG(name[at] != ':', "p_Name[0] != ':'");
+    CMN_ASSERT_MSG(name[at] != '.', "p_Name[0] != '.'");
+    const StringC traced = TrcCOM() ? restOf(name, at) : StringC();
     if (TrcCOM()) {
-        ComTrcOut(ascii("ComNameSpaceC::Parse(%S)"), ArgListC(name));
+        ComTrcOut(ascii("ComNameSpaceC::Parse(%S)"), ArgListC(traced));
     }
     first = StringC();
-    rest = name;
     JexBooleanT isLastSub = true;
-    const ssize_t colon = name.find(UCS4T(':'));
+    // Each search for a ':' starts where the last one ended.
+    if (colon >= 0 && colon < static_cast<ssize_t>(at)) {
+        colon = name.find(UCS4T(':'), static_cast<ssize_t>(at) - 1);
+    }
     if (colon >= 0) {
-        const ssize_t dot = name.find(UCS4T('.'));
+        const ssize_t dot = name.find(UCS4T('.'), static_cast<ssize_t>(at) - 1);
         const ssize_t split = dot < 0 || dot > colon ? colon : dot;
         isLastSub = split == colon;
-        first = name.substr(0, split);
-        rest = name.substr(static_cast<size_t>(split) + 1);
+        first = name.substr(at, split - static_cast<ssize_t>(at));
+        at = static_cast<size_t>(split) + 1;
     }
     first.toLower();
-    rest.toLower();
     if (TrcCOM()) {
         ComTrcOut(ascii("ComNameSpaceC::Parse(%S) => (%S, %S) IsLastSub = %S"),
-                  ArgListC(name) << first << rest << ascii(isLastSub ? "Yes" : "No"));
+                  ArgListC(traced) << first << restOf(name, at) << ascii(isLastSub ? "Yes" : "No"));
     }
     return isLastSub;
 }
 
 StringC ComNameSpaceC::StripName(const StringC& name) {
-    const ssize_t colon = name.find(UCS4T(':'));
+    ssize_t colon = name.find(UCS4T(':'));
     StringC key = colon < 0 ? name : name.substr(static_cast<size_t>(colon) + 1);
     key.toLower();
     return key;
@@ -159,14 +179,15 @@ ComNameSpaceC* ComNameSpaceC::Child(const StringC& name) {
 
 ComNameSpaceC* ComNameSpaceC::FindNameSpace(const StringC& name) {
     WalkTraceC trace("ComNameSpaceC[%S]::FindNameSpace(%S) => %S");
+    checkWholeName(name);
+    ssize_t colon = name.find(UCS4T(':'));
     ComNameSpaceC* level = this;
-    StringC rest = name;
+    size_t at = 0;
     ComNameSpaceC* found = nullptr;
     for (;;) {
-        trace.step("ComNameSpaceC[%S]::FindNameSpace(%S)", level->m_Name, rest);
+        trace.step("ComNameSpaceC[%S]::FindNameSpace(%S)", level->m_Name, name, at);
         StringC first;
-        StringC next;
-        const JexBooleanT isLastSub = ParseName(rest, first, next, rest.length() == name.length());
+        const JexBooleanT isLastSub = ParseName(name, colon, at, first);
         if (isLastSub && first == level->m_Name) {
             found = level;
             break;
@@ -179,7 +200,6 @@ ComNameSpaceC* ComNameSpaceC::FindNameSpace(const StringC& name) {
             break;
         }
         level = child;
-        rest = next;
     }
     trace.finish(found != nullptr ? "Found" : "Not Found");
     return found;
@@ -187,13 +207,14 @@ ComNameSpaceC* ComNameSpaceC::FindNameSpace(const StringC& name) {
 
 void ComNameSpaceC::CreateSubSpace(const StringC& name) {
     WalkTraceC trace(nullptr);
+    checkWholeName(name);
+    ssize_t colon = name.find(UCS4T(':'));
     ComNameSpaceC* level = this;
-    StringC rest = name;
+    size_t at = 0;
     for (;;) {
-        trace.step("ComNameSpaceC[%S]::CreateSubSpace(%S)", level->m_Name, rest);
+        trace.step("ComNameSpaceC[%S]::CreateSubSpace(%S)", level->m_Name, name, at);
         StringC first;
-        StringC next;
-        ParseName(rest, first, next, rest.length() == name.length());
+        ParseName(name, colon, at, first);
         if (first.isEmpty()) {
             break;
         }
@@ -203,7 +224,6 @@ void ComNameSpaceC::CreateSubSpace(const StringC& name) {
             level->m_SubSpaces.Add(sub, nullptr, ITEM_NON_DELETABLE);
         }
         level = sub;
-        rest = next;
     }
     trace.finish(nullptr);
 }

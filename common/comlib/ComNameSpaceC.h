@@ -51,12 +51,15 @@ public:
 private:
     ComNameSpaceC(const StringC& name, ComNameSpaceC* parent);
 
-    // Splits off the first level: true (IsLastSub) when rest is the class's
-    // own name or the name holds no level at all. A walk checks the whole
-    // name for ":." and ".:" at its first level only (wholeName): the later
-    // levels parse suffixes of it, so a deep name costs no quadratic search.
-    JexBooleanT ParseName(const StringC& name, StringC& first, StringC& rest,
-                          bool wholeName = true);
+    // Splits off the level of name that begins at at (the first one when at
+    // is 0), as though the rest of the name from there were parsed alone:
+    // first gets the level, lower-cased, and at moves past its separator.
+    // colon is the position of the first ':' at or after at (negative when
+    // none), kept up to date as at passes it. True
+    // (IsLastSub) when what follows is the class's own name or no level is
+    // left. A walk moves at along one name instead of copying what is left
+    // of it, so a deep name costs linear time.
+    JexBooleanT ParseName(const StringC& name, ssize_t& colon, size_t& at, StringC& first);
     // The lower-cased text after the first ':', or the whole name.
     StringC StripName(const StringC& name);
     // The direct child named name (lower case), or null.

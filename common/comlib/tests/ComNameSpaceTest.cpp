@@ -1,6 +1,8 @@
 // The class-name space through the registry's name interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -114,18 +116,58 @@ TEST_F(ComNameSpaceTest, MalformedNamesAreRefusedNotFatal) {
     }
 }
 
-TEST_F(ComNameSpaceTest, DeepNamesAndTraceBalance) {
+// A class name levels deep: "p.q.p. ... z:Leaf".
+std::string deepName(int levels) {
     std::string deep;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < levels; ++i) {
         deep += (i % 2 == 0) ? "p." : "q.";
     }
-    deep += "z:Leaf";
+    return deep + "z:Leaf";
+}
+
+// Seconds to bind, find and release a name levels deep in a registry of its own.
+double deepNameSeconds(int levels) {
+    const std::string deep = deepName(levels);
+    std::string text = deep;
+    const auto start = std::chrono::steady_clock::now();
+    UnixComRegistryC* registry = new UnixComRegistryC();
+    registry->AddRef();
+    ComNameRegistryI* names = registry;
+    EXPECT_EQ(names->RegisterClassName(&text[0], guid(7)), 0);
+    JexGuidT clsid = GUID_NULL;
+    text = deep;
+    EXPECT_EQ(names->FindCLSID(&text[0], &clsid), 0);
+    EXPECT_EQ(clsid.Data1, 7u);
+    registry->Release();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ComNameSpaceTest, DeepNamesCostLinearTime) {
+    // Eight times the depth: linear work takes about eight times as long,
+    // quadratic work sixty-four times. Interleaved runs, the best of each,
+    // and a bound that leaves room for a loaded machine.
+    double small = 1e9;
+    double large = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        small = std::min(small, deepNameSeconds(1000));
+        large = std::min(large, deepNameSeconds(8000));
+    }
+    EXPECT_LT(large, 24 * small) << "1000 levels: " << small << " s, 8000 levels: " << large << " s";
+}
+
+TEST_F(ComNameSpaceTest, DeepNamesAndTraceBalance) {
+    const std::string deep = deepName(2000);
     EXPECT_EQ(bind(deep.c_str(), guid(7)), 0);
     EXPECT_EQ(find(deep.c_str()), 7u);
+    EXPECT_EQ(find(deepName(1999).c_str()), 0u);
     comtest::ComTraceCaptureC capture;
     const int base = capture.currentIndent();
     EXPECT_EQ(find("a.b:c"), 0u);
     EXPECT_EQ(bind("m.n:Class", guid(8)), 0);
+    // Traced walks hold every rest of the name: a shorter one.
+    const std::string traced = deepName(100);
+    EXPECT_EQ(bind(traced.c_str(), guid(9)), 0);
+    EXPECT_EQ(find(traced.c_str()), 9u);
     EXPECT_EQ(capture.currentIndent(), base);
     const std::vector<std::string> texts = capture.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "ComNameSpaceC[]::FindNameSpace(a.b:c) => Not Found"),
