@@ -22,9 +22,11 @@ namespace {
 // The process's working folder, put back on every way out.
 class WorkingFolderT {
 public:
+    // GetCWD gives the path's length, and copies it only when it fits.
     WorkingFolderT() : m_saved(4096, '\0') {
-        if (GetCWD(&m_saved[0], m_saved.size()) != 0) m_saved.clear();
-        m_saved.resize(std::char_traits<char>::length(m_saved.c_str()));
+        const int length = GetCWD(&m_saved[0], m_saved.size());
+        const bool copied = length > 0 && static_cast<size_t>(length) < m_saved.size();
+        m_saved.resize(copied ? static_cast<size_t>(length) : 0);
     }
     ~WorkingFolderT() {
         if (!m_saved.empty()) (void)Chdir(m_saved.c_str());

@@ -1,8 +1,11 @@
 // The top-level upload over the current environment, the rule walk, and the
 // library's two entry points loaded as their callers load them.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <string>
 
 #include "common/testsupport/RunTool.h"
@@ -94,6 +97,86 @@ TEST_F(EntryPointsTest, ANullContextIsRefusedAtOnce) {
     dlclose(library);
 }
 
+std::string workingFolder() {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof(path)) != nullptr ? std::string(path) : std::string();
+}
+
+// The test's own working folder, put back whatever the upload left.
+class KeptFolderT {
+public:
+    KeptFolderT() : m_fd(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~KeptFolderT() {
+        if (m_fd >= 0 && fchdir(m_fd) == 0) close(m_fd);
+    }
+    KeptFolderT(const KeptFolderT&) = delete;
+    KeptFolderT& operator=(const KeptFolderT&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Both entry points, with an absolute and a relative source and with an
+// upload that fails once the source folder has been entered: the process
+// works on in the folder it started the upload in.
+TEST_F(EntryPointsTest, TheWorkingFolderIsTheSameAfterEveryUpload) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    void* library = dlopen(KESTREL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, library) << dlerror();
+    typedef ErrorT (*WithContextT)(JexSXContextI*);
+    typedef ErrorT (*PlainT)(StringC&, StringC&, StringC&, StringC&, StringC&, StringC&, StringC&);
+    const WithContextT withContext = reinterpret_cast<WithContextT>(dlsym(library, "UplUploadWithContext"));
+    const PlainT plain = reinterpret_cast<PlainT>(dlsym(library, "UplUpload"));
+    ASSERT_TRUE(withContext != nullptr && plain != nullptr);
+    write("config.ini", "[Corvane\\Common]\nRemote=True\nNetworkSense=False\n");
+    setenv("CORVANECONFIGINI", file("config.ini").c_str(), 1);
+    setenv("CORVANEDATADIR", m_dir.path().c_str(), 1);  // the library's own log
+    write("up/a.sxi", "a");
+    mkdir(file("elsewhere").c_str(), 0700);
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort()) + "/up/";
+    struct CaseT {
+        const char* name;
+        std::string start;   // the folder the upload starts in
+        std::string source;
+        std::string location;
+        bool sent;
+    } cases[] = {
+        {"absolute", file("elsewhere"), file("up/*.sxi"), web.Url("/abs/"), true},
+        {"relative", file("up"), "*.sxi", web.Url("/rel/"), true},
+        {"failing", file("elsewhere"), file("up/*.sxi"), closed, false},
+    };
+    for (const CaseT& c : cases) {
+        for (const bool context : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (context ? " UplUploadWithContext" : " UplUpload"));
+            KeptFolderT kept;
+            ASSERT_EQ(0, chdir(c.start.c_str()));
+            const std::string before = workingFolder();
+            ErrorT result = 0;
+            if (context) {
+                set("SourceFile", c.source);
+                set("SourceRemove", "false");
+                set("UploadLocation", c.location);
+                SxlContextC* sxl = new SxlContextC();
+                sxl->AddRef();
+                result = withContext(sxl);
+                sxl->Release();
+            } else {
+                StringC values[7] = {s(c.source), s("false"), StringC(), s(c.location)};
+                result = plain(values[0], values[1], values[2], values[3], values[4], values[5], values[6]);
+            }
+            EXPECT_EQ(before, workingFolder());
+            EXPECT_EQ(c.sent, succeeded(result)) << std::hex << result;
+        }
+    }
+    unsetenv("CORVANECONFIGINI");
+    unsetenv("CORVANEDATADIR");
+    EXPECT_EQ("a", cmntest::readFile(web.Root() + "/abs/a.sxi"));
+    EXPECT_EQ("a", cmntest::readFile(web.Root() + "/rel/a.sxi"));
+    dlclose(library);
+}
+
 TEST_F(EntryPointsTest, TheSevenValuesOfTheStandAloneEntryPoint) {
     DAEMON_REQUIRED("nginx");
     testsupport::NginxC web;
@@ -105,8 +188,10 @@ TEST_F(EntryPointsTest, TheSevenValuesOfTheStandAloneEntryPoint) {
     write("config.ini", "[Corvane\\Common]\nRemote=True\nNetworkSense=False\n");
     const std::string input = file("up/a.sxi") + "\nfalse\n\n" + web.Url("/alone/") + "\nagent\npass word\n\n";
     setenv("CORVANECONFIGINI", file("config.ini").c_str(), 1);
+    setenv("CORVANEDATADIR", m_dir.path().c_str(), 1);  // the library's own log
     const testsupport::ToolResultT run = testsupport::runTool({KESTREL_DRIVER, KESTREL_LIBRARY}, input, true);
     unsetenv("CORVANECONFIGINI");
+    unsetenv("CORVANEDATADIR");
     EXPECT_EQ(0, run.m_status) << run.m_out;
     EXPECT_EQ("stand-alone", cmntest::readFile(web.Root() + "/alone/a.sxi")) << run.m_out;
     EXPECT_TRUE(exists("up/a.sxi")) << "SourceRemove false";
