@@ -117,7 +117,7 @@ using OracleTest = XmlFixture;
 
 TEST_F(OracleTest, VerdictsAgreeWithXmllintExceptAsListed) {
     ASSERT_EQ(0, testsupport::runTool({"xmllint", "--version"}, "", true).m_status)
-        << "xmllint (libxml2-utils) is missing: run scripts/bootstrap";
+        << "xmllint (libxml2-utils) is missing: run scripts/bootstrap test";
     std::map<std::string, const DeviationT*> listed;
     for (const DeviationT& d : c_deviations) listed[d.name] = &d;
     const std::vector<std::string> names = corpusNames();
