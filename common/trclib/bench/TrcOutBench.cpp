@@ -1,6 +1,7 @@
 // One million trace lines through TrcOut against buffered fprintf into a
 // file of the same directory; and fprintf flushed after every line, which
-// matches what the trace output promises (nothing lost in a crash).
+// matches what the trace output promises (nothing lost in a crash); then the
+// latter pair side by side in one run, with their ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/benchkit/PairedBench.h"
 #include "common/trclib/DevTrace.h"
 
 namespace {
@@ -45,10 +47,37 @@ void fprintfLines(benchmark::State& state, bool flush_each) {
 void BM_FprintfBuffered(benchmark::State& state) { fprintfLines(state, false); }
 void BM_FprintfFlushedEachLine(benchmark::State& state) { fprintfLines(state, true); }
 
+// Rounds of 20,000 lines each way, alternating.
+void BM_TrcOutVsFprintfFlushed(benchmark::State& state) {
+    const int batch = 20000;
+    const std::string ours = benchFile("trcout_pair");
+    const std::string ref = benchFile("fprintf_pair");
+    TrcFile(ours.c_str());
+    FILE* file = fopen(ref.c_str(), "w");
+    int i = 0;
+    benchkit::runPaired(
+        state, 20, batch,
+        [&] {
+            for (int n = 0; n < batch; ++n) TrcOut("line %d of the %s benchmark\n", ++i, "trace");
+        },
+        [&] {
+            for (int n = 0; n < batch; ++n) {
+                fprintf(file, "line %d of the %s benchmark\n", ++i, "trace");
+                fflush(file);
+            }
+        });
+    fclose(file);
+    TrcFile("");
+    unlink(ours.c_str());
+    unlink(ref.c_str());
+}
+
 }  // namespace
 
 BENCHMARK(BM_TrcOut)->Iterations(c_lines)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FprintfBuffered)->Iterations(c_lines)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FprintfFlushedEachLine)->Iterations(c_lines)->Unit(benchmark::kNanosecond);
+
+BENCHMARK(BM_TrcOutVsFprintfFlushed)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
