@@ -1,7 +1,11 @@
 // Formatting trace text and passing it through the developer character sink
 // into the line buffer, which each call writes to the trace file.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/cmnlib/CmnSys.h"
 #include "common/cmnlib/assert.h"
@@ -65,12 +69,22 @@ void appendTimeStamp(DevTraceStateT& s) {
     append(s, stamp, static_cast<size_t>(len));
 }
 
+// "T%llx: " of the calling thread, made once per thread: a thread's id
+// never changes.
+const std::string& threadStamp() {
+    thread_local const std::string t_stamp = [] {
+        char stamp[32];
+        const int len = snprintf(stamp, sizeof(stamp), "T%llx: ",
+                                 static_cast<unsigned long long>(ThreadC::currentId()));
+        return std::string(stamp, len > 0 ? static_cast<size_t>(len) : 0);
+    }();
+    return t_stamp;
+}
+
 void appendLineStart(DevTraceStateT& s) {
     if (s.time_trace_) appendTimeStamp(s);
-    char stamp[32];
-    const int len = snprintf(stamp, sizeof(stamp),
-                             "T%llx: ", static_cast<unsigned long long>(ThreadC::currentId()));
-    if (len > 0) append(s, stamp, static_cast<size_t>(len));
+    const std::string& stamp = threadStamp();
+    append(s, stamp.data(), stamp.size());
     const IndentedTraceC* flags = DevTrcFlgs();
     if (flags != nullptr) appendBlanks(s, flags->IndentDepth(0));
 }
@@ -84,6 +98,46 @@ void putTraceChar(DevTraceStateT& s, char c) {
         append(s, &c, 1);
     }
     if (c != '\0') s.last_was_eol_ = c == '\n';
+}
+
+// The sink over n bytes of text: the bytes between line starts and tabs go
+// in as one piece each, as the sink would append them one by one.
+void putTraceText(DevTraceStateT& s, const char* p, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        const char c = p[i];
+        if (c == '\t' || c == '\0' || (s.last_was_eol_ && c != '\n')) {
+            putTraceChar(s, c);
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < n && p[j] != '\t' && p[j] != '\0' && p[j - 1] != '\n') ++j;
+        append(s, p + i, j - i);
+        s.last_was_eol_ = p[j - 1] == '\n';
+        i = j;
+    }
+}
+
+// Writes text as fputs and a flush would. The trace file is unbuffered, so
+// stdio holds nothing of it: the bytes go to its descriptor in one write
+// (repeated only for what a short write left). Standard output is shared
+// with other writers and keeps the stdio path.
+void writeText(FILE* file, const char* text) {
+    if (file == stdout) {
+        fputs(text, file);
+        fflush(file);
+        return;
+    }
+    const int fd = fileno(file);
+    size_t left = strlen(text);
+    while (left > 0) {
+        const ssize_t put = write(fd, text, left);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;  // write errors on the trace file are not reported
+        text += put;
+        left -= static_cast<size_t>(put);
+    }
 }
 
 }  // namespace
@@ -100,10 +154,9 @@ void TrcOutVA(const char* fmt, va_list args) {
     ArgListC arguments = StringC::formatArgs(format, copy);
     va_end(copy);
     Sys8C text(StringC::format(format, arguments));
-    for (size_t i = 0; i < text.bytes(); ++i) putTraceChar(s, text.value()[i]);
+    putTraceText(s, text.value(), text.bytes());
     putTraceChar(s, '\0');
-    if (s.outused > 0 && s.outbuf[s.outused - 1] == '\0') fputs(s.outbuf, file);
-    fflush(file);
+    if (s.outused > 0 && s.outbuf[s.outused - 1] == '\0') writeText(file, s.outbuf);
     s.outused = 0;
 }
 

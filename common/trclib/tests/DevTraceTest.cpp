@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include "common/testsupport/Regex.h"
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -282,14 +284,23 @@ TEST(DevTraceTest, CallsFromSeveralThreadsDoNotInterleave) {
                       });
                   }
                   for (std::thread& w : workers) w.join();
-                  const std::regex whole("T[0-9a-f]+: thread (\\d) line (\\d+)");
+                  const std::regex whole("(T[0-9a-f]+): thread (\\d) line (\\d+)");
+                  std::map<std::string, std::set<std::string>> stamps;  // thread -> stamps
                   int seen = 0;
                   for (const std::string& line : linesOf(readFile(dir.file("t")))) {
                       if (line.find("thread") == std::string::npos) continue;
-                      c.ok(std::regex_match(line, whole), "whole line: " + line);
+                      std::smatch m;
+                      c.ok(std::regex_match(line, m, whole), "whole line: " + line);
+                      if (m.size() == 4) stamps[m[2].str()].insert(m[1].str());
                       ++seen;
                   }
                   c.eq(threads * lines, seen, "every line");
+                  std::set<std::string> distinct;
+                  for (const auto& t : stamps) {
+                      c.eq(size_t{1}, t.second.size(), "one stamp for thread " + t.first);
+                      distinct.insert(t.second.begin(), t.second.end());
+                  }
+                  c.eq(size_t{threads}, distinct.size(), "each thread its own stamp");
               }));
 }
 
