@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/error/api/MessageTableC.h"
+
 const uint32_t c_errWebNoVersionLib = 0xE05B0001u;
 const uint32_t c_errWebNoVersionSymbol = 0xE05B0002u;
 const uint32_t c_errWebNoName = 0xE05B0009u;
@@ -21,8 +23,8 @@ const uint32_t c_msgWebVersionCompatible = 0xE0020068u;
 const uint32_t c_msgWebVersionDifferent = 0xE0020069u;
 const uint32_t c_msgWebVersionNoCompare = 0xE002006Au;
 
-// The default record of a code above, null for any other.
-const char* WebMessage(uint32_t p_nCode);
+// The default records of the codes above.
+extern const MessageTableC c_webMessages;
 // ShowCatalogError with the code's default record.
 void WebReport(uint32_t p_nCode, ...);
 

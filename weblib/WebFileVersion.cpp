@@ -23,7 +23,7 @@ namespace {
 using webtext::OrEmpty;
 
 void LogMessage(uint32_t p_nCode, ...) {
-    const char* record = WebMessage(p_nCode);
+    const char* record = c_webMessages.Record(p_nCode);
     va_list args;
     va_start(args, p_nCode);
     log_LogManagerC::Instance().LogVA('G', 2, static_cast<SxlLogMsgCatSetNum>((p_nCode >> 16) & 0xFFF),

@@ -8,7 +8,7 @@ namespace {
 
 template <typename... T>
 void logMessage(uint32_t code, const T&... texts) {
-    log_LogManagerC::Instance().Log('G', 2, static_cast<ErrorT>(code), PkgMessage(code), &texts...);
+    log_LogManagerC::Instance().Log('G', 2, static_cast<ErrorT>(code), c_pkgMessages.Record(code), &texts...);
 }
 
 }  // namespace

@@ -4,51 +4,39 @@
 
 namespace {
 
-struct PkgMessageT {
-    uint32_t m_code;
-    const char* m_record;  // leading 0x01, style, severity, problem text
-};
-
-const PkgMessageT c_messages[] = {
+const MessageT c_messages[] = {
     {c_errPkgQueryFailed,
-     "\x01\x01" "e\x01" "Error in package query command '%1$S' with exit code %2$d"},
-    {c_errPkgQueryOutput, "\x01\x01" "e\x01" "Error in package query output for '%1$S'"},
+     MESSAGE_RECORD("e", "Error in package query command '%1$S' with exit code %2$d")},
+    {c_errPkgQueryOutput, MESSAGE_RECORD("e", "Error in package query output for '%1$S'")},
     {c_errPkgPathPattern,
-     "\x01\x01" "e\x01" "The package path '%1$S' does not fit the standard pattern"},
-    {c_errPkgNoList, "\x01\x01" "e\x01" "A package list count not be found"},
+     MESSAGE_RECORD("e", "The package path '%1$S' does not fit the standard pattern")},
+    {c_errPkgNoList, MESSAGE_RECORD("e", "A package list count not be found")},
     {c_errPkgOutputLimit,
-     "\x01\x01" "e\x01" "The output of the package query command '%1$S' exceeds %2$llu bytes"},
-    {c_errPkgDbAdd, "\x01\x01" "e\x01" "Failed to add an entry to the package database."},
+     MESSAGE_RECORD("e", "The output of the package query command '%1$S' exceeds %2$llu bytes")},
+    {c_errPkgDbAdd, MESSAGE_RECORD("e", "Failed to add an entry to the package database.")},
     {c_errPkgDbListType,
-     "\x01\x01" "e\x01" "Failed to list packages of type %1$S for database %2$S"},
-    {c_errPkgDbCreate, "\x01\x01" "e\x01" "Failed to create the package database %1$S"},
+     MESSAGE_RECORD("e", "Failed to list packages of type %1$S for database %2$S")},
+    {c_errPkgDbCreate, MESSAGE_RECORD("e", "Failed to create the package database %1$S")},
     {c_errPkgDbOperation,
-     "\x01\x01" "e\x01" "Failed to perform an operation on the package database %1$S"},
-    {c_errPkgDbOpen, "\x01\x01" "e\x01" "Failed to open the package database %1$S"},
-    {c_errPkgDbBusy, "\x01\x01" "e\x01" "The package database %1$S is already being populated"},
-    {c_errPkgDbRename, "\x01\x01" "e\x01" "Failed to rename package database to %1$S"},
-    {c_msgPkgComparing, "\x01\x01" "e\x01" "Comparing version %1$S to %2$S of %3$S package %4$S."},
-    {c_msgPkgSame, "\x01\x01" "e\x01" "  Versions are the SAME."},
-    {c_msgPkgOlder, "\x01\x01" "e\x01" "  Version %1$S is OLDER than %2$S."},
-    {c_msgPkgNewer, "\x01\x01" "e\x01" "  Version %1$S is NEWER than %2$S."},
-    {c_msgPkgVerifyFailed, "\x01\x01" "e\x01" "  Package verify failed.  Package needs repair."},
-    {c_msgPkgNotInstalled, "\x01\x01" "e\x01" "Version %1$S of %2$S package %3$S is not installed."},
-    {c_msgPkgQueryError, "\x01\x01" "e\x01" "Error querying version %1$S of %2$S package %3$S."},
+     MESSAGE_RECORD("e", "Failed to perform an operation on the package database %1$S")},
+    {c_errPkgDbOpen, MESSAGE_RECORD("e", "Failed to open the package database %1$S")},
+    {c_errPkgDbBusy, MESSAGE_RECORD("e", "The package database %1$S is already being populated")},
+    {c_errPkgDbRename, MESSAGE_RECORD("e", "Failed to rename package database to %1$S")},
+    {c_msgPkgComparing, MESSAGE_RECORD("e", "Comparing version %1$S to %2$S of %3$S package %4$S.")},
+    {c_msgPkgSame, MESSAGE_RECORD("e", "  Versions are the SAME.")},
+    {c_msgPkgOlder, MESSAGE_RECORD("e", "  Version %1$S is OLDER than %2$S.")},
+    {c_msgPkgNewer, MESSAGE_RECORD("e", "  Version %1$S is NEWER than %2$S.")},
+    {c_msgPkgVerifyFailed, MESSAGE_RECORD("e", "  Package verify failed.  Package needs repair.")},
+    {c_msgPkgNotInstalled, MESSAGE_RECORD("e", "Version %1$S of %2$S package %3$S is not installed.")},
+    {c_msgPkgQueryError, MESSAGE_RECORD("e", "Error querying version %1$S of %2$S package %3$S.")},
 };
 
 }  // namespace
 
-const char* PkgMessage(uint32_t code) {
-    for (const PkgMessageT& m : c_messages) {
-        if (m.m_code == code) {
-            return m.m_record;
-        }
-    }
-    return nullptr;
-}
+const MessageTableC c_pkgMessages(c_messages);
 
 ErrorT PkgError(uint32_t code, const ArgListC& args) {
-    const char* record = PkgMessage(code);
+    const char* record = c_pkgMessages.Record(code);
     if (record == nullptr) {
         return code;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 #include "common/string/api/ArgListC.h"
 
 // The package is not known to its database; nothing is recorded.
@@ -41,9 +42,8 @@ constexpr uint32_t c_msgPkgVerifyFailed = 0xE1AA00CCu;
 constexpr uint32_t c_msgPkgNotInstalled = 0xE1AA00CDu;
 constexpr uint32_t c_msgPkgQueryError = 0xE1AA00CEu;
 
-// The default message record (0x01-separated style, severity, text) of a
-// code above; null for a code without one.
-const char* PkgMessage(uint32_t code);
+// The default records of the codes above that have a message.
+extern const MessageTableC c_pkgMessages;
 
 // Records code with its default text and arguments in the calling thread's
 // error buffer (codes without a recorded message are only returned).

@@ -27,6 +27,14 @@ namespace {
 using namespace msgcheck;
 namespace lki = lki_RetrieverTexts;
 
+// The rows of a library's message table, in its order.
+template <const MessageTableC& Table>
+RowsT walked(const RowsT&) {
+    RowsT rows;
+    for (const MessageT& m : Table) rows.push_back(recordRow(m.m_code, m.m_record));
+    return rows;
+}
+
 // The rows of a library that is asked code by code (the fixture's codes).
 template <const char* (*Lookup)(ErrorT)>
 RowsT asked(const RowsT& fixture) {
@@ -38,8 +46,6 @@ RowsT asked(const RowsT& fixture) {
     return rows;
 }
 
-const char* pkgRecord(ErrorT code) { return PkgMessage(static_cast<uint32_t>(code)); }
-const char* webRecord(ErrorT code) { return WebMessage(static_cast<uint32_t>(code)); }
 std::string g_regText;
 const char* regRecord(ErrorT code) {
     g_regText = testsupport::str(RegDefaultText(code));
@@ -362,8 +368,8 @@ struct LibraryT {
 };
 
 const LibraryT c_libraries[] = {
-    {"pkglib", &asked<pkgRecord>},
-    {"weblib", &asked<webRecord>},
+    {"pkglib", &walked<c_pkgMessages>},
+    {"weblib", &walked<c_webMessages>},
     {"xmllib", &xmlRows},
     {"xmllib.plain", &xmlPlainRows},
     {"reglib", &asked<regRecord>},

@@ -29,7 +29,7 @@ TEST(CatalogString, ByCodeAndBySetAndNumberGiveTheDefaultRecordFormatted) {
     EXPECT_EQ(sev, ERR_SEV_WARN);
     sev = ERR_SEV_NONE;
     const std::string kept(byCode);
-    const char* bySet = GetCatalogString(sev, 0x5B, 0x0B, WebMessage(c_errWebCannotRead), "size", "a");
+    const char* bySet = GetCatalogString(sev, 0x5B, 0x0B, c_webMessages.Record(c_errWebCannotRead), "size", "a");
     EXPECT_STREQ(bySet, "Cannot read size of item \"a\"");
     EXPECT_EQ(sev, ERR_SEV_WARN);
     EXPECT_EQ(kept, "Cannot parse tag \"x\"");
@@ -59,7 +59,7 @@ TEST(CatalogString, MessageTextsAsPublished) {
         {c_msgWebVersionNoCompare, "  Versions COULD NOT be compared"},
     };
     for (const CaseT& c : cases) {
-        const std::string record = WebMessage(c.m_code);
+        const std::string record = c_webMessages.Record(c.m_code);
         EXPECT_EQ(record.substr(record.find('\x01', 2) + 1), c.m_text) << std::hex << c.m_code;
     }
 }
@@ -71,13 +71,13 @@ TEST(ShowCatalogError, CallsTheProcedureOnceAndKeepsEarlierEntries) {
     const size_t before = buf->count();
     g_calls = 0;
     SetCatalogErrorProc(&CountingProc);
-    EXPECT_FALSE(ShowCatalogError(static_cast<long>(c_errWebNoName), WebMessage(c_errWebNoName)));
+    EXPECT_FALSE(ShowCatalogError(static_cast<long>(c_errWebNoName), c_webMessages.Record(c_errWebNoName)));
     EXPECT_EQ(g_calls, 1);
     EXPECT_EQ(g_countSeen, before + 1);  // recorded before the call
     EXPECT_EQ(buf->count(), before);     // this call's entry removed again
     EXPECT_EQ(buf->get(before - 1)->error(), 0xE0010001u);
     EXPECT_EQ(SetCatalogErrorProc(nullptr), &CountingProc);
-    ShowCatalogError(static_cast<long>(c_errWebNoName), WebMessage(c_errWebNoName));
+    ShowCatalogError(static_cast<long>(c_errWebNoName), c_webMessages.Record(c_errWebNoName));
     EXPECT_EQ(g_calls, 1);
     buf->rollback(start);
 }
