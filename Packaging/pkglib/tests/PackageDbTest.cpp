@@ -15,10 +15,13 @@
 #include <string>
 #include <vector>
 
+#include <cdb.h>
+
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
 #include "Packaging/pkglib/PkgErrors.h"
+#include "Packaging/pkglib/bench/ReferencePackageDb.h"
 #include "Packaging/pkglib/tests/PkgTestSupport.h"
 #include "Packaging/pkglib/tests/RPMTestDatabase.h"
 #include "common/testsupport/ErrBufFixture.h"
@@ -240,6 +243,104 @@ TEST_F(PackageDbTest, ASecondBuilderWaitsAndReadsTheFirstOnesFile) {
     EXPECT_EQ(std::vector<std::string>{"E1AA0132"}, errors());
     EXPECT_EQ("RPM:tinya 4:1.2-3", owner(db, "/opt/tinya/file.txt"));
     EXPECT_EQ("", owner(db, "/etc/delta"));
+}
+
+// Every record of a cdb file, in file order: key, then data.
+std::vector<std::pair<std::string, std::string>> records(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct cdb reader;
+    if (fd < 0 || cdb_init(&reader, fd) != 0) {
+        if (fd >= 0) close(fd);
+        return out;
+    }
+    unsigned position = 0;
+    cdb_seqinit(&position, &reader);
+    while (cdb_seqnext(&position, &reader) > 0) {
+        std::string key(cdb_keylen(&reader), '\0');
+        std::string data(cdb_datalen(&reader), '\0');
+        if (cdb_read(&reader, &key[0], cdb_keylen(&reader), cdb_keypos(&reader)) != 0 ||
+            cdb_read(&reader, &data[0], cdb_datalen(&reader), cdb_datapos(&reader)) != 0) {
+            break;
+        }
+        out.emplace_back(key, data);
+    }
+    cdb_free(&reader);
+    close(fd);
+    return out;
+}
+
+// The database of a fixture admin directory holds, record for record and
+// byte for byte, what the plain reference build writes: keys as listed
+// (ISO-8859-1 lines as UTF-8), each package's record as data, a second
+// record for a path whose folder is reached through a link.
+TEST(PackageDbRecordsTest, TheBuildWritesTheReferenceRecords) {
+    cmntest::TempDirT admin;
+    cmntest::TempDirT tree;
+    ASSERT_EQ(0, mkdir(tree.file("real").c_str(), 0700));
+    ASSERT_EQ(0, symlink("real", tree.file("link").c_str()));
+    const std::string status =
+        "Package: alpha\nStatus: install ok installed\nArchitecture: amd64\nVersion: 1:2.0-3\n"
+        "Maintainer: A <a@x>\nDescription: a\n\n"
+        "Package: gone\nStatus: deinstall ok config-files\nArchitecture: all\nVersion: 0.1\n"
+        "Maintainer: G <g@x>\nDescription: removed\n\n"
+        "Package: libm\nStatus: install ok installed\nMulti-Arch: same\nArchitecture: amd64\n"
+        "Version: 3~rc1+dfsg\nMaintainer: M <m@x>\nDescription: multi\n\n"
+        "Package: held\nStatus: hold ok installed\nArchitecture: all\nVersion: 4.0\n"
+        "Maintainer: H <h@x>\nDescription: held\n\n"
+        "Package: empty\nStatus: install ok installed\nArchitecture: all\nVersion: 5\n"
+        "Maintainer: E <e@x>\nDescription: no files\n";
+    const std::string linked = tree.file("link") + "/inside\n" + tree.file("link") + "/./dot\n";
+    const std::map<std::string, std::string> lists = {
+        {"alpha", "/.\n/usr\n/usr/share/common\n/usr/share/caf\xC3\xA9\n/srv/lat\xE9n1\n"
+                  "not a path\n\n/rootfile\n/no/such/folder/x\n" + linked + "/usr/bin/crlf\r\n/last"},
+        {"libm:amd64", "/usr/lib/libm.so\n/usr/share/common\n"},
+        {"held", "/etc/held.conf\n" + linked},
+        {"gone", "/etc/gone.conf\n"},
+        {"empty", ""},
+    };
+    ASSERT_EQ(0, mkdir(admin.file("info").c_str(), 0700));
+    ASSERT_TRUE(cmntest::writeFile(admin.file("status"), status));
+    ASSERT_TRUE(cmntest::writeFile(admin.file("info/format"), "1\n"));
+    for (const auto& l : lists) ASSERT_TRUE(cmntest::writeFile(admin.file("info/" + l.first + ".list"), l.second));
+    setenv("DPKG_ADMINDIR", admin.path().c_str(), 1);
+    getErrBuf(2)->reset();
+    cmntest::TempDirT dir;
+    PackageDbC db(s(dir.file("ours.cdb")));
+    EXPECT_EQ(0, db.buildDatabase(s("DPKG")));
+    pkgref::BuilderC reference;
+    EXPECT_TRUE(reference.build(dir.file("reference.cdb")));
+    unsetenv("DPKG_ADMINDIR");
+    EXPECT_EQ(0u, getErrBuf(2)->count());
+
+    const auto ours = records(dir.file("ours.cdb"));
+    const auto theirs = records(dir.file("reference.cdb"));
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(theirs[i].first, ours[i].first) << "record " << i;
+        EXPECT_EQ(theirs[i].second, ours[i].second) << "record " << i << " " << ours[i].first;
+    }
+    EXPECT_EQ(cmntest::readFile(dir.file("reference.cdb")), cmntest::readFile(dir.file("ours.cdb")));
+    // What the reference wrote is what the fixture means.
+    const std::string alpha = std::string("\x04\x00" "DPKG\x05\x00" "alpha\x07\x00" "1:2.0-3", 22);
+    char* resolved = realpath(tree.file("real").c_str(), nullptr);
+    ASSERT_NE(nullptr, resolved);
+    const std::string real = resolved;
+    free(resolved);
+    std::map<std::string, size_t> keys;
+    for (const auto& r : theirs) ++keys[r.first];
+    EXPECT_EQ(2u, keys["/usr/share/common"]);
+    EXPECT_EQ(1u, keys["/srv/lat\xC3\xA9n1"]);
+    EXPECT_EQ(1u, keys["/usr/bin/crlf\r"]);
+    EXPECT_EQ(1u, keys["/last"]);
+    EXPECT_EQ(1u, keys["/rootfile"]);
+    EXPECT_EQ(2u, keys[real + "/inside"]);
+    EXPECT_EQ(2u, keys[real + "/dot"]);
+    EXPECT_EQ(0u, keys.count("/etc/gone.conf"));
+    EXPECT_EQ(0u, keys.count("not a path"));
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_EQ(alpha, theirs[0].second);
+    EXPECT_EQ("/.", theirs[0].first);
 }
 
 // The machine's dpkg: every path of every file list names its first owner,
