@@ -28,6 +28,15 @@ Name* exactCopy(const Name* names, int n) {
     return copy;
 }
 
+// The parser's array for the names of one attribute value, made once.
+Name*& valueNames(Parser* parser) {
+    if (parser->valueNames == nullptr) {
+        parser->valueNamesLength = 8;
+        parser->valueNames = scratchNames(parser->valueNamesLength);
+    }
+    return parser->valueNames;
+}
+
 }  // namespace
 
 void ElementDecl::parseModel(Parser* parser) {
@@ -132,7 +141,9 @@ char* AttDef::parseAttribute(Element* e, Parser* parser) {
             return parser->text;
         case ID: {
             ++parser->nouppercase;
+            parser->nameInto = &parser->valueSlot;
             parser->parseToken(Parser::T_NAME, "ID");
+            parser->nameInto = nullptr;
             if (parser->token != Parser::T_NAME) {
                 // The quote that ended the empty value is read already.
                 --parser->nouppercase;
@@ -150,9 +161,9 @@ char* AttDef::parseAttribute(Element* e, Parser* parser) {
         case IDREFS:
         case ENTITY:
         case ENTITIES: {
-            Name* names = scratchNames(8);
+            Name*& names = valueNames(parser);
             ++parser->nouppercase;
-            int n = parser->parseNames(names, 8, 0);
+            int n = parser->parseNames(names, parser->valueNamesLength, 0);
             --parser->nouppercase;
             for (int i = 0; i < n; ++i) {
                 if (type == IDREF || type == IDREFS) {
@@ -172,9 +183,9 @@ char* AttDef::parseAttribute(Element* e, Parser* parser) {
         }
         case NMTOKEN:
         case NMTOKENS: {
-            Name* names = scratchNames(8);
+            Name*& names = valueNames(parser);
             ++parser->nametoken;
-            parser->parseNames(names, 8, 0);
+            parser->parseNames(names, parser->valueNamesLength, 0);
             --parser->nametoken;
             return parser->joinedNames();
         }
@@ -182,7 +193,9 @@ char* AttDef::parseAttribute(Element* e, Parser* parser) {
         case ENUMERATION: {
             // Enumerated values may begin with a digit, as declared.
             if (type == ENUMERATION) ++parser->nametoken;
+            parser->nameInto = &parser->valueSlot;
             parser->parseToken(Parser::T_NAME, "name");
+            parser->nameInto = nullptr;
             if (type == ENUMERATION) --parser->nametoken;
             if (parser->token != Parser::T_NAME) return xml_StrDup("");
             Name* v = parser->name;

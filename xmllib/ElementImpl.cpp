@@ -4,20 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "common/cmnlib/StrCase.h"
 #include "common/stllib/stl_ListIteratorI.h"
 #include "xmllib/ElementVectorEnum.h"
 
 namespace {
 
 bool isTextType(int type) { return type == Element::ELT_PCDATA || type == Element::ELT_CDATA; }
-
-// A copy of name, upper-cased.
-Name upperName(const char* name) {
-    Name key(name);
-    if (key.s != nullptr) UpCase(reinterpret_cast<unsigned char*>(key.s));
-    return key;
-}
 
 }  // namespace
 
@@ -27,8 +19,13 @@ ElementImpl::ElementImpl(int t)
       text(nullptr),
       parent(nullptr),
       children(nullptr),
-      attrlist(new Attributes()),
-      childrenEnum(new ElementVectorEnum(&children)) {}
+      attrlist(nullptr),
+      childrenEnum(nullptr) {}
+
+Attributes* ElementImpl::attributes() {
+    if (attrlist == nullptr) attrlist = new Attributes();
+    return attrlist;
+}
 
 ElementImpl::ElementImpl(const Name& name, int t) : ElementImpl(t) { tag = new Name(name); }
 
@@ -76,6 +73,7 @@ char* ElementImpl::getText() {
 }
 
 Enumeration* ElementImpl::getChildren() {
+    if (childrenEnum == nullptr) childrenEnum = new ElementVectorEnum(&children);
     childrenEnum->firstElement();
     return childrenEnum;
 }
@@ -108,7 +106,9 @@ const char* ElementImpl::getAttribute(const char* name) {
 }
 
 const char* ElementImpl::setAttribute(const char* name, const char* value) {
-    return setAttribute(upperName(name), value);
+    // The upper-cased key is copied by the attribute list when it is new.
+    std::string key = Name::upper(name);
+    return setAttribute(Name::view(name != nullptr ? key.c_str() : nullptr), value);
 }
 
 const char* ElementImpl::toString() {
@@ -122,5 +122,5 @@ void ElementImpl::clear() {
     children.clear();
     text = nullptr;
     parent = nullptr;
-    attrlist->removeAll();
+    if (attrlist != nullptr) attrlist->removeAll();
 }

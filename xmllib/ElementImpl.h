@@ -29,17 +29,21 @@ public:
     int numElements() override { return children.size(); }
     void addChild(Element* child, Element* after) override;
     void removeChild(Element* child) override;
-    Enumeration* getAttributes() override { return attrlist->attributes(); }
-    int numAttributes() override { return attrlist->size(); }
+    Enumeration* getAttributes() override { return attributes()->attributes(); }
+    int numAttributes() override { return attrlist != nullptr ? attrlist->size() : 0; }
     const char* getAttribute(const char* name) override;
     const char* setAttribute(const char* name, const char* value) override;
-    void removeAttribute(const char* name) override { attrlist->remove(name); }
+    void removeAttribute(const char* name) override {
+        if (attrlist != nullptr) attrlist->remove(name);
+    }
     void setParent(Element* p) override { parent = p; }
-    virtual const char* getAttribute(const Name& name) { return attrlist->get(name); }
+    virtual const char* getAttribute(const Name& name) {
+        return attrlist != nullptr ? attrlist->get(name) : nullptr;
+    }
     // "ElementImpl[tag=%s,type=%d,text=%s]" in one static 1024-byte buffer.
     virtual const char* toString();
     virtual const char* setAttribute(const Name& name, const char* value) {
-        return attrlist->put(name, value);
+        return attributes()->put(name, value);
     }
 
     // Empties the children (not freed), clears text and parent, removes the attributes.
@@ -57,6 +61,11 @@ public:
     char* text;
     Element* parent;
     stl_VectorC children;
+    // Both made on first use (a text element never needs them); once made,
+    // each is the element's one list and one enumeration.
     Attributes* attrlist;
     Enumeration* childrenEnum;
+
+private:
+    Attributes* attributes();
 };

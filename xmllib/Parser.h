@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "common/stllib/stl_StackC.h"
 #include "common/stllib/stl_VectorC.h"
@@ -229,8 +230,30 @@ public:
     // The joined names of the last parseNames, as a new recorded text.
     char* joinedNames();
 
+    // The next scanName, armed with one of the slots below, stores its name
+    // there instead of in a new recorded one. Tag and attribute names of the
+    // content are used only until the next of their kind is read, and a
+    // large document reads millions of them.
+    Name* nameInto = nullptr;
+    Name tagSlot;
+    Name attSlot;
+    // Names of an attribute value (IDs, references, tokens): each is copied
+    // or done with before the next is read.
+    Name valueSlot;
+    // The names of one attribute value (parseNames), reused by every value.
+    Name* valueNames = nullptr;
+    int valueNamesLength = 0;
+    // Contexts of closed elements, handed out again by push.
+    std::vector<Context*> spareContexts;
+
 private:
     void grow(char*& buffer, int& capacity, int needed);
+    // The text storage of the two name slots.
+    std::string tagText;
+    std::string attText;
+    std::string valueText;
+    // A context for e (a fresh one, or a spare one reset).
+    Context* newContext(Element* e);
     void appendUtf8(char*& buffer, int& at, int& capacity, long v);
     // Reader caps: false (and an error) when e may not be opened now.
     bool mayOpen(void* entity);

@@ -9,15 +9,26 @@
 #include "xmllib/ElementFactory.h"
 #include "xmllib/Parser.h"
 
+Context* Parser::newContext(Element* e) {
+    if (spareContexts.empty()) return new Context(e);
+    Context* c = spareContexts.back();
+    spareContexts.pop_back();
+    *c = Context(e);
+    return c;
+}
+
 void Parser::push(Element* e) {
-    contexts.push(new Context(*current));
-    current = new Context(e);
+    // The parent's context itself is kept: nothing changes it while the
+    // child is open, so it is the copy the stack would hold.
+    contexts.push(current);
+    current = newContext(e);
     ++depth;
 }
 
 void Parser::pop() {
     // The document's own context stays.
     if (contexts.size() == 0) return;
+    spareContexts.push_back(current);
     current = static_cast<Context*>(contexts.pop());
     --depth;
 }
@@ -28,6 +39,7 @@ void Parser::parseElement() {
             case T_STARTTAG:
             case T_DECL: {
                 const int type = token == T_STARTTAG ? Element::ELT_ELEMENT : Element::ELT_META;
+                nameInto = &tagSlot;
                 scanName("element tag");
                 Name* tag = name;
                 ElementDecl* decl = document != nullptr ? document->findElementDecl(*tag) : nullptr;
@@ -58,6 +70,7 @@ void Parser::parseElement() {
             }
             case T_ENDTAG: {
                 if (!current->matched) fail(xmlmsg::ContentMismatch, {current->state});
+                nameInto = &tagSlot;
                 scanName("element close tag");
                 const char* expected = current->e != nullptr ? current->e->getTagName() : "";
                 if (std::strcmp(name->s, expected) != 0)
@@ -91,7 +104,9 @@ void Parser::parseElement() {
 }
 
 void Parser::parseAttributes(Element* e) {
+    nameInto = &attSlot;
     nextToken();
+    nameInto = nullptr;
     while (token == T_NAME) {
         Name* attName = name;
         parseToken('=', "=");
@@ -102,7 +117,9 @@ void Parser::parseAttributes(Element* e) {
             scanString(static_cast<unsigned char>(quote), '&', '&', '<');
             e->setAttribute(attName->s, text);
         }
+        nameInto = &attSlot;
         nextToken();
+        nameInto = nullptr;
     }
 }
 

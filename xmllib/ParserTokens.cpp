@@ -200,7 +200,16 @@ void Parser::scanName(const char* s) {
         advance();
     }
     buf[bufAt] = 0;
-    name = Name::create(buf + start);
+    if (nameInto != nullptr) {
+        std::string& store = nameInto == &tagSlot ? tagText : (nameInto == &attSlot ? attText : valueText);
+        store.assign(buf + start, static_cast<size_t>(bufAt - start));
+        nameInto->s = &store[0];
+        nameInto->hash = 0;
+        name = nameInto;
+        nameInto = nullptr;
+    } else {
+        name = Name::create(buf + start);
+    }
     token = T_NAME;
 }
 
@@ -225,7 +234,10 @@ int Parser::parseNames(Name*& names, int namesLength, int separator) {
     ++nameappend;
     int n = 0;
     for (;;) {
+        // Each name is copied into the array before the next is read.
+        nameInto = &valueSlot;
         nextToken();
+        nameInto = nullptr;
         if (token != T_NAME) break;
         if (n >= namesLength) {
             int larger = namesLength > 0 ? namesLength * 2 : 8;

@@ -60,8 +60,28 @@ uintptr_t chunkOf(const void* mem) { return reinterpret_cast<uintptr_t>(mem) & ~
 
 bool inChunk(const void* mem) { return s_poChunks != nullptr && s_poChunks->count(chunkOf(mem)) != 0; }
 
-// Text needs no alignment; objects get the strictest.
-size_t alignmentOf(xml_ObjectTypeC type) { return type == TYPE_CHAR_ARRAY ? 1 : alignof(std::max_align_t); }
+// Text needs no alignment; the recorded classes hold pointers and ints, none
+// over-aligned, so objects get a pointer's alignment.
+size_t alignmentOf(xml_ObjectTypeC type) { return type == TYPE_CHAR_ARRAY ? 1 : alignof(void*); }
+
+// Carved memory of these kinds needs nothing at the release but its chunk:
+// their destructors free nothing, and no process-wide pointer is reset for
+// them. They are counted, not stored (a large document makes millions).
+bool releasedWithChunk(xml_ObjectTypeC type) {
+    switch (type) {
+        case TYPE_CHAR_ARRAY:
+        case TYPE_NAME:
+        case TYPE_CONTEXT:
+        case TYPE_ELEMENT_VECTOR_ENUM:
+        case TYPE_NAME_TO_VALUE_ENUM:
+        case TYPE_ENUM_WRAPPER:
+        case TYPE_ID_CHECK:
+        case TYPE_NOTATION:
+            return true;
+        default:
+            return false;
+    }
+}
 
 void* carve(size_t size, size_t alignment) {
     uintptr_t at = (reinterpret_cast<uintptr_t>(s_pcAt) + alignment - 1) & ~uintptr_t(alignment - 1);
@@ -124,9 +144,7 @@ void* xml_Malloc(size_t size, xml_ObjectTypeC type) {
     if (!xml_MemoryAllocatorC::s_bRecordAllocations) return ::operator new[](size);
     bool carved = size <= c_LargestCarved;
     void* mem = carved ? carve(size, alignmentOf(type)) : ::operator new[](size);
-    // Carved text needs nothing at the release but its chunk: it is counted,
-    // not stored.
-    if (carved && type == TYPE_CHAR_ARRAY) {
+    if (carved && releasedWithChunk(type)) {
         ++s_nRecords;
         return mem;
     }

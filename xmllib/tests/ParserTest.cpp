@@ -224,6 +224,14 @@ TEST_F(ParserTest, DeclarationsAndAttributes) {
         {"ID, forward IDREF, IDREFS with blanks",
          doctype(ids) + "<a><b r='y' id='x'/><b id='y' rs='x   y'/></a>",
          "A(B[ID=x,R=y] B[ID=y,RS=x y])", 0, ""},
+        {"long name lists and references keep every attribute its own name",
+         doctype(ids) + "<a><b id='x' rs='x x x x x x x x x x x'/><b id='y' r='x' rs='y x'/></a>",
+         "A(B[ID=x,RS=x x x x x x x x x x x] B[ID=y,R=x,RS=y x])", 0, ""},
+        {"many references inside values",
+         doctype("<!ELEMENT a EMPTY><!ENTITY e 'E'>"
+                 "<!ATTLIST a p CDATA #IMPLIED q NMTOKENS #IMPLIED z CDATA #IMPLIED>") +
+             "<a p='&e;&e;&amp;&e;&e;&e;&lt;' q='t1 t2 t3 t4 t5 t6 t7 t8 t9' z='&e;'/>",
+         "A[P=EE&EEE<,Q=T1 T2 T3 T4 T5 T6 T7 T8 T9,Z=E]", 0, ""},
         {"ID used twice", doctype(ids) + "<a><b id='x'/><b id='x'/></a>",
          "A(B[ID=x] B[ID=x])", 1, "ID ID is already used on element B"},
         {"IDREF never found", doctype(ids) + "<a><b r='nope'/><b id='x'/></a>",

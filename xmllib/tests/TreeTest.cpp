@@ -373,6 +373,12 @@ TEST_F(TreeTest, AttributesKeepUpperCaseNamesInOrder) {
 
 TEST_F(TreeTest, ElementAttributesGoThroughTheList) {
     ElementImpl* e = element("E");
+    // Before any attribute is set the element answers as an empty list.
+    EXPECT_EQ(0, e->numAttributes());
+    EXPECT_EQ(nullptr, e->getAttribute("KEY"));
+    e->removeAttribute("KEY");
+    EXPECT_FALSE(e->getAttributes()->hasMoreElements());
+    EXPECT_FALSE(e->getChildren()->hasMoreElements());
     EXPECT_EQ(nullptr, e->setAttribute("key", "Value"));
     EXPECT_STREQ("Value", e->getAttribute("KEY"));
     EXPECT_STREQ("Value", e->getAttribute("key"));
