@@ -6,7 +6,6 @@
 #include "xmllib/Context.h"
 #include "xmllib/Element.h"
 #include "xmllib/Parser.h"
-#include "xmllib/map_BitSetKey.h"
 
 ContentModel::ContentModel()
     : content(nullptr),
@@ -82,11 +81,43 @@ void ContentModel::compile(Node* model, Parser* parser) {
     }
     end = makeTerminal(nullptr);
     content = makeSequence(model, end);
-    int n = terminalnodes.size();
-    BitSet* followpos = new BitSet[static_cast<size_t>(n)];
-    xml_Record(followpos, TYPE_BIT_SET_ARRAY);
-    content->calcfollowpos(followpos, n);
-    buildStates(n, followpos, parser);
+    // The automaton is built over plain 32-bit masks of positions: the
+    // tree's own sets (the stl_ bit set, a heap cell per flag) would cost a
+    // few hundred cells per model, and a description file declares a dozen.
+    std::vector<uint32_t> follow(static_cast<size_t>(terminalnodes.size()), 0u);
+    const PositionsT whole = positionsOf(content, follow);
+    buildStates(whole.first, follow, parser);
+}
+
+ContentModel::PositionsT ContentModel::positionsOf(Node* node, std::vector<uint32_t>& follow) {
+    // The same functions as the nodes' own (nullable, firstpos, lastpos,
+    // followpos), over masks.
+    auto addFollow = [&follow](uint32_t from, uint32_t to) {
+        for (size_t p = 0; p < follow.size(); ++p)
+            if ((from >> p) & 1u) follow[p] |= to;
+    };
+    if (Terminal* t = dynamic_cast<Terminal*>(node)) {
+        const uint32_t bit = t->pos >= 0 && t->pos < c_maxPositions ? 1u << t->pos : 0u;
+        return {false, bit, bit};
+    }
+    if (Sequence* s = dynamic_cast<Sequence*>(node)) {
+        const PositionsT l = positionsOf(s->left, follow);
+        const PositionsT r = positionsOf(s->right, follow);
+        addFollow(l.last, r.first);
+        return {l.nullable && r.nullable, l.nullable ? l.first | r.first : l.first,
+                r.nullable ? l.last | r.last : r.last};
+    }
+    if (Choice* c = dynamic_cast<Choice*>(node)) {
+        const PositionsT l = positionsOf(c->left, follow);
+        const PositionsT r = positionsOf(c->right, follow);
+        return {l.nullable || r.nullable, l.first | r.first, l.last | r.last};
+    }
+    if (Closure* z = dynamic_cast<Closure*>(node)) {
+        const PositionsT m = positionsOf(z->node, follow);
+        addFollow(m.last, m.first);
+        return {true, m.first, m.last};
+    }
+    return {true, 0u, 0u};  // the empty node
 }
 
 int ContentModel::addState(uint32_t set, std::vector<uint32_t>& sets, int nsym) {
@@ -100,34 +131,19 @@ int ContentModel::addState(uint32_t set, std::vector<uint32_t>& sets, int nsym) 
     return static_cast<int>(sets.size()) - 1;
 }
 
-void ContentModel::buildStates(int n, const BitSet* followpos, Parser* parser) {
+void ContentModel::buildStates(uint32_t start, const std::vector<uint32_t>& follow, Parser* parser) {
+    const int n = static_cast<int>(follow.size());
     const int nsym = symbols.size();
     std::vector<int> symbolAt(static_cast<size_t>(n), -1);
-    std::vector<uint32_t> follow(static_cast<size_t>(n), 0);
     for (int p = 0; p < n; ++p) {
         Terminal* t = static_cast<Terminal*>(terminalnodes[p]);
         if (t->name != nullptr) symbolAt[static_cast<size_t>(p)] = symbolOf(*t->name);
-        follow[static_cast<size_t>(p)] = followpos[p].value();
     }
-    // The known sets: the map of the construction, with a hash index for
-    // the look-ups; the empty set is the dead state -1.
-    map_BitSetKey* known = new map_BitSetKey();
-    stl_VectorC* states = new stl_VectorC(nullptr);
-    xml_Record(states, TYPE_VECTOR_BIT_SET_PTR);
+    // Each distinct set of positions is one state; the empty set is the
+    // dead state -1.
     std::unordered_map<uint32_t, int> index{{0u, -1}};
-    auto enter = [&](uint32_t set, int state) {
-        BitSet* key = new BitSet();
-        for (int p = 0; p < n; ++p) key->Set(p, (set >> p) & 1u);
-        int* number = new int(state);
-        xml_Record(number, TYPE_INT);
-        known->insert(key, number);
-        if (state >= 0) states->push_back(key);
-        index.emplace(set, state);
-    };
-    enter(0u, -1);
     std::vector<uint32_t> sets;
-    uint32_t start = content->firstpos(n)->value();
-    enter(start, addState(start, sets, nsym));
+    index.emplace(start, addState(start, sets, nsym));
     std::vector<uint32_t> targets(static_cast<size_t>(nsym));
     for (size_t k = 0; k < sets.size(); ++k) {
         std::fill(targets.begin(), targets.end(), 0u);
@@ -148,7 +164,7 @@ void ContentModel::buildStates(int n, const BitSet* followpos, Parser* parser) {
                     return;
                 }
                 state = addState(u, sets, nsym);
-                enter(u, state);
+                index.emplace(u, state);
             }
             m_rows[k][a] = state;
         }

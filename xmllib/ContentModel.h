@@ -75,8 +75,16 @@ public:
 
 private:
     void refuse(Parser* parser);
+    // nullable, firstpos and lastpos of a subtree, as masks of positions.
+    struct PositionsT {
+        bool nullable;
+        uint32_t first;
+        uint32_t last;
+    };
+    // Also adds the subtree's followpos links to follow (one mask per position).
+    PositionsT positionsOf(Node* node, std::vector<uint32_t>& follow);
     int addState(uint32_t set, std::vector<uint32_t>& sets, int numSymbols);
-    void buildStates(int n, const BitSet* followpos, Parser* parser);
+    void buildStates(uint32_t start, const std::vector<uint32_t>& follow, Parser* parser);
 
     void skipNested(Parser* parser);
 
