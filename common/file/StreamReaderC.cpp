@@ -16,6 +16,7 @@
 namespace {
 
 constexpr size_t c_blockBytes = 1024;
+constexpr size_t c_aheadBytes = 32768;
 // Past this much consumed text the pending buffer is compacted.
 constexpr size_t c_compactAt = 4096;
 
@@ -103,6 +104,8 @@ StreamReaderC::StreamReaderC(InputStreamC* stream, bool detectEncoding, TextEnco
       charBuffer(nullptr),
       m_pendingAt(0),
       m_readError(0),
+      m_aheadAt(0),
+      m_aheadEnd(0),
       m_keepsAscii(false),
       m_decoderClean(true) {
     TextEncodingI* chosen = encoding != nullptr ? encoding : TextEncodingI::SYS8();
@@ -136,6 +139,8 @@ ErrorT StreamReaderC::close() {
     decoder = nullptr;
     delete[] byteBuffer;
     byteBuffer = nullptr;
+    m_ahead.reset();
+    m_aheadAt = m_aheadEnd = 0;
     delete[] charBuffer;
     charBuffer = nullptr;
     charBufferLen = 0;
@@ -249,7 +254,7 @@ bool StreamReaderC::fillBlock() {
     if (stream == nullptr || decoder == nullptr || m_readError != 0) {
         return false;
     }
-    FileXferT got = stream->read(byteBuffer, static_cast<FileXferT>(byteBufferLen));
+    FileXferT got = readSource(byteBuffer, byteBufferLen);
     if (got <= 0) {
         if (got < 0) {
             failed();
@@ -288,9 +293,27 @@ void StreamReaderC::decode(const unsigned char* bytes, size_t count) {
     m_decoderClean = bytes[count - 1] < 0x80;
 }
 
+FileXferT StreamReaderC::readSource(unsigned char* to, size_t n) {
+    if (m_aheadAt == m_aheadEnd) {
+        if (!m_ahead) {
+            m_ahead.reset(new unsigned char[c_aheadBytes]);
+        }
+        const FileXferT got = stream->read(m_ahead.get(), static_cast<FileXferT>(c_aheadBytes));
+        if (got <= 0) {
+            return got;
+        }
+        m_aheadAt = 0;
+        m_aheadEnd = static_cast<size_t>(got);
+    }
+    const size_t take = n < m_aheadEnd - m_aheadAt ? n : m_aheadEnd - m_aheadAt;
+    std::memcpy(to, m_ahead.get() + m_aheadAt, take);
+    m_aheadAt += take;
+    return static_cast<FileXferT>(take);
+}
+
 size_t StreamReaderC::ensureBytes(size_t have, size_t want) {
     while (have < want) {
-        FileXferT got = stream->read(byteBuffer + have, static_cast<FileXferT>(want - have));
+        FileXferT got = readSource(byteBuffer + have, want - have);
         if (got <= 0) {
             if (got < 0) {
                 failed();

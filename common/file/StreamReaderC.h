@@ -1,6 +1,7 @@
 // StreamReaderC: text decoded from the bytes of an InputStreamC.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "common/file/StreamTypes.h"
@@ -11,8 +12,10 @@ class InputStreamC;
 class TextDecoderI;
 class TextEncodingI;
 
-// Bytes are read in blocks of 1024 and decoded into a reused buffer; a
-// byte-order mark at the start is recognised once, on the first block.
+// Bytes are decoded in blocks of 1024 into a reused buffer; a byte-order
+// mark at the start is recognised once, on the first block. The source is
+// read ahead in pieces of 32 KiB, which the blocks are taken from, so that a
+// long file costs a system call per piece, not per block.
 //
 // A failing source is an error, never the end of the input: the reader
 // records c_errTextRead (after the source's own entries), stops reading,
@@ -72,6 +75,9 @@ private:
     size_t skipMark(size_t& have);
     size_t skipOwnMark(size_t& have);
     void failed();
+    // Up to n bytes from the read-ahead, refilled from the source when it is
+    // empty: the source's result when that gives nothing.
+    FileXferT readSource(unsigned char* to, size_t n);
     // Decodes count bytes onto the pending text.
     void decode(const unsigned char* bytes, size_t count);
 
@@ -81,6 +87,9 @@ private:
     std::string m_pending;
     size_t m_pendingAt;
     ErrorT m_readError;
+    std::unique_ptr<unsigned char[]> m_ahead;  // bytes read from the source, not yet in a block
+    size_t m_aheadAt;
+    size_t m_aheadEnd;
     bool m_keepsAscii;    // the decoder gives ASCII bytes back unchanged
     bool m_decoderClean;  // the last block ended on an ASCII byte
 };

@@ -1,6 +1,7 @@
 // The file service, the lister and the stream reader side by side with the
 // system's tools: a walk of /usr against find, a large copy against cp, and
-// reading a million lines against getline(3).
+// reading a million lines against getline(3), also side by side in one run
+// with their ratio.
 //
 // The copy size is 1 GiB, or FSVC_BENCH_COPY_MB megabytes, and shrinks to a
 // quarter of the free space of the temporary directory when that is short.
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/benchkit/PairedBench.h"
 #include "common/file/FileInfoC.h"
 #include "common/file/FileListerC.h"
 #include "common/file/FileNameC.h"
@@ -197,19 +199,35 @@ void BM_CopyService(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * copyBytes());
 }
 
+long long getlineLines(const std::string& path) {
+    long long lines = 0;
+    FILE* f = fopen(path.c_str(), "r");
+    char* line = nullptr;
+    size_t cap = 0;
+    while (getline(&line, &cap, f) >= 0) {
+        ++lines;
+    }
+    free(line);
+    fclose(f);
+    return lines;
+}
+
+long long readerLines(const FileNameC& name) {
+    long long lines = 0;
+    StreamReaderC* reader = StreamReaderC::openFile(name, true, nullptr, SHARE_READ, false);
+    StringC line;
+    while (reader->readLine(line) == 0) {
+        ++lines;
+    }
+    delete reader;
+    return lines;
+}
+
 void BM_LinesGetline(benchmark::State& state) {
     long long lines = 0;
     const std::string& path = linesFile();
     for (auto _ : state) {
-        lines = 0;
-        FILE* f = fopen(path.c_str(), "r");
-        char* line = nullptr;
-        size_t cap = 0;
-        while (getline(&line, &cap, f) >= 0) {
-            ++lines;
-        }
-        free(line);
-        fclose(f);
+        lines = getlineLines(path);
     }
     state.counters["lines"] = static_cast<double>(lines);
 }
@@ -218,15 +236,20 @@ void BM_LinesStreamReader(benchmark::State& state) {
     long long lines = 0;
     const FileNameC name(text(linesFile()));
     for (auto _ : state) {
-        lines = 0;
-        StreamReaderC* reader = StreamReaderC::openFile(name, true, nullptr, SHARE_READ, false);
-        StringC line;
-        while (reader->readLine(line) == 0) {
-            ++lines;
-        }
-        delete reader;
+        lines = readerLines(name);
     }
     state.counters["lines"] = static_cast<double>(lines);
+}
+
+// The whole file each way per round, alternating; per line.
+void BM_LinesStreamReaderVsGetline(benchmark::State& state) {
+    const std::string& path = linesFile();
+    const FileNameC name(text(path));
+    long long ours = 0;
+    long long ref = 0;
+    benchkit::runPaired(
+        state, 10, 1000000, [&] { ours = readerLines(name); }, [&] { ref = getlineLines(path); });
+    if (ours != ref) state.SkipWithError("line counts differ");
 }
 
 BENCHMARK(BM_WalkUsrFind)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -237,6 +260,7 @@ BENCHMARK(BM_CopyCp)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyService)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LinesGetline)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinesStreamReader)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LinesStreamReaderVsGetline)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -245,6 +245,28 @@ TEST(TextReaderTest, CharactersCutAtABlockEnd) {
     EXPECT_EQ(lines[0].substr(lines[0].size() - 3000), after);
 }
 
+// 200 KB of lines with every break kind, long enough to span several pieces
+// of the read-ahead, read from a source in pieces of several sizes: the same
+// lines, and the source asked a few times, not once per block.
+TEST(TextReaderTest, LongInputComesInFewSourceReads) {
+    const char* const breaks[] = {"\n", "\r", "\r\n"};
+    std::string text;
+    std::vector<std::string> want;
+    for (size_t i = 0; text.size() < 200000; ++i) {
+        const std::string line(i % 97, static_cast<char>('a' + i % 26));
+        text += line + breaks[i % 3];
+        want.push_back(line);
+    }
+    want.push_back("<end>");
+    for (size_t piece : {size_t{4096}, size_t{32767}, size_t{32768}, size_t{1} << 20}) {
+        BytesInputT* input = new BytesInputT(text, piece);
+        StreamReaderC reader(input, true, nullptr, true);
+        EXPECT_EQ(allLines(reader), want) << piece;
+        EXPECT_LE(input->m_reads, static_cast<int>(text.size() / std::min(piece, size_t{32768})) + 3)
+            << piece;
+    }
+}
+
 class TextReaderFailureTest : public ErrBufFixture {};
 
 TEST_F(TextReaderFailureTest, AReadFailureIsAnErrorNotTheEnd) {
@@ -261,6 +283,22 @@ TEST_F(TextReaderFailureTest, AReadFailureIsAnErrorNotTheEnd) {
     EXPECT_EQ(reader.readError(), c_errTextRead);
     EXPECT_EQ(recordedCodes(), std::vector<ErrorT>{c_errTextRead});
     EXPECT_EQ(lastText(), "Failed to read text from a stream");
+}
+
+// The text read before a failure is handed out even when it is far more than
+// one block; the line the failure cuts ends with the error.
+TEST_F(TextReaderFailureTest, TextReadAheadOfAFailureStillComesOut) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i) + "\n";
+    BytesInputT* input = new BytesInputT(text);
+    input->m_failAt = text.find("line 4000\n") + 4;
+    StreamReaderC reader(input, true, nullptr, true);
+    StringC line;
+    int lines = 0;
+    while (reader.readLine(line) == 0) ++lines;
+    EXPECT_EQ(lines, 4000);
+    EXPECT_EQ(str(line), "line");
+    EXPECT_EQ(reader.readError(), c_errTextRead);
 }
 
 TEST_F(TextReaderFailureTest, FailureBeforeAnyText) {

@@ -19,6 +19,7 @@ public:
     explicit BytesInputT(std::string data, size_t piece = 1 << 20)
         : m_data(std::move(data)), m_piece(piece) {}
     FileXferT read(U8BitT* buf, FileXferT n) override {
+        ++m_reads;
         if (m_failAt != std::string::npos && m_at >= m_failAt) {
             return -1;
         }
@@ -39,6 +40,7 @@ public:
     size_t m_at = 0;
     size_t m_failAt = std::string::npos;
     int m_closed = 0;
+    int m_reads = 0;
 };
 
 // Collects what is written; fails every write with m_fail when that is set.
