@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -118,6 +119,36 @@ TEST(RefCountC, LifetimeFollowsHandles) {
         EXPECT_EQ(0, h->probe());
     }
     EXPECT_EQ(1, deaths);
+}
+
+// Threads copy and drop handles to one object, each ending with its own
+// last handle gone in turn: the object dies once, after the last of them.
+TEST(RefCountC, ConcurrentHandlesDestroyOnceAfterTheLast) {
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<int> deaths{0};
+        class SharedC : public RefCountC {
+        public:
+            explicit SharedC(std::atomic<int>* d) : m_d(d) {}
+            ~SharedC() override { ++*m_d; }
+            std::atomic<int>* m_d;
+        };
+        RefM<SharedC> first(new SharedC(&deaths));
+        std::atomic<bool> deadWhileHeld{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([held = first, &deaths, &deadWhileHeld] {
+                for (int i = 0; i < 2000; ++i) {
+                    RefM<SharedC> copy(held);
+                    RefM<SharedC> again(copy);
+                    if (deaths.load() != 0) deadWhileHeld = true;
+                }
+            });
+        }
+        first = nullptr;
+        for (std::thread& t : threads) t.join();
+        EXPECT_FALSE(deadWhileHeld.load()) << round;
+        EXPECT_EQ(1, deaths.load()) << round;
+    }
 }
 
 TEST(RefCountC, AssignmentMovesReferences) {
