@@ -1,10 +1,12 @@
 // Formatting a typical message (four arguments, one of them a StringC)
-// against snprintf into a std::string, and the parts of its cost.
+// against snprintf into a std::string, and the parts of its cost; then the
+// whole call and snprintf side by side in one run, with their ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
+#include "common/benchkit/PairedBench.h"
 #include "common/string/api/ArgListC.h"
 
 namespace {
@@ -84,5 +86,32 @@ void BM_BuildList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildList)->Iterations(c_messages);
+
+// Rounds of 100,000 messages each way, alternating.
+void BM_FormatVsSnprintf(benchmark::State& state) {
+    const int batch = 100000;
+    const StringC format("Copied %1$S to %2$s: %3$d files, %4$u bytes", StringC::CC_ASCII);
+    const StringC path(c_path, StringC::CC_ASCII);
+    const std::string pathBytes(c_path);
+    unsigned bytes = 1048576;
+    benchkit::runPaired(
+        state, 20, batch,
+        [&] {
+            for (int n = 0; n < batch; ++n) {
+                StringC out = StringC::format(format, ArgList << path << c_target << 42 << bytes++);
+                benchmark::DoNotOptimize(out);
+            }
+        },
+        [&] {
+            for (int n = 0; n < batch; ++n) {
+                std::string out(256, '\0');
+                const int len = snprintf(&out[0], out.size(), "Copied %s to %s: %d files, %u bytes",
+                                         pathBytes.c_str(), c_target, 42, bytes++);
+                out.resize(len > 0 ? static_cast<size_t>(len) : 0);
+                benchmark::DoNotOptimize(out);
+            }
+        });
+}
+BENCHMARK(BM_FormatVsSnprintf)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
