@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/netlib/BufferedStreamC.h"
@@ -119,6 +120,18 @@ sxoff_t parseLength(const char* text) {
     return v;
 }
 
+// The length a single-part Content-Range value ("bytes first-last/total")
+// announces; -1 when it announces none.
+sxoff_t rangeLength(const char* text) {
+    if (text == nullptr || strncasecmp(text, "bytes ", 6) != 0) return -1;
+    char* end = nullptr;
+    const unsigned long long first = strtoull(text + 6, &end, 10);
+    if (end == text + 6 || *end != '-' || end[1] < '0' || end[1] > '9') return -1;
+    const unsigned long long last = strtoull(end + 1, &end, 10);
+    if (last < first || last - first >= static_cast<unsigned long long>(INT64_MAX)) return -1;
+    return static_cast<sxoff_t>(last - first + 1);
+}
+
 bool holdsLineBreak(const char* value) { return strpbrk(value, "\r\n") != nullptr; }
 
 }  // namespace
@@ -180,6 +193,8 @@ void HTTPC::ClearResponse() {
     req_content_written = 0;
     partial_line.clear();
     header_lines = 0;
+    chunked_body = false;
+    chunks.Clear();
     strcpy(transparent, "TRUE");
     if (header_values != nullptr) {
         for (int i = 0; i < c_numHeaders; ++i) header_values[i].ClearValues();
@@ -443,6 +458,9 @@ BooleanT HTTPC::HeaderLine(const std::string& line) {
         }
     }
     if (found == 0) {
+        if (strncasecmp(text, "Transfer-Encoding:", 18) == 0 && strcasestr(text + 18, "chunked") != nullptr) {
+            chunked_body = true;
+        }
         if (TrcNetlib()) StreamRegistryC::TraceOutput("Unknown HTTP header %s\n", text);
         return true;
     }
@@ -476,6 +494,10 @@ BooleanT HTTPC::HeaderLine(const std::string& line) {
 void HTTPC::EndOfHeaders() {
     if (TrcNetlib()) StreamRegistryC::TraceOutput("END OF HEADER (%d)\n", response);
     content_read = 0;
+    // The chunks mark the end of a chunked body, whatever length it claims;
+    // a single range without a length ends where its Content-Range says.
+    if (chunked_body) content_length = -1;
+    if (response == 206 && content_length < 0 && !chunked_body) content_length = rangeLength(Header(H_ContentRange));
     if (response == 204 || response == 304) {
         content_length = 0;
         state = HttpIdle;
@@ -511,12 +533,36 @@ sxoff_t HTTPC::read(char* buf, sxoff_t n) {
         Notify(SN_Close, 0);
         return 0;
     }
+    if (chunked_body) return ReadChunked(buf, n);
     if (content_length >= 0 && n > content_length - content_read) n = content_length - content_read;
     const sxoff_t r = stream->read(buf, n);
     if (r > 0) content_read += r;
     // The peer closed before the announced length: a cut body is no body.
     if (r == 0 && content_length >= 0) Fail(c_errHttpEarlyClose);
     return r;
+}
+
+sxoff_t HTTPC::ReadChunked(char* buf, sxoff_t n) {
+    for (;;) {
+        const sxoff_t r = stream->read(buf, n);
+        // The peer closed before the last chunk: a cut body is no body.
+        if (r == 0) Fail(c_errHttpEarlyClose);
+        if (r <= 0) return r;
+        const sxoff_t data = static_cast<sxoff_t>(chunks.Decode(buf, static_cast<size_t>(r)));
+        if (chunks.Broken()) {
+            Fail(c_errHttpProtocol);
+            return -1;
+        }
+        content_read += data;
+        // From the last chunk on the body's length is known.
+        if (chunks.Ended()) content_length = content_read;
+        if (data > 0) return data;
+        if (chunks.Ended()) {
+            state = HttpIdle;
+            Notify(SN_Close, 0);
+            return 0;
+        }
+    }
 }
 
 BooleanT HTTPC::Readable() {
@@ -594,7 +640,7 @@ void HTTPC::Observe(EventStreamC*, StrNotifyT event, long value) {
         }
         // A body of unknown length ends at the close; any other unfinished
         // response is a failure, never a complete one.
-        if ((state == HttpData || state == HttpDiscard) && content_length < 0) {
+        if ((state == HttpData || state == HttpDiscard) && content_length < 0 && !chunked_body) {
             Notify(SN_Close, value);
             return;
         }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/netlib/ByteRangesI.h"
+#include "common/netlib/HTTPChunkedC.h"
 #include "common/netlib/HTTPHeaderC.h"
 #include "common/netlib/PersistC.h"
 
@@ -120,6 +121,11 @@ private:
     void ClearResponse();
     BooleanT AppendHeader(std::string& out, const char* name, const char* value);
 
+    // A chunked body: its data decoded from the raw bytes, its end known.
+    sxoff_t ReadChunked(char* buf, sxoff_t n);
+
     std::string partial_line;  // a header line not yet whole
     int header_lines;
+    bool chunked_body = false;  // Transfer-Encoding: chunked
+    HTTPChunkedC chunks;
 };

@@ -147,6 +147,7 @@ int URLProxyC::PollOrFd(StrNotifyT) {
     Notify(SN_Report, SR_AboutToRequest);
     const ErrorT before = error;
     error = 0;
+    status = 0;
     if (Open() == nullptr && error == 0) Error(before != 0 ? before : c_errNetUnsupported);
     return -2;
 }
@@ -202,7 +203,9 @@ void URLProxyC::Observe(EventStreamC*, StrNotifyT event, long value) {
         if (isRedirect(status) || isChallenge(status)) return;
         break;
     case SN_Error:
-        if (static_cast<ErrorT>(value) == c_errHttpEarlyClose && !retried) {
+        // Only a connection dropped before it answered is tried again: once
+        // data has gone to the watcher, a cut response is a failure.
+        if (static_cast<ErrorT>(value) == c_errHttpEarlyClose && !retried && status == 0) {
             retried = true;
             do_open = true;
             return;

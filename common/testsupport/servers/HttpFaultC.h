@@ -11,6 +11,11 @@
 //   /auth401/...     401 with WWW-Authenticate Basic, whatever the request
 //                    carries (a loop for a client that retries)
 //   /loop302/...     302 to its own path
+//   /cut/K           a body that ends early, then closes, K one of: "half"
+//                    (500 of 1000 announced bytes), "last" (999 of 1000),
+//                    "chunked" (one chunk of 500, no last chunk), "range"
+//                    (206 for bytes 0-999 without Content-Length, 500 sent)
+//   /chunked/...     200 with "chunked ok\n" in two chunks and the last one
 //   /badheader/K     a broken answer, K one of: "nocolon" (a header line
 //                    without a colon), "length" (Content-Length: abc),
 //                    "long" (a 70000-byte header line), "status" (a status
@@ -51,6 +56,12 @@ BAD = {
     "length": b"HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n",
     "long": b"HTTP/1.1 200 OK\r\nX-Long: " + b"x" * 70000 + b"\r\nContent-Length: 0\r\n\r\n",
     "status": b"HTTP/1.1 2OO OK\r\nContent-Length: 0\r\n\r\n",
+}
+CUT = {
+    "half": b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + b"c" * 500,
+    "last": b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + b"c" * 999,
+    "chunked": b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1f4\r\n" + b"c" * 500 + b"\r\n",
+    "range": b"HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-999/1000\r\n\r\n" + b"c" * 500,
 }
 
 
@@ -118,6 +129,13 @@ class Handler(BaseHTTPRequestHandler):
             self.send(b"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + b"x" * 10, True)
             if kind == "stallbody":
                 time.sleep(3600)
+        elif kind == "cut" and len(parts) > 2 and parts[2] in CUT:
+            self.record(200, 0)
+            self.send(CUT[parts[2]], True)
+        elif kind == "chunked":
+            self.record(200, self.read_body())
+            self.send(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      b"6;x=y\r\nchunke\r\n5\r\nd ok\n\r\n0\r\nX-Trailer: t\r\n\r\n")
         elif kind == "stall":
             self.record(0, 0)
             time.sleep(3600)

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "common/netlib/AuthDomainC.h"
 #include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/ByteRangesI.h"
+#include "common/netlib/HTTPC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
 #include "common/testsupport/LayoutCheck.h"
@@ -21,6 +24,7 @@
 #include "common/netlib/OpenSSLStreamC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/openssl/proxy/OpenSSLI.h"
+#include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/TestCaC.h"
 #include "common/testsupport/servers/VsftpdC.h"
@@ -193,6 +197,39 @@ TEST_F(DownloadSinkTest, HttpErrorsAreLoggedShownAndKeepTheOldFile) {
     }
     EXPECT_EQ(readFile(dest), "old");
     EXPECT_TRUE(logged("  Download failure: 404 Network error")) << log();
+}
+
+// The files of a folder, by name.
+std::vector<std::string> folderNames(const std::string& p_Dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(p_Dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A body that ends before its announced end is no file: the old file stays
+// and no temporary is left beside it. A whole chunked body arrives decoded.
+TEST_F(DownloadSinkTest, ABodyCutShortKeepsTheOldFile) {
+    testsupport::HttpFaultC fault;
+    ASSERT_TRUE(fault.Start()) << fault.Log();
+    const std::string folder = m_dir.file("cut");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const std::string dest = folder + "/keep.bin";
+    for (const char* kind : {"half", "last", "chunked", "range"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(writeFile(dest, "old"));
+        m_inform.m_reports.clear();
+        EXPECT_EQ(download(fault.Url(std::string("/cut/") + kind), dest), c_errHttpEarlyClose);
+        EXPECT_FALSE(m_success);
+        EXPECT_EQ(readFile(dest), "old");
+        EXPECT_EQ(folderNames(folder), std::vector<std::string>{"keep.bin"});
+    }
+    EXPECT_EQ(download(fault.Url("/chunked/x"), dest), 0);
+    EXPECT_TRUE(m_success);
+    EXPECT_EQ(readFile(dest), "chunked ok\n");
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"keep.bin"});
 }
 
 TEST_F(DownloadSinkTest, ReportErrorPicksTheMessageOfEachKind) {

@@ -1,0 +1,74 @@
+#include "common/netlib/HTTPChunkedC.h"
+
+#include <cstring>
+
+namespace {
+
+int hexValue(char p_Byte) {
+    if (p_Byte >= '0' && p_Byte <= '9') return p_Byte - '0';
+    if (p_Byte >= 'a' && p_Byte <= 'f') return p_Byte - 'a' + 10;
+    if (p_Byte >= 'A' && p_Byte <= 'F') return p_Byte - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void HTTPChunkedC::SizeByte(char p_Byte) {
+    const int digit = hexValue(p_Byte);
+    if (m_state == c_size && digit >= 0) {
+        // A size beyond 64 bits is no size.
+        if (m_left >> 60 != 0) m_state = c_broken;
+        m_left = m_left << 4 | static_cast<uint64_t>(digit);
+        ++m_digits;
+        return;
+    }
+    if (m_digits == 0) {
+        m_state = c_broken;
+    } else if (p_Byte == '\n') {
+        m_state = m_left == 0 ? c_trailerStart : c_data;
+    } else if (p_Byte == '\r') {
+        m_state = c_sizeEnd;
+    } else if (m_state == c_sizeEnd) {
+        m_state = c_broken;
+    } else if (p_Byte == ';' || p_Byte == ' ' || p_Byte == '\t' || m_state == c_extension) {
+        m_state = c_extension;
+    } else {
+        m_state = c_broken;
+    }
+}
+
+HTTPChunkedC::StateT HTTPChunkedC::NextSize() {
+    m_digits = 0;
+    m_left = 0;
+    return c_size;
+}
+
+size_t HTTPChunkedC::Decode(char* p_Buf, size_t p_Len) {
+    size_t out = 0;
+    size_t at = 0;
+    while (at < p_Len && m_state != c_end && m_state != c_broken) {
+        const char byte = p_Buf[at];
+        switch (m_state) {
+        case c_data: {
+            size_t n = p_Len - at;
+            if (n > m_left) n = static_cast<size_t>(m_left);
+            memmove(p_Buf + out, p_Buf + at, n);
+            out += n;
+            at += n;
+            m_left -= n;
+            if (m_left == 0) m_state = c_dataCR;
+            continue;
+        }
+        case c_dataCR: m_state = byte == '\r' ? c_dataLF : byte == '\n' ? NextSize() : c_broken; break;
+        case c_dataLF: m_state = byte == '\n' ? NextSize() : c_broken; break;
+        case c_trailerStart: m_state = byte == '\n' ? c_end : byte == '\r' ? c_trailerEnd : c_trailer; break;
+        case c_trailerEnd: m_state = byte == '\n' ? c_end : c_broken; break;
+        case c_trailer:
+            if (byte == '\n') m_state = c_trailerStart;
+            break;
+        default: SizeByte(byte); break;
+        }
+        ++at;
+    }
+    return out;
+}
