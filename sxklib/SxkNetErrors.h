@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 
 constexpr ErrorT c_errSxkUnsupported = 0xE0690028;    // lister operation not offered
 constexpr ErrorT c_errSxkProtocol = 0xE0690096;       // network protocol not supported
@@ -15,6 +16,11 @@ constexpr ErrorT c_errSxkCancelled = 0xE069009D;      // the status callback sai
 constexpr ErrorT c_errSxkRemove = 0xE069009E;         // remote removal failed
 constexpr ErrorT c_errSxkRename = 0xE069009F;         // rename failed (no message text)
 constexpr ErrorT c_errSxkDiskSpace = 0xE06900A2;      // not enough space
+
+// The default records of the codes above that have a message.
+extern const MessageTableC c_sxkNetMessages;
+// The record of a code of a directory of its own (sxk_NetUnknownError).
+extern const char c_sxkNetUnknownRecord[];
 
 // Records code (one of the above) with its text, severity e; returns code.
 ErrorT sxk_NetError(ErrorT code);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 #include "common/string/api/StringC.h"
 
 constexpr ErrorT c_errStreamLength = 0xE0CB0005;  // "Cannot obtain length of stream"
@@ -14,8 +15,8 @@ constexpr ErrorT c_errStreamNoResize = 0xE0CB000B;
 constexpr ErrorT c_errOpenFile = 0xE0CB0010;  // %1$S: the file name
 constexpr ErrorT c_errStreamWrite = 0xE0CB0015;
 
-// The default text record of one of the codes above; null for another code.
-const char* FileErrorText(ErrorT code);
+// The default records of the codes above.
+extern const MessageTableC c_fileMessages;
 
 // Records code with its text and returns it.
 ErrorT FileError(ErrorT code);

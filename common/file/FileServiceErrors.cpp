@@ -5,52 +5,34 @@
 
 namespace {
 
-struct MessageT {
-    ErrorT m_code;
-    const char* m_text;  // style, severity and problem separated by 0x01
-};
-
-#define FSV_ERROR_TEXT(text) \
-    "\x01\x01"               \
-    "e\x01" text
-
 const MessageT c_messages[] = {
-    {c_errCreateDir, FSV_ERROR_TEXT("Cannot create directory '%1$S'")},
-    {c_errChangeDir, FSV_ERROR_TEXT("Cannot change to directory '%1$S'")},
-    {c_errGetHidden, FSV_ERROR_TEXT("Cannot get hidden state of file '%1$S'")},
-    {c_errSetHidden, FSV_ERROR_TEXT("Cannot set hidden state of file '%1$S'")},
-    {c_errGetSystem, FSV_ERROR_TEXT("Cannot get system state of file '%1$S'")},
+    {c_errCreateDir, MESSAGE_RECORD("e", "Cannot create directory '%1$S'")},
+    {c_errChangeDir, MESSAGE_RECORD("e", "Cannot change to directory '%1$S'")},
+    {c_errGetHidden, MESSAGE_RECORD("e", "Cannot get hidden state of file '%1$S'")},
+    {c_errSetHidden, MESSAGE_RECORD("e", "Cannot set hidden state of file '%1$S'")},
+    {c_errGetSystem, MESSAGE_RECORD("e", "Cannot get system state of file '%1$S'")},
     {c_errCopyOpenSource,
-     FSV_ERROR_TEXT("Failed to open the source file when copying file '%1$S' to '%2$S'")},
+     MESSAGE_RECORD("e", "Failed to open the source file when copying file '%1$S' to '%2$S'")},
     {c_errCopyOpenDest,
-     FSV_ERROR_TEXT("Failed to open the destination file when copying file '%1$S' to '%2$S'")},
+     MESSAGE_RECORD("e", "Failed to open the destination file when copying file '%1$S' to '%2$S'")},
     {c_errCopyRead,
-     FSV_ERROR_TEXT("Failed to read the source file when copying file '%1$S' to '%2$S'")},
+     MESSAGE_RECORD("e", "Failed to read the source file when copying file '%1$S' to '%2$S'")},
     {c_errCopyWrite,
-     FSV_ERROR_TEXT("Failed to write to the destination file when copying file '%1$S' to '%2$S'")},
-    {c_errCopyCancelled, FSV_ERROR_TEXT("Copying file '%1$S' to '%2$S' was cancelled")},
-    {c_errTextRead, FSV_ERROR_TEXT("Failed to read text from a stream")},
+     MESSAGE_RECORD("e", "Failed to write to the destination file when copying file '%1$S' to '%2$S'")},
+    {c_errCopyCancelled, MESSAGE_RECORD("e", "Copying file '%1$S' to '%2$S' was cancelled")},
+    {c_errTextRead, MESSAGE_RECORD("e", "Failed to read text from a stream")},
 };
-
-#undef FSV_ERROR_TEXT
-
-const char* textOf(ErrorT code) {
-    for (const MessageT& m : c_messages) {
-        if (m.m_code == code) {
-            return m.m_text;
-        }
-    }
-    return nullptr;
-}
 
 }  // namespace
 
-ErrorT FileServiceError(ErrorT code) { return Error(code, textOf(code)); }
+const MessageTableC c_fileServiceMessages(c_messages);
+
+ErrorT FileServiceError(ErrorT code) { return Error(code, c_fileServiceMessages.Record(code)); }
 
 ErrorT FileServiceError(ErrorT code, const FileNameC& name) {
-    return Error(code, textOf(code), ArgListC(name.getPath()));
+    return Error(code, c_fileServiceMessages.Record(code), ArgListC(name.getPath()));
 }
 
 ErrorT FileServiceError(ErrorT code, const FileNameC& from, const FileNameC& to) {
-    return Error(code, textOf(code), ArgListC(from.getPath()) << to.getPath());
+    return Error(code, c_fileServiceMessages.Record(code), ArgListC(from.getPath()) << to.getPath());
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 #include "common/string/api/StringC.h"
 
 class FileNameC;
@@ -21,6 +22,9 @@ constexpr ErrorT c_errCopyWrite = 0xE0CB0019;       // %1$S from, %2$S to
 constexpr ErrorT c_errTextEnd = 0xE0CB001A;         // returned only: no more text
 constexpr ErrorT c_errCopyCancelled = 0xE0CB001B;   // %1$S from, %2$S to
 constexpr ErrorT c_errTextRead = 0xE0CB001C;        // the source of a text reader failed
+
+// The default records of the codes above that have a message.
+extern const MessageTableC c_fileServiceMessages;
 
 // Records code with its text, formatted with the full texts of the names
 // given, and returns it.

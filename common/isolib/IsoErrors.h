@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/comlib/JexTypes.h"
+#include "common/error/api/MessageTableC.h"
 #include "common/string/api/ArgListC.h"
 
 constexpr uint32_t c_errIsoTimeToString = 0xE0D70064u;
@@ -19,6 +20,9 @@ constexpr uint32_t c_errIsoDateNotNumeric = 0xE0D700CAu;
 constexpr uint32_t c_errIsoDateInvalid = 0xE0D700CBu;
 constexpr uint32_t c_errIsoDateNumeric = 0xE0D700CCu;
 constexpr uint32_t c_errIsoNoTimeSeparator = 0xE0D7012Cu;
+
+// The default records of the codes above.
+extern const MessageTableC c_isoMessages;
 
 // Records code (one of the above) with its default text and arguments in the
 // calling thread's error buffer; returns it as a JexResultT.

@@ -4,34 +4,28 @@
 
 namespace {
 
-struct RegMessageT {
-    ErrorT m_code;
-    const char* m_text;  // 0x01, style, 0x01, severity, 0x01, problem
-};
-
-const RegMessageT c_messages[] = {
-    {c_regErrInvalidKey, "\001\001e\001Invalid key specified"},
-    {c_regErrOpenKey, "\001\001e\001Failed to open key"},
-    {c_regErrCloseKey, "\001\001e\001Failed to close key"},
-    {c_regErrDeleteKey, "\001\001e\001Failed to delete key"},
-    {c_regErrKeyNotEmpty, "\001\001e\001Can not delete non-empty key"},
-    {c_regErrDeleteValue, "\001\001e\001Failed to delete value"},
-    {c_regErrReadValue, "\001\001e\001Failed to read value"},
-    {c_regErrWriteValue, "\001\001e\001Failed to write value"},
-    {c_regErrValueType, "\001\001e\001Value type is different to expected type"},
-    {c_regErrQueryValue, "\001\001e\001Failed to query registry value"},
-    {c_regErrEnumerate, "\001\001e\001Failed to enumerate registry key"},
-    {c_regErrUnavailable, "\001\001e\001The registry is unavailable"},
+const MessageT c_messages[] = {
+    {c_regErrInvalidKey, MESSAGE_RECORD("e", "Invalid key specified")},
+    {c_regErrOpenKey, MESSAGE_RECORD("e", "Failed to open key")},
+    {c_regErrCloseKey, MESSAGE_RECORD("e", "Failed to close key")},
+    {c_regErrDeleteKey, MESSAGE_RECORD("e", "Failed to delete key")},
+    {c_regErrKeyNotEmpty, MESSAGE_RECORD("e", "Can not delete non-empty key")},
+    {c_regErrDeleteValue, MESSAGE_RECORD("e", "Failed to delete value")},
+    {c_regErrReadValue, MESSAGE_RECORD("e", "Failed to read value")},
+    {c_regErrWriteValue, MESSAGE_RECORD("e", "Failed to write value")},
+    {c_regErrValueType, MESSAGE_RECORD("e", "Value type is different to expected type")},
+    {c_regErrQueryValue, MESSAGE_RECORD("e", "Failed to query registry value")},
+    {c_regErrEnumerate, MESSAGE_RECORD("e", "Failed to enumerate registry key")},
+    {c_regErrUnavailable, MESSAGE_RECORD("e", "The registry is unavailable")},
 };
 
 }  // namespace
 
+const MessageTableC c_regMessages(c_messages);
+
 StringC RegDefaultText(ErrorT code) {
-    const ErrorT low = code & 0xFFFFFFFF;
-    for (const RegMessageT& m : c_messages) {
-        if (m.m_code == low) return StringC(m.m_text, StringC::CC_ASCII);
-    }
-    return StringC();
+    const char* record = c_regMessages.Record(code & 0xFFFFFFFF);
+    return record != nullptr ? StringC(record, StringC::CC_ASCII) : StringC();
 }
 
 StringC GetWindowsErrorMsg(long code) { return getL10NMessage(code, nullptr); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 #include "common/string/api/BasicTypes.h"
 #include "common/string/api/StringC.h"
 
@@ -19,6 +20,9 @@ constexpr ErrorT c_regErrValueType = 0xE0A6000D;      // stored type differs fro
 constexpr ErrorT c_regErrQueryValue = 0xE0A6000E;     // type query, ExistsValue
 constexpr ErrorT c_regErrEnumerate = 0xE0A60010;      // GetAllKeys, GetAllValues
 constexpr ErrorT c_regErrUnavailable = 0xE0A60011;    // the store could not be reached
+
+// The default records of the codes above.
+extern const MessageTableC c_regMessages;
 
 // The default message record of a code above (severity 'e'); the empty
 // text for any other code.

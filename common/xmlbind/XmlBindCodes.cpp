@@ -2,31 +2,19 @@
 
 namespace {
 
-struct XmlMessageT {
-    ErrorT m_code;
-    const char* m_text;  // 0x01, style, 0x01, severity, 0x01, problem
-};
-
-const XmlMessageT c_messages[] = {
-    {c_errXmlNoOpenElement, "\001\001e\001End tag without an open element"},
-    {c_errXmlAttrOnText, "\001\001e\001Attributes are not allowed on a text-only element"},
-    {c_errXmlChildOnLeaf, "\001\001e\001Child elements are not allowed in this element"},
-    {c_errXmlTextNotAllowed, "\001\001e\001Text is not allowed in this element"},
-    {c_errXmlNoSuchAttr, "\001\001e\001No such attribute"},
-    {c_errXmlEntityRef, "\001\001e\001Entity references cannot be kept in this element"},
-    {c_errXmlBadName, "\001\001e\001'%1$S' is not a valid XML name"},
-    {c_errXmlBadPublicId, "\001\001e\001'%1$S' is not a valid public identifier"},
-    {c_errXmlBadSystemId, "\001\001e\001'%1$S' is not a valid system identifier"},
-    {c_errXmlTooDeep, "\001\001e\001XML elements are nested too deeply"},
+const MessageT c_messages[] = {
+    {c_errXmlNoOpenElement, MESSAGE_RECORD("e", "End tag without an open element")},
+    {c_errXmlAttrOnText, MESSAGE_RECORD("e", "Attributes are not allowed on a text-only element")},
+    {c_errXmlChildOnLeaf, MESSAGE_RECORD("e", "Child elements are not allowed in this element")},
+    {c_errXmlTextNotAllowed, MESSAGE_RECORD("e", "Text is not allowed in this element")},
+    {c_errXmlNoSuchAttr, MESSAGE_RECORD("e", "No such attribute")},
+    {c_errXmlEntityRef, MESSAGE_RECORD("e", "Entity references cannot be kept in this element")},
+    {c_errXmlBadName, MESSAGE_RECORD("e", "'%1$S' is not a valid XML name")},
+    {c_errXmlBadPublicId, MESSAGE_RECORD("e", "'%1$S' is not a valid public identifier")},
+    {c_errXmlBadSystemId, MESSAGE_RECORD("e", "'%1$S' is not a valid system identifier")},
+    {c_errXmlTooDeep, MESSAGE_RECORD("e", "XML elements are nested too deeply")},
 };
 
 }  // namespace
 
-const char* XmlBindErrorText(ErrorT code) {
-    for (const XmlMessageT& m : c_messages) {
-        if (m.m_code == code) {
-            return m.m_text;
-        }
-    }
-    return nullptr;
-}
+const MessageTableC c_xmlBindMessages(c_messages);

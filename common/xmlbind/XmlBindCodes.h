@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 
 constexpr ErrorT c_errXmlNoOpenElement = 0xE0CC0004;   // end tag with no open element
 constexpr ErrorT c_errXmlAttrOnText = 0xE0CC0005;      // attribute on a text-only node
@@ -17,5 +18,5 @@ constexpr ErrorT c_errXmlTooDeep = 0xE0CC000D;         // elements nested too de
 // Deepest element nesting the binder reads and the writer writes.
 constexpr int c_xmlMaxDepth = 1024;
 
-// The default text record of one of the codes above; null for another code.
-const char* XmlBindErrorText(ErrorT code);
+// The default records of the codes above.
+extern const MessageTableC c_xmlBindMessages;

@@ -121,7 +121,7 @@ void XmlBinderC::StartElement(StringC name, StringC* names, StringC* values, int
         flushText();
     }
     if (nodeStack.size() >= static_cast<size_t>(c_xmlMaxDepth)) {
-        fail(Error(c_errXmlTooDeep, XmlBindErrorText(c_errXmlTooDeep)));
+        fail(Error(c_errXmlTooDeep, c_xmlBindMessages.Record(c_errXmlTooDeep)));
         return;
     }
     XmlNodeI* node = nullptr;

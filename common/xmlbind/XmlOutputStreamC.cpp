@@ -88,7 +88,7 @@ void XmlOutputStreamC::put(const char* bytes, size_t n) {
 
 void XmlOutputStreamC::refuse(ErrorT code, const StringC& text) {
     if (error == 0) {
-        error = Error(code, XmlBindErrorText(code), ArgListC(text));
+        error = Error(code, c_xmlBindMessages.Record(code), ArgListC(text));
     }
 }
 
@@ -205,7 +205,7 @@ ErrorT XmlOutputStreamC::saveObject(XmlNodeI* node) {
 
 ErrorT XmlOutputStreamC::startObject(StringC tag) {
     if (depth >= c_xmlMaxDepth && error == 0) {
-        error = Error(c_errXmlTooDeep, XmlBindErrorText(c_errXmlTooDeep));
+        error = Error(c_errXmlTooDeep, c_xmlBindMessages.Record(c_errXmlTooDeep));
     }
     PiecesT out(*this);
     if (in_tag) {

@@ -7,14 +7,16 @@
 #include "Packaging/pkglib/PkgErrors.h"
 #include "common/cmnlib/task/PrefsMessages.h"
 #include "common/file/FileErrors.h"
+#include "common/file/FileServiceErrors.h"
+#include "common/isolib/IsoErrors.h"
 #include "common/reglib/RegErrorC.h"
-#include "common/testsupport/StringText.h"
 #include "common/xmlbind/XmlBindCodes.h"
 #include "lkilib/lki_RetrieverTexts.h"
 #include "lodlib/lod_Messages.h"
 #include "msgcheck/tests/MessageRows.h"
 #include "ngilib/ngi_Messages.h"
 #include "seclib/sec_Errors.h"
+#include "sxklib/SxkNetErrors.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkSoftwareMessages.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
@@ -35,21 +37,10 @@ RowsT walked(const RowsT&) {
     return rows;
 }
 
-// The rows of a library that is asked code by code (the fixture's codes).
-template <const char* (*Lookup)(ErrorT)>
-RowsT asked(const RowsT& fixture) {
-    RowsT rows;
-    for (const RowT& f : fixture) {
-        const char* record = Lookup(static_cast<ErrorT>(f.m_code));
-        rows.push_back(record != nullptr ? recordRow(f.m_code, record) : RowT{f.m_code, '?', ""});
-    }
+RowsT sxkRows(const RowsT& fixture) {
+    RowsT rows = walked<c_sxkNetMessages>(fixture);
+    rows.push_back(recordRow(0, c_sxkNetUnknownRecord));
     return rows;
-}
-
-std::string g_regText;
-const char* regRecord(ErrorT code) {
-    g_regText = testsupport::str(RegDefaultText(code));
-    return g_regText.c_str();
 }
 
 RowsT lodRows(const RowsT&) {
@@ -372,16 +363,19 @@ const LibraryT c_libraries[] = {
     {"weblib", &walked<c_webMessages>},
     {"xmllib", &xmlRows},
     {"xmllib.plain", &xmlPlainRows},
-    {"reglib", &asked<regRecord>},
-    {"file", &asked<FileErrorText>},
-    {"task.prefs", &asked<PrefsText>},
+    {"reglib", &walked<c_regMessages>},
+    {"file", &walked<c_fileMessages>},
+    {"file.service", &walked<c_fileServiceMessages>},
+    {"task.prefs", &walked<c_prefsMessages>},
+    {"isolib", &walked<c_isoMessages>},
+    {"sxklib", &sxkRows},
     {"lodlib", &lodRows},
     {"trklib.tracker", &trackerRows},
     {"trklib.software", &softwareRows},
     {"trklib.preferences", &trkPreferenceRows},
     {"lkilib", &lkiRows},
     {"upllib", &uplRows},
-    {"xmlbind", &asked<XmlBindErrorText>},
+    {"xmlbind", &walked<c_xmlBindMessages>},
     {"seclib", &secRows},
     {"ngilib", &ngiRows},
 };

@@ -53,25 +53,25 @@ NPrefsC::NPrefsC(const char* path, NPrefsC** owner)
     if (owner != nullptr) *owner = this;
     prefs_debug = StrDup(getenv("VYRPREFSDEBUG"));
     if (!s_firstChainMade.exchange(true) && prefs_debug != nullptr) {
-        PrefsDebug(c_prefsTitle, PrefsText(c_prefsTitle));
-        PrefsDebug(c_prefsDefaultDirs, PrefsText(c_prefsDefaultDirs), c_defaultDirectories);
-        PrefsDebug(c_prefsDefaultFiles, PrefsText(c_prefsDefaultFiles), c_defaultFiles);
-        PrefsDebug(c_prefsPrefix, PrefsText(c_prefsPrefix));
-        PrefsDebug(c_prefsSuffixNote, PrefsText(c_prefsSuffixNote), c_prefsFileSuffix);
-        PrefsDebug(c_prefsSeeHelp, PrefsText(c_prefsSeeHelp));
+        PrefsDebug(c_prefsTitle, c_prefsMessages.Record(c_prefsTitle));
+        PrefsDebug(c_prefsDefaultDirs, c_prefsMessages.Record(c_prefsDefaultDirs), c_defaultDirectories);
+        PrefsDebug(c_prefsDefaultFiles, c_prefsMessages.Record(c_prefsDefaultFiles), c_defaultFiles);
+        PrefsDebug(c_prefsPrefix, c_prefsMessages.Record(c_prefsPrefix));
+        PrefsDebug(c_prefsSuffixNote, c_prefsMessages.Record(c_prefsSuffixNote), c_prefsFileSuffix);
+        PrefsDebug(c_prefsSeeHelp, c_prefsMessages.Record(c_prefsSeeHelp));
         PrintErrorBuffer();
     }
-    PrefsDebug(c_prefsTitle, PrefsText(c_prefsTitle));
+    PrefsDebug(c_prefsTitle, c_prefsMessages.Record(c_prefsTitle));
     BooleanT done = false;
     if (path != nullptr && *path != '\0') {
-        PrefsDebug(c_prefsSearchPath, PrefsText(c_prefsSearchPath), path);
+        PrefsDebug(c_prefsSearchPath, c_prefsMessages.Record(c_prefsSearchPath), path);
         done = OpenPrefsInPath(path, files, nullptr);
     }
     if (!done) {
-        PrefsDebug(c_prefsDefaultPath, PrefsText(c_prefsDefaultPath), c_defaultSearchPath);
+        PrefsDebug(c_prefsDefaultPath, c_prefsMessages.Record(c_prefsDefaultPath), c_defaultSearchPath);
         OpenPrefsInPath(c_defaultSearchPath, files, nullptr);
     }
-    PrefsDebug(c_prefsEnd, PrefsText(c_prefsEnd));
+    PrefsDebug(c_prefsEnd, c_prefsMessages.Record(c_prefsEnd));
     if (prefs_debug != nullptr) PrintErrorBuffer();
 }
 
@@ -124,12 +124,12 @@ const char* NPrefsC::lookUp(const char* section, const char* key) {
     }
     if (DebugsKey(key)) {
         if (value != nullptr) {
-            PrefsDebug(c_prefsValueFound, PrefsText(c_prefsValueFound), ShownPrefValue(key, value),
+            PrefsDebug(c_prefsValueFound, c_prefsMessages.Record(c_prefsValueFound), ShownPrefValue(key, value),
                        key, where);
         } else if (*key != '\0') {
-            PrefsDebug(c_prefsNoValue, PrefsText(c_prefsNoValue), key);
+            PrefsDebug(c_prefsNoValue, c_prefsMessages.Record(c_prefsNoValue), key);
         } else {
-            PrefsDebug(c_prefsNoSection, PrefsText(c_prefsNoSection),
+            PrefsDebug(c_prefsNoSection, c_prefsMessages.Record(c_prefsNoSection),
                        section != nullptr ? section : "");
         }
     }
@@ -150,7 +150,7 @@ BooleanT NPrefsC::SetString(const char* section, const char* key, const char* va
         PrefsError(c_prefsCannotSet, key != nullptr ? key : "", section != nullptr ? section : "");
     } else {
         if (DebugsKey(key)) {
-            PrefsDebug(c_prefsValueSet, PrefsText(c_prefsValueSet), key,
+            PrefsDebug(c_prefsValueSet, c_prefsMessages.Record(c_prefsValueSet), key,
                        ShownPrefValue(key, value != nullptr ? value : ""));
         }
         done = prefs_list->SetAttr(section, key, value, true);
@@ -222,7 +222,7 @@ const char* NPrefsC::GetStringForPrefs(const char* name, PrefsC** found_in, Pref
             return value;
         }
     }
-    if (DebugsKey(name)) PrefsDebug(c_prefsNoValue, PrefsText(c_prefsNoValue), name);
+    if (DebugsKey(name)) PrefsDebug(c_prefsNoValue, c_prefsMessages.Record(c_prefsNoValue), name);
     *found_in = nullptr;
     *next = nullptr;
     return nullptr;

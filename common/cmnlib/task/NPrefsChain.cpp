@@ -30,7 +30,7 @@ bool endsWith(const std::string& text, const char* tail) {
 
 BooleanT NPrefsC::openCandidate(const char* file, SearchPathC& files, BooleanT& stopped) {
     if (stopped) {
-        PrefsDebug(c_prefsIgnored, PrefsText(c_prefsIgnored), file);
+        PrefsDebug(c_prefsIgnored, c_prefsMessages.Record(c_prefsIgnored), file);
     } else {
         stopped = OpenPrefsFile(file, c_prefsFileSuffix, files);
     }
@@ -95,7 +95,7 @@ BooleanT NPrefsC::OpenPrefsFile(const char* name, const char* suffix, SearchPath
     if (!(path.size() > strlen(suffix) && endsWith(path, suffix))) path += suffix;
     // A file found earlier in this search is no new match: none is chained twice.
     if (!files.FindMatch(path.c_str(), nullptr, suffix, SP_KEEP | SP_FIRST | 1)) {
-        PrefsDebug(c_prefsNotFound, PrefsText(c_prefsNotFound), path.c_str());
+        PrefsDebug(c_prefsNotFound, c_prefsMessages.Record(c_prefsNotFound), path.c_str());
         if (prefs_list == nullptr) {
             // The head that a later Save creates.
             replaceSaveFile(path.c_str());
@@ -106,18 +106,18 @@ BooleanT NPrefsC::OpenPrefsFile(const char* name, const char* suffix, SearchPath
     const char* found = files.GetMatch(files.Count() - 1);
     delete[] filename_p;
     filename_p = StrDup(found);
-    PrefsDebug(c_prefsFound, PrefsText(c_prefsFound), found);
+    PrefsDebug(c_prefsFound, c_prefsMessages.Record(c_prefsFound), found);
     PrefsC* file = new PrefsC;
     if (!file->Load(found, false, false)) {
-        PrefsDebug(c_prefsLoadFailed, PrefsText(c_prefsLoadFailed), found);
+        PrefsDebug(c_prefsLoadFailed, c_prefsMessages.Record(c_prefsLoadFailed), found);
         delete file;
         return true;
     }
     appendFile(file);
     const char* redirect = file->GetAttr("Environment", c_prefsPathVariable, nullptr);
     if (redirect == nullptr) return false;
-    PrefsDebug(c_prefsVariable, PrefsText(c_prefsVariable), "  ", c_prefsPathVariable, redirect);
+    PrefsDebug(c_prefsVariable, c_prefsMessages.Record(c_prefsVariable), "  ", c_prefsPathVariable, redirect);
     if (*redirect != '\0' && !OpenPrefsInPath(redirect, files, file)) return false;
-    PrefsDebug(c_prefsStopped, PrefsText(c_prefsStopped), redirect);
+    PrefsDebug(c_prefsStopped, c_prefsMessages.Record(c_prefsStopped), redirect);
     return true;
 }

@@ -11,53 +11,43 @@
 
 namespace {
 
-struct PrefsMessageT {
-    ErrorT m_code;
-    const char* m_text;  // 0x01, style, 0x01, severity, 0x01, problem
-};
-
-const PrefsMessageT c_messages[] = {
+const MessageT c_messages[] = {
     {c_prefsEnumRange,
-     "\001\001e\001Attempt to set preference enum \"%1$s\" in section \"%2$s\" of file \"%3$s\" "
-     "to value %4$d not in enum range 0 .. %5$hd"},
+     MESSAGE_RECORD("e", "Attempt to set preference enum \"%1$s\" in section \"%2$s\" of file \"%3$s\" "
+     "to value %4$d not in enum range 0 .. %5$hd")},
     {c_prefsMaskBits,
-     "\001\001e\001More mask bits than tags in preference mask %1$s in section %2$s of file %3$s"},
-    {c_prefsTitle, "\001\001i\001Preferences Diagnostics\n======================="},
-    {c_prefsSearchPath, "\001\001i\001Using search path: \"%1$s\""},
-    {c_prefsDefaultPath, "\001\001i\001Using default search path: \"%1$s\""},
-    {c_prefsNotFound, "\001\001i\001File \"%1$s\" not found, continuing search"},
-    {c_prefsIgnored, "\001\001i\001File \"%1$s\" ignored (search already stopped)"},
-    {c_prefsFound, "\001\001i\001File \"%1$s\" found, continuing search"},
-    {c_prefsVariable, "\001\001i\001%1$s%2$s = %3$s"},
-    {c_prefsStopped, "\001\001i\001Search stopped in \"%1$s\""},
-    {c_prefsNoExpand, "\001\001e\001Cannot expand variable \"%%%1$s\", ignoring \"%2$s\""},
-    {c_prefsEnd, "\001\001i\001End of search."},
-    {c_prefsLoadFailed, "\001\001e\001Unknown error occured while opening \"%1$s\""},
-    {c_prefsCannotSet, "\001\001e\001Cannot set key \"%1$s\" of section \"%2$s\""},
-    {c_prefsValueFound, "\001\001i\001Value \"%1$s\" for variable \"%2$s\" found in \"%3$s\""},
-    {c_prefsValueSet, "\001\001i\001Variable \"%1$s\" set to \"%2$s\""},
-    {c_prefsNoValue, "\001\001i\001No value found for preference variable \"%1$s\""},
-    {c_prefsNoSection, "\001\001i\001No value found for preference section \"%1$s\""},
-    {c_prefsDefaultDirs, "\001\001i\001Default dirs (for files in search path): \"%1$s\""},
-    {c_prefsDefaultFiles, "\001\001i\001Default files (for dirs in search path): \"%1$s\""},
-    {c_prefsPrefix, "\001\001i\001File prefix (added in home directory): \".\""},
-    {c_prefsSuffixNote, "\001\001i\001File suffix (added if not present): \"%1$s\""},
-    {c_prefsSeeHelp, "\001\001i\001See the online help for %% substitution details"},
+     MESSAGE_RECORD("e", "More mask bits than tags in preference mask %1$s in section %2$s of file %3$s")},
+    {c_prefsTitle, MESSAGE_RECORD("i", "Preferences Diagnostics\n=======================")},
+    {c_prefsSearchPath, MESSAGE_RECORD("i", "Using search path: \"%1$s\"")},
+    {c_prefsDefaultPath, MESSAGE_RECORD("i", "Using default search path: \"%1$s\"")},
+    {c_prefsNotFound, MESSAGE_RECORD("i", "File \"%1$s\" not found, continuing search")},
+    {c_prefsIgnored, MESSAGE_RECORD("i", "File \"%1$s\" ignored (search already stopped)")},
+    {c_prefsFound, MESSAGE_RECORD("i", "File \"%1$s\" found, continuing search")},
+    {c_prefsVariable, MESSAGE_RECORD("i", "%1$s%2$s = %3$s")},
+    {c_prefsStopped, MESSAGE_RECORD("i", "Search stopped in \"%1$s\"")},
+    {c_prefsNoExpand, MESSAGE_RECORD("e", "Cannot expand variable \"%%%1$s\", ignoring \"%2$s\"")},
+    {c_prefsEnd, MESSAGE_RECORD("i", "End of search.")},
+    {c_prefsLoadFailed, MESSAGE_RECORD("e", "Unknown error occured while opening \"%1$s\"")},
+    {c_prefsCannotSet, MESSAGE_RECORD("e", "Cannot set key \"%1$s\" of section \"%2$s\"")},
+    {c_prefsValueFound, MESSAGE_RECORD("i", "Value \"%1$s\" for variable \"%2$s\" found in \"%3$s\"")},
+    {c_prefsValueSet, MESSAGE_RECORD("i", "Variable \"%1$s\" set to \"%2$s\"")},
+    {c_prefsNoValue, MESSAGE_RECORD("i", "No value found for preference variable \"%1$s\"")},
+    {c_prefsNoSection, MESSAGE_RECORD("i", "No value found for preference section \"%1$s\"")},
+    {c_prefsDefaultDirs, MESSAGE_RECORD("i", "Default dirs (for files in search path): \"%1$s\"")},
+    {c_prefsDefaultFiles, MESSAGE_RECORD("i", "Default files (for dirs in search path): \"%1$s\"")},
+    {c_prefsPrefix, MESSAGE_RECORD("i", "File prefix (added in home directory): \".\"")},
+    {c_prefsSuffixNote, MESSAGE_RECORD("i", "File suffix (added if not present): \"%1$s\"")},
+    {c_prefsSeeHelp, MESSAGE_RECORD("i", "See the online help for %% substitution details")},
 };
 
 }  // namespace
 
-const char* PrefsText(ErrorT code) {
-    for (const PrefsMessageT& m : c_messages) {
-        if (m.m_code == code) return m.m_text;
-    }
-    return nullptr;
-}
+const MessageTableC c_prefsMessages(c_messages);
 
 ErrorT PrefsError(ErrorT code, ...) {
     va_list ap;
     va_start(ap, code);
-    ErrorVA(code, PrefsText(code), ap);
+    ErrorVA(code, c_prefsMessages.Record(code), ap);
     va_end(ap);
     return code;
 }

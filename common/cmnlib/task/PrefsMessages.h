@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 
 constexpr ErrorT c_prefsEnumRange = 0xE0110003;  // key, section, file, value, count
 constexpr ErrorT c_prefsMaskBits = 0xE0110004;   // key, section, file
@@ -27,8 +28,8 @@ constexpr ErrorT c_prefsPrefix = 0xE011001D;
 constexpr ErrorT c_prefsSuffixNote = 0xE011001E;  // suffix
 constexpr ErrorT c_prefsSeeHelp = 0xE011001F;
 
-// The default text record of a code above; null for another code.
-const char* PrefsText(ErrorT code);
+// The default records of the codes above.
+extern const MessageTableC c_prefsMessages;
 
 // Records code with its text, the arguments typed by the text's conversions.
 ErrorT PrefsError(ErrorT code, ...);

@@ -105,7 +105,7 @@ private:
         if (m_failed_any) {
             NPrefsC* prefs = GetCurrentPrefs();
             if (prefs != nullptr) {
-                prefs->PrefsDebug(c_prefsNoExpand, PrefsText(c_prefsNoExpand), m_failed.c_str(),
+                prefs->PrefsDebug(c_prefsNoExpand, c_prefsMessages.Record(c_prefsNoExpand), m_failed.c_str(),
                                   unexpanded.c_str());
             }
             return true;

@@ -34,10 +34,10 @@ const char* fromEnvironment(const char* name, NPrefsC* prefs, bool debug) {
     const char* value = getenv(name);
     if (debug) {
         if (value != nullptr) {
-            prefs->PrefsDebug(c_prefsValueFound, PrefsText(c_prefsValueFound),
+            prefs->PrefsDebug(c_prefsValueFound, c_prefsMessages.Record(c_prefsValueFound),
                               ShownPrefValue(name, value), name, "Environment");
         } else {
-            prefs->PrefsDebug(c_prefsNoValue, PrefsText(c_prefsNoValue), name);
+            prefs->PrefsDebug(c_prefsNoValue, c_prefsMessages.Record(c_prefsNoValue), name);
         }
     }
     return value;
