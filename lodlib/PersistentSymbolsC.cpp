@@ -29,7 +29,7 @@ void saveOver(PrefsC& prefs, const std::string& path) {
     if (prefs.SaveOverwrite(path.c_str())) return;
     const int err = errno != 0 ? errno : EIO;
     const StringC shown(path.c_str(), StringC::CC_UTF8);
-    lod_Log(errnoResult(err), c_txtSymbolsNotSaved, &shown);
+    lod_LogRecord(errnoResult(err), c_txtSymbolsNotSaved, &shown);
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ osd_DocumentI* lod_CachedPackageC::CreateDocument(char*& error, ngi_InteractionM
             ngi_StringManagerI* strings = ui->ObtainStringManager();
             if (strings != nullptr) {
                 const ngi_OutputStringC shown = strings->FormOutputString(
-                    nullptr, c_msgCannotOpenCatalog, c_txtCannotOpenCatalog,
+                    nullptr, c_msgCannotOpenCatalog, c_lodMessages.Record(c_msgCannotOpenCatalog),
                     readerText != nullptr ? readerText : "");
                 error = copyText(shown.GetText());
                 ui->ReleaseStringManager();

@@ -124,8 +124,7 @@ BooleanT lod_PkgCacheC::ObtainMapSemaphore() {
     errno = 0;
     if (m_PkgCheSemaphore == nullptr || !m_PkgCheSemaphore->ObtainResourceTimed(lockTimeout())) {
         if (code == 0) code = errnoResult(errno != 0 ? errno : ENOMEM);
-        const StringC path = m_pMapFile->getPath();
-        lod_LogDetail(c_msgLockDenied, c_txtLockDenied, &path,
+        lod_LogDetail(c_msgLockDenied, nullptr,
                       "system code " + hexCode(code) + ": " + strerror(static_cast<int>(code & 0xFFFF)));
         return 0;
     }
@@ -161,7 +160,7 @@ BooleanT lod_PkgCacheC::LoadMap() {
             if (lstat(dir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) (void)unlink(dir.c_str());
             const bool made = FileService()->mkdir(m_pCacheDir, 1);
             if (!made || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-                lod_Report(m_poError, c_msgCacheDirFailed, c_txtCacheDirFailed, ArgListC() << dirText);
+                lod_Report(m_poError, c_msgCacheDirFailed, ArgListC() << dirText);
                 return 0;
             }
             return 1;
@@ -170,31 +169,31 @@ BooleanT lod_PkgCacheC::LoadMap() {
         if (lstat(text.c_str(), &st) == 0) {
             const StringC textPath = lod_Text(text);
             const StringC mapPath = m_pMapFile->getPath();
-            lod_Log(c_msgConverting, c_txtConverting, &textPath, &mapPath);
+            lod_Log(c_msgConverting, &textPath, &mapPath);
             FileNameC old(textPath);
             ConvertToXmlFormat(&old);
             return 1;
         }
-        if (RecoverPackageCache()) lod_Log(c_msgCacheCorrupted, c_txtCacheCorrupted, &dirText);
+        if (RecoverPackageCache()) lod_Log(c_msgCacheCorrupted, &dirText);
         return 1;
     }
     if (isMalformed(result) && lstat(map.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         // Kept for whoever wants to look at it; the map is rebuilt.
         if (rename(map.c_str(), (map + ".bad").c_str()) != 0) {
-            lod_LogDetail(c_msgLockDenied, c_txtLockDenied, &dirText,
+            lod_LogDetail(c_msgLockDenied, nullptr,
                           "system code " + hexCode(errnoResult(errno)) + ": " + strerror(errno));
             return 0;
         }
         m_pPkgXmlDoc = new lod_PkgXmlDocC(nullptr, nullptr, 0);
         m_bModified = 1;
         (void)RecoverPackageCache();
-        lod_LogDetail(c_msgCacheCorrupted, c_txtCacheCorrupted, &dirText,
+        lod_LogDetail(c_msgCacheCorrupted, &dirText,
                       "parse code " + hexCode(result) + ", line " + std::to_string(line) +
                           ", column " + std::to_string(column));
         return 1;
     }
     // Unreadable: the map and what it records stay as they are.
-    lod_LogDetail(c_msgLockDenied, c_txtLockDenied, &dirText, "cannot read the map: " + hexCode(result));
+    lod_LogDetail(c_msgLockDenied, nullptr, "cannot read the map: " + hexCode(result));
     return 0;
 }
 
@@ -205,7 +204,7 @@ void lod_PkgCacheC::ReleaseMapSemaphore() {
         const ErrorT result = XmlSaveFile(m_pMapFile, m_pPkgXmlDoc, &HookInsideWrite, nullptr);
         if (failed(result)) {
             m_bWriteFailed = 1;
-            lod_Report(m_poError, c_msgMapWriteFailed, c_txtMapWriteFailed, ArgListC());
+            lod_Report(m_poError, c_msgMapWriteFailed, ArgListC());
         }
     }
     if (m_PkgCheSemaphore != nullptr) (void)m_PkgCheSemaphore->ReleaseResource();

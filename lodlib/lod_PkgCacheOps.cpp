@@ -161,12 +161,12 @@ BooleanT lod_PkgCacheC::SaveDescription(const osd_DocumentI* p_poDoc, const std:
             return 1;
         case OSD_DOC_PERSIST_DIR_NOT_EXIST: {
             const StringC last = lod_Text(lastComponent(p_sDir));
-            lod_Report(m_poError, c_msgPkgDirMissing, c_txtPkgDirMissing, ArgListC() << last);
+            lod_Report(m_poError, c_msgPkgDirMissing, ArgListC() << last);
             return 0;
         }
         default: {
             const StringC shown = lod_Text(file);
-            lod_Report(m_poError, c_msgNoWritePermission, c_txtNoWritePermission, ArgListC() << shown);
+            lod_Report(m_poError, c_msgNoWritePermission, ArgListC() << shown);
             return 0;
         }
     }
@@ -178,7 +178,7 @@ BooleanT lod_PkgCacheC::AddPackage(const osd_DocumentI* p_poPackage, lod_CachedP
     BooleanT result = 1;
     const char* name = nullptr;
     if (!p_poPackage->GetName(name) || name == nullptr || *name == '\0') {
-        lod_Report(m_poError, c_msgNoAppName, c_txtNoAppName, ArgListC());
+        lod_Report(m_poError, c_msgNoAppName, ArgListC());
         result = 0;
     }
     const char* cat = nullptr;
@@ -225,7 +225,7 @@ BooleanT lod_PkgCacheC::InitializePackage(const osd_DocumentI* p_poDoc, const lo
         const FileNameC to(lod_Text(dir + "/" + withPrefix(name, committed, temporary)));
         if (failed(FileService()->copy(&from, &to, nullptr, nullptr))) {
             const StringC a = from.getPath(), b = to.getPath();
-            lod_Report(m_poError, c_msgCopyFailed, c_txtCopyFailed, ArgListC() << a << b);
+            lod_Report(m_poError, c_msgCopyFailed, ArgListC() << a << b);
             result = 0;
         }
     }
@@ -267,7 +267,7 @@ BooleanT lod_PkgCacheC::FinalizePackage(const lod_CachedPackageC& p_oPkg) {
         const std::string from = dir + "/" + name, to = dir + "/" + withPrefix(name, temporary, committed);
         if (rename(from.c_str(), to.c_str()) != 0) {
             const StringC a = lod_Text(from), b = lod_Text(to);
-            lod_Report(m_poError, c_msgRenameFailed, c_txtRenameFailed, ArgListC() << a << b);
+            lod_Report(m_poError, c_msgRenameFailed, ArgListC() << a << b);
             result = 0;
             continue;
         }
@@ -317,7 +317,7 @@ BooleanT lod_PkgCacheC::UpdateAppCacheInfo(const lod_CachedPackageC& p_oPkg) {
     const StringC name = lod_Text(p_oPkg.GetPkgName());
     const long at = FindRecord(name);
     if (at < 0) {
-        lod_Log(c_msgNoPackageToFinalize, c_txtNoPackageToFinalize, &name);
+        lod_Log(c_msgNoPackageToFinalize, &name);
         return 0;
     }
     lod_XmlPkgC& r = *(*m_pPkgXmlDoc)[static_cast<size_t>(at)];
@@ -351,7 +351,7 @@ BooleanT lod_PkgCacheC::RemoveMapFileEntry(StringC p_sAppName) {
     CMN_ASSERT_MSG(m_bLocked && m_pPkgXmlDoc, "m_bLocked && m_pPkgXmlDoc");
     const long at = FindRecord(p_sAppName);
     if (at < 0) {
-        lod_Log(c_msgNoPackageToRemove, c_txtNoPackageToRemove, &p_sAppName);
+        lod_Log(c_msgNoPackageToRemove, &p_sAppName);
         return 0;
     }
     delete m_pPkgXmlDoc->remove(static_cast<size_t>(at));
@@ -363,7 +363,7 @@ BooleanT lod_PkgCacheC::RemovePackage(const char* p_sPackageName) {
     CMN_ASSERT_MSG(!m_bLocked, "!m_bLocked");
     if (m_bLocked) return 0;
     if (!ObtainMapSemaphore()) {
-        lod_Report(m_poError, c_msgLockDenied, c_txtLockDenied, ArgListC());
+        lod_Report(m_poError, c_msgLockDenied, ArgListC());
         return 0;
     }
     const StringC name = lod_Text(p_sPackageName);
@@ -384,7 +384,7 @@ BooleanT lod_PkgCacheC::RemovePackage(const char* p_sPackageName) {
 BooleanT lod_PkgCacheC::RemovePackage(const osd_DocumentI* p_poPackage) {
     const char* name = nullptr;
     if (p_poPackage == nullptr || !p_poPackage->GetName(name) || name == nullptr || *name == '\0') {
-        lod_Report(m_poError, c_msgNoAppName, c_txtNoAppName, ArgListC());
+        lod_Report(m_poError, c_msgNoAppName, ArgListC());
         return 0;
     }
     return RemovePackage(name);

@@ -117,6 +117,10 @@ TEST_F(LockTest, AKilledHoldersLockComesBack) {
 }
 
 TEST_F(LockTest, AWaitEndsAtItsTimeOutWithNothingTouched) {
+    // The time-out's log line is formatted here: a pattern that reads an
+    // argument its caller does not pass would leave assert.log behind.
+    const std::filesystem::path before_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(m_Dir);
     lod_PkgCacheC holder(u8(m_Store), nullptr, nullptr, u8("Public"));
     ASSERT_TRUE(holder.LockForIteration());
     const std::string before = readFile(m_Store + "/dir2pkg.xml");
@@ -127,8 +131,11 @@ TEST_F(LockTest, AWaitEndsAtItsTimeOutWithNothingTouched) {
     EXPECT_EQ(0xE0750006u, static_cast<ErrorT>(last()->error()));
     holder.Unlock();
     EXPECT_EQ(before, readFile(m_Store + "/dir2pkg.xml"));
-    EXPECT_NE(std::string::npos, log().find("Access denied locking the map file for the software package cache"));
-    EXPECT_NE(std::string::npos, log().find("system code 0xE000000B"));
+    EXPECT_NE(std::string::npos,
+              log().find("Access denied locking the map file for the software package cache"
+                         " (system code 0xE000000B: "));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir + "/assert.log")) << readFile(m_Dir + "/assert.log");
+    std::filesystem::current_path(before_cwd);
 }
 
 // nobody's user id, or -1 when the machine has none or we are not root.

@@ -43,24 +43,6 @@ RowsT sxkRows(const RowsT& fixture) {
     return rows;
 }
 
-RowsT lodRows(const RowsT&) {
-    return {
-        recordRow(c_msgPkgDirMissing, c_txtPkgDirMissing),
-        recordRow(c_msgNoWritePermission, c_txtNoWritePermission),
-        recordRow(c_msgNoAppName, c_txtNoAppName),
-        recordRow(c_msgMapWriteFailed, c_txtMapWriteFailed),
-        recordRow(c_msgCacheDirFailed, c_txtCacheDirFailed),
-        recordRow(c_msgLockDenied, c_txtLockDenied),
-        recordRow(c_msgRenameFailed, c_txtRenameFailed),
-        recordRow(c_msgCopyFailed, c_txtCopyFailed),
-        recordRow(c_msgCacheCorrupted, c_txtCacheCorrupted),
-        recordRow(c_msgConverting, c_txtConverting),
-        recordRow(c_msgNoPackageToRemove, c_txtNoPackageToRemove),
-        recordRow(c_msgNoPackageToFinalize, c_txtNoPackageToFinalize),
-        recordRow(c_msgCannotOpenCatalog, c_txtCannotOpenCatalog),
-    };
-}
-
 RowsT trackerRows(const RowsT&) {
     return {
         recordRow(c_msgProgramPath, c_txtProgramPath),
@@ -369,7 +351,7 @@ const LibraryT c_libraries[] = {
     {"task.prefs", &walked<c_prefsMessages>},
     {"isolib", &walked<c_isoMessages>},
     {"sxklib", &sxkRows},
-    {"lodlib", &lodRows},
+    {"lodlib", &walked<c_lodMessages>},
     {"trklib.tracker", &trackerRows},
     {"trklib.software", &softwareRows},
     {"trklib.preferences", &trkPreferenceRows},
