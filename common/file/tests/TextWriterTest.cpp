@@ -39,6 +39,9 @@ TEST(TextWriterTest, LineBreaksComeOutAsTheNewLine) {
     EXPECT_EQ(written(nullptr, false, {"a\nb\rc\r\nd\n\r"}, &TextWriterC::DOSNewLine),
               "a\r\nb\r\nc\r\nd\r\n\r\n");
     EXPECT_EQ(written(nullptr, false, {"a\r\nb"}, &TextWriterC::MacNewLine), "a\rb");
+    // With the default "\n": text without a CR as it is, every CR handled.
+    EXPECT_EQ(written(nullptr, false, {"plain", "a\nb\n", "c\rd", "e\r\n", "\r\r\n"}),
+              "plaina\nb\nc\nde\n\n\n");
 }
 
 TEST(TextWriterTest, EncodingsAndMarks) {
