@@ -24,18 +24,6 @@ U64BitT milliseconds(const struct timeval& p_Time) {
     return static_cast<U64BitT>(p_Time.tv_sec) * 1000u + static_cast<U64BitT>(p_Time.tv_usec) / 1000u;
 }
 
-// The problem text and severity of the code: the catalogue's record, else
-// the default record's.
-StringC lookUp(ErrCatalogI* p_Cat, ErrorT p_Code, const char* p_Record, ErrSevT& p_Sev) {
-    if (p_Cat != nullptr) {
-        return p_Cat->getMessage(p_Sev, p_Code, p_Record, nullptr);
-    }
-    char* copy = copyText(p_Record);
-    StringC text = ErrCatalogC::selectStyle(copy, p_Sev, nullptr);
-    delete[] copy;
-    return text;
-}
-
 }  // namespace
 
 log_LogEntryC::log_LogEntryC(log_LogManagerC* p_Manager, int p_Level, int p_SubLevel,
@@ -67,12 +55,23 @@ log_LogEntryC::~log_LogEntryC() {
     delete[] m_DefaultRecordP;
 }
 
+StringC log_LogEntryC::CatalogText(log_LogManagerC* p_Manager, ErrorT p_Code,
+                                   const char* p_Record, ErrSevT& p_Sev) {
+    ErrCatalogI* catalog = p_Manager != nullptr ? p_Manager->GetCatalog() : nullptr;
+    if (catalog != nullptr) {
+        return catalog->getMessage(p_Sev, p_Code, p_Record, nullptr);
+    }
+    char* copy = copyText(p_Record);
+    StringC text = ErrCatalogC::selectStyle(copy, p_Sev, nullptr);
+    delete[] copy;
+    return text;
+}
+
 BooleanT log_LogEntryC::Format() {
     CMN_ASSERT(m_LogManagerP != nullptr && m_HeaderP != nullptr && m_RawP != nullptr);
     const ErrorT code = static_cast<ErrorT>(0xE0000000u | ((m_SetNum & 0xFFFu) << 16) | (m_MsgNum & 0xFFFFu));
     ErrSevT sev = ERR_SEV_INFO;
-    StringC text = lookUp(m_LogManagerP != nullptr ? m_LogManagerP->GetCatalog() : nullptr, code,
-                          m_DefaultRecordP, sev);
+    StringC text = CatalogText(m_LogManagerP, code, m_DefaultRecordP, sev);
     JexStringC original(text);
     delete[] m_RawP->m_OriginalMsgP;
     m_RawP->m_OriginalMsgP = copyText(original.c_str());

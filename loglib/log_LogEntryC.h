@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/comlib/JexStringC.h"
+#include "common/error/api/ErrorTypes.h"
 #include "common/string/api/ArgListC.h"
 #include "loglib/SxlLogModule.h"
 
@@ -28,6 +29,12 @@ class log_LogEntryC {
     // never what is read from the argument list), and fills the header.
     // True when the local time could be had.
     virtual BooleanT Format();
+
+    // The text Format formats for code p_Code: the catalogue's record of the
+    // manager (null: none), else the default record p_Record's; p_Sev gets
+    // its severity.
+    static StringC CatalogText(log_LogManagerC* p_Manager, ErrorT p_Code, const char* p_Record,
+                               ErrSevT& p_Sev);
 
     SxlLogMsgCatSetNum GetSetNum() const { return m_SetNum; }
     SxlLogMsgCatMsgNum GetMsgNum() const { return m_MsgNum; }

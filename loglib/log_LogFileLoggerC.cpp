@@ -189,6 +189,17 @@ const std::string& log_LogFileLoggerC::TimeFormat(log_LogManagerC* p_Manager) {
     return m_sTimeFormat;
 }
 
+const StringC& log_LogFileLoggerC::LineFormat(log_LogManagerC* p_Manager) {
+    const void* catalog = p_Manager != nullptr ? p_Manager->GetCatalog() : nullptr;
+    if (!m_bLineFormatKnown || catalog != m_poLineFormatCatalog) {
+        ErrSevT sev = ERR_SEV_INFO;
+        m_LineFormat = log_LogEntryC::CatalogText(p_Manager, c_codeLine, c_recLine, sev);
+        m_poLineFormatCatalog = catalog;
+        m_bLineFormatKnown = true;
+    }
+    return m_LineFormat;
+}
+
 void log_LogFileLoggerC::Log(log_LogEntryC* p_Entry) {
     CMN_ASSERT(p_Entry != nullptr);
     if (p_Entry == nullptr || !IsValid()) {
@@ -205,9 +216,12 @@ void log_LogFileLoggerC::Log(log_LogEntryC* p_Entry) {
     std::string body = headerBlock(header);
     body += p_Entry->GetFormattedMessage().c_str();
     log_SecureURLBytes(body);
-    StringC line = GetMsgCatString(manager, c_codeLine, c_recLine, timeText,
-                                   static_cast<int>(static_cast<char>(p_Entry->GetLoggingLevel())),
-                                   p_Entry->GetLoggingSubLevel(), body.c_str());
+    // The arguments as the default record types them: %1$s, %2$c, %3$d, %4$s.
+    StringC line = StringC::format(
+        LineFormat(manager),
+        ArgList << static_cast<const char*>(timeText)
+                << static_cast<int>(static_cast<char>(p_Entry->GetLoggingLevel()))
+                << p_Entry->GetLoggingSubLevel() << body.c_str());
     line += static_cast<UCS4T>('\n');
     (void)m_LogFileP->write(line);
 }

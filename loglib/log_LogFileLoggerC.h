@@ -43,10 +43,16 @@ class log_LogFileLoggerC : public log_LoggerC {
     // The time layout of the manager's catalogue: it takes no arguments, so
     // it is formed once per catalogue.
     const std::string& TimeFormat(log_LogManagerC* p_Manager);
+    // The line layout of the manager's catalogue, looked up once per
+    // catalogue; each line formats it with its own arguments.
+    const StringC& LineFormat(log_LogManagerC* p_Manager);
 
     FileNameC m_LogFileName;
     StreamWriterC* m_LogFileP;
     std::string m_sTimeFormat;
     const void* m_poTimeFormatCatalog = nullptr;
     bool m_bTimeFormatKnown = false;
+    StringC m_LineFormat;
+    const void* m_poLineFormatCatalog = nullptr;
+    bool m_bLineFormatKnown = false;
 };

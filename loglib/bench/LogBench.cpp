@@ -1,6 +1,7 @@
 // Log calls through the manager to the file logger against fprintf with a
 // flush per line, the same calls refused by the level filter, and URL
-// password removal over 1 MB holding 10,000 URLs against sed.
+// password removal over 1 MB holding 10,000 URLs against sed; and the log
+// call against fprintf + fflush side by side in one run, with the ratio.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/benchkit/PairedBench.h"
 #include "envlib/SxlEnvParamI.h"
 #include "envlib/env_EnvOptsC.h"
 #include "envlib/env_EnvironmentC.h"
@@ -51,20 +53,51 @@ void logCalls(benchmark::State& p_State, const char* p_Level) {
 void BM_LogToFile(benchmark::State& p_State) { logCalls(p_State, "A-z"); }
 void BM_LogRefusedByFilter(benchmark::State& p_State) { logCalls(p_State, "P"); }
 
+// The reference line: the same header fields and message by fprintf.
+void fprintfLine(FILE* p_Out, int p_Count) {
+    char when[64];
+    const time_t now = time(nullptr);
+    struct tm local;
+    strftime(when, sizeof when, "%c", localtime_r(&now, &local));
+    fprintf(p_Out, "[%s (%c, %d)] {%d} copied %s to %s in %d ms\n", when, 'G', 0, getpid(),
+            "/var/tmp/source.sxi", "/srv/upload/source.sxi.gz", p_Count);
+    fflush(p_Out);
+}
+
 void BM_FprintfFlushPerLine(benchmark::State& p_State) {
     const std::string dir = tempDir();
     FILE* out = fopen((dir + "/ref.log").c_str(), "a");
     int i = 0;
     for (auto _ : p_State) {
-        char when[64];
-        const time_t now = time(nullptr);
-        struct tm local;
-        strftime(when, sizeof when, "%c", localtime_r(&now, &local));
-        fprintf(out, "[%s (%c, %d)] {%d} copied %s to %s in %d ms\n", when, 'G', 0, getpid(),
-                "/var/tmp/source.sxi", "/srv/upload/source.sxi.gz", ++i);
-        fflush(out);
+        fprintfLine(out, ++i);
     }
     fclose(out);
+    unlink((dir + "/ref.log").c_str());
+    rmdir(dir.c_str());
+}
+
+// Rounds of 10,000 lines each way, alternating.
+void BM_LogToFileVsFprintf(benchmark::State& p_State) {
+    const int batch = 10000;
+    const std::string dir = tempDir();
+    SXContextC::Current().SetEnv(logEnv(dir + "/bench.log", "A-z"));
+    log_LogManagerI& log = log_LogManagerC::Instance();
+    FILE* out = fopen((dir + "/ref.log").c_str(), "a");
+    int i = 0;
+    benchkit::runPaired(
+        p_State, 20, batch,
+        [&] {
+            for (int n = 0; n < batch; ++n) {
+                log.Log('G', 0, 7, 1, c_record, "/var/tmp/source.sxi", "/srv/upload/source.sxi.gz",
+                        ++i);
+            }
+        },
+        [&] {
+            for (int n = 0; n < batch; ++n) fprintfLine(out, ++i);
+        });
+    fclose(out);
+    log_LogManagerC::ReleaseInstance(true);
+    unlink((dir + "/bench.log").c_str());
     unlink((dir + "/ref.log").c_str());
     rmdir(dir.c_str());
 }
@@ -114,6 +147,7 @@ void BM_SedSameScrub1MB(benchmark::State& p_State) {
 BENCHMARK(BM_LogToFile)->Iterations(200000);
 BENCHMARK(BM_FprintfFlushPerLine)->Iterations(200000);
 BENCHMARK(BM_LogRefusedByFilter)->Iterations(200000);
+BENCHMARK(BM_LogToFileVsFprintf)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SecureUrl1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SedSameScrub1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
