@@ -27,14 +27,11 @@ BooleanT HTTPKerberosAuthoriserC::SupportCredType(CredTypeT p_Type) {
     return p_Type == CRED_Nego || p_Type == CRED_NegoResponse;
 }
 
-CredentialC* HTTPKerberosAuthoriserC::GetInitialRequestCreds(AuthDomainC*, CredentialC* p_Previous,
-                                                             ErrorT*) {
-    delete p_Previous;
+// Neither leg has a credential to give; the previous one stays the caller's.
+CredentialC* HTTPKerberosAuthoriserC::GetInitialRequestCreds(AuthDomainC*, CredentialC*, ErrorT*) {
     return nullptr;
 }
 
-CredentialC* HTTPKerberosAuthoriserC::GetChallengeResponseCreds(AuthDomainC*,
-                                                                CredentialC* p_Previous, ErrorT*) {
-    delete p_Previous;
+CredentialC* HTTPKerberosAuthoriserC::GetChallengeResponseCreds(AuthDomainC*, CredentialC*, ErrorT*) {
     return nullptr;
 }

@@ -18,15 +18,15 @@ public:
     HTTPKerberosAuthoriserC(const HTTPKerberosAuthoriserC&) = delete;
     HTTPKerberosAuthoriserC& operator=(const HTTPKerberosAuthoriserC&) = delete;
 
-    // Null for every type. The previous credential is taken over and
-    // deleted; CRED_Nego, and CRED_NegoResponse with a previous credential,
-    // leave the error code alone, anything else stores 0xE0500514.
+    // Null for every type. CRED_Nego, and CRED_NegoResponse with a previous
+    // credential, leave the error code alone and the previous credential to
+    // the caller; anything else deletes it and stores 0xE0500514.
     CredentialC* GetCredentials(CredTypeT p_Type, AuthDomainC* p_Domain, ErrorT* p_Error,
                                 CredentialC* p_Previous) override;
     // CRED_Nego and CRED_NegoResponse.
     BooleanT SupportCredType(CredTypeT p_Type) override;
 
-    // Null; p_Previous is deleted, the error code left alone.
+    // Null; p_Previous and the error code are left alone.
     CredentialC* GetInitialRequestCreds(AuthDomainC* p_Domain, CredentialC* p_Previous,
                                         ErrorT* p_Error);
     CredentialC* GetChallengeResponseCreds(AuthDomainC* p_Domain, CredentialC* p_Previous,

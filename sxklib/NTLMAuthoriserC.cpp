@@ -14,7 +14,7 @@ CredentialC* NTLMAuthoriserC::GetCredentials(CredTypeT p_Type, AuthDomainC* p_Do
                                              ErrorT* p_Error, CredentialC* p_Previous) {
     switch (sxk_AuthStep(p_Type, CRED_NTLM, CRED_NTLMResponse, p_Previous)) {
         case SXK_AUTH_INITIAL:
-            delete p_Previous;
+            // A previous credential stays the caller's.
             return GetInitialRequestCreds(p_Domain, p_Error);
         case SXK_AUTH_RESPONSE:
             return GetChallengeResponseCreds(p_Domain, p_Previous, p_Error);
@@ -29,9 +29,7 @@ BooleanT NTLMAuthoriserC::SupportCredType(CredTypeT p_Type) {
 
 CredentialC* NTLMAuthoriserC::GetInitialRequestCreds(AuthDomainC*, ErrorT*) { return nullptr; }
 
-CredentialC* NTLMAuthoriserC::GetChallengeResponseCreds(AuthDomainC*, CredentialC* p_Previous,
-                                                        ErrorT*) {
-    delete p_Previous;
+CredentialC* NTLMAuthoriserC::GetChallengeResponseCreds(AuthDomainC*, CredentialC*, ErrorT*) {
     return nullptr;
 }
 

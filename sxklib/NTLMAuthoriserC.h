@@ -16,9 +16,9 @@ public:
     NTLMAuthoriserC(const NTLMAuthoriserC&) = delete;
     NTLMAuthoriserC& operator=(const NTLMAuthoriserC&) = delete;
 
-    // Null for every type. The previous credential is taken over and
-    // deleted; CRED_NTLM, and CRED_NTLMResponse with a previous credential,
-    // leave the error code alone, anything else stores 0xE0500514.
+    // Null for every type. CRED_NTLM, and CRED_NTLMResponse with a previous
+    // credential, leave the error code alone and the previous credential to
+    // the caller; anything else deletes it and stores 0xE0500514.
     CredentialC* GetCredentials(CredTypeT p_Type, AuthDomainC* p_Domain, ErrorT* p_Error,
                                 CredentialC* p_Previous) override;
     // CRED_NTLM and CRED_NTLMResponse.
@@ -26,7 +26,7 @@ public:
 
     // Null; the error code is left alone.
     CredentialC* GetInitialRequestCreds(AuthDomainC* p_Domain, ErrorT* p_Error);
-    // Null; p_Previous is deleted, the error code left alone.
+    // Null; p_Previous and the error code are left alone.
     CredentialC* GetChallengeResponseCreds(AuthDomainC* p_Domain, CredentialC* p_Previous,
                                            ErrorT* p_Error);
     // 0xE050051A: there is no security system to initialise.

@@ -306,7 +306,12 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
     // only proxies: each is asked in turn, with its own copy of the held
     // credential, until one answers or refuses.
     for (; auth != nullptr && held == nullptr && err == 0;) {
-        held = auth->GetCredentials(scheme, &domain, &err, previous != nullptr ? previous->Clone() : nullptr);
+        CredentialC* offered = previous != nullptr ? previous->Clone() : nullptr;
+        held = auth->GetCredentials(scheme, &domain, &err, offered);
+        // The authorisers of the two-step schemes keep a copy they answer
+        // nothing for (without an error) with the caller; Basic ones take
+        // theirs over in every case.
+        if (held == nullptr && err == 0 && scheme != CRED_UserPass) delete offered;
         if (held == nullptr && err == 0 && !param->FindAuthoriser(scheme, &auth, auth)) auth = nullptr;
     }
     delete previous;

@@ -99,8 +99,8 @@ TEST(InactiveAuthTest, ClaimedTypes) {
 }
 
 // Every answer is null; the error code is left alone for the scheme's first
-// request and for a response to a previous credential, set to 0xE0500514
-// otherwise; a credential handed over is deleted exactly once.
+// request and for a response to a previous credential, which then stays the
+// caller's; otherwise 0xE0500514 is set and the credential is deleted once.
 TEST(InactiveAuthTest, KerberosAndNtlmAnswerNothing) {
     FallbackAuthC basic;
     HTTPKerberosAuthoriserC kerberos(&basic);
@@ -133,7 +133,9 @@ TEST(InactiveAuthTest, KerberosAndNtlmAnswerNothing) {
         CredentialC* previous = c.m_previous ? new CountedCredentialC(deleted) : nullptr;
         EXPECT_EQ(c.m_auth->GetCredentials(c.m_type, &domain, &error, previous), nullptr) << c.m_what;
         EXPECT_EQ(error, c.m_error) << c.m_what;
-        EXPECT_EQ(deleted, c.m_previous ? 1 : 0) << c.m_what;
+        const bool refused = c.m_error != untouched;
+        EXPECT_EQ(deleted, c.m_previous && refused ? 1 : 0) << c.m_what;
+        if (deleted == 0) delete previous;
     }
     // A refusal without an error slot.
     EXPECT_EQ(kerberos.GetCredentials(CRED_UserPass, nullptr, nullptr, nullptr), nullptr);

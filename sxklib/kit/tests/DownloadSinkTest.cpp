@@ -434,6 +434,10 @@ protected:
         o.dav = false;
         o.user = "agent";
         o.password = "right";
+        // Basic first; once a credential comes, an NTLM challenge.
+        o.locations = "location /ntlm/ {\nif ($http_authorization) {\nadd_header WWW-Authenticate NTLM always;\n"
+                      "return 401;\n}\nauth_basic \"agent tests\";\nauth_basic_user_file " +
+                      m_realm.Dir() + "/htpasswd;\nroot " + m_realm.Root() + ";\n}\n";
         ASSERT_TRUE(m_realm.Start(o)) << m_realm.Log();
         m_resource = "agent tests @ 127.0.0.1:" + std::to_string(m_realm.Port());
     }
@@ -453,6 +457,19 @@ TEST_F(BasicRealmTest, AnHttpUrlWithCredentialsAsksNothing) {
     EXPECT_EQ(storedCredentials(), before + 1);
     EXPECT_TRUE(readFile(m_dir.file("p1")) == m_data);
     EXPECT_EQ(log().find("right"), std::string::npos) << "no password in the log";
+}
+
+// The NTLM authoriser answers nothing for the Basic credential the stream
+// holds and leaves the copy it was handed to the stream, which frees it.
+TEST_F(BasicRealmTest, AnNtlmChallengeAfterBasicEndsTheTransferCleanly) {
+    std::string url = m_realm.Url("/ntlm/p.bin");
+    url.insert(7, "agent:right@");
+    EXPECT_EQ(download(url, m_dir.file("n1")), 0xE0500191);
+    EXPECT_FALSE(m_success);
+    EXPECT_TRUE(m_auth.m_asked.empty());
+    const std::vector<std::string> lines = m_realm.AccessLog(2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(" 401 agent"), std::string::npos) << lines[1];
 }
 
 TEST_F(BasicRealmTest, TheUserIsAskedAgainAfterARejection) {
