@@ -59,7 +59,20 @@ bool makeTree(const std::string& root) {
     return true;
 }
 
-// Our scan of the tree in this (child) process: the wall time of Track.
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB, or 0.
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0) return std::atol(line.c_str() + prefix.size());
+    }
+    return 0;
+}
+
+// Our scan of the tree in this (child) process: the wall time of Track,
+// then the growth of the peak RSS over the scan in bytes per Content
+// element (the document is kept until the peak is read).
 bool ourScan(const std::string& root, bool md5, std::vector<double>& ms) {
     trkbench::useEnvironment(root + ".log");
     TrkPreferencesC prefs;
@@ -81,6 +94,7 @@ bool ourScan(const std::string& root, bool md5, std::vector<double>& ms) {
     }
     TrkInventoryC* inventory = new TrkInventoryC;
     inventory->AddRef();
+    const long before = statusKb("VmRSS");
     trkbench::ClockT clock;
     JexResultT result = 0;
     {
@@ -89,6 +103,7 @@ bool ourScan(const std::string& root, bool md5, std::vector<double>& ms) {
     }
     ms.push_back(clock.lap());
     const size_t found = inventory->numChildren();
+    ms.push_back((statusKb("VmHWM") - before) * 1024.0 / static_cast<double>(found > 0 ? found : 1));
     inventory->Release();
     return result == 0 && found == static_cast<size_t>(c_Files);
 }
@@ -115,7 +130,7 @@ void against(benchmark::State& state, bool md5, const std::string& reference) {
     // Warm the cache once with the reference.
     std::vector<double> warm;
     (void)shell(reference, warm);
-    std::vector<double> oursMs, refMs, oursCpu, refCpu, oursPeak, refPeak;
+    std::vector<double> oursMs, refMs, oursCpu, refCpu, oursPeak, refPeak, perContent;
     for (auto _ : state) {
         const trkbench::StagesT ours = trkbench::inChild([&](std::vector<double>& ms) { return ourScan(root, md5, ms); });
         const trkbench::StagesT ref = trkbench::inChild([&](std::vector<double>& ms) { return shell(reference, ms); });
@@ -124,6 +139,7 @@ void against(benchmark::State& state, bool md5, const std::string& reference) {
             return;
         }
         oursMs.push_back(ours.m_Ms[0]);
+        if (ours.m_Ms.size() > 1) perContent.push_back(ours.m_Ms[1]);
         refMs.push_back(ref.m_Ms[0]);
         oursCpu.push_back(ours.m_CpuMs);
         refCpu.push_back(ref.m_CpuMs);
@@ -138,6 +154,8 @@ void against(benchmark::State& state, bool md5, const std::string& reference) {
     state.counters["tools_cpu_ms"] = median(refCpu);
     state.counters["ours_peak_MB"] = median(oursPeak);
     state.counters["tools_peak_MB"] = median(refPeak);
+    // Target: at most 300 bytes.
+    state.counters["tree_bytes_per_content"] = median(perContent);
 }
 
 // Target: ratio at most 1.1.
