@@ -35,13 +35,12 @@ size_t decode(const unsigned char* p, size_t n, unsigned long* c) {
 
 }  // namespace
 
-StringC TrkCleanText(const StringC& s) {
-    xmlbytes::Utf8ViewT view(s);
-    const unsigned char* p = view.data();
-    const size_t n = view.size();
-    std::string out;
+bool TrkCleanBytes(const unsigned char* p, size_t n, std::string& out) {
+    size_t i = 0;
+    // Printable ASCII, the usual case, needs no decoding.
+    while (i < n && p[i] >= 0x20 && p[i] < 0x80) ++i;
     bool changed = false;
-    for (size_t i = 0; i < n;) {
+    while (i < n) {
         unsigned long c = 0;
         const size_t len = decode(p + i, n - i, &c);
         if (isXmlChar(c)) {
@@ -55,5 +54,12 @@ StringC TrkCleanText(const StringC& s) {
         }
         i += len;
     }
-    return changed ? StringC(out.data(), out.size(), StringC::CC_UTF8) : s;
+    return changed;
+}
+
+StringC TrkCleanText(const StringC& s) {
+    xmlbytes::Utf8ViewT view(s);
+    std::string out;
+    if (!TrkCleanBytes(view.data(), view.size(), out)) return s;
+    return StringC(out.data(), out.size(), StringC::CC_UTF8);
 }

@@ -4,6 +4,7 @@
 #include "common/comlib/ComObjectSupport.h"
 #include "common/comlib/ComServerCounterC.h"
 #include "common/error/api/ResultCodes.h"
+#include "tracker/trklib/TrkArenaC.h"
 #include "tracker/trklib/TrkTrackC.h"
 
 namespace {
@@ -13,7 +14,8 @@ const char c_className[] = "TrkInventoryC";
 const char* const TrkInventoryC::c_DefaultSystemId = "Inventory.dtd";
 
 TrkInventoryC::TrkInventoryC(const StringC* names, const StringC* values, int count)
-    : TrkInventoryEntityC(StringC("Inventory", StringC::CC_ASCII), names, values, count),
+    : TrkInventoryEntityC(TrkArenaC::Create(), true, StringC("Inventory", StringC::CC_ASCII), names,
+                          values, count),
       m_RefCount(0),
       m_SystemId(c_DefaultSystemId, StringC::CC_ASCII) {}
 

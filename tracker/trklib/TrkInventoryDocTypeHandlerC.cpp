@@ -22,13 +22,18 @@ ErrorT TrkInventoryDocTypeHandlerC::newDocument(StringC, const StringC* names,
     return 0;
 }
 
-ErrorT TrkInventoryDocTypeHandlerC::newNode(XmlNodeI*, StringC tag, const StringC* names,
+ErrorT TrkInventoryDocTypeHandlerC::newNode(XmlNodeI* parent, StringC tag, const StringC* names,
                                             const StringC* values, int count, XmlNodeI** node) {
     if (node == nullptr) {
         CMN_ASSERT_MSG(false, "p_Node");
         return c_errBadArgument;
     }
-    TrkInventoryEntityC* e = new TrkInventoryEntityC(tag, names, values, count);
+    // Kept with the document being read when the parent is one of its nodes.
+    TrkInventoryEntityC* above = TrkInventoryEntityC::FromNode(parent);
+    TrkArenaC* arena = above != nullptr ? above->m_Attributes.Arena() : nullptr;
+    TrkInventoryEntityC* e = arena != nullptr
+                                 ? new (arena) TrkInventoryEntityC(arena, tag, names, values, count)
+                                 : new TrkInventoryEntityC(tag, names, values, count);
     e->AddRef();
     TrkXmlParentI* side = e;
     *node = side;

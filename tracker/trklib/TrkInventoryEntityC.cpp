@@ -12,6 +12,7 @@
 #include "common/xmlbind/XmlNameCheck.h"
 #include "common/xmlbind/XmlOutputStreamI.h"
 #include "common/xmlbind/XmlUtf8View.h"
+#include "tracker/trklib/TrkArenaC.h"
 #include "tracker/trklib/TrkCleanText.h"
 
 namespace {
@@ -60,6 +61,16 @@ const StringC& propertyText(PropertyTextE which) {
     return *s_Texts[which];
 }
 
+// The element being made in an arena by this thread, between its
+// operator new and its constructor.
+thread_local void* t_Placed = nullptr;
+
+// The tag as stored: the arena's copy of the name when it is one.
+StringC tagText(TrkArenaC& arena, const StringC& type) {
+    const uint32_t id = arena.intern(type);
+    return id != TrkArenaC::c_NoName ? arena.name(id) : TrkCleanText(type);
+}
+
 bool tagMatches(const StringC& type, TrkInventoryEntityC* e) {
     return type.isEmpty() || e->m_Type == type;
 }
@@ -73,19 +84,32 @@ void feedUtf8(MD5& digest, const StringC& s) {
 
 TrkInventoryEntityC::TrkInventoryEntityC(StringC type, const StringC* names, const StringC* values,
                                          int count)
+    : TrkInventoryEntityC(nullptr, type, names, values, count) {}
+
+TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, StringC type, const StringC* names,
+                                         const StringC* values, int count)
+    : TrkInventoryEntityC(arena != nullptr ? arena : TrkArenaC::Create(true), arena == nullptr, type,
+                          names, values, count) {}
+
+TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, StringC type,
+                                         const StringC* names, const StringC* values, int count)
     : ListDoubleC(nullptr),
       m_RefCount(0),
-      m_Type(TrkCleanText(type)),
+      m_Type(tagText(*arena, type)),
+      m_Attributes(arena),
       list_next(nullptr),
       list_prev(nullptr) {
+    if (adopt) arena->Release();  // the map holds its own reference
+    m_Attributes.m_InArena = t_Placed == this ? 1 : 0;
+    t_Placed = nullptr;
     for (int i = 0; i < count; ++i) {
         setAttr(names[i], values[i]);
     }
-    liveSet().insert(static_cast<JexSXTInventoryEntityI*>(this));
+    if (!m_Attributes.m_InArena) liveSet().insert(static_cast<JexSXTInventoryEntityI*>(this));
 }
 
 TrkInventoryEntityC::~TrkInventoryEntityC() {
-    liveSet().erase(static_cast<JexSXTInventoryEntityI*>(this));
+    if (!m_Attributes.m_InArena) liveSet().erase(static_cast<JexSXTInventoryEntityI*>(this));
     // Deleted from outside while still referenced (the binder deletes the
     // nodes it cannot hand on): those references leave the live count too.
     for (unsigned long n = m_RefCount; n > 0; --n) {
@@ -104,6 +128,41 @@ TrkInventoryEntityC::~TrkInventoryEntityC() {
     }
 }
 
+// Each block starts with one word: the arena the element lies in, or null
+// for a heap block. The word is the arena's free-list link once the block
+// is given back, so it names the arena only while the element lives.
+void* TrkInventoryEntityC::operator new(size_t size) {
+    void** block = static_cast<void**>(::operator new(size + c_Header));
+    block[0] = nullptr;
+    return block + 1;
+}
+
+void* TrkInventoryEntityC::operator new(size_t size, TrkArenaC* arena) {
+    void** block = static_cast<void**>(arena->allocate(size + c_Header));
+    arena->AddRef();
+    block[0] = arena;
+    t_Placed = block + 1;
+    return block + 1;
+}
+
+void TrkInventoryEntityC::operator delete(void* p, size_t size) {
+    if (p == nullptr) return;
+    void** block = static_cast<void**>(p) - 1;
+    TrkArenaC* arena = static_cast<TrkArenaC*>(block[0]);
+    if (arena == nullptr) {
+        ::operator delete(block);
+        return;
+    }
+    arena->release(block, size + c_Header);
+    arena->Release();
+}
+
+void TrkInventoryEntityC::operator delete(void* p, TrkArenaC* arena) {
+    t_Placed = nullptr;
+    arena->release(static_cast<void**>(p) - 1, sizeof(TrkInventoryEntityC) + c_Header);
+    arena->Release();
+}
+
 void TrkInventoryEntityC::takeChildren(std::vector<TrkInventoryEntityC*>& pending) {
     for (ListElemI* e = Head(); e != nullptr; e = Head()) {
         ListDoubleC::remove(e);
@@ -111,7 +170,14 @@ void TrkInventoryEntityC::takeChildren(std::vector<TrkInventoryEntityC*>& pendin
     }
 }
 
-bool TrkInventoryEntityC::IsMadeHere(const void* p) { return p != nullptr && liveSet().contains(p); }
+bool TrkInventoryEntityC::IsMadeHere(const void* p) {
+    if (p == nullptr || reinterpret_cast<uintptr_t>(p) % sizeof(void*) != 0) return false;
+    const void* const* block = static_cast<const void* const*>(p) - 1;
+    const TrkArenaC* arena = TrkArenaC::Owning(block, sizeof(TrkInventoryEntityC) + c_Header);
+    if (arena == nullptr) return liveSet().contains(p);
+    if (TrkArenaC::IsPoisoned(block)) return false;  // given back
+    return block[0] == arena;
+}
 
 TrkInventoryEntityC* TrkInventoryEntityC::FromInterface(JexSXTInventoryEntityI* p) {
     return IsMadeHere(p) ? static_cast<TrkInventoryEntityC*>(p) : nullptr;
@@ -374,7 +440,8 @@ ErrorT TrkInventoryEntityC::CreateEntity(StringC type, TrkInventoryEntityC** ent
     *entity = nullptr;
     const StringC tag = TrkCleanText(type);
     if (!xmlname::isName(tag)) return c_errXmlBadName;
-    TrkInventoryEntityC* made = new TrkInventoryEntityC(tag);
+    TrkArenaC* arena = m_Attributes.Arena();
+    TrkInventoryEntityC* made = new (arena) TrkInventoryEntityC(arena, tag);
     made->AddRef();
     *entity = made;
     return 0;
@@ -538,20 +605,18 @@ TrkInventoryEntityC* TrkInventoryEntityC::Clone() {
         TrkInventoryEntityC* from;
         TrkInventoryEntityC* to;
     };
-    TrkInventoryEntityC* root = new TrkInventoryEntityC(m_Type);
+    TrkArenaC* arena = m_Attributes.Arena();
+    TrkInventoryEntityC* root = new (arena) TrkInventoryEntityC(arena, m_Type);
     root->AddRef();
     // Iterative, so that a deep tree cannot exhaust the stack.
     std::vector<PairT> pending(1, PairT{this, root});
     while (!pending.empty()) {
         const PairT p = pending.back();
         pending.pop_back();
-        for (size_t i = 0; i < p.from->m_Attributes.GetSize(); ++i) {
-            const XmlAttributeC* a = p.from->m_Attributes[i];
-            p.to->m_Attributes.add(new XmlAttributeC(a->attr_name, a->attr_val));
-        }
+        p.to->m_Attributes.Append(p.from->m_Attributes);
         for (ListElemI* c = p.from->Head(); c != nullptr; c = c->next()) {
             TrkInventoryEntityC* from = static_cast<TrkInventoryEntityC*>(c);
-            TrkInventoryEntityC* to = new TrkInventoryEntityC(from->m_Type);
+            TrkInventoryEntityC* to = new (arena) TrkInventoryEntityC(arena, from->m_Type);
             to->AddRef();  // the cloned parent's list reference
             p.to->ListDoubleC::append(to);
             pending.push_back(PairT{from, to});

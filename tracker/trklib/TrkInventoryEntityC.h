@@ -6,19 +6,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "common/cmnlib/MD5.h"
 #include "common/containr/AtomicM.h"
 #include "common/containr/ListDoubleC.h"
 #include "common/containr/ListElemI.h"
-#include "common/containr/ObjArrayC.h"
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/StringC.h"
 #include "common/xmlbind/XmlAttributeC.h"
 #include "tracker/trklib/JexSXTInventoryEntityI.h"
 #include "tracker/trklib/TrkXmlParentI.h"
 
+class TrkArenaC;
 class XmlOutputStreamI;
 
 // Ownership: a parent owns one reference to each child in its list, and an
@@ -37,36 +38,70 @@ class TrkInventoryEntityC : public JexSXTInventoryEntityI,
                             public ListElemI {
 public:
     // The attributes in first-set order; names unique, compared exactly.
-    // Owns its XmlAttributeC objects.
-    class TrkAttributeMapC : public ObjArrayC {
+    // Names are kept once per arena; each value is its cleaned UTF-8 bytes
+    // in a slot of the arena (the map holds one reference to it).
+    class TrkAttributeMapC {
     public:
-        TrkAttributeMapC() {}
-        ~TrkAttributeMapC() override;
+        // One attribute as a copy of its name and value.
+        class AttrRefT {
+        public:
+            explicit AttrRefT(const StringC& name, const StringC& value) : m_Attr(name, value) {}
+            const XmlAttributeC* operator->() const { return &m_Attr; }
+            const XmlAttributeC& operator*() const { return m_Attr; }
+
+        private:
+            XmlAttributeC m_Attr;
+        };
+
+        explicit TrkAttributeMapC(TrkArenaC* arena);
+        ~TrkAttributeMapC();
         TrkAttributeMapC(const TrkAttributeMapC&) = delete;
         TrkAttributeMapC& operator=(const TrkAttributeMapC&) = delete;
 
-        void destroy(void* object) override;
         BooleanT Exists(StringC name) const;
         // The value, or "" when absent.
         StringC Get(StringC name) const;
-        // Replaces in place or appends; texts are stored cleaned. 0.
+        // Replaces in place or appends; texts are stored cleaned. 0, or
+        // 0xE0CC000A for a name that is not an XML name.
         ErrorT Set(StringC name, StringC value);
+        // As Set, the value given as n bytes of valid UTF-8.
+        ErrorT SetBytes(const StringC& name, const char* value, size_t n);
         // 0, or 0x80000001 when there is no such attribute.
         ErrorT Remove(StringC name);
-        size_t GetSize() const { return size(); }
+        size_t GetSize() const { return m_Count; }
+        size_t size() const { return m_Count; }
         // Past the end is a broken invariant ("" when the process goes on).
         StringC GetAttrName(size_t i) const;
-        XmlAttributeC* operator[](size_t i) const {
-            return static_cast<XmlAttributeC*>(ObjArrayC::operator[](i));
-        }
+        // The i-th attribute (i below the size).
+        AttrRefT operator[](size_t i) const;
         // saveAttr for each attribute, up to the first failure (not passed on).
         ErrorT saveTo(XmlOutputStreamI* out) const;
         // Each attribute as name, "=", value and a blank, in UTF-8.
         ErrorT CalculateMD5(MD5& digest) const;
+        // Appends every attribute of other (whose names this map has none of).
+        void Append(const TrkAttributeMapC& other);
+        TrkArenaC* Arena() const { return m_Arena; }
 
     private:
-        // The index of the attribute called name, or size().
+        friend class TrkInventoryEntityC;
+        struct SlotT {
+            const char* m_Value;  // m_Bytes of UTF-8 and a NUL, in the arena
+            uint32_t m_Bytes;
+            uint32_t m_Name;  // in the arena's names
+        };
+        // The slot of the name given exactly, or m_Count.
         size_t indexOf(const StringC& name) const;
+        size_t indexOf(uint32_t name) const;
+        StringC valueText(const SlotT& slot) const;
+        void store(SlotT& slot, const char* value, size_t n);
+        SlotT& append(uint32_t name);
+
+        SlotT* m_Slots;
+        TrkArenaC* m_Arena;
+        uint32_t m_Count;
+        uint8_t m_Shift;    // room for 1 << m_Shift slots (none while m_Slots is null)
+        uint8_t m_InArena;  // the element itself lies in the arena
+        uint16_t m_Spare;
     };
 
     // The tag and the attributes given, set in order. The tag and the names
@@ -74,6 +109,16 @@ public:
     // with texts of unknown origin go through CreateEntity.
     TrkInventoryEntityC(StringC type, const StringC* names = nullptr,
                         const StringC* values = nullptr, int count = 0);
+    // The same with its texts kept in arena (a new one of its own when null).
+    TrkInventoryEntityC(TrkArenaC* arena, StringC type, const StringC* names = nullptr,
+                        const StringC* values = nullptr, int count = 0);
+
+    // Elements made with new lie on the heap; with new (arena) in that arena,
+    // which lives while one of them does.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, TrkArenaC* arena);
+    static void operator delete(void* p, size_t size);
+    static void operator delete(void* p, TrkArenaC* arena);
 
     // ---- JexSXTInventoryEntityI -----------------------------------------
     JexResultT QueryInterface(const JEXGUID& iid, void** out) override;
@@ -181,6 +226,10 @@ public:
     ListElemI* list_prev;
 
 protected:
+    // arena is taken over (adopt) or gets a reference of its own.
+    TrkInventoryEntityC(TrkArenaC* arena, bool adopt, StringC type, const StringC* names,
+                        const StringC* values, int count);
+
     // The parent element (the closure of its list), or null.
     TrkInventoryEntityC* parentEntity();
     // Whether entity is this element or one of its ancestors.
@@ -190,6 +239,9 @@ protected:
     void takeChildren(std::vector<TrkInventoryEntityC*>& pending);
 
 private:
+    // The word before every element (its arena, or null on the heap).
+    static constexpr size_t c_Header = sizeof(void*);
+
     TrkInventoryEntityC(const TrkInventoryEntityC&) = delete;
     TrkInventoryEntityC& operator=(const TrkInventoryEntityC&) = delete;
 };

@@ -132,7 +132,8 @@ TEST(SlotOrderTest, Provider) {
 }
 
 // The component interface is the object's own address.
-static_assert(sizeof(TrkInventoryEntityC::TrkAttributeMapC) == sizeof(ObjArrayC),
-              "the attribute map adds no fields");
+// The attribute map is three words: the slots, the arena and the count.
+static_assert(sizeof(TrkInventoryEntityC::TrkAttributeMapC) == 3 * sizeof(void*),
+              "the attribute map is three words");
 
 }  // namespace

@@ -1,0 +1,177 @@
+#include "tracker/trklib/TrkArenaC.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+
+#include "common/xmlbind/XmlNameCheck.h"
+#include "common/xmlbind/XmlUtf8View.h"
+#include "tracker/trklib/TrkCleanText.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TRK_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define TRK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define TRK_POISON(p, n) ((void)(p), (void)(n))
+#define TRK_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr size_t c_SmallChunk = 512;
+constexpr size_t c_FirstChunk = 16 * 1024;
+constexpr size_t c_LargestChunk = 256 * 1024;
+
+size_t rounded(size_t n) { return (n + 7) & ~size_t{7}; }
+
+// The chunks of every live arena by their start, so that an address handed
+// in through an interface is checked without reading it.
+class ChunkMapC {
+public:
+    void add(const char* start, size_t size, TrkArenaC* arena) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Chunks[reinterpret_cast<uintptr_t>(start)] = {reinterpret_cast<uintptr_t>(start) + size, arena};
+    }
+    void remove(const char* start) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Chunks.erase(reinterpret_cast<uintptr_t>(start));
+    }
+    TrkArenaC* find(uintptr_t p, size_t size) {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        auto it = m_Chunks.upper_bound(p);
+        if (it == m_Chunks.begin()) return nullptr;
+        --it;
+        return p + size <= it->second.first ? it->second.second : nullptr;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::map<uintptr_t, std::pair<uintptr_t, TrkArenaC*>> m_Chunks;
+};
+
+ChunkMapC& chunkMap() {
+    static ChunkMapC* s_Map = new ChunkMapC;  // never destroyed: documents may outlive exit
+    return *s_Map;
+}
+
+}  // namespace
+
+TrkArenaC* TrkArenaC::Create(bool small) { return new TrkArenaC(small); }
+
+TrkArenaC::TrkArenaC(bool small)
+    : m_RefCount(1), m_NextChunk(small ? c_SmallChunk : c_FirstChunk), m_Free(nullptr), m_End(nullptr) {
+    std::memset(m_Pools, 0, sizeof m_Pools);
+}
+
+TrkArenaC::~TrkArenaC() {
+    for (char* chunk : m_Chunks) {
+        chunkMap().remove(chunk);
+        TRK_UNPOISON(chunk, 1);  // the heap checks its own blocks
+        std::free(chunk);
+    }
+    for (void* block : m_Large) std::free(block);
+}
+
+void TrkArenaC::Release() {
+    if (m_RefCount.decr() == 0) delete this;
+}
+
+void TrkArenaC::newChunk(size_t atLeast) {
+    size_t size = m_NextChunk;
+    while (size < atLeast) size *= 2;
+    if (m_NextChunk < c_LargestChunk) m_NextChunk *= 2;
+    char* chunk = static_cast<char*>(std::malloc(size));
+    if (chunk == nullptr) throw std::bad_alloc();
+    m_Chunks.push_back(chunk);
+    chunkMap().add(chunk, size, this);
+    TRK_POISON(chunk, size);
+    m_Free = chunk;
+    m_End = chunk + size;
+}
+
+void* TrkArenaC::allocate(size_t size) {
+    const size_t n = rounded(size == 0 ? 1 : size);
+    if (n > c_MaxPooled) {
+        void* block = std::malloc(n);
+        if (block == nullptr) throw std::bad_alloc();
+        m_Large.push_back(block);
+        return block;
+    }
+    FreeT*& pool = m_Pools[n / 8];
+    if (pool != nullptr) {
+        FreeT* block = pool;
+        TRK_UNPOISON(block, n);
+        pool = block->m_Next;
+        return block;
+    }
+    if (static_cast<size_t>(m_End - m_Free) < n) newChunk(n);
+    char* block = m_Free;
+    m_Free += n;
+    TRK_UNPOISON(block, n);
+    return block;
+}
+
+void TrkArenaC::release(void* block, size_t size) {
+    if (block == nullptr) return;
+    const size_t n = rounded(size == 0 ? 1 : size);
+    if (n > c_MaxPooled) {
+        for (size_t i = m_Large.size(); i > 0; --i) {
+            if (m_Large[i - 1] != block) continue;
+            m_Large[i - 1] = m_Large.back();
+            m_Large.pop_back();
+            std::free(block);
+            return;
+        }
+        return;
+    }
+    FreeT* freed = static_cast<FreeT*>(block);
+    freed->m_Next = m_Pools[n / 8];
+    m_Pools[n / 8] = freed;
+    // The link stays readable to the arena alone.
+    TRK_POISON(block, n);
+}
+
+char* TrkArenaC::copy(const char* bytes, size_t n) {
+    char* out = static_cast<char*>(allocate(n + 1));
+    if (n > 0) std::memcpy(out, bytes, n);
+    out[n] = 0;
+    return out;
+}
+
+uint32_t TrkArenaC::intern(const StringC& name) {
+    const void* body = name.str.obj();
+    const auto seen = m_ByBody.find(body);
+    if (seen != m_ByBody.end()) return seen->second.second;
+    const StringC clean = TrkCleanText(name);
+    xmlbytes::Utf8ViewT view(clean);
+    std::string key(view.chars(), view.size());
+    uint32_t index = c_NoName;
+    const auto known = m_NameIndex.find(key);
+    if (known != m_NameIndex.end()) {
+        index = known->second;
+    } else if (xmlname::isName(clean)) {
+        index = static_cast<uint32_t>(m_Names.size());
+        m_Names.push_back(NameT{clean, key});
+        m_NameIndex.emplace(std::move(key), index);
+    }
+    // A bounded cache: bodies made for one element each (names read from a
+    // file) would otherwise pile up.
+    if (m_ByBody.size() < 4096) m_ByBody.emplace(body, std::make_pair(name, index));
+    return index;
+}
+
+TrkArenaC* TrkArenaC::Owning(const void* p, size_t size) {
+    return chunkMap().find(reinterpret_cast<uintptr_t>(p), size);
+}
+
+bool TrkArenaC::IsPoisoned(const void* p) {
+#if defined(__SANITIZE_ADDRESS__)
+    return __asan_region_is_poisoned(const_cast<void*>(p), sizeof(void*)) != nullptr;
+#else
+    (void)p;
+    return false;
+#endif
+}

@@ -1,0 +1,90 @@
+// TrkArenaC: the storage of one inventory document - its elements, their
+// attribute slots and value bytes, and the names (tags and attribute names)
+// the document uses, each kept once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/containr/AtomicM.h"
+#include "common/string/api/StringC.h"
+
+// Blocks come from chunks and go back to a free list of their size class
+// (8-byte steps up to c_MaxPooled bytes); larger blocks are heap blocks of
+// their own. Nothing is handed back to the heap before the last reference
+// goes, which frees every chunk at once. Freed blocks are poisoned for
+// AddressSanitizer until they are handed out again.
+//
+// References: whoever uses the arena's blocks or names holds one (the
+// document, each element). Blocks and names are used on one thread at a
+// time, like the document; only the count is atomic.
+class TrkArenaC {
+public:
+    static constexpr size_t c_MaxPooled = 512;
+
+    // A new arena with one reference for the caller. small starts with a
+    // small chunk (an element made on its own).
+    static TrkArenaC* Create(bool small = false);
+
+    void AddRef() { m_RefCount.incr(); }
+    void Release();
+
+    // size bytes, 8-byte aligned; never null (the heap's failure ends the
+    // process as operator new does).
+    void* allocate(size_t size);
+    // Gives back a block of allocate(size).
+    void release(void* block, size_t size);
+    // A copy of n bytes with a NUL after them.
+    char* copy(const char* bytes, size_t n);
+
+    // The index of a name; the name's text is kept and handed out as one
+    // shared body. c_NoName when the name is not an XML name.
+    static constexpr uint32_t c_NoName = 0xFFFFFFFFu;
+    uint32_t intern(const StringC& name);
+    const StringC& name(uint32_t index) const { return m_Names[index].m_Text; }
+    // The UTF-8 bytes of a name.
+    const std::string& nameBytes(uint32_t index) const { return m_Names[index].m_Bytes; }
+
+    // The arena a block of this process's arenas lies in (and the block's
+    // start within [p, p + size) fits in its chunk), or null.
+    static TrkArenaC* Owning(const void* p, size_t size);
+    // Whether the word at p lies in a block given back (known only under
+    // AddressSanitizer; false otherwise, where the block's word is then the
+    // free list's link).
+    static bool IsPoisoned(const void* p);
+
+private:
+    TrkArenaC(bool small);
+    ~TrkArenaC();
+    TrkArenaC(const TrkArenaC&) = delete;
+    TrkArenaC& operator=(const TrkArenaC&) = delete;
+
+    void newChunk(size_t atLeast);
+
+    struct NameT {
+        StringC m_Text;
+        std::string m_Bytes;
+    };
+    struct FreeT {
+        FreeT* m_Next;
+    };
+    struct PtrHashT {
+        size_t operator()(const void* p) const { return reinterpret_cast<uintptr_t>(p) >> 4; }
+    };
+
+    AtomicM<unsigned long> m_RefCount;
+    size_t m_NextChunk;        // size of the next chunk
+    char* m_Free;              // the unused rest of the current chunk
+    char* m_End;
+    std::vector<char*> m_Chunks;
+    std::vector<void*> m_Large;  // heap blocks above c_MaxPooled not yet given back
+    FreeT* m_Pools[c_MaxPooled / 8 + 1];
+    std::vector<NameT> m_Names;
+    std::unordered_map<std::string, uint32_t> m_NameIndex;
+    // Names seen by their body: the handles keep the bodies alive, so an
+    // address is never reused for another text while it is listed here.
+    std::unordered_map<const void*, std::pair<StringC, uint32_t>, PtrHashT> m_ByBody;
+};
