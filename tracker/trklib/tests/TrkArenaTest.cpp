@@ -1,0 +1,124 @@
+// The document's arena: elements outlive their document while referenced,
+// given-back blocks are reused and (under AddressSanitizer) poisoned, and
+// addresses handed in are told apart without reading foreign memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tracker/trklib/TrkArenaC.h"
+#include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/tests/TrkTestSupport.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+using trktest::attrs;
+using trktest::bytes;
+using trktest::u8;
+
+namespace {
+
+TrkInventoryEntityC* child(TrkInventoryEntityC* parent, const char* tag) {
+    TrkInventoryEntityC* made = nullptr;
+    EXPECT_EQ(0, parent->CreateEntity(u8(tag), &made));
+    EXPECT_EQ(0, parent->AddEntity(made, nullptr));
+    return made;
+}
+
+TEST(ArenaTest, AnElementOutlivesItsDocumentWhileReferenced) {
+    const long live = trktest::liveObjects();
+    TrkInventoryC* doc = new TrkInventoryC;
+    doc->AddRef();
+    TrkInventoryEntityC* pkg = child(doc, "Package");
+    (void)pkg->Add(u8("Name"), u8("libkept"));
+    (void)pkg->AddProperty(u8("Arch"), u8("amd64"));
+    doc->Release();
+    // The document is gone; the element and its child still read.
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(static_cast<JexSXTInventoryEntityI*>(pkg)));
+    EXPECT_EQ("Name=libkept;", attrs(pkg));
+    ASSERT_EQ(1u, pkg->numChildren());
+    EXPECT_EQ("Name=Arch;Value=amd64;", attrs(TrkInventoryEntityC::FromNode(pkg->getChild(0))));
+    pkg->Release();
+    EXPECT_EQ(live, trktest::liveObjects());
+}
+
+TEST(ArenaTest, MovedElementsKeepTheirFirstDocumentsStorage) {
+    TrkInventoryC* first = new TrkInventoryC;
+    first->AddRef();
+    TrkInventoryC* second = new TrkInventoryC;
+    second->AddRef();
+    TrkInventoryEntityC* e = child(first, "Content");
+    (void)e->Add(u8("MD5"), u8("NO_MD5"));
+    first->UnlinkChild(e);
+    EXPECT_EQ(0, second->AddEntity(e, nullptr));
+    first->Release();
+    (void)e->Add(u8("Size"), u8("12"));  // stored in the first document's arena
+    EXPECT_EQ("MD5=NO_MD5;Size=12;", attrs(e));
+    TrkInventoryEntityC* copy = e->Clone();
+    EXPECT_EQ("MD5=NO_MD5;Size=12;", attrs(copy));
+    copy->Release();
+    e->Release();
+    second->Release();
+}
+
+TEST(ArenaTest, GivenBackElementsAreNoLongerMadeHereAndTheirBlocksAreReused) {
+    TrkInventoryC* doc = new TrkInventoryC;
+    doc->AddRef();
+    TrkInventoryEntityC* gone = child(doc, "Instance");
+    const void* address = static_cast<JexSXTInventoryEntityI*>(gone);
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));
+    EXPECT_EQ(0, doc->RemoveEntity(gone));
+    gone->Release();
+    EXPECT_FALSE(TrkInventoryEntityC::IsMadeHere(address));
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__asan_address_is_poisoned(address));
+#endif
+    // The next element of that size takes the block again.
+    TrkInventoryEntityC* next = child(doc, "Instance");
+    EXPECT_EQ(address, static_cast<const void*>(static_cast<JexSXTInventoryEntityI*>(next)));
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));
+    next->Release();
+    doc->Release();
+}
+
+TEST(ArenaTest, ForeignAndMisalignedAddressesAreNotElements) {
+    TrkInventoryC* doc = new TrkInventoryC;
+    doc->AddRef();
+    TrkInventoryEntityC* e = child(doc, "Hardware");
+    (void)e->Add(u8("Class"), u8("Processor"));
+    const char* base = reinterpret_cast<const char*>(static_cast<JexSXTInventoryEntityI*>(e));
+    EXPECT_FALSE(TrkInventoryEntityC::IsMadeHere(base + 1));
+    EXPECT_FALSE(TrkInventoryEntityC::IsMadeHere(base + 8));
+    std::vector<char> foreign(256, 0);
+    EXPECT_FALSE(TrkInventoryEntityC::IsMadeHere(foreign.data()));
+    EXPECT_EQ(nullptr, TrkInventoryEntityC::FromInterface(reinterpret_cast<JexSXTInventoryEntityI*>(foreign.data())));
+    e->Release();
+    doc->Release();
+}
+
+TEST(ArenaTest, ReplacedAndRemovedValuesAndManyAttributes) {
+    TrkInventoryC* doc = new TrkInventoryC;
+    doc->AddRef();
+    TrkInventoryEntityC* e = child(doc, "Package");
+    std::string want;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "A" + std::to_string(i);
+        const std::string value(static_cast<size_t>(i * 37), 'v');  // up to 1443 bytes: pooled and large
+        (void)e->Add(u8(name.c_str()), u8(value.c_str()));
+        want += name + "=" + value + ";";
+    }
+    EXPECT_EQ(want, attrs(e));
+    (void)e->Add(u8("A3"), u8("short"));
+    (void)e->Add(u8("A39"), u8(std::string(2000, 'w').c_str()));
+    EXPECT_EQ("short", bytes(e->m_Attributes.Get(u8("A3"))));
+    EXPECT_EQ(2000u, bytes(e->m_Attributes.Get(u8("A39"))).size());
+    EXPECT_EQ(0, e->m_Attributes.Remove(u8("A0")));
+    EXPECT_EQ(39u, e->m_Attributes.GetSize());
+    EXPECT_EQ("A1", bytes(e->m_Attributes.GetAttrName(0)));
+    e->Release();
+    doc->Release();
+}
+
+}  // namespace
