@@ -8,7 +8,9 @@
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
 #include "common/cmnlib/assert.h"
+#include "common/file/FileNameC.h"
 #include "common/process/CommandLineC.h"
+#include "common/string/api/Sys8C.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ CommandLineC dpkgQuery() {
 
 }  // namespace
 
-DebPackageListerC::DebPackageListerC(const StringC& type) : QueryPackageListerC(type) {}
+DebPackageListerC::DebPackageListerC(const StringC& type)
+    : QueryPackageListerC(type), m_PathSource(PATHS_DONE), m_PathHanded(false) {}
 
 bool DebPackageListerC::IsOldGeneration(UTF8MemoryStreamC& probeOutput) {
     const char* line = nullptr;
@@ -102,11 +105,15 @@ ErrorT DebPackageListerC::startEnum() {
     cmd.AddArg(ListFormat(m_Flags, old, m_TagCount));
     cmd.AddArg(ascii("-W"));
     m_AdminDir = DebPackageInfoC::AdminDirectory();
+    m_InfoBytes = Sys8C(FileNameC(m_AdminDir, ascii("info")).getPath()).value();
+    m_InfoBytes += '/';
     return runListing(cmd);
 }
 
 ErrorT DebPackageListerC::getNext(PackageInfoC*& package) {
     package = nullptr;
+    m_ListReader.close();
+    m_PathSource = PATHS_DONE;
     PackageQueryC::FieldsC fields;
     const ErrorT found = nextRecordLine(fields, [](const PackageQueryC::FieldsC& f) {
         return DebPackageInfoC::IsInstalledStatus(f.raw(c_Status).m_Bytes, f.raw(c_Status).m_Length);
@@ -126,7 +133,12 @@ ErrorT DebPackageListerC::getNext(PackageInfoC*& package) {
         }
         m_PkgInfo->setProperty(ascii("Description"), fields.text(c_Description));
     }
-    if ((m_Flags & c_FileLists) != 0) {
+    if ((m_Flags & (c_FileLists | c_PathBytes)) == (c_FileLists | c_PathBytes)) {
+        startPaths();
+        const PackageQueryC::FieldT& name = fields.raw(c_Name);
+        m_PathSource = openListFile(name.m_Bytes, name.m_Length) ? PATHS_FILE : PATHS_QUERY;
+        m_PathHanded = false;
+    } else if ((m_Flags & c_FileLists) != 0) {
         DebPackageInfoC* record = static_cast<DebPackageInfoC*>(m_PkgInfo);
         if (!record->readFileListFile(m_AdminDir)) {
             const StringArrayC* files = nullptr;
@@ -135,4 +147,32 @@ ErrorT DebPackageListerC::getNext(PackageInfoC*& package) {
     }
     package = m_PkgInfo;
     return 0;
+}
+
+bool DebPackageListerC::openListFile(const char* name, size_t length) {
+    const std::string plain(name, length);
+    if (plain.empty() || plain.find('/') != std::string::npos || plain.find("..") != std::string::npos) {
+        return false;
+    }
+    m_ListPath.assign(m_InfoBytes).append(plain).append(".list");
+    if (m_ListReader.open(m_ListPath.c_str())) return true;
+    const size_t colon = plain.find(':');
+    if (colon == 0 || colon == std::string::npos) return false;
+    m_ListPath.assign(m_InfoBytes).append(plain, 0, colon).append(".list");
+    return m_ListReader.open(m_ListPath.c_str());
+}
+
+bool DebPackageListerC::nextPath(const char*& bytes, size_t& length) {
+    if (m_PathSource == PATHS_FILE) {
+        while (m_ListReader.nextLine(bytes, length)) {
+            if (length > 0 && bytes[0] == '/') {
+                m_PathHanded = true;
+                return true;
+            }
+        }
+        const bool unread = m_ListReader.failed() && !m_PathHanded;
+        m_ListReader.close();
+        m_PathSource = unread ? PATHS_QUERY : PATHS_DONE;
+    }
+    return m_PathSource == PATHS_QUERY && QueryPackageListerC::nextPath(bytes, length);
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
+#include "Packaging/pkglib/ListFileReaderC.h"
 #include "Packaging/pkglib/QueryPackageListerC.h"
 
 class UTF8MemoryStreamC;
@@ -12,6 +14,7 @@ class UTF8MemoryStreamC;
 // Only installed rows ("ii", "hi") become records. With the file-list flag
 // each package's list is read from the admin directory's info files;
 // dpkg-query -L runs only for a package whose list file cannot be read.
+// With c_PathBytes the list file is read line by line as nextPath goes.
 class DebPackageListerC : public QueryPackageListerC {
 public:
     // Flags 0; the record is a DebPackageInfoC of type.
@@ -33,5 +36,23 @@ public:
     // fields.
     static StringC ListFormat(U32BitT flags, bool oldGeneration, size_t& fields);
 
+    // The next listed path (a line beginning with '/') of the record's list
+    // file; dpkg-query -L's when the file cannot be opened or fails before
+    // its first path.
+    bool nextPath(const char*& bytes, size_t& length) override;
+
     StringC m_AdminDir;  // where the file lists are read
+
+private:
+    // Opens info/<name>.list, or info/<bare name>.list for a name with an
+    // architecture qualifier; false when neither opens or name cannot be
+    // a file name.
+    bool openListFile(const char* name, size_t length);
+
+    enum PathSourceT { PATHS_FILE, PATHS_QUERY, PATHS_DONE };
+    PathSourceT m_PathSource;
+    bool m_PathHanded;  // whether the list file gave a path yet
+    ListFileReaderC m_ListReader;
+    std::string m_InfoBytes;  // the admin directory's info folder, with '/'
+    std::string m_ListPath;
 };

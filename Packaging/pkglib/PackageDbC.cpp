@@ -4,16 +4,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utf8.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
+#include "Packaging/pkglib/UTF8MemoryStreamC.h"
 #include "common/process/MemoryStreamC.h"
 #include "common/string/api/StringArrayC.h"
 
@@ -62,7 +65,19 @@ ErrorT takeBuildLock(const std::string& lockPath, const StringC& db, int& fd) {
 
 }  // namespace
 
-PackageDbC::PackageDbC(StringC path) : m_DbPath(path), m_ReadFd(-1), m_ReadCdb(nullptr) {}
+PackageDbC::PackageDbC(StringC path)
+    : m_DbPath(path),
+      m_ReadFd(-1),
+      m_ReadCdb(nullptr),
+      m_LastFolderKnown(false),
+      m_LastFolderExists(false),
+      m_LastFolderReal(nullptr) {}
+
+void PackageDbC::clearFolders() {
+    m_Folders.clear();
+    m_LastFolderKnown = false;
+    m_LastFolderKey.clear();
+}
 
 PackageDbC::~PackageDbC() {
     if (m_ReadCdb != nullptr) {
@@ -111,7 +126,7 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
     cdb_make maker;
     bool writeFailed = cdb_make_start(&maker, fd) != 0;
     ErrorT writeResult = writeFailed ? dbError(c_errPkgDbOperation, m_DbPath) : 0;
-    m_RealFolders.clear();
+    clearFolders();
     if (!writeFailed) {
         StringArrayC* pieces = types.split(StringC(",", StringC::CC_ASCII), false, true, 0xFFFF);
         for (size_t i = 0; i < pieces->size(); ++i) {
@@ -146,55 +161,30 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
         unlink(temporary.c_str());
         result = dbError(c_errPkgDbRename, m_DbPath);
     }
-    m_RealFolders.clear();
+    clearFolders();
     close(lockFd);
     return result;
 }
 
-std::string PackageDbC::realFolder(const std::string& folder) {
-    // The uncached folders from folder up, then each resolved below its
-    // resolved parent with one lstat; realpath only for a link or a "." or
-    // ".." component.
-    std::vector<std::string> pending;
-    std::string at = folder;
-    while (at != "/" && m_RealFolders.find(at) == m_RealFolders.end()) {
-        pending.push_back(at);
-        at = FolderOf(at);
+bool PackageDbC::resolvedPath(const char* path, size_t length) {
+    const char* slash = length > 0 ? static_cast<const char*>(memrchr(path, '/', length)) : nullptr;
+    if (length == 0 || path[0] != '/' || slash == nullptr || slash == path) return false;
+    const size_t folderLength = static_cast<size_t>(slash - path);
+    if (!m_LastFolderKnown || m_LastFolderKey.size() != folderLength ||
+        m_LastFolderKey.compare(0, folderLength, path, folderLength) != 0) {
+        m_LastFolderExists = m_Folders.lookUp(path, folderLength, m_LastFolderReal);
+        m_LastFolderKey.assign(path, folderLength);
+        m_LastFolderKnown = true;
     }
-    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
-        const std::string& parentReal = m_RealFolders.count(FolderOf(*it)) != 0
-                                            ? m_RealFolders[FolderOf(*it)]
-                                            : std::string("/");
-        const std::string base = it->substr(it->rfind('/') + 1);
-        std::string real;
-        if (!parentReal.empty()) {
-            const std::string joined = (parentReal == "/" ? "" : parentReal) + "/" + base;
-            struct stat st;
-            if (base == "." || base == ".." || base.empty() ||
-                (lstat(joined.c_str(), &st) == 0 && S_ISLNK(st.st_mode))) {
-                char* resolved = realpath(it->c_str(), nullptr);
-                real = resolved != nullptr ? resolved : "";
-                free(resolved);
-            } else if (lstat(joined.c_str(), &st) == 0) {
-                real = joined;
-            }
-        }
-        m_RealFolders[*it] = real;
-    }
-    return folder == "/" ? folder : m_RealFolders[folder];
-}
-
-std::string PackageDbC::resolvedPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (path.empty() || path[0] != '/' || slash == 0 || slash == std::string::npos) return "";
-    const std::string folder = path.substr(0, slash);
-    const std::string real = realFolder(folder);
-    if (real.empty() || real == folder) return "";
-    return (real == "/" ? std::string() : real) + path.substr(slash);
+    if (!m_LastFolderExists || m_LastFolderReal == nullptr) return false;
+    m_Resolved.assign(*m_LastFolderReal == "/" ? std::string() : *m_LastFolderReal);
+    m_Resolved.append(slash, length - folderLength);
+    return true;
 }
 
 ErrorT PackageDbC::addPkgTypeToDatabase(cdb_make* maker, StringC type) {
-    PackageListerC* lister = PackageListerC::NewPackageLister(type, PackageListerC::c_FileLists);
+    PackageListerC* lister = PackageListerC::NewPackageLister(
+        type, PackageListerC::c_FileLists | PackageListerC::c_PathBytes);
     if (lister == nullptr) {
         ArgListC args;
         args << type << m_DbPath;
@@ -211,19 +201,23 @@ ErrorT PackageDbC::addPkgTypeToDatabase(cdb_make* maker, StringC type) {
         (void)package->serialise(record);
         size_t length = 0;
         const U8BitT* data = record.getBuffer(&length);
-        const StringArrayC* files = nullptr;
-        if (package->getFileList(files) != 0 || files == nullptr) continue;
-        for (size_t i = 0; i < files->size(); ++i) {
-            const std::string key = Bytes((*files)[i]);
-            const std::string resolved = resolvedPath(key);
-            for (const std::string* k : {&key, &resolved}) {
-                if (k->empty() && k == &resolved) continue;
-                if (addToDatabase(maker, static_cast<int>(k->size()),
-                                  reinterpret_cast<const unsigned char*>(k->data()),
-                                  static_cast<int>(length), data) != 0) {
-                    delete lister;
-                    return c_errPkgDbAdd;
-                }
+        const char* path = nullptr;
+        size_t pathLength = 0;
+        while (lister->nextPath(path, pathLength)) {
+            // Listed bytes that are no UTF-8 are ISO-8859-1.
+            if (!utf8::is_valid(path, path + pathLength)) {
+                m_Key = Bytes(UTF8MemoryStreamC::Decode(path, pathLength));
+                path = m_Key.data();
+                pathLength = m_Key.size();
+            }
+            const bool resolved = resolvedPath(path, pathLength);
+            if (addToDatabase(maker, static_cast<int>(pathLength), reinterpret_cast<const unsigned char*>(path),
+                              static_cast<int>(length), data) != 0 ||
+                (resolved && addToDatabase(maker, static_cast<int>(m_Resolved.size()),
+                                           reinterpret_cast<const unsigned char*>(m_Resolved.data()),
+                                           static_cast<int>(length), data) != 0)) {
+                delete lister;
+                return c_errPkgDbAdd;
             }
         }
     }

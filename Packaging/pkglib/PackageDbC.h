@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Packaging/pkglib/PackageVersionC.h"
+#include "Packaging/pkglib/RealFolderCacheC.h"
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/StringC.h"
 
@@ -66,14 +67,22 @@ public:
     cdb* m_ReadCdb;
 
 private:
-    // The path under its folder's real path, or "" when that is the same.
-    std::string resolvedPath(const std::string& path);
-    // An absolute folder's real path ("" when it does not exist), cached.
-    std::string realFolder(const std::string& folder);
+    // Whether path's folder resolves elsewhere: then m_Resolved holds the
+    // path under the folder's real path.
+    bool resolvedPath(const char* path, size_t length);
+    void clearFolders();
     // Opens P for lookups: 0 or 0xE1AA0130 (recorded).
     ErrorT openForReading();
 
-    std::unordered_map<std::string, std::string> m_RealFolders;  // folder -> real; one build
+    // The folders of one build; the last one looked up, and its name.
+    RealFolderCacheC m_Folders;
+    bool m_LastFolderKnown;
+    bool m_LastFolderExists;
+    const std::string* m_LastFolderReal;
+    std::string m_LastFolderKey;
+    // Buffers reused from path to path.
+    std::string m_Resolved;
+    std::string m_Key;
 
     // A stored record decoded once: many files share their owner's record.
     struct DecodedT {

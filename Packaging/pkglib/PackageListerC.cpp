@@ -9,6 +9,8 @@ PackageListerC::PackageListerC(const StringC& type) : m_Type(type), m_Flags(0) {
 
 PackageListerC::~PackageListerC() {}
 
+bool PackageListerC::nextPath(const char*&, size_t&) { return false; }
+
 PackageListerC* PackageListerC::NewPackageLister(const StringC& type, unsigned int flags) {
     PackageListerC* lister = nullptr;
     if (type.equalCI(StringC("RPM", StringC::CC_ASCII))) {

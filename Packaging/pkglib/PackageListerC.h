@@ -2,6 +2,8 @@
 // packages, and the factory of listers by type.
 #pragma once
 
+#include <cstddef>
+
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/BasicTypes.h"
 #include "common/string/api/StringC.h"
@@ -15,6 +17,9 @@ public:
     // the descriptive properties (publisher, summary, size and the like).
     static constexpr U32BitT c_FileLists = 1;
     static constexpr U32BitT c_Properties = 2;
+    // With c_FileLists: the paths are handed out by nextPath as the bytes
+    // listed, and the record's file list stays empty where the lister can.
+    static constexpr U32BitT c_PathBytes = 4;
 
     // Flags 0; NewPackageLister sets them.
     explicit PackageListerC(const StringC& type);
@@ -28,6 +33,11 @@ public:
     // lister's end, never deleted by the caller.
     virtual ErrorT getNext(PackageInfoC*& package) = 0;
     virtual ~PackageListerC();
+    // With c_FileLists | c_PathBytes: the next path of the record getNext
+    // gave last, as the bytes listed (UTF-8, or ISO-8859-1 where they are
+    // no valid UTF-8), valid until the next call of any operation; false
+    // after its last path. This base has no file lists and answers false.
+    virtual bool nextPath(const char*& bytes, size_t& length);
 
     // The lister of a type (letters in any case) with those flags; null for
     // a type without one. The caller deletes it.

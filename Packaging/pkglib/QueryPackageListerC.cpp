@@ -6,12 +6,17 @@
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
 #include "common/cmnlib/assert.h"
 #include "common/process/CommandLineC.h"
+#include "common/string/api/StringArrayC.h"
+#include "common/string/api/UTF8C.h"
 
 QueryPackageListerC::QueryPackageListerC(const StringC& type)
     : PackageListerC(type),
       m_TagCount(0),
       m_PkgInfo(PackageInfoC::NewPackage(type)),
-      m_ListOutput(nullptr) {}
+      m_ListOutput(nullptr),
+      m_Paths(nullptr),
+      m_NextPath(0),
+      m_PathsDone(true) {}
 
 QueryPackageListerC::~QueryPackageListerC() {
     delete m_ListOutput;
@@ -53,4 +58,26 @@ ErrorT QueryPackageListerC::nextRecordLine(PackageQueryC::FieldsC& fields,
         }
     }
     return c_errPkgListEnd;
+}
+
+void QueryPackageListerC::startPaths() {
+    m_Paths = nullptr;
+    m_NextPath = 0;
+    m_PathsDone = false;
+}
+
+bool QueryPackageListerC::nextPath(const char*& bytes, size_t& length) {
+    if (!m_PathsDone && m_Paths == nullptr &&
+        (m_PkgInfo->getFileList(m_Paths) != 0 || m_Paths == nullptr)) {
+        m_PathsDone = true;
+    }
+    if (m_PathsDone || m_NextPath >= m_Paths->size()) {
+        m_PathsDone = true;
+        return false;
+    }
+    const UTF8C text((*m_Paths)[m_NextPath++]);
+    m_PathBytes.assign(reinterpret_cast<const char*>(text.value()), text.bytes());
+    bytes = m_PathBytes.data();
+    length = m_PathBytes.size();
+    return true;
 }

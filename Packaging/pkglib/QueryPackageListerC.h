@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "Packaging/pkglib/PackageListerC.h"
 #include "Packaging/pkglib/PackageQueryC.h"
 
 class CommandLineC;
+class StringArrayC;
 class PackageInfoC;
 class UTF8MemoryStreamC;
 
@@ -17,6 +19,10 @@ public:
     explicit QueryPackageListerC(const StringC& type);
     // Deletes the listing, then the record.
     ~QueryPackageListerC() override;
+
+    // Walks the record's file list (getFileList, which may run the tool):
+    // the UTF-8 bytes of each path.
+    bool nextPath(const char*& bytes, size_t& length) override;
 
     size_t m_TagCount;                // fields of a record line
     PackageInfoC* m_PkgInfo;          // owned
@@ -32,4 +38,13 @@ protected:
     // (recorded) before any listing.
     ErrorT nextRecordLine(PackageQueryC::FieldsC& fields,
                           bool (*accept)(const PackageQueryC::FieldsC&));
+    // Starts the walk of QueryPackageListerC::nextPath over the record
+    // getNext gives out.
+    void startPaths();
+
+private:
+    const StringArrayC* m_Paths;  // the list walked; null before its first path
+    size_t m_NextPath;
+    bool m_PathsDone;
+    std::string m_PathBytes;  // the path handed out last
 };

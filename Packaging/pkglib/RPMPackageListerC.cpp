@@ -35,7 +35,7 @@ const char c_noFiles[] = "(contains no files)";
 
 }  // namespace
 
-RPMPackageListerC::RPMPackageListerC(const StringC& type) : QueryPackageListerC(type) {}
+RPMPackageListerC::RPMPackageListerC(const StringC& type) : QueryPackageListerC(type), m_InRecord(false) {}
 
 StringC RPMPackageListerC::QueryFormat(U32BitT flags, size_t& fields) {
     std::string format;
@@ -68,11 +68,25 @@ ErrorT RPMPackageListerC::startEnum() {
                          StringC("--query --all --queryformat", StringC::CC_ASCII)),
                      CommandLineC::Default);
     cmd.AddArg(QueryFormat(m_Flags, m_TagCount));
+    m_InRecord = false;
     return runListing(cmd);
+}
+
+bool RPMPackageListerC::nextPath(const char*& bytes, size_t& length) {
+    while (m_InRecord && m_ListOutput->readLineBytes(bytes, length)) {
+        if (length == sizeof c_RecordEnd - 1 && std::memcmp(bytes, c_RecordEnd, length) == 0) break;
+        if (!PackageQueryC::Contains(bytes, length, c_noFiles)) return true;
+    }
+    m_InRecord = false;
+    return false;
 }
 
 ErrorT RPMPackageListerC::getNext(PackageInfoC*& package) {
     package = nullptr;
+    const char* line = nullptr;
+    size_t length = 0;
+    while (nextPath(line, length)) {
+    }
     PackageQueryC::FieldsC fields;
     const ErrorT found = nextRecordLine(fields, nullptr);
     if (found != 0) {
@@ -93,8 +107,12 @@ ErrorT RPMPackageListerC::getNext(PackageInfoC*& package) {
             m_PkgInfo->setProperty(*tag.property, fields.text(row));
         }
     }
-    const char* line = nullptr;
-    size_t length = 0;
+    if ((m_Flags & (c_FileLists | c_PathBytes)) == (c_FileLists | c_PathBytes)) {
+        // nextPath reads the file lines.
+        m_InRecord = true;
+        package = m_PkgInfo;
+        return 0;
+    }
     const bool files = (m_Flags & c_FileLists) != 0;
     if (files) {
         m_PkgInfo->startFileList();

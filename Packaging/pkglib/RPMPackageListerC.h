@@ -36,6 +36,12 @@ public:
     // after the last, 0xE1AA0069 (recorded) before any startEnum.
     ErrorT getNext(PackageInfoC*& package) override;
 
+    // With c_PathBytes: the file lines of the record getNext gave last.
+    bool nextPath(const char*& bytes, size_t& length) override;
+
     // The query format of the flags; fields counts its fields.
     static StringC QueryFormat(U32BitT flags, size_t& fields);
+
+private:
+    bool m_InRecord;  // whether file lines of the last record are still unread
 };

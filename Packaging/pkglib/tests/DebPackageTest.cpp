@@ -53,6 +53,9 @@ std::vector<ListedT> listAll(PackageListerC& lister) {
         p->startPropertyEnum();
         while (p->nextPropertyEnum(name, value)) item.properties[str(name)] = str(value);
         for (size_t i = 0; i < p->m_FileList.size(); ++i) item.files.push_back(str(p->m_FileList[i]));
+        const char* bytes = nullptr;
+        size_t length = 0;
+        while (lister.nextPath(bytes, length)) item.files.emplace_back(bytes, length);
         all.push_back(item);
     }
     EXPECT_EQ(c_errPkgListEnd, r);
@@ -276,6 +279,15 @@ TEST_F(DebFixtureTest, FileListsComeFromTheInfoFilesOrElseFromDpkgQuery) {
         EXPECT_TRUE(e.second.complete) << e.first;
         EXPECT_TRUE(e.second.properties.empty());
     }
+}
+
+TEST_F(DebFixtureTest, PathBytesAreTheFilesOfTheRecordsLists) {
+    std::map<std::string, ListedT> text = listed(PackageListerC::c_FileLists);
+    std::map<std::string, ListedT> bytes = listed(PackageListerC::c_FileLists | PackageListerC::c_PathBytes);
+    ASSERT_EQ(4u, bytes.size());
+    for (const auto& e : text) EXPECT_EQ(e.second.files, bytes[e.first].files) << e.first;
+    // a..b's paths come from dpkg-query -L: the name is no file name.
+    EXPECT_FALSE(bytes["alpha"].complete) << "read from the list file, the record's list stays empty";
 }
 
 TEST_F(DebFixtureTest, StatusDecidesVerificationAndInstalledVersions) {

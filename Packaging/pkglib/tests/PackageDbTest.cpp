@@ -289,7 +289,13 @@ TEST(PackageDbRecordsTest, TheBuildWritesTheReferenceRecords) {
         "Package: held\nStatus: hold ok installed\nArchitecture: all\nVersion: 4.0\n"
         "Maintainer: H <h@x>\nDescription: held\n\n"
         "Package: empty\nStatus: install ok installed\nArchitecture: all\nVersion: 5\n"
-        "Maintainer: E <e@x>\nDescription: no files\n";
+        "Maintainer: E <e@x>\nDescription: no files\n\n"
+        "Package: big\nStatus: install ok installed\nArchitecture: all\nVersion: 6\n"
+        "Maintainer: B <b@x>\nDescription: a list read in pieces\n";
+    // Lines across the reader's pieces, and one longer than a piece.
+    std::string big;
+    for (int i = 0; i < 6000; ++i) big += "/usr/share/big/d" + std::to_string(i % 97) + "/f" + std::to_string(i) + "\n";
+    big += "/usr/" + std::string(70000, 'a') + "/x\n/usr/share/big/end";
     const std::string linked = tree.file("link") + "/inside\n" + tree.file("link") + "/./dot\n";
     const std::map<std::string, std::string> lists = {
         {"alpha", "/.\n/usr\n/usr/share/common\n/usr/share/caf\xC3\xA9\n/srv/lat\xE9n1\n"
@@ -298,6 +304,7 @@ TEST(PackageDbRecordsTest, TheBuildWritesTheReferenceRecords) {
         {"held", "/etc/held.conf\n" + linked},
         {"gone", "/etc/gone.conf\n"},
         {"empty", ""},
+        {"big", big},
     };
     ASSERT_EQ(0, mkdir(admin.file("info").c_str(), 0700));
     ASSERT_TRUE(cmntest::writeFile(admin.file("status"), status));
@@ -333,6 +340,8 @@ TEST(PackageDbRecordsTest, TheBuildWritesTheReferenceRecords) {
     EXPECT_EQ(1u, keys["/srv/lat\xC3\xA9n1"]);
     EXPECT_EQ(1u, keys["/usr/bin/crlf\r"]);
     EXPECT_EQ(1u, keys["/last"]);
+    EXPECT_EQ(1u, keys["/usr/share/big/end"]);
+    EXPECT_EQ(1u, keys["/usr/" + std::string(70000, 'a') + "/x"]);
     EXPECT_EQ(1u, keys["/rootfile"]);
     EXPECT_EQ(2u, keys[real + "/inside"]);
     EXPECT_EQ(2u, keys[real + "/dot"]);

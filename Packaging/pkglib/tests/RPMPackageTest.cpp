@@ -168,6 +168,36 @@ TEST_F(RPMDatabaseTest, ListingHoldsEveryPackageWithItsFieldsAndFiles) {
     EXPECT_EQ(0u, buf()->count());
 }
 
+// Name, version and properties of each package a lister gives, and the
+// paths nextPath hands out for it.
+std::map<std::string, std::string> rowsOf(PackageListerC& lister, std::map<std::string, std::string>* paths) {
+    std::map<std::string, std::string> rows;
+    if (lister.startEnum() != 0) return rows;
+    PackageInfoC* p = nullptr;
+    while (lister.getNext(p) == 0) {
+        std::string row = str(p->getVersion().asString(true));
+        StringC key, value;
+        p->startPropertyEnum();
+        while (p->nextPropertyEnum(key, value)) row += " " + str(key) + "=" + str(value);
+        const std::string name = str(p->getName()) + " " + str(p->getVersion().asString(true));
+        rows[name] = row;
+        const char* bytes = nullptr;
+        size_t length = 0;
+        while (paths != nullptr && lister.nextPath(bytes, length)) (*paths)[name] += std::string(bytes, length) + ";";
+    }
+    return rows;
+}
+
+TEST_F(RPMDatabaseTest, PathBytesAreTheFileLinesOfEachRecord) {
+    PackageListerC* lister =
+        PackageListerC::NewPackageLister(s("RPM"), PackageListerC::c_FileLists | PackageListerC::c_PathBytes);
+    std::map<std::string, std::string> paths;
+    EXPECT_EQ(4u, rowsOf(*lister, &paths).size());
+    delete lister;
+    EXPECT_EQ((std::map<std::string, std::string>{{"tinya 4:1.2-3", "/opt/tinya/file.txt;"}}), paths);
+    EXPECT_EQ(0u, buf()->count());
+}
+
 TEST_F(RPMDatabaseTest, WithoutFlagsOnlyTheRequiredFields) {
     PackageListerC* lister = PackageListerC::NewPackageLister(s("RPM"), 0);
     ASSERT_EQ(0, lister->startEnum());
