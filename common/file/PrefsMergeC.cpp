@@ -11,14 +11,18 @@ PrefsMergeC::PrefsMergeC(PrefsC& prefs, ReplacingWriterC& out)
       m_out(out),
       m_current(nullptr),
       m_state(SEC_NEW),
-      m_noPreviousEmptyLine(true) {}
+      m_noPreviousEmptyLine(true),
+      m_raw(nullptr),
+      m_openLine(false) {}
 
 bool PrefsMergeC::run(PrefsLineReaderC* in) {
     m_prefs.Unvisit();
-    std::string raw;
-    while (in != nullptr && in->next(raw)) {
-        line(raw);
+    std::string text;
+    while (in != nullptr && in->next(text)) {
+        m_raw = &in->raw();
+        line(text);
     }
+    m_raw = nullptr;
     const bool readOk = in == nullptr || !in->failed();
     if (readOk) {
         complete(m_current);
@@ -28,12 +32,28 @@ bool PrefsMergeC::run(PrefsLineReaderC* in) {
     return readOk && m_out.good();
 }
 
+void PrefsMergeC::endOpenLine() {
+    if (m_openLine) {
+        m_out.write("\n");
+        m_openLine = false;
+    }
+}
+
+void PrefsMergeC::copyLine() {
+    endOpenLine();
+    m_out.write(*m_raw);
+    const char last = m_raw->empty() ? '\n' : m_raw->back();
+    m_openLine = last != '\n' && last != '\r';
+}
+
 void PrefsMergeC::writeLine(std::string_view text) {
+    endOpenLine();
     m_out.write(text);
     m_out.write("\n");
 }
 
 void PrefsMergeC::writeEntry(const PrefsKeyElem* elem) {
+    endOpenLine();
     if (elem->ke_name_p[0] != '\0') {
         m_out.write(elem->ke_name_p);
         m_out.write("=");
@@ -42,19 +62,20 @@ void PrefsMergeC::writeEntry(const PrefsKeyElem* elem) {
 }
 
 void PrefsMergeC::writeHeader(const char* name) {
+    endOpenLine();
     m_out.write("\n[");
     m_out.write(name);
     m_out.write("]\n\n");
 }
 
-void PrefsMergeC::line(const std::string& raw) {
-    const std::string_view text = prefs::trimmed(raw);
+void PrefsMergeC::line(const std::string& read) {
+    const std::string_view text = prefs::trimmed(read);
     if (text.empty()) {
-        emptyLine(raw);
+        emptyLine();
         return;
     }
     if (text[0] == ';') {
-        writeLine(raw);
+        copyLine();
         m_noPreviousEmptyLine = true;
         return;
     }
@@ -63,22 +84,22 @@ void PrefsMergeC::line(const std::string& raw) {
         if (close != text.npos) {
             const std::string_view name = prefs::trimmed(text.substr(1, close - 1));
             if (!name.empty()) {
-                header(raw, name);
+                header(name);
                 return;
             }
         }
     }
-    other(raw, text);
+    other(text);
 }
 
-void PrefsMergeC::emptyLine(const std::string& raw) {
+void PrefsMergeC::emptyLine() {
     if (m_noPreviousEmptyLine) {
-        writeLine(raw);
+        copyLine();
         m_noPreviousEmptyLine = false;
     }
 }
 
-void PrefsMergeC::header(const std::string& raw, std::string_view name) {
+void PrefsMergeC::header(std::string_view name) {
     if (m_current != nullptr && !m_current->ps_visited) {
         complete(m_current);
     }
@@ -87,38 +108,38 @@ void PrefsMergeC::header(const std::string& raw, std::string_view name) {
     m_state = m_current != nullptr ? m_current->ps_dirty : SEC_NEW;
     // A dropped header leaves the run of empty lines around it as one run.
     if (m_state != SEC_REMOVE) {
-        writeLine(raw);
+        copyLine();
         m_noPreviousEmptyLine = true;
     }
 }
 
-void PrefsMergeC::other(const std::string& raw, std::string_view text) {
+void PrefsMergeC::other(std::string_view text) {
     switch (m_state) {
         case SEC_NEW:
-            writeLine(raw);
+            copyLine();
             m_noPreviousEmptyLine = true;
             return;
         case SEC_REMOVE:
             return;
         case SEC_CLEAN:
-            cleanLine(raw, text);
+            cleanLine(text);
             return;
     }
     CMN_ASSERT_MSG(false, "Invalid section state encounted when merging pref file.");
-    writeLine(raw);
+    copyLine();
 }
 
-void PrefsMergeC::cleanLine(const std::string& raw, std::string_view text) {
+void PrefsMergeC::cleanLine(std::string_view text) {
     const size_t eq = text.find('=');
     if (eq == text.npos || eq == 0) {
-        writeLine(raw);
+        copyLine();
         m_noPreviousEmptyLine = true;
         return;
     }
     const std::string key(prefs::trimmed(text.substr(0, eq)));
     PrefsKeyElem* elem = m_current->ps_sec_p->FindKey(key.c_str(), true);
     if (elem == nullptr) {
-        writeLine(raw);
+        copyLine();
         m_noPreviousEmptyLine = true;
         return;
     }
@@ -133,7 +154,7 @@ void PrefsMergeC::cleanLine(const std::string& raw, std::string_view text) {
             elem->ke_visited = true;
             return;
         case KEY_CLEAN:
-            writeLine(raw);
+            copyLine();
             m_noPreviousEmptyLine = true;
             elem->ke_visited = true;
             return;
@@ -142,7 +163,7 @@ void PrefsMergeC::cleanLine(const std::string& raw, std::string_view text) {
             return;
     }
     CMN_ASSERT_MSG(false, "Invalid key state encounted when merging pref file.");
-    writeLine(raw);
+    copyLine();
 }
 
 void PrefsMergeC::complete(PrefsSectionElem* elem) {

@@ -2,8 +2,9 @@
 // line with the object's changes applied: changed entries are rewritten in
 // their line's place, removed entries and sections dropped, new entries of
 // a section the file holds written at the end of that section, and new
-// sections appended at the end. Every other line is copied as it was
-// (runs of empty lines shrink to one).
+// sections appended at the end. Every other line is copied byte for byte
+// as the file holds it, its line break included (runs of empty lines
+// shrink to one); the lines written new end in LF.
 //
 // Lines are classified as loading reads them (trimmed), so the merge and a
 // later load agree on which section every line belongs to: a header that
@@ -31,11 +32,16 @@ public:
     bool run(PrefsLineReaderC* in);
 
 private:
-    void line(const std::string& raw);
-    void header(const std::string& raw, std::string_view name);
-    void other(const std::string& raw, std::string_view text);
-    void cleanLine(const std::string& raw, std::string_view text);
-    void emptyLine(const std::string& raw);
+    // read: the line's text as loading reads it.
+    void line(const std::string& read);
+    void header(std::string_view name);
+    void other(std::string_view text);
+    void cleanLine(std::string_view text);
+    void emptyLine();
+    // Copies the current input line as the file holds it.
+    void copyLine();
+    // Ends a copied last line that had no line break before more follows.
+    void endOpenLine();
     // Writes the changed entries of the section not met yet.
     void complete(PrefsSectionElem* elem);
     void appendRest();
@@ -48,4 +54,6 @@ private:
     PrefsSectionElem* m_current;
     SectionStatusE m_state;
     bool m_noPreviousEmptyLine;
+    const std::string* m_raw;  // the input line being merged, as read
+    bool m_openLine;           // the last line copied had no line break
 };

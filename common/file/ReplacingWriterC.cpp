@@ -7,8 +7,7 @@
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameText.h"
 #include "common/file/FileServiceI.h"
-#include "common/file/StreamWriterC.h"
-#include "common/i18n/TextEncodingI.h"
+#include "common/file/IOStreamC.h"
 
 namespace {
 
@@ -49,20 +48,19 @@ ErrorT ReplaceFile(const FileNameC& temp, const FileNameC& target) {
 
 ReplacingWriterC::ReplacingWriterC(const FileNameC& target, const StringC& prefix,
                                    const StringC& suffix)
-    : m_target(target), m_temp(nullptr), m_writer(nullptr), m_failed(false), m_committed(false) {
+    : m_target(target), m_temp(nullptr), m_file(nullptr), m_failed(false), m_committed(false) {
     const FileNameC dir = target.getParent();
     m_temp = FileService()->createTempFile(&dir, prefix, suffix, true);
     if (m_temp == nullptr) {
         return;
     }
-    m_writer = StreamWriterC::openFile(*m_temp, false, TextEncodingI::SYS8(), false, SHARE_READ,
-                                       false);
+    m_file = FileService()->openFile(*m_temp, FMODE_CREATE, FACCESS_WRITE, SHARE_READ, false);
 }
 
 ReplacingWriterC::~ReplacingWriterC() {
-    if (m_writer != nullptr) {
-        m_writer->close();
-        delete m_writer;
+    if (m_file != nullptr) {
+        m_file->close();
+        delete m_file;
     }
     if (m_temp != nullptr) {
         if (!m_committed) {
@@ -76,9 +74,9 @@ bool ReplacingWriterC::drain() {
     if (m_pending.empty()) {
         return true;
     }
-    const StringC text(m_pending.data(), m_pending.size(), StringC::CC_SYS8);
+    const ErrorT written = m_file->write(m_pending.data(), static_cast<FileXferT>(m_pending.size()));
     m_pending.clear();
-    if (failed(m_writer->write(text))) {
+    if (failed(written)) {
         m_failed = true;
     }
     return !m_failed;
@@ -96,10 +94,10 @@ bool ReplacingWriterC::commit() {
     if (!good() || !drain()) {
         return false;
     }
-    const ErrorT flushed = m_writer->flush();
-    const ErrorT closed = m_writer->close();
-    delete m_writer;
-    m_writer = nullptr;
+    const ErrorT flushed = m_file->flush();
+    const ErrorT closed = m_file->close();
+    delete m_file;
+    m_file = nullptr;
     if (failed(flushed) || failed(closed)) {
         m_failed = true;
         return false;

@@ -1,4 +1,4 @@
-// ReplacingWriterC: writes a file that replaces another. The text goes to a
+// ReplacingWriterC: writes a file that replaces another. The bytes go to a
 // new temporary file in the target's directory (unique name, mode 0600,
 // created exclusively, never through a link); commit() forces it to the
 // disk, closes it with every result checked, gives it the target's mode and
@@ -12,7 +12,7 @@
 #include "common/error/api/ErrorTypes.h"
 #include "common/file/FileNameC.h"
 
-class StreamWriterC;
+class IOStreamC;
 
 // Gives temp the target's mode and owner (a new target the mode a new file
 // gets under the process's file-creation mask) and renames it over target.
@@ -29,8 +29,8 @@ public:
     ReplacingWriterC& operator=(const ReplacingWriterC&) = delete;
 
     // Whether the temporary file is open and nothing has failed yet.
-    bool good() const { return m_writer != nullptr && !m_failed; }
-    // Appends UTF-8 text; false once any write has failed.
+    bool good() const { return m_file != nullptr && !m_failed; }
+    // Appends bytes as they are; false once any write has failed.
     bool write(std::string_view text);
     // Puts the file in place; false (the target untouched) when writing,
     // flushing, closing or renaming failed. A target that did not exist
@@ -42,7 +42,7 @@ private:
 
     FileNameC m_target;
     FileNameC* m_temp;
-    StreamWriterC* m_writer;
+    IOStreamC* m_file;
     std::string m_pending;
     bool m_failed;
     bool m_committed;

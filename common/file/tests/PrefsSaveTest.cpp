@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,10 +109,108 @@ TEST_F(PrefsSaveTest, HeaderThatLoadingRefusesStaysInItsSection) {
     EXPECT_EQ(mergeSave(), "[A]\nx=1\n[broken\ny=2\n[]\nz=4\n");
 }
 
-TEST_F(PrefsSaveTest, LineBreaksBecomeLF) {
-    load("[A]\r\nx=1\r\ny=2\r\n");
-    m_prefs.SetAttr("A", "y", "3", true);
-    EXPECT_EQ(mergeSave(), "[A]\nx=1\ny=3\n");
+// Sets the process locale for one scope.
+class LocaleT {
+public:
+    explicit LocaleT(const char* name) : m_old(std::setlocale(LC_ALL, nullptr)) {
+        m_good = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleT() { std::setlocale(LC_ALL, m_old.c_str()); }
+    bool good() const { return m_good; }
+
+private:
+    std::string m_old;
+    bool m_good;
+};
+
+TEST_F(PrefsSaveTest, UnchangedLinesKeepTheirBytesInEveryLocale) {
+    // A Latin-1 comment, bytes that are no UTF-8 (a cut sequence, an encoded
+    // surrogate, a lone continuation byte), CR LF and CR line breaks, odd
+    // spacing, and a last line without a break.
+    const std::string text =
+        "; Standort: B\xFCro\r\n"
+        "[Corvane\\Tracker\\CurrentVersion]\r\n"
+        "  Generation =  3\r\n"
+        "Note = caf\xE9 \xC3\x28 \xED\xA0\x80 \x80\n"
+        "\t weird\tline \r"
+        "; \xC0\xAF overlong\n"
+        "[Fremd \xFC]\n"
+        "x = \xFF\xFE\xFD";
+    for (const char* name : {"C", "C.UTF-8"}) {
+        const LocaleT locale(name);
+        if (!locale.good()) {
+            ADD_FAILURE() << "no locale " << name;
+            continue;
+        }
+        load(text);
+        m_prefs.SetAttr("Corvane\\Tracker\\CurrentVersion", "Generation", "4", true);
+        std::string expected = text;
+        expected.replace(expected.find("  Generation =  3\r\n"), 19, "Generation=4\n");
+        EXPECT_EQ(mergeSave(), expected) << name;
+        // A section whose name is no UTF-8 is found by the name loading
+        // gave it; a value set there replaces its line.
+        load(text);
+        m_prefs.SetAttr("Fremd \xEF\xBF\xBD", "x", "neu", true);
+        m_prefs.SetAttr("Corvane\\Tracker\\CurrentVersion", "Added", "1", true);
+        expected = text;
+        expected.replace(expected.find("x = \xFF\xFE\xFD"), 9, "x=neu\n");
+        expected.insert(expected.find("[Fremd"), "Added=1\n");
+        EXPECT_EQ(mergeSave(), expected) << name;
+    }
+}
+
+TEST_F(PrefsSaveTest, LinesWrittenNewEndInLF) {
+    const struct {
+        const char* m_file;
+        const char* m_key;
+        const char* m_saved;
+    } rows[] = {
+        {"[A]\r\nx=1\r\ny=2\r\n", "y", "[A]\r\nx=1\r\ny=3\n"},
+        {"[A]\rx=1\ry=2\r", "y", "[A]\rx=1\ry=3\n"},
+        {"[A]\r\nx=1", "y", "[A]\r\nx=1\ny=3\n"},
+        {"[A]\nx=1", "x", "[A]\nx=3\n"},
+        {"[B]\r\nx=1", "B", "[B]\r\nx=1\n\n[A]\n\ny=3\n"},
+    };
+    for (const auto& row : rows) {
+        load(row.m_file);
+        if (std::string(row.m_key) == "B") {
+            m_prefs.SetAttr("A", "y", "3", true);
+        } else {
+            m_prefs.SetAttr("A", row.m_key, "3", true);
+        }
+        EXPECT_EQ(mergeSave(), row.m_saved) << row.m_file;
+    }
+}
+
+TEST_F(PrefsSaveTest, ByteOrderMarks) {
+    // A UTF-8 mark stays where it was; a UTF-16 file is written in UTF-8.
+    load("\xEF\xBB\xBF[M]\na=\xC3\xA4\n");
+    m_prefs.SetAttr("M", "b", "1", true);
+    EXPECT_EQ(mergeSave(), "\xEF\xBB\xBF[M]\na=\xC3\xA4\nb=1\n");
+    const char utf16[] = "\xFF\xFE[\0M\0]\0\r\0\n\0a\0=\0\xE4\0";
+    load(std::string(utf16, sizeof(utf16) - 1));
+    m_prefs.SetAttr("M", "b", "1", true);
+    EXPECT_EQ(mergeSave(), "[M]\na=\xC3\xA4\nb=1\n");
+}
+
+TEST_F(PrefsSaveTest, AFileThatIsNoTextKeepsEveryByte) {
+    // Every byte value, NUL included, in lines of every length, longer than
+    // a read block, with the values' section after it.
+    std::string junk;
+    for (int round = 0; round < 40; ++round) {
+        for (int b = 0; b < 256; ++b) {
+            junk += static_cast<char>((b * 7 + round) & 0xFF);
+        }
+    }
+    const std::string text = junk + "\n[Values]\ngen=1\n";
+    load(text);
+    ASSERT_EQ(std::string(m_prefs.GetAttr("Values", "gen", "")), "1");
+    m_prefs.SetAttr("Values", "gen", "2", true);
+    std::string expected = text;
+    expected.replace(expected.size() - 6, 6, "gen=2\n");
+    const std::string saved = mergeSave();
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
 }
 
 TEST_F(PrefsSaveTest, SecondSaveRepeatsNothing) {
