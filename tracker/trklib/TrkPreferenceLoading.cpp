@@ -67,6 +67,19 @@ std::string shownArguments(int argc, char** argv) {
     return line;
 }
 
+// The argument that holds the option getopt just rejected. Both accepted
+// options take a value, so every call starts at the beginning of an
+// argument: getopt passes over the arguments that are not options (only
+// those at or after p_From, which its reordering leaves in place) and takes
+// the first one that is.
+const char* rejectedArgument(const std::vector<char*>& p_Args, int p_From, int p_Count) {
+    for (int at = p_From > 0 ? p_From : 1; at < p_Count; ++at) {
+        const char* arg = p_Args[static_cast<size_t>(at)];
+        if (arg[0] == '-' && arg[1] != '\0') return arg;
+    }
+    return p_Count > 1 ? p_Args[static_cast<size_t>(p_Count - 1)] : "";
+}
+
 }  // namespace
 
 ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
@@ -146,11 +159,7 @@ ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {
         } else if (option == 't') {
             AddValue(c_InventoryType, sys8(optarg), 0);
         } else {
-            // The argument holding the rejected letter: the one getopt just
-            // finished, or the one it is still inside.
-            int at = optind > before && optind - 1 < count ? optind - 1 : optind;
-            if (at >= count) at = count - 1;
-            const char* text = at > 0 ? args[static_cast<size_t>(at)] : "";
+            const char* text = rejectedArgument(args, before, count);
             Error(trkmsg::c_BadOption, trkmsg::c_textBadOption, ArgListC(text));
             log_LogManagerC::Instance().Log('P', 0, trkmsg::c_LogBadOption,
                                             trkmsg::c_textLogBadOption, text);

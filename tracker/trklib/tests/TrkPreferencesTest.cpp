@@ -175,10 +175,19 @@ TEST_F(TrkPreferencesTest, CommandLineRejects) {
         std::vector<const char*> m_args;
         const char* m_named;
     } rows[] = {
+        {{"--help"}, "--help"},
+        {{"-h"}, "-h"},
         {{"-x"}, "-x"},
+        {{"-xo", "E=1"}, "-xo"},
         {{"-o"}, "-o"},
+        {{"-t"}, "-t"},
         {{"-o", "A=1", "-t"}, "-t"},
         {{"-x", "-o", "E=1"}, "-x"},
+        {{"-oA=1", "--version", "-oE=1"}, "--version"},
+        // After other arguments, which getopt moves behind the options.
+        {{"free", "--help"}, "--help"},
+        {{"free", "-oA=1", "other", "-h", "-oE=1"}, "-h"},
+        {{"free", "-o", "A=1", "other", "-o"}, "-o"},
     };
     for (const auto& row : rows) {
         trktest::PrefEnvT fresh;
