@@ -369,8 +369,17 @@ ErrorT TrkInventoryEntityC::addChild(XmlNodeI* child) {
     return err;
 }
 
+// A text of white space only is the indentation around child elements, which
+// the binder hands over as one blank: kept, it would be written back as an
+// empty line and indentation of its own in front of the children.
 ErrorT TrkInventoryEntityC::addText(StringC text) {
-    m_CData += text;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const UCS4T c = text[static_cast<ssize_t>(i)];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            m_CData += text;
+            return 0;
+        }
+    }
     return 0;
 }
 

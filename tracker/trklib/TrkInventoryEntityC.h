@@ -144,6 +144,7 @@ public:
     // child is the node side of another element made here; it joins the
     // child list with the reference it carries.
     ErrorT addChild(XmlNodeI* child) override;
+    // Appends the text to m_CData unless it is white space only.
     ErrorT addText(StringC text) override;
     ErrorT addEntityRef(StringC name) override;
     // Attributes, character data, then each child through out->saveObject.

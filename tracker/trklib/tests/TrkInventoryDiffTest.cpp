@@ -183,6 +183,75 @@ TEST_F(DiffTest, DeltaRootCarriesTheDeltaColumnAndGeneration) {
     doc->Release();
 }
 
+// The lines of the element that begins with head, down to the first line
+// holding end after it, each with one more tab: how the element stands one
+// level deeper.
+std::string deeper(const std::string& text, const std::string& head, const std::string& end) {
+    const size_t at = text.find(head);
+    if (at == std::string::npos) return "missing " + head;
+    const size_t from = text.rfind('\n', at) + 1;
+    const size_t to = text.find('\n', text.find(end, at)) + 1;
+    std::string out;
+    for (size_t line = from; line < to;) {
+        const size_t next = text.find('\n', line) + 1;
+        out += "\t" + text.substr(line, next - line);
+        line = next;
+    }
+    return out;
+}
+
+TEST_F(DiffTest, SectionsHoldTheElementsAsTheFullInventoryLaysThemOut) {
+    const std::string hardware =
+        "<Hardware Class=\"A\" Name=\"a0\" Evidence=\"E\"><Property Name=\"P\" Value=\"1\"/>"
+        "<Property Name=\"Q\" Value=\"2\"/></Hardware>";
+    const std::string added =
+        "<Hardware Class=\"B\" Name=\"b0\" Evidence=\"E\"><Property Name=\"P\" Value=\"3\"/>"
+        "</Hardware>";
+    // Both full inventories as this system writes them.
+    const std::string previousPath = m_Dir.file("full-previous.sxi");
+    const std::string nowPath = m_Dir.file("full-now.sxi");
+    {
+        TrkInventoryC* before = current(hardware + c_p2 + c_content1);
+        const FileNameC out(u8(previousPath.c_str()));
+        ASSERT_EQ(0, XmlSaveFile(&out, static_cast<TrkXmlDocumentI*>(before)));
+        before->Release();
+    }
+    TrkInventoryC* doc = current(std::string(c_c2) + added);
+    {
+        const FileNameC out(u8(nowPath.c_str()));
+        ASSERT_EQ(0, XmlSaveFile(&out, static_cast<TrkXmlDocumentI*>(doc)));
+    }
+    TrkInventoryC* delta = nullptr;
+    FileNameC previous(u8(previousPath.c_str()));
+    ASSERT_EQ(0, doc->GenerateDiff(previous, &delta));
+    const std::string path = m_Dir.file("delta.sxi");
+    const FileNameC out(u8(path.c_str()));
+    ASSERT_EQ(0, XmlSaveFile(&out, static_cast<TrkXmlDocumentI*>(delta)));
+    const std::string text = cmntest::readFile(path);
+    const std::string before = cmntest::readFile(previousPath);
+    const std::string now = cmntest::readFile(nowPath);
+    // Remove holds elements read back from the previous file (a Hardware
+    // element and a Content element with text), Update and Add those of
+    // this run.
+    const struct {
+        const std::string& full;
+        const char* head;
+        const char* end;
+    } blocks[] = {
+        {before, "<Hardware Class=\"A\"", "</Hardware>"},
+        {before, "<Content ", "</Content>"},
+        {now, "<Package Name=\"b\"", "</Package>"},
+        {now, "<Hardware Class=\"B\"", "</Hardware>"},
+    };
+    for (const auto& b : blocks) {
+        const std::string block = deeper(b.full, b.head, b.end);
+        EXPECT_NE(std::string::npos, text.find(block)) << block << "in\n" << text;
+    }
+    EXPECT_EQ(std::string::npos, text.find(">\n\t\t\t\n")) << text;
+    delta->Release();
+    doc->Release();
+}
+
 TEST_F(DiffTest, FailureHandsOutNothingAndKeepsTheDocumentWhole) {
     struct Case {
         const char* what;
