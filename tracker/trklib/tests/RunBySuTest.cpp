@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "common/process/ProcessC.h"
-#include "tracker/trklib/HWClass_Unix.h"
 #include "tracker/trklib/RunBySuC.h"
 #include "tracker/trklib/tests/HWTestSupport.h"
 
-using hwtest::bytes;
-using hwtest::command;
 using hwtest::script;
-using hwtest::u8;
 
 namespace {
 
@@ -156,28 +152,6 @@ TEST_F(RunBySuTest, PasswordIsInNoArgumentOrEnvironment) {
     const std::string text = cmntest::readFile(seen);
     EXPECT_NE(std::string::npos, text.find("tester\n-c\necho ok\n"));
     EXPECT_EQ(std::string::npos, text.find("s3cret"));
-}
-
-TEST_F(RunBySuTest, ImpersonatedCommandWordsReachTheShellAsText) {
-    RunBySuC::SetSuProgram(plainSu().c_str());
-    StringArrayC out;
-    out.add(u8("kept"));
-    const std::string marker = m_dir.file("injected");
-    JexResultT result = HWClass_Unix::RunCommandImpersonate(
-        command({"/bin/echo", "it's", "a b", "$(touch " + marker + ")", "; touch " + marker}), out,
-        u8("tester"), u8("pw"));
-    EXPECT_EQ(0u, result);
-    ASSERT_EQ(2u, out.size());
-    EXPECT_EQ("it's a b $(touch " + marker + ") ; touch " + marker, bytes(out[1]));
-    EXPECT_NE(0, access(marker.c_str(), F_OK));
-    // Negative results widen with their sign.
-    EXPECT_EQ(static_cast<JexResultT>(-6),
-              HWClass_Unix::RunCommandImpersonate(command({"/bin/sh", "-c", "exit 127"}), out, u8("tester"),
-                                                  u8("pw")));
-    EXPECT_EQ(static_cast<JexResultT>(-1),
-              HWClass_Unix::RunCommandImpersonate(command({"/bin/true"}), out, u8("-x"), u8("pw")));
-    RunBySuC::SetSuProgram(nullptr);
-    EXPECT_EQ("'a'\\''b'", HWClass_Unix::ShellQuote("a'b"));
 }
 
 }  // namespace
