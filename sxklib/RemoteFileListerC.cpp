@@ -1,8 +1,11 @@
 #include "sxklib/RemoteFileListerC.h"
 
+#include <memory>
 #include <string>
 
+#include "common/netlib/HTTPDirC.h"
 #include "common/netlib/NetDirC.h"
+#include "common/netlib/URLC.h"
 #include "common/string/api/Sys8C.h"
 #include "sxklib/SxkNetErrors.h"
 
@@ -52,7 +55,14 @@ ErrorT RemoteFileListerC::listAll(FileListSinkI* sink) {
     while (result == 0 && stack.size() > 0) {
         delete start_p;
         start_p = stack.pop().dirname_p;
-        const FileNameC folder(root_p, start_p->getPath());
+        // A web server's folder names are URL paths: the listed names go
+        // back escaped, as the root already is.
+        StringC below = start_p->getPath();
+        if (dynamic_cast<HTTPDirC*>(net_p) != nullptr) {
+            std::unique_ptr<char[]> escaped(URLC::URLEscapePath(Sys8C(below).value()));
+            below = StringC(escaped.get(), StringC::CC_SYS8);
+        }
+        const FileNameC folder(root_p, below);
         std::string path = Sys8C(folder.getCanonicalPath()).value();
         for (char& c : path) {
             if (c == '\\') c = '/';

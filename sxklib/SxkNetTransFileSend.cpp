@@ -9,6 +9,7 @@
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
 #include "common/netlib/NetDirC.h"
+#include "common/netlib/URLC.h"
 #include "common/string/api/Sys8C.h"
 #include "sxklib/SxkNetErrors.h"
 #include "sxklib/SxkNetTransFileC.h"
@@ -98,7 +99,10 @@ BooleanT SxkNetTransFileC::FormatAndSendFile(const char* remotedir, const char* 
     // Paths of any length: no fixed buffers.
     const std::string relative = orEmpty(remotefile);
     const std::string local = localPath(orEmpty(basedir), relative);
-    return SendFile(remotedir, local.c_str(), relative.c_str(), checkspace);
+    // A web server gets the local name escaped, so that it arrives as it is.
+    const bool web = m_Protocol == NET_PROTOCOL_HTTP || m_Protocol == NET_PROTOCOL_HTTPS;
+    std::unique_ptr<char[]> escaped(web ? URLC::URLEscapePath(relative.c_str()) : nullptr);
+    return SendFile(remotedir, local.c_str(), web ? escaped.get() : relative.c_str(), checkspace);
 }
 
 long SxkNetTransFileC::sendAll(const char* remotedir, const std::string& base,

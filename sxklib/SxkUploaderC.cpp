@@ -37,9 +37,32 @@ struct OperationT {
     size_t count;
 };
 
-// A name resolved as a relative URL against the location.
+bool isWeb(const URLC& url) {
+    return strcasecmp(url.Protocol(), "http") == 0 || strcasecmp(url.Protocol(), "https") == 0;
+}
+
+// A local name as a web server is to get it: every character escaped that a
+// URL would read otherwise ('#', '%', '?', ...). Other locations take names
+// as they are.
+std::string remoteName(const URLC& location, const std::string& name) {
+    if (!isWeb(location)) return name;
+    std::unique_ptr<char[]> escaped(URLC::URLEscapePath(name.c_str()));
+    return escaped.get();
+}
+
+// A name resolved against the location (which ends in '/'). An FTP server
+// takes the name as it is, below the location's folder; for the others it
+// is escaped and resolved as a relative URL, so that it keeps every
+// character.
 StringC resolvedPath(const StringC& name, const StringC& location) {
-    const URLC url(Sys8C(name).value(), Sys8C(location).value());
+    const std::string text = Sys8C(location).value();
+    const std::string plain = Sys8C(name).value();
+    const URLC base(text.c_str(), nullptr);
+    if (!isWeb(base) && strcasecmp(base.Protocol(), "file") != 0) {
+        return sys8(!plain.empty() && plain[0] == '/' ? plain : std::string(base.File()) + plain);
+    }
+    std::unique_ptr<char[]> escaped(URLC::URLEscapePath(plain.c_str()));
+    const URLC url(escaped.get(), text.c_str());
     return SxkUploaderC::UnescapeURL(url);
 }
 
@@ -125,7 +148,8 @@ ErrorT SxkUploaderC::UploadFile(const StringC& file) {
     const URLC url(Sys8C(m_Location).value(), nullptr);
     const Sys8C folder(UnescapeURL(url));
     const Sys8C name(file);
-    if (m_poConnection->SendFile(folder.value(), name.value(), nullptr, true)) return 0;
+    const std::string remote = remoteName(url, name.value());
+    if (m_poConnection->SendFile(folder.value(), name.value(), remote.c_str(), true)) return 0;
     return op.failure(c_errSxkTransfer);
 }
 

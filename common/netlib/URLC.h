@@ -64,6 +64,9 @@ public:
 
     // A new[] copy with every byte but letters, digits and "-./:\_" as %XX.
     static char* URLEscape(const char* p_InPath);
+    // A new[] copy of a file path as a relative URL: every byte but the
+    // unreserved characters (letters, digits, "-._~") and '/' as %XX.
+    static char* URLEscapePath(const char* p_InPath);
     // A new[] copy with each %XX decoded; a decoded NUL ends the text.
     static char* URLUnEscape(const char* p_InPath);
     // A file URL, or one whose scheme has a standard port and whose host is set.

@@ -97,6 +97,10 @@ char* URLC::URLEscape(const char* p_InPath) {
     return toArray(escaped(p_InPath != nullptr ? p_InPath : "", "-./:\\_"));
 }
 
+char* URLC::URLEscapePath(const char* p_InPath) {
+    return toArray(escaped(p_InPath != nullptr ? p_InPath : "", "-._~/"));
+}
+
 char* URLC::URLUnEscape(const char* p_InPath) {
     std::string out;
     for (const char* p = p_InPath != nullptr ? p_InPath : ""; *p != '\0'; ++p) {

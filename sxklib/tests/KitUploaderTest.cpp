@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,8 @@
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/VsftpdC.h"
+#include "sxklib/SxkNetFileListSinkC.h"
 #include "sxklib/SxkNetErrors.h"
 #include "sxklib/SxkNetTransFileC.h"
 #include "sxklib/SxkUploaderC.h"
@@ -238,6 +241,60 @@ TEST_F(KitUploaderTest, HttpLocationOnNginx) {
     const ErrorT r = failing.UploadFolder(s(m_dir + "/tree"));
     EXPECT_NE(0u, r);
     EXPECT_EQ(testsupport::lastCode(), r);
+}
+
+// Names a URL would read otherwise arrive under their own names, file by
+// file and in a folder, on a web server and on an FTP server, and list back.
+TEST_F(KitUploaderTest, NamesArriveAsTheyAreGiven) {
+    const std::vector<std::string> names = {"c#d.txt", "e%41.txt", "f?g.txt", "h i.txt",
+                                            "j+k.txt", "l;m.txt",  "\xC3\xB1\xC3\xA9.txt"};
+    for (const std::string& n : names) {
+        kittest::writeFile(m_dir + "/src/" + n, "file " + n);
+        kittest::writeFile(m_dir + "/tree#1/" + n, "tree " + n);
+    }
+    struct ServerT {
+        const char* kind;
+        std::string location;  // the folder "box" of the server
+        std::string served;    // the same folder on disk
+    };
+    std::vector<ServerT> servers;
+    testsupport::NginxC web;
+    testsupport::VsftpdC ftp;
+    if (testsupport::daemonInstalled("nginx") && testsupport::daemonInstalled("nginx-dav-ext") && web.Start()) {
+        servers.push_back({"http", web.Url("/box/"), web.Root() + "/box"});
+    }
+    if (testsupport::daemonInstalled("vsftpd") && ftp.Start()) {
+        servers.push_back({"ftp", ftp.Url("/upload/box/"), ftp.Upload() + "/box"});
+    }
+    if (servers.empty()) GTEST_SKIP() << "neither nginx with WebDAV nor vsftpd (root) could be started";
+    for (const ServerT& server : servers) {
+        SCOPED_TRACE(server.kind);
+        buf()->reset();
+        SxkUploaderC up(s(server.location));
+        ASSERT_EQ(0u, up.Connect(StringC(), StringC(), StringC(), 0, 0, 0)) << testsupport::lastText();
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(m_dir + "/src");
+        for (const std::string& n : names) EXPECT_EQ(0u, up.UploadFile(s(n))) << n << testsupport::lastText();
+        std::filesystem::current_path(before);
+        EXPECT_EQ(0u, up.UploadFolder(s(m_dir + "/tree#1"))) << testsupport::lastText();
+        std::set<std::string> expected;
+        for (const std::string& n : names) {
+            EXPECT_EQ("file " + n, kittest::readFile(server.served + "/" + n)) << n;
+            EXPECT_EQ("tree " + n, kittest::readFile(server.served + "/tree#1/" + n)) << n;
+            expected.insert(n);
+            expected.insert("tree#1/" + n);
+        }
+        SxkNetTransFileC net(NET_ACCESS_DEFAULT, nullptr, nullptr);
+        const URLC url(server.location.c_str(), nullptr);
+        const std::string address = std::string(server.kind) + "://127.0.0.1:" + std::to_string(url.Port());
+        ASSERT_TRUE(net.ConnectOpen(address.c_str(), "", "", server.kind)) << testsupport::lastText();
+        SxkNetFileListSinkC sink;
+        ASSERT_EQ(0u, net.ListDir(s(url.File()), StringC(), &sink, true)) << testsupport::lastText();
+        std::set<std::string> listed;
+        FileNameArrayC* files = sink.GetFileList();
+        for (size_t i = 0; i < files->size(); ++i) listed.insert(t((*files)[i]->getPath()));
+        EXPECT_EQ(expected, listed);
+    }
 }
 
 }  // namespace

@@ -171,6 +171,8 @@ TEST(URLTest, IsValidURL) {
 TEST(URLTest, Escaping) {
     EXPECT_EQ("a:/b%20c-._\\%25%C3%A9", take(URLC::URLEscape("a:/b c-._\\%\xC3\xA9")));
     EXPECT_EQ("", take(URLC::URLEscape("")));
+    // A path for a request target: only the unreserved characters and '/' stay.
+    EXPECT_EQ("a/b%20c-._~%23%25%3F%2B%3B%3A%5C%C3%A9", take(URLC::URLEscapePath("a/b c-._~#%?+;:\\\xC3\xA9")));
     struct CaseT {
         const char* in;
         const char* out;
