@@ -1,16 +1,18 @@
 // Retrieval against the usual tools, in one run: a 512 MB gzip stream
 // inflated by lki_FileWriterC in 16 KB blocks into a file, against
 // `zcat > file`; a 512 MB download from nginx on loopback through
-// RetrieveFromURL, against `curl -o`.
+// RetrieveFromURL, against `curl -o` and `sync` of the file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -174,7 +176,19 @@ DownloadSetupT& downloadSetup() {
     return *s;
 }
 
-void BM_RetrieveFromURL512MB(benchmark::State& state) {
+double secondsOf(const std::function<bool()>& p_Run, bool* p_Ok) {
+    const auto start = std::chrono::steady_clock::now();
+    *p_Ok = p_Run() && *p_Ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration downloads the file once through RetrieveFromURL (which
+// forces the file to disk before its rename) and once with `curl -o` followed
+// by `sync` of the file (the same durability), one after the other, the
+// first of the two alternating. The
+// counters give both throughputs and their ratio (ours / curl); the
+// iteration time is that of both.
+void BM_RetrieveAgainstCurlSync512MB(benchmark::State& state) {
     DownloadSetupT& s = downloadSetup();
     if (!s.ok) {
         state.SkipWithError("nginx did not start");
@@ -183,37 +197,41 @@ void BM_RetrieveFromURL512MB(benchmark::State& state) {
     QuietManagerC manager;
     lki_FileRetrieverC retriever(&manager);
     const std::string url = s.web.Url("/big.bin");
-    const std::string out = s.dir + "/retrieved.bin";
+    const std::string ours = s.dir + "/retrieved.bin";
+    const std::string theirs = s.dir + "/curl.bin";
+    double oursSeconds = 0;
+    double curlSeconds = 0;
+    bool ok = true;
+    auto retrieve = [&] {
+        return retriever.RetrieveFromURL(url.c_str(), ours.c_str(), nullptr, lki_FileRetrieverProgressInfoT()) ==
+               FIL_RET_SUCCESS;
+    };
+    auto curl = [&] { return run({"curl", "-s", "-f", "-o", theirs, url}) == 0 && run({"sync", theirs}) == 0; };
+    bool oursFirst = true;
     for (auto _ : state) {
-        if (retriever.RetrieveFromURL(url.c_str(), out.c_str(), nullptr, lki_FileRetrieverProgressInfoT()) !=
-            FIL_RET_SUCCESS) {
-            state.SkipWithError("the retrieval failed");
+        // Both write a new file (removing the last one's blocks is not
+        // timed), and the one that goes first alternates.
+        unlink(ours.c_str());
+        unlink(theirs.c_str());
+        sync();
+        if (oursFirst) oursSeconds += secondsOf(retrieve, &ok);
+        curlSeconds += secondsOf(curl, &ok);
+        if (!oursFirst) oursSeconds += secondsOf(retrieve, &ok);
+        oursFirst = !oursFirst;
+        if (!ok) {
+            state.SkipWithError("a download failed");
             return;
         }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(512.0 * 1048576 * static_cast<double>(state.iterations())));
-}
-
-void BM_CurlDownload512MB(benchmark::State& state) {
-    DownloadSetupT& s = downloadSetup();
-    if (!s.ok) {
-        state.SkipWithError("nginx did not start");
-        return;
-    }
-    const std::string out = s.dir + "/curl.bin";
-    for (auto _ : state) {
-        if (run({"curl", "-s", "-f", "-o", out, s.web.Url("/big.bin")}) != 0) {
-            state.SkipWithError("curl failed");
-            return;
-        }
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(512.0 * 1048576 * static_cast<double>(state.iterations())));
+    const double megabytes = 512.0 * static_cast<double>(state.iterations());
+    state.counters["ours_MBps"] = megabytes / oursSeconds;
+    state.counters["curl_sync_MBps"] = megabytes / curlSeconds;
+    state.counters["ratio"] = curlSeconds / oursSeconds;
 }
 
 BENCHMARK(BM_WriterInflate512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ZcatToFile512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RetrieveFromURL512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CurlDownload512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RetrieveAgainstCurlSync512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 }  // namespace
 BENCHMARK_MAIN();
