@@ -1,10 +1,11 @@
 // One gzip inventory of 64 MB and one of 512 MB delivered to nginx (WebDAV)
 // through libkestrel's UplUpload (the stand-alone entry point, driven by
 // kestrel_upload_driver with its seven values on standard input) against
-// `curl -T` to the same server. Counters: the child's peak RSS (MB), so the
-// two sizes show that memory does not grow with the file.
+// `curl -T` to the same server, side by side in each iteration. The peak
+// RSS counters of the two sizes show that memory does not grow with the file.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,43 +54,60 @@ SetupT& setup() {
     return *s;
 }
 
-void measure(benchmark::State& state, bool p_Kestrel, bool p_Big) {
+// Each iteration delivers the file once through the driver and once with
+// curl, one after the other, the first of the two alternating. The counters
+// give both throughputs, their ratio (ours / curl) and each side's peak RSS;
+// the iteration time is that of both.
+void measure(benchmark::State& state, bool p_Big) {
     SetupT& s = setup();
     if (!s.ok) {
         state.SkipWithError("nginx did not start (needs root)");
         return;
     }
     const std::string& file = p_Big ? s.big : s.small;
-    const std::string url = s.web.Url(p_Kestrel ? "/kestrel/" : "/curl/");
-    std::vector<std::string> argv = {"curl", "-s", "-f", "-T", file, url};
-    std::string input;
-    if (p_Kestrel) {
-        // SourceFile, SourceRemove, UploadRule, UploadLocation, user,
-        // password, options.
-        input = s.web.Dir() + "/values.txt";
-        std::ofstream(input) << file << "\nfalse\n\n" << url << "\n\n\n\n";
-        argv = {BENCH_DRIVER, BENCH_KESTREL};
-    }
-    long rss = 0;
+    const std::string kestrelUrl = s.web.Url("/kestrel/");
+    const std::vector<std::string> curl = {"curl", "-s", "-f", "-T", file, s.web.Url("/curl/")};
+    // SourceFile, SourceRemove, UploadRule, UploadLocation, user, password,
+    // options.
+    const std::string input = s.web.Dir() + "/values.txt";
+    std::ofstream(input) << file << "\nfalse\n\n" << kestrelUrl << "\n\n\n\n";
+    const std::vector<std::string> kestrel = {BENCH_DRIVER, BENCH_KESTREL};
+    long oursRss = 0;
+    long curlRss = 0;
+    double oursSeconds = 0;
+    double curlSeconds = 0;
+    bool oursFirst = true;
+    auto timed = [](const std::vector<std::string>& p_Argv, long* p_Rss, const std::string& p_Input,
+                    double* p_Seconds) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = uploadbench::run(p_Argv, p_Rss, p_Input) == 0;
+        *p_Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return ok;
+    };
     for (auto _ : state) {
-        if (uploadbench::run(argv, &rss, input) != 0) {
-            state.SkipWithError("the upload failed");
+        bool ok = true;
+        if (oursFirst) ok = timed(kestrel, &oursRss, input, &oursSeconds);
+        ok = timed(curl, &curlRss, std::string(), &curlSeconds) && ok;
+        if (!oursFirst) ok = timed(kestrel, &oursRss, input, &oursSeconds) && ok;
+        oursFirst = !oursFirst;
+        if (!ok) {
+            state.SkipWithError("an upload failed");
             return;
         }
     }
-    state.counters["peak_rss_MB"] = static_cast<double>(rss) / 1024.0;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (p_Big ? 512 : 64) * 1048576);
+    const double megabytes = (p_Big ? 512.0 : 64.0) * 1.048576 * static_cast<double>(state.iterations());
+    state.counters["ours_MBps"] = megabytes / oursSeconds;
+    state.counters["curl_MBps"] = megabytes / curlSeconds;
+    state.counters["ratio"] = curlSeconds / oursSeconds;
+    state.counters["ours_rss_MB"] = static_cast<double>(oursRss) / 1024.0;
+    state.counters["curl_rss_MB"] = static_cast<double>(curlRss) / 1024.0;
 }
 
-void BM_KestrelUpload64MB(benchmark::State& state) { measure(state, true, false); }
-void BM_CurlUpload64MB(benchmark::State& state) { measure(state, false, false); }
-void BM_KestrelUpload512MB(benchmark::State& state) { measure(state, true, true); }
-void BM_CurlUpload512MB(benchmark::State& state) { measure(state, false, true); }
+void BM_Upload64MB(benchmark::State& state) { measure(state, false); }
+void BM_Upload512MB(benchmark::State& state) { measure(state, true); }
 
-BENCHMARK(BM_KestrelUpload64MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CurlUpload64MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_KestrelUpload512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CurlUpload512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Upload64MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Upload512MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 }  // namespace
 
