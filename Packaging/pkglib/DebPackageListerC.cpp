@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Packaging/pkglib/DebPackageInfoC.h"
+#include "Packaging/pkglib/PackageListingCacheC.h"
 #include "Packaging/pkglib/PackageQueryC.h"
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
@@ -95,14 +96,17 @@ ErrorT DebPackageListerC::startEnum() {
     probe.AddArg(ascii("--version"));
     UTF8MemoryStreamC probeOutput;
     unsigned long exitCode = 0;
-    if (succeeded(PackageUtilC::ExternalCommand(probe, exitCode, &probeOutput, nullptr))) {
+    if (succeeded(RunKept(probe, exitCode, probeOutput))) {
         (void)probeOutput.seek(0, FROM_BEGINNING);
     }
     const bool old = IsOldGeneration(probeOutput);
 
+    // Within a run the listing holds every field, so that the database
+    // build and the package step share it.
+    const U32BitT fields = PackageListingCacheC::IsActive() ? (m_Flags | c_Properties) : m_Flags;
     CommandLineC cmd = dpkgQuery();
     cmd.AddArg(ascii("-f"));
-    cmd.AddArg(ListFormat(m_Flags, old, m_TagCount));
+    cmd.AddArg(ListFormat(fields, old, m_TagCount));
     cmd.AddArg(ascii("-W"));
     m_AdminDir = DebPackageInfoC::AdminDirectory();
     m_InfoBytes = Sys8C(FileNameC(m_AdminDir, ascii("info")).getPath()).value();

@@ -1,6 +1,7 @@
 #include "Packaging/pkglib/QueryPackageListerC.h"
 
 #include "Packaging/pkglib/PackageInfoC.h"
+#include "Packaging/pkglib/PackageListingCacheC.h"
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
@@ -23,11 +24,33 @@ QueryPackageListerC::~QueryPackageListerC() {
     delete m_PkgInfo;
 }
 
-ErrorT QueryPackageListerC::runListing(CommandLineC& cmdLine) {
+std::string QueryPackageListerC::KeyOf(CommandLineC& cmdLine) {
+    const UTF8C text(cmdLine.ToString(CommandLineC::Default));
+    return std::string(reinterpret_cast<const char*>(text.value()), text.bytes());
+}
+
+ErrorT QueryPackageListerC::RunKept(CommandLineC& cmdLine, unsigned long& exitCode,
+                                    UTF8MemoryStreamC& out, bool keep) {
+    const bool active = PackageListingCacheC::IsActive();
+    const std::string key = active ? KeyOf(cmdLine) : std::string();
+    if (active && PackageListingCacheC::Find(key, out)) {
+        exitCode = 0;
+        return 0;
+    }
+    const ErrorT result = PackageUtilC::ExternalCommand(cmdLine, exitCode, &out, nullptr);
+    if (active && keep && result == 0 && exitCode == 0) {
+        size_t length = 0;
+        const U8BitT* bytes = out.getBuffer(&length);
+        PackageListingCacheC::Keep(key, reinterpret_cast<const char*>(bytes), length);
+    }
+    return result;
+}
+
+ErrorT QueryPackageListerC::runListing(CommandLineC& cmdLine, bool keep) {
     delete m_ListOutput;
     m_ListOutput = new UTF8MemoryStreamC;
     unsigned long exitCode = 0;
-    const ErrorT result = PackageUtilC::ExternalCommand(cmdLine, exitCode, m_ListOutput, nullptr);
+    const ErrorT result = RunKept(cmdLine, exitCode, *m_ListOutput, keep);
     (void)m_ListOutput->seek(0, FROM_BEGINNING);
     if (failed(result)) {
         (void)m_ListOutput->setLength(0);

@@ -20,6 +20,16 @@ public:
     // Deletes the listing, then the record.
     ~QueryPackageListerC() override;
 
+    // Runs cmdLine as PackageUtilC::ExternalCommand does, its standard
+    // output into out; while a listing scope lives, the output of a run
+    // that ended with 0 is kept (unless keep is false) and a later call
+    // with the same command line takes it instead of running the tool
+    // (exit code 0).
+    static ErrorT RunKept(CommandLineC& cmdLine, unsigned long& exitCode, UTF8MemoryStreamC& out,
+                          bool keep = true);
+    // The key a command line's output is kept under.
+    static std::string KeyOf(CommandLineC& cmdLine);
+
     // Walks the record's file list (getFileList, which may run the tool):
     // the UTF-8 bytes of each path.
     bool nextPath(const char*& bytes, size_t& length) override;
@@ -32,7 +42,8 @@ protected:
     // Runs the listing into a fresh m_ListOutput, rewound: 0, the failure
     // of running it, or 0xE1AA0065 (recorded) for a non-zero exit code; on
     // a failure the listing is left empty.
-    ErrorT runListing(CommandLineC& cmdLine);
+    // The output is kept as RunKept keeps it.
+    ErrorT runListing(CommandLineC& cmdLine, bool keep = true);
     // Clears the record and cuts the next line that splits into m_TagCount
     // fields and that accept (when not null) takes: 0, 0xE1AA0068 at the end, 0xE1AA0069
     // (recorded) before any listing.

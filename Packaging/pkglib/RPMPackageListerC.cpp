@@ -1,9 +1,11 @@
 #include "Packaging/pkglib/RPMPackageListerC.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "Packaging/pkglib/PackageInfoC.h"
+#include "Packaging/pkglib/PackageListingCacheC.h"
 #include "Packaging/pkglib/PackageQueryC.h"
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
@@ -62,14 +64,51 @@ StringC RPMPackageListerC::QueryFormat(U32BitT flags, size_t& fields) {
     return StringC(format.data(), format.size(), StringC::CC_UTF8);
 }
 
-ErrorT RPMPackageListerC::startEnum() {
-    CMN_ASSERT_MSG(m_PkgInfo != nullptr, "m_PkgInfo");
+CommandLineC RPMPackageListerC::ListCommand(U32BitT flags, size_t& fields) {
     CommandLineC cmd(PackageUtilC::RPMCommandLine(
                          StringC("--query --all --queryformat", StringC::CC_ASCII)),
                      CommandLineC::Default);
-    cmd.AddArg(QueryFormat(m_Flags, m_TagCount));
+    cmd.AddArg(QueryFormat(flags, fields));
+    return cmd;
+}
+
+std::string RPMPackageListerC::WithoutFiles(MemoryStreamC& listing, size_t fields) {
+    std::string out;
+    const char* line = nullptr;
+    size_t length = 0;
+    bool inRecord = false;
+    while (UTF8MemoryStreamC::ReadLineBytes(listing, line, length)) {
+        const bool end = length == sizeof c_RecordEnd - 1 && std::memcmp(line, c_RecordEnd, length) == 0;
+        bool keep = end;
+        if (!inRecord && !end) {
+            keep = static_cast<size_t>(std::count(line, line + length, PackageQueryC::c_FieldSeparator)) + 1 ==
+                   fields;
+        }
+        if (keep) {
+            out.append(line, length);
+            out += '\n';
+        }
+        inRecord = end ? false : (inRecord || keep);
+    }
+    return out;
+}
+
+ErrorT RPMPackageListerC::startEnum() {
+    CMN_ASSERT_MSG(m_PkgInfo != nullptr, "m_PkgInfo");
+    // Within a run the database build's listing (with file lists) holds
+    // every field, and what the package step lists is kept from it.
+    const bool share = PackageListingCacheC::IsActive() && (m_Flags & c_FileLists) != 0;
+    CommandLineC cmd = ListCommand(share ? (m_Flags | c_Properties) : m_Flags, m_TagCount);
     m_InRecord = false;
-    return runListing(cmd);
+    const ErrorT result = runListing(cmd, !share);
+    if (share && result == 0) {
+        size_t fields = 0;
+        CommandLineC properties = ListCommand(c_Properties, fields);
+        const std::string kept = WithoutFiles(*m_ListOutput, fields);
+        (void)m_ListOutput->seek(0, FROM_BEGINNING);
+        PackageListingCacheC::Keep(KeyOf(properties), kept.data(), kept.size());
+    }
+    return result;
 }
 
 bool RPMPackageListerC::nextPath(const char*& bytes, size_t& length) {

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "Packaging/pkglib/QueryPackageListerC.h"
+#include "common/process/CommandLineC.h"
+
+class MemoryStreamC;
 
 // One row of the query tags: the rpm tag, the record property it fills
 // (none for the fields every record has), whether it is asked for, whether
@@ -41,6 +45,11 @@ public:
 
     // The query format of the flags; fields counts its fields.
     static StringC QueryFormat(U32BitT flags, size_t& fields);
+    // The listing command of the flags.
+    static CommandLineC ListCommand(U32BitT flags, size_t& fields);
+    // A listing with file lines as the listing without them reads: the
+    // record lines of fields fields and the record end lines.
+    static std::string WithoutFiles(MemoryStreamC& listing, size_t fields);
 
 private:
     bool m_InRecord;  // whether file lines of the last record are still unread

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Packaging/pkglib/PackageListingCacheC.h"
 #include "common/cmnlib/VersionC.h"
 #include "common/comlib/ComObjectSupport.h"
 #include "common/error/api/Error.h"
@@ -172,6 +173,9 @@ ErrorT TrkTrackerC::TrackAll(JexSXContextI* context) {
     const bool machine = type.equalCI(ascii("Machine"));
     const bool user = type.equalCI(ascii("User"));
     JexSXTInventoryI* inventory = m_Inventory;
+    // The package database build and the package step read one listing
+    // of each package tool.
+    PackageListingCacheC::ScopeC listings;
     ErrorT result = 0;
     auto step = [&](JexResultT r) {
         result = fromJex(r);

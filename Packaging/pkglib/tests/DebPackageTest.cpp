@@ -11,6 +11,7 @@
 
 #include "Packaging/pkglib/DebPackageInfoC.h"
 #include "Packaging/pkglib/DebPackageListerC.h"
+#include "Packaging/pkglib/PackageListingCacheC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
 #include "Packaging/pkglib/tests/PkgTestSupport.h"
@@ -288,6 +289,30 @@ TEST_F(DebFixtureTest, PathBytesAreTheFilesOfTheRecordsLists) {
     for (const auto& e : text) EXPECT_EQ(e.second.files, bytes[e.first].files) << e.first;
     // a..b's paths come from dpkg-query -L: the name is no file name.
     EXPECT_FALSE(bytes["alpha"].complete) << "read from the list file, the record's list stays empty";
+}
+
+TEST_F(DebFixtureTest, WithinARunTheDatabaseBuildAndThePackageStepShareOneListing) {
+    const std::map<std::string, ListedT> before = listed(PackageListerC::c_Properties);
+    {
+        PackageListingCacheC::ScopeC run;
+        const std::map<std::string, ListedT> build =
+            listed(PackageListerC::c_FileLists | PackageListerC::c_PathBytes);
+        // What dpkg-query would list now is not asked for again in this run.
+        ASSERT_TRUE(cmntest::writeFile(m_dir.file("status"),
+                                       "Package: alpha\nStatus: install ok installed\nArchitecture: amd64\n"
+                                       "Version: 9\nMaintainer: A <a@x>\nDescription: x\n"));
+        const std::map<std::string, ListedT> step = listed(PackageListerC::c_Properties);
+        ASSERT_EQ(before.size(), step.size());
+        for (const auto& e : before) {
+            EXPECT_EQ(e.second.row, step.at(e.first).row);
+            EXPECT_EQ(e.second.properties, step.at(e.first).properties) << e.first;
+            EXPECT_TRUE(build.at(e.first).properties.empty()) << e.first;
+        }
+        EXPECT_EQ((std::vector<std::string>{"/.", "/usr", "/usr/bin/alpha"}), build.at("alpha").files);
+    }
+    const std::map<std::string, ListedT> after = listed(PackageListerC::c_Properties);
+    ASSERT_EQ(1u, after.size()) << "the next run lists again";
+    EXPECT_EQ(RowT("alpha", "9", "amd64"), after.at("alpha").row);
 }
 
 TEST_F(DebFixtureTest, StatusDecidesVerificationAndInstalledVersions) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Packaging/pkglib/PackageListingCacheC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/RPMPackageInfoC.h"
 #include "Packaging/pkglib/RPMPackageListerC.h"
@@ -196,6 +197,41 @@ TEST_F(RPMDatabaseTest, PathBytesAreTheFileLinesOfEachRecord) {
     delete lister;
     EXPECT_EQ((std::map<std::string, std::string>{{"tinya 4:1.2-3", "/opt/tinya/file.txt;"}}), paths);
     EXPECT_EQ(0u, buf()->count());
+}
+
+TEST_F(RPMDatabaseTest, WithinARunThePackageStepTakesTheDatabaseBuildsListing) {
+    PackageListerC* direct = PackageListerC::NewPackageLister(s("RPM"), PackageListerC::c_Properties);
+    const std::map<std::string, std::string> before = rowsOf(*direct, nullptr);
+    delete direct;
+    ASSERT_EQ(4u, before.size());
+    const char* home = getenv("HOME");
+    const std::string ownHome = home != nullptr ? home : "";
+    {
+        PackageListingCacheC::ScopeC run;
+        PackageListerC* build = PackageListerC::NewPackageLister(
+            s("RPM"), PackageListerC::c_FileLists | PackageListerC::c_PathBytes);
+        std::map<std::string, std::string> paths;
+        EXPECT_EQ(4u, rowsOf(*build, &paths).size());
+        delete build;
+        EXPECT_EQ((std::map<std::string, std::string>{{"tinya 4:1.2-3", "/opt/tinya/file.txt;"}}), paths);
+        // Another rpm database from here on: the run does not ask rpm again.
+        cmntest::TempDirT elsewhere;
+        setenv("HOME", elsewhere.path().c_str(), 1);
+        PackageListerC* step = PackageListerC::NewPackageLister(s("RPM"), PackageListerC::c_Properties);
+        EXPECT_EQ(before, rowsOf(*step, nullptr));
+        delete step;
+        setenv("HOME", ownHome.c_str(), 1);
+    }
+    EXPECT_EQ(0u, buf()->count());
+}
+
+TEST(RPMPackageListerTest, TheListingWithoutFileLinesReadsAsTheListingWithout) {
+    const std::string end = RPMPackageListerC::c_RecordEnd;
+    const std::string a = "a\x1f" "1\x1f" "2\x1f" "x\x1f" "5";
+    UTF8MemoryStreamC listing;
+    fill(listing, a + "\n/f1\n/f2\r\n" + end + "\nnoise\n" + a + "\r\n(contains no files)\n" + end + "\n" + a +
+                      "\n/last");
+    EXPECT_EQ(a + "\n" + end + "\n" + a + "\n" + end + "\n" + a + "\n", RPMPackageListerC::WithoutFiles(listing, 5));
 }
 
 TEST_F(RPMDatabaseTest, WithoutFlagsOnlyTheRequiredFields) {
