@@ -1,5 +1,7 @@
 #include "tracker/trklib/TrkArenaC.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -23,7 +25,9 @@ namespace {
 
 constexpr size_t c_SmallChunk = 512;
 constexpr size_t c_FirstChunk = 16 * 1024;
-constexpr size_t c_LargestChunk = 256 * 1024;
+// Chunks of this size are backed by huge pages where the system offers them
+// on request: a large document then takes one page fault per 2 MB.
+constexpr size_t c_LargestChunk = 2 * 1024 * 1024;
 
 size_t rounded(size_t n) { return (n + 7) & ~size_t{7}; }
 
@@ -83,8 +87,15 @@ void TrkArenaC::newChunk(size_t atLeast) {
     size_t size = m_NextChunk;
     while (size < atLeast) size *= 2;
     if (m_NextChunk < c_LargestChunk) m_NextChunk *= 2;
-    char* chunk = static_cast<char*>(std::malloc(size));
-    if (chunk == nullptr) throw std::bad_alloc();
+    void* memory = nullptr;
+    if (size >= c_LargestChunk) {
+        if (::posix_memalign(&memory, c_LargestChunk, size) != 0) memory = nullptr;
+        if (memory != nullptr) (void)::madvise(memory, size, MADV_HUGEPAGE);
+    } else {
+        memory = std::malloc(size);
+    }
+    if (memory == nullptr) throw std::bad_alloc();
+    char* chunk = static_cast<char*>(memory);
     m_Chunks.push_back(chunk);
     chunkMap().add(chunk, size, this);
     TRK_POISON(chunk, size);

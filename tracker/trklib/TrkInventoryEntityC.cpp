@@ -447,10 +447,10 @@ ErrorT TrkInventoryEntityC::CreateEntity(StringC type, TrkInventoryEntityC** ent
         return c_errBadArgument;
     }
     *entity = nullptr;
-    const StringC tag = TrkCleanText(type);
-    if (!xmlname::isName(tag)) return c_errXmlBadName;
     TrkArenaC* arena = m_Attributes.Arena();
-    TrkInventoryEntityC* made = new (arena) TrkInventoryEntityC(arena, tag);
+    // The arena cleans and checks a name once and knows it from then on.
+    if (arena->intern(type) == TrkArenaC::c_NoName) return c_errXmlBadName;
+    TrkInventoryEntityC* made = new (arena) TrkInventoryEntityC(arena, type);
     made->AddRef();
     *entity = made;
     return 0;

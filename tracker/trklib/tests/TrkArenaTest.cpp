@@ -27,10 +27,16 @@ TrkInventoryEntityC* child(TrkInventoryEntityC* parent, const char* tag) {
     return made;
 }
 
-TEST(ArenaTest, AnElementOutlivesItsDocumentWhileReferenced) {
-    const long live = trktest::liveObjects();
+// A new document with one reference for the caller.
+TrkInventoryC* newDocument() {
     TrkInventoryC* doc = new TrkInventoryC;
     doc->AddRef();
+    return doc;
+}
+
+TEST(ArenaTest, AnElementOutlivesItsDocumentWhileReferenced) {
+    const long live = trktest::liveObjects();
+    TrkInventoryC* doc = newDocument();
     TrkInventoryEntityC* pkg = child(doc, "Package");
     (void)pkg->Add(u8("Name"), u8("libkept"));
     (void)pkg->AddProperty(u8("Arch"), u8("amd64"));
@@ -45,10 +51,8 @@ TEST(ArenaTest, AnElementOutlivesItsDocumentWhileReferenced) {
 }
 
 TEST(ArenaTest, MovedElementsKeepTheirFirstDocumentsStorage) {
-    TrkInventoryC* first = new TrkInventoryC;
-    first->AddRef();
-    TrkInventoryC* second = new TrkInventoryC;
-    second->AddRef();
+    TrkInventoryC* first = newDocument();
+    TrkInventoryC* second = newDocument();
     TrkInventoryEntityC* e = child(first, "Content");
     (void)e->Add(u8("MD5"), u8("NO_MD5"));
     first->UnlinkChild(e);
@@ -64,8 +68,7 @@ TEST(ArenaTest, MovedElementsKeepTheirFirstDocumentsStorage) {
 }
 
 TEST(ArenaTest, GivenBackElementsAreNoLongerMadeHereAndTheirBlocksAreReused) {
-    TrkInventoryC* doc = new TrkInventoryC;
-    doc->AddRef();
+    TrkInventoryC* doc = newDocument();
     TrkInventoryEntityC* gone = child(doc, "Instance");
     const void* address = static_cast<JexSXTInventoryEntityI*>(gone);
     EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));
@@ -84,8 +87,7 @@ TEST(ArenaTest, GivenBackElementsAreNoLongerMadeHereAndTheirBlocksAreReused) {
 }
 
 TEST(ArenaTest, ForeignAndMisalignedAddressesAreNotElements) {
-    TrkInventoryC* doc = new TrkInventoryC;
-    doc->AddRef();
+    TrkInventoryC* doc = newDocument();
     TrkInventoryEntityC* e = child(doc, "Hardware");
     (void)e->Add(u8("Class"), u8("Processor"));
     const char* base = reinterpret_cast<const char*>(static_cast<JexSXTInventoryEntityI*>(e));
@@ -99,8 +101,7 @@ TEST(ArenaTest, ForeignAndMisalignedAddressesAreNotElements) {
 }
 
 TEST(ArenaTest, ReplacedAndRemovedValuesAndManyAttributes) {
-    TrkInventoryC* doc = new TrkInventoryC;
-    doc->AddRef();
+    TrkInventoryC* doc = newDocument();
     TrkInventoryEntityC* e = child(doc, "Package");
     std::string want;
     for (int i = 0; i < 40; ++i) {
