@@ -4,6 +4,7 @@
 // `curl -T` to the same server, side by side in each iteration. The peak
 // RSS counters of the two sizes show that memory does not grow with the file.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -57,7 +58,8 @@ SetupT& setup() {
 // Each iteration delivers the file once through the driver and once with
 // curl, one after the other, the first of the two alternating. The counters
 // give both throughputs, their ratio (ours / curl) and each side's peak RSS;
-// the iteration time is that of both.
+// the iteration time is that of both. lsb_release_ms is the time of the
+// distribution lookup that every upload run starts with.
 void measure(benchmark::State& state, bool p_Big) {
     SetupT& s = setup();
     if (!s.ok) {
@@ -76,6 +78,7 @@ void measure(benchmark::State& state, bool p_Big) {
     long curlRss = 0;
     double oursSeconds = 0;
     double curlSeconds = 0;
+    double lsbSeconds = 0;
     bool oursFirst = true;
     auto timed = [](const std::vector<std::string>& p_Argv, long* p_Rss, const std::string& p_Input,
                     double* p_Seconds) {
@@ -90,6 +93,11 @@ void measure(benchmark::State& state, bool p_Big) {
         ok = timed(curl, &curlRss, std::string(), &curlSeconds) && ok;
         if (!oursFirst) ok = timed(kestrel, &oursRss, input, &oursSeconds) && ok;
         oursFirst = !oursFirst;
+        // The distribution lookup every upload run makes for the built-in
+        // preference defaults (part of ours, shown on its own).
+        long lsbRss = 0;
+        if (access("/usr/bin/lsb_release", X_OK) == 0)
+            (void)timed({"/usr/bin/lsb_release", "-idr"}, &lsbRss, std::string(), &lsbSeconds);
         if (!ok) {
             state.SkipWithError("an upload failed");
             return;
@@ -99,6 +107,7 @@ void measure(benchmark::State& state, bool p_Big) {
     state.counters["ours_MBps"] = megabytes / oursSeconds;
     state.counters["curl_MBps"] = megabytes / curlSeconds;
     state.counters["ratio"] = curlSeconds / oursSeconds;
+    state.counters["lsb_release_ms"] = 1000.0 * lsbSeconds / static_cast<double>(state.iterations());
     state.counters["ours_rss_MB"] = static_cast<double>(oursRss) / 1024.0;
     state.counters["curl_rss_MB"] = static_cast<double>(curlRss) / 1024.0;
 }
