@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageVersionC.h"
 #include "Packaging/pkglib/RealFolderCacheC.h"
 #include "common/error/api/ErrorTypes.h"
@@ -89,7 +90,9 @@ private:
         StringC m_Type;
         StringC m_Name;
         PackageVersionC m_Version;
+        PackageInfoC::MakerT m_Make;  // the record class of m_Type
     };
     std::unordered_map<std::string, DecodedT> m_Decoded;  // stored bytes -> fields
     std::string m_StoredKey;                              // the last lookup's stored bytes
+    const DecodedT* m_LastDecoded = nullptr;              // its entry; null when unknown
 };

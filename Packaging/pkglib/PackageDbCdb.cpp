@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "Packaging/pkglib/PackageDbC.h"
@@ -63,23 +64,37 @@ ErrorT PackageDbC::packageFromPath(StringC path, PackageInfoC** package) {
         args << m_DbPath;
         return PkgError(c_errPkgDbOperation, args);
     }
-    // The member keeps its capacity: no allocation for the key.
-    m_StoredKey.assign(static_cast<const char*>(data), cdb_datalen(m_ReadCdb));
-    auto known = m_Decoded.find(m_StoredKey);
-    if (known == m_Decoded.end()) {
-        MemoryStreamC in(static_cast<const U8BitT*>(data), cdb_datalen(m_ReadCdb));
-        PackageInfoC* record = PackageInfoC::NewFromSerialise(in);
-        if (record == nullptr) return 0;
-        // Bounded: a database has one stored value per package.
-        if (m_Decoded.size() >= c_decodedLimit) m_Decoded.clear();
-        m_Decoded.emplace(m_StoredKey,
-                          DecodedT{record->m_Type, record->m_Name, record->m_Version});
-        *package = record;
-        return 0;
+    const char* stored = static_cast<const char*>(data);
+    const size_t storedLen = cdb_datalen(m_ReadCdb);
+    // Files of one package tend to come one after another: the last record
+    // is compared before the table is searched.
+    const bool sameAsLast = m_LastDecoded != nullptr && m_StoredKey.size() == storedLen &&
+                            std::memcmp(m_StoredKey.data(), stored, storedLen) == 0;
+    if (!sameAsLast) {
+        // The member keeps its capacity: no allocation for the key.
+        m_StoredKey.assign(stored, storedLen);
+        auto known = m_Decoded.find(m_StoredKey);
+        if (known == m_Decoded.end()) {
+            m_LastDecoded = nullptr;
+            MemoryStreamC in(static_cast<const U8BitT*>(data), storedLen);
+            PackageInfoC* record = PackageInfoC::NewFromSerialise(in);
+            if (record == nullptr) return 0;
+            // Bounded: a database has one stored value per package.
+            if (m_Decoded.size() >= c_decodedLimit) m_Decoded.clear();
+            m_LastDecoded = &m_Decoded
+                                 .emplace(m_StoredKey,
+                                          DecodedT{record->m_Type, record->m_Name, record->m_Version,
+                                                   PackageInfoC::MakerFor(record->m_Type)})
+                                 .first->second;
+            *package = record;
+            return 0;
+        }
+        m_LastDecoded = &known->second;
     }
-    PackageInfoC* record = PackageInfoC::NewPackage(known->second.m_Type);
-    record->m_Name = known->second.m_Name;
-    record->m_Version = known->second.m_Version;
+    const DecodedT& decoded = *m_LastDecoded;
+    PackageInfoC* record = decoded.m_Make(decoded.m_Type);
+    record->m_Name = decoded.m_Name;
+    record->m_Version = decoded.m_Version;
     *package = record;
     return 0;
 }

@@ -72,6 +72,11 @@ public:
     // The record class of a type (letters in any case), given the type as
     // passed; null for a type without one. The caller owns it.
     static PackageInfoC* NewPackage(const StringC& type);
+    // What NewPackage calls for a type: made once, it makes records of that
+    // type without comparing the type's name again. Null for a type
+    // without a record class.
+    typedef PackageInfoC* (*MakerT)(const StringC& type);
+    static MakerT MakerFor(const StringC& type);
 
     StringC getType() const { return m_Type; }
     StringC getName() const { return m_Name; }

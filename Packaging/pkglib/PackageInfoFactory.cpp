@@ -5,23 +5,37 @@
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/RPMPackageInfoC.h"
 
-PackageInfoC* PackageInfoC::NewPackage(const StringC& type) {
+namespace {
+
+template <class RecordT>
+PackageInfoC* makeRecord(const StringC& type) {
+    return new RecordT(type);
+}
+
+}  // namespace
+
+PackageInfoC::MakerT PackageInfoC::MakerFor(const StringC& type) {
     // Made once: a lookup in the package database makes a record each time.
     static const StringC s_rpm("RPM", StringC::CC_ASCII);
     static const StringC s_dpkg("DPKG", StringC::CC_ASCII);
     static const StringC s_ia("IA", StringC::CC_ASCII);
     static const StringC s_bea("BEA", StringC::CC_ASCII);
     if (type.equalCI(s_rpm)) {
-        return new RPMPackageInfoC(type);
+        return &makeRecord<RPMPackageInfoC>;
     }
     if (type.equalCI(s_dpkg)) {
-        return new DebPackageInfoC(type);
+        return &makeRecord<DebPackageInfoC>;
     }
     if (type.equalCI(s_ia)) {
-        return new IAPackageInfoC(type);
+        return &makeRecord<IAPackageInfoC>;
     }
     if (type.equalCI(s_bea)) {
-        return new BEAPackageInfoC(type);
+        return &makeRecord<BEAPackageInfoC>;
     }
     return nullptr;
+}
+
+PackageInfoC* PackageInfoC::NewPackage(const StringC& type) {
+    const MakerT make = MakerFor(type);
+    return make != nullptr ? make(type) : nullptr;
 }

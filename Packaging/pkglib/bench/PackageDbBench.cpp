@@ -1,7 +1,8 @@
 // Building the package database from the machine's dpkg, beside Debian's
 // tools doing the same work (dpkg-query for the installed packages, one awk
 // over the file lists, cdb -c); and looking paths up through PackageDbC,
-// beside bare cdb_find and cdb_read.
+// beside bare cdb_find and cdb_read, also side by side in one run with the
+// ratio (CPU time of the calling thread).
 #include <benchmark/benchmark.h>
 #include <cdb.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
+#include "common/benchkit/PairedBench.h"
 
 namespace {
 
@@ -103,47 +105,94 @@ std::string builtDatabase() {
     return s_path;
 }
 
-void BM_PackageFromPath(benchmark::State& state) {
-    const std::vector<std::string>& keys = paths();
+size_t lookUpThroughDb(PackageDbC& db, const std::vector<StringC>& texts) {
+    size_t found = 0;
+    for (int i = 0; i < c_lookups; ++i) {
+        PackageInfoC* p = nullptr;
+        if (db.packageFromPath(texts[static_cast<size_t>(i) % texts.size()], &p) == 0) ++found;
+        delete p;
+    }
+    return found;
+}
+
+size_t lookUpBare(struct cdb& reader, const std::vector<std::string>& keys,
+                  std::vector<char>& buffer) {
+    size_t found = 0;
+    for (int i = 0; i < c_lookups; ++i) {
+        const std::string& k = keys[static_cast<size_t>(i) % keys.size()];
+        if (cdb_find(&reader, k.data(), static_cast<unsigned>(k.size())) > 0) {
+            buffer.resize(cdb_datalen(&reader));
+            if (cdb_read(&reader, buffer.data(), cdb_datalen(&reader), cdb_datapos(&reader)) == 0) {
+                ++found;
+            }
+        }
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    return found;
+}
+
+std::vector<StringC> keyTexts() {
     std::vector<StringC> texts;
-    for (const std::string& k : keys) texts.push_back(text(k));
+    for (const std::string& k : paths()) texts.push_back(text(k));
+    return texts;
+}
+
+void BM_PackageFromPath(benchmark::State& state) {
+    const std::vector<StringC> texts = keyTexts();
     PackageDbC db(text(builtDatabase()));
     size_t found = 0;
     for (auto _ : state) {
-        for (int i = 0; i < c_lookups; ++i) {
-            PackageInfoC* p = nullptr;
-            if (db.packageFromPath(texts[static_cast<size_t>(i) % texts.size()], &p) == 0) ++found;
-            delete p;
-        }
+        found += lookUpThroughDb(db, texts);
     }
     state.counters["found"] = static_cast<double>(found);
 }
 
+// The built database opened with the bare library.
+struct BareReaderT {
+    BareReaderT() : fd(open(builtDatabase().c_str(), O_RDONLY | O_CLOEXEC)) {
+        ok = fd >= 0 && cdb_init(&reader, fd) == 0;
+    }
+    ~BareReaderT() {
+        if (ok) cdb_free(&reader);
+        if (fd >= 0) close(fd);
+    }
+    int fd;
+    bool ok = false;
+    struct cdb reader {};
+};
+
 void BM_BareCdbFindAndRead(benchmark::State& state) {
     const std::vector<std::string>& keys = paths();
-    const int fd = open(builtDatabase().c_str(), O_RDONLY | O_CLOEXEC);
-    struct cdb reader;
-    if (fd < 0 || cdb_init(&reader, fd) != 0) {
+    BareReaderT bare;
+    if (!bare.ok) {
         state.SkipWithError("no database");
         return;
     }
     std::vector<char> buffer;
     size_t found = 0;
     for (auto _ : state) {
-        for (int i = 0; i < c_lookups; ++i) {
-            const std::string& k = keys[static_cast<size_t>(i) % keys.size()];
-            if (cdb_find(&reader, k.data(), static_cast<unsigned>(k.size())) > 0) {
-                buffer.resize(cdb_datalen(&reader));
-                if (cdb_read(&reader, buffer.data(), cdb_datalen(&reader), cdb_datapos(&reader)) == 0) {
-                    ++found;
-                }
-            }
-        }
-        benchmark::DoNotOptimize(buffer.data());
+        found += lookUpBare(bare.reader, keys, buffer);
     }
-    cdb_free(&reader);
-    close(fd);
     state.counters["found"] = static_cast<double>(found);
+}
+
+// Rounds of 100,000 look-ups each way, alternating.
+void BM_PackageFromPathVsBareCdb(benchmark::State& state) {
+    const std::vector<StringC> texts = keyTexts();
+    const std::vector<std::string>& keys = paths();
+    PackageDbC db(text(builtDatabase()));
+    BareReaderT bare;
+    if (!bare.ok) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::vector<char> buffer;
+    size_t ours = 0;
+    size_t ref = 0;
+    benchkit::runPaired(
+        state, 20, c_lookups, [&] { ours += lookUpThroughDb(db, texts); },
+        [&] { ref += lookUpBare(bare.reader, keys, buffer); });
+    if (ours != ref) state.SkipWithError("found counts differ");
 }
 
 }  // namespace
@@ -152,3 +201,4 @@ BENCHMARK(BM_BuildDatabaseDpkg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildWithDebianTools)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageFromPath)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCdbFindAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageFromPathVsBareCdb)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -122,6 +122,10 @@ TEST_F(PackageDbTest, TypesAreStoredInOrderAndEveryTypeIsTried) {
         EXPECT_EQ(c.result, db.buildDatabase(s(c.types)));
         EXPECT_EQ(c.recorded, errors());
         for (const auto& o : c.owners) EXPECT_EQ(o.second, owner(db, o.first)) << o.first;
+        // Again in the other order, each twice: owners alternate and repeat.
+        for (auto o = c.owners.rbegin(); o != c.owners.rend(); ++o) {
+            for (int k = 0; k < 2; ++k) EXPECT_EQ(o->second, owner(db, o->first)) << o->first;
+        }
         EXPECT_EQ(std::vector<std::string>{}, errors()) << "lookups record nothing";
         // Nothing but the database and its lock file is left beside it.
         size_t entries = 0;
