@@ -392,7 +392,7 @@ ErrorT HTTPDirC::Rename(const char* from, const char* to, BooleanT overwrite) {
     if (!OpenBodyFile(body)) return c_errDirWriteLocal;
     m_bDownload = true;
     std::unique_ptr<URLC> dest(Target(to));
-    std::unique_ptr<char[]> destination(dest->FullURL(false));
+    std::unique_ptr<char[]> destination(dest->WireURL());
     if (m_poNetParam != nullptr) {
         m_poNetParam->depth = "infinity";
         m_poNetParam->destination = destination.get();

@@ -175,11 +175,15 @@ void URLC::FromString(const char* aurl, const char* context) {
     delete[] text;
 }
 
-char* URLC::FullURL(BooleanT l_showPasswd) const {
+char* URLC::FullURL(BooleanT l_showPasswd) const { return Compose(true, l_showPasswd); }
+
+char* URLC::WireURL() const { return Compose(false, false); }
+
+char* URLC::Compose(bool p_User, bool l_showPasswd) const {
     if (protocol == nullptr || host == nullptr || file == nullptr) return nullptr;
     std::string s(protocol);
     s += "://";
-    if (username != nullptr) {
+    if (p_User && username != nullptr) {
         s += username;
         if (l_showPasswd && password != nullptr) {
             s += ':';

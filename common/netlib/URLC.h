@@ -42,6 +42,9 @@ public:
     // meant for the user's own display, never for logs or traces; the port
     // only when the host is set and the port is not the scheme's standard one.
     char* FullURL(BooleanT l_showPasswd) const;
+    // FullURL without user name and password: the URL as another party
+    // (an HTTP proxy, a WebDAV Destination) is to see it.
+    char* WireURL() const;
     // The scheme's standard port; 0 for an unknown scheme or none.
     PortT StandardPort() const;
     // file, http, ftp or https.
@@ -87,4 +90,5 @@ private:
     void clearParts();
     void dropHostAddr();
     const char* parseAuthority(const char* p);
+    char* Compose(bool p_User, bool l_showPasswd) const;
 };

@@ -98,7 +98,7 @@ StreamC* URLProxyC::Open() {
     URLC* proxy = Settings()->GetProxy(curr_url);
     std::string target;
     if (proxy != nullptr && scheme == 80) {
-        std::unique_ptr<char[]> full(curr_url->FullURL(false));
+        std::unique_ptr<char[]> full(curr_url->WireURL());
         target = full ? full.get() : "";
     } else {
         target = *curr_url->File() != '\0' ? curr_url->File() : "/";

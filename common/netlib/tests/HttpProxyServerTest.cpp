@@ -113,6 +113,41 @@ TEST_F(HttpProxyServerTest, TheProxysChallengeIsAnsweredByTheProxyAuthoriser) {
     EXPECT_EQ(c_errNetCredentialsRefused, getErrBuf(2)->get(before)->error());
 }
 
+// The user name of the location reaches neither the proxy's request target
+// nor a MOVE's Destination: it is the origin's business alone.
+TEST_F(HttpProxyServerTest, NoUserNameInTheProxyTargetNorTheDestination) {
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.log_fields = "$http_destination";
+    ASSERT_TRUE(web.Start(o)) << web.ErrorLog();
+    testsupport::SquidC proxy;
+    ASSERT_TRUE(proxy.Start()) << proxy.ErrorLog();
+    for (const bool proxied : {true, false}) {
+        SCOPED_TRACE(proxied ? "through squid" : "direct");
+        delete URLProxyC::SettingsWeakRef();
+        URLProxyC::s_settings = nullptr;
+        netif.prefs.erase("http_proxy");
+        if (proxied) UseProxy(proxy);
+        std::string location = web.Url("/");
+        location.insert(7, "someone@");
+        HTTPDirC dir(location.c_str(), &param);
+        const std::string name = proxied ? "/p" : "/d";
+        ASSERT_EQ(0u, dir.CopyFile(file.c_str(), (name + ".xml").c_str()));
+        ASSERT_EQ(0u, dir.RenameFile((name + ".xml").c_str(), (name + "-moved.xml").c_str(), false));
+        EXPECT_EQ("<inventory/>", DaemonC::readText(web.Root() + name + "-moved.xml"));
+    }
+    const std::vector<std::string> requests = Requests(proxy, 2);
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_NE(std::string::npos, requests[1].find("MOVE " + web.Url("/p.xml"))) << requests[1];
+    for (const std::string& line : web.AccessLog(4)) {
+        EXPECT_EQ(std::string::npos, line.find("someone")) << line;
+        if (line.find(" MOVE ") != std::string::npos) {
+            EXPECT_NE(std::string::npos, line.find(web.Url("/")) ) << line;
+        }
+    }
+    for (const std::string& line : requests) EXPECT_EQ(std::string::npos, line.find("someone")) << line;
+}
+
 TEST_F(HttpProxyServerTest, TwoOriginsShareOneProxyConnection) {
     testsupport::NginxC a;
     testsupport::NginxC b;

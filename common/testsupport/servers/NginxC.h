@@ -13,7 +13,8 @@
 //   web.Connections(n) -> connections seen in the first n or more lines
 //
 // AccessLog() lines read "<connection> <method> <uri> <status> <user>",
-// with TLS followed by "<ssl_session_reused>" ("r" or ".").
+// with TLS followed by "<ssl_session_reused>" ("r" or "."), then the fields
+// of o.log_fields.
 // o.other_cert/o.other_key add a default server block on the same port that
 // presents that certificate to clients which send no server name (SNI) or
 // another one than "localhost".
@@ -35,6 +36,7 @@ struct NginxOptionsT {
     std::string locations; // more location blocks for the server, as nginx text
     std::string other_cert;  // with TLS: the certificate without SNI "localhost"
     std::string other_key;
+    std::string log_fields;  // more access-log fields, as nginx text ("$http_destination")
 };
 
 class NginxC : public DaemonC {
@@ -71,7 +73,8 @@ public:
         conf += "daemon off;\nworker_processes 1;\npid " + m_dir + "/nginx.pid;\nerror_log " + m_dir +
                 "/error.log info;\nevents { worker_connections 256; }\nhttp {\n"
                 "log_format agent '$connection $request_method $request_uri $status $remote_user" +
-                std::string(m_tls ? " $ssl_session_reused" : "") + "';\n"
+                std::string(m_tls ? " $ssl_session_reused" : "") +
+                (o.log_fields.empty() ? "" : " " + o.log_fields) + "';\n"
                 "access_log " + m_dir + "/access.log agent;\n"
                 "client_body_temp_path " + temp + "/body;\nproxy_temp_path " + temp + "/proxy;\n"
                 "fastcgi_temp_path " + temp + "/fastcgi;\nuwsgi_temp_path " + temp + "/uwsgi;\n"
