@@ -8,6 +8,7 @@
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ErrCatalogI.h"
 #include "common/error/impl/ErrCatalogC.h"
+#include "common/string/api/Sys8C.h"
 #include "loglib/log_LogManagerC.h"
 
 namespace {
@@ -72,9 +73,9 @@ BooleanT log_LogEntryC::Format() {
     const ErrorT code = static_cast<ErrorT>(0xE0000000u | ((m_SetNum & 0xFFFu) << 16) | (m_MsgNum & 0xFFFFu));
     ErrSevT sev = ERR_SEV_INFO;
     StringC text = CatalogText(m_LogManagerP, code, m_DefaultRecordP, sev);
-    JexStringC original(text);
+    const Sys8C original(text);
     delete[] m_RawP->m_OriginalMsgP;
-    m_RawP->m_OriginalMsgP = copyText(original.c_str());
+    m_RawP->m_OriginalMsgP = copyText(original.value());
 
     va_list reading;
     va_copy(reading, m_RawP->m_Paramaters);

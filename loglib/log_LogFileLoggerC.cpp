@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -78,24 +78,42 @@ void printNotOpened(const std::string& p_Path, int p_Errno) {
     fflush(stdout);
 }
 
+void appendDecimal(std::string& p_Out, U64BitT p_Value) {
+    char digits[24];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, p_Value);
+    p_Out.append(digits, r.ptr);
+}
+
+// Milliseconds as seconds with three decimals.
+void appendSeconds(std::string& p_Out, U64BitT p_Millis) {
+    appendDecimal(p_Out, p_Millis / 1000);
+    const unsigned rest = static_cast<unsigned>(p_Millis % 1000);
+    const char fraction[] = {'.', static_cast<char>('0' + rest / 100),
+                             static_cast<char>('0' + rest / 10 % 10), static_cast<char>('0' + rest % 10)};
+    p_Out.append(fraction, sizeof fraction);
+}
+
 // "{pid: u.mmmU+s.mmmK} " for the flags of the header; "" without flags.
 std::string headerBlock(const SxlLogHeaderDataT& p_Header) {
+    std::string out;
     if (p_Header.m_Flags == 0) {
-        return std::string();
+        return out;
     }
-    char buf[160];
-    int n = snprintf(buf, sizeof buf, "{");
+    out += '{';
     if ((p_Header.m_Flags & c_logFlagPid) != 0) {
-        n += snprintf(buf + n, sizeof buf - n, "%" PRIu64, p_Header.m_PID);
+        appendDecimal(out, p_Header.m_PID);
     }
     if ((p_Header.m_Flags & c_logFlagCpuTimes) != 0) {
-        n += snprintf(buf + n, sizeof buf - n, "%s%" PRIu64 ".%03" PRIu64 "U+%" PRIu64 ".%03" PRIu64 "K",
-                      (p_Header.m_Flags & c_logFlagPid) != 0 ? ": " : "", p_Header.m_UserTime / 1000,
-                      p_Header.m_UserTime % 1000, p_Header.m_KernelTime / 1000,
-                      p_Header.m_KernelTime % 1000);
+        if ((p_Header.m_Flags & c_logFlagPid) != 0) {
+            out += ": ";
+        }
+        appendSeconds(out, p_Header.m_UserTime);
+        out += "U+";
+        appendSeconds(out, p_Header.m_KernelTime);
+        out += 'K';
     }
-    snprintf(buf + n, sizeof buf - n, "} ");
-    return buf;
+    out += "} ";
+    return out;
 }
 
 }  // namespace
