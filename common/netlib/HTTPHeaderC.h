@@ -31,9 +31,10 @@ public:
     int max_values;
     char** values;
 
-    // "Sun, 06 Nov 1994 08:49:37 GMT" (UTC).
+    // "Sun, 06 Nov 1994 08:49:37 GMT" (UTC), in English whatever the locale.
     static std::string FormatDate(time_t t);
-    // The RFC 1123, RFC 850 and asctime forms, always UTC; -1 when the text
-    // is none of them (or null).
+    // The RFC 1123 (day name and zone not checked), RFC 850 and asctime
+    // forms with English month names in any case, always UTC, whatever the
+    // locale; -1 when the text is none of them (or null).
     static time_t ParseDate(const char* text);
 };
