@@ -7,6 +7,10 @@
 
 namespace {
 
+// Room for the folders of a desktop's packages (about 13 000) without
+// growing: each growth touches the whole new table.
+constexpr size_t c_FirstSlots = 32768;
+
 uint32_t hashOf(const char* bytes, size_t length) {
     uint32_t h = 2166136261u;  // FNV-1a
     for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
@@ -59,7 +63,7 @@ uint32_t RealFolderCacheC::find(const char* folder, size_t length) const {
 void RealFolderCacheC::grow() {
     std::vector<SlotT> old;
     old.swap(m_Slots);
-    m_Slots.assign(old.empty() ? 4096 : 2 * old.size(), SlotT{0, c_Root, 0, 0, c_Empty});
+    m_Slots.assign(old.empty() ? c_FirstSlots : 2 * old.size(), SlotT{0, c_Root, 0, 0, c_Empty});
     // Parents are slot numbers: each entry moves with its number mapped.
     std::vector<uint32_t> moved(old.size(), c_Root);
     const size_t mask = m_Slots.size() - 1;
