@@ -89,8 +89,8 @@ BooleanT lki_FileRetrieverC::WaitBeforeRetry(unsigned long p_nWaitTime, ngi_Stri
     }
     if (p_nWaitTime == 0) return true;
     const ngi_OutputStringC kept = p_pProgress->GetProgressText();
-    p_pProgress->SetProgressText(p_pStrMgr->FormOutputString(nullptr, c_msgWaiting, c_textWaiting, p_nWaitTime));
-    log_LogManagerC::Instance().Log('N', 0, c_msgWaiting, c_textWaiting, p_nWaitTime);
+    p_pProgress->SetProgressText(p_pStrMgr->FormOutputString(nullptr, c_msgWaiting, c_txtWaiting, p_nWaitTime));
+    log_LogManagerC::Instance().Log('N', 0, c_msgWaiting, c_txtWaiting, p_nWaitTime);
     p_pProgress->Update(true);
     ThreadC::yield(MillisecondsC(static_cast<long long>(p_nWaitTime) * 1000));
     p_pProgress->SetProgressText(kept);
@@ -122,14 +122,14 @@ lki_FileRetrieverRetCodeT lki_FileRetrieverC::RetrieveFromURL(const char* p_sURL
                                                               lki_FileRetrieverProgressInfoT p_oProgressInfo,
                                                               ByteRangesI* p_poRanges) {
     const char* url = p_sURL != nullptr ? p_sURL : "";
-    log_LogManagerC::Instance().Log('N', 0, c_msgStart, c_textStart, url,
+    log_LogManagerC::Instance().Log('N', 0, c_msgStart, c_txtStart, url,
                                     p_poDataSink != nullptr && p_poDataSink->GetDestination() != nullptr
                                         ? p_poDataSink->GetDestination()
                                         : "");
     LogRanges(p_poRanges);
     if (*url == '\0' || s_poNetPrefs == nullptr) {
         CMN_ASSERT_MSG(false, "RetrieveFromURL without a URL or before Initialize");
-        log_LogManagerC::Instance().Log('N', 0, c_msgFailed, c_textFailed, url);
+        log_LogManagerC::Instance().Log('N', 0, c_msgFailed, c_txtFailed, url);
         return FIL_RET_FAILED;
     }
     ngi_StringManagerI* strings = m_poIntMgr != nullptr ? m_poIntMgr->ObtainStringManager() : nullptr;
@@ -154,11 +154,11 @@ lki_FileRetrieverRetCodeT lki_FileRetrieverC::RetrieveFromURL(const char* p_sURL
         progress->Update(true);
     }
     if (result == FIL_RET_SUCCESS) {
-        log_LogManagerC::Instance().Log('N', 0, c_msgOk, c_textOk, url);
+        log_LogManagerC::Instance().Log('N', 0, c_msgOk, c_txtOk, url);
     } else if (result == FIL_RET_CANCELLED) {
-        log_LogManagerC::Instance().Log('N', 0, c_msgCancelled, c_textCancelled, url);
+        log_LogManagerC::Instance().Log('N', 0, c_msgCancelled, c_txtCancelled, url);
     } else {
-        log_LogManagerC::Instance().Log('N', 0, c_msgFailed, c_textFailed, url);
+        log_LogManagerC::Instance().Log('N', 0, c_msgFailed, c_txtFailed, url);
     }
     if (strings != nullptr) m_poIntMgr->ReleaseStringManager();
     release(m_poIntMgr, query);

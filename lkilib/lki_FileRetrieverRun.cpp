@@ -25,16 +25,16 @@ namespace {
 void logReceived(const URLDumpC& p_Dump, lki_FileWriterI* p_Sink, bool p_Success) {
     log_LogManagerI& log = log_LogManagerC::Instance();
     if (p_Dump.GetNumRanges() > 1) {
-        log.Log('N', 0, c_msgRangesReceived, c_textRangesReceived, static_cast<int>(p_Dump.GetNumRanges()),
+        log.Log('N', 0, c_msgRangesReceived, c_txtRangesReceived, static_cast<int>(p_Dump.GetNumRanges()),
                 p_Dump.GetInitialOffset(), p_Dump.GetTotalBytes());
         return;
     }
     const StringC modified = p_Sink->LastModified();
     if (p_Success && p_Dump.GetTotalBytes() == 0 && !modified.isEmpty()) {
         const std::string date = std::string(Sys8C(modified));
-        log.Log('N', 0, c_msgNotModified, c_textNotModified, date.c_str());
+        log.Log('N', 0, c_msgNotModified, c_txtNotModified, date.c_str());
     } else if (p_Success || p_Dump.GetTotalBytes() > 0) {
-        log.Log('N', 0, c_msgReceived, c_textReceived, p_Dump.GetInitialOffset(), p_Dump.GetTotalBytes());
+        log.Log('N', 0, c_msgReceived, c_txtReceived, p_Dump.GetInitialOffset(), p_Dump.GetTotalBytes());
     }
 }
 

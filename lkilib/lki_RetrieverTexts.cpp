@@ -17,19 +17,6 @@
 
 namespace lki_RetrieverTexts {
 
-const char c_textStart[] = "\x01\x01i\x01" "Downloading \"%1$s\" to \"%2$s\"";
-const char c_textOneRange[] = "\x01\x01i\x01" "  Requesting 1 range of %2$lu bytes starting from offset %1$lu";
-const char c_textRanges[] =
-    "\x01\x01i\x01" "  Requesting %1$d ranges totaling %3$lu bytes starting from offset %2$lu";
-const char c_textReceived[] = "\x01\x01i\x01" "  Retrieved %2$lu bytes starting from offset %1$lu";
-const char c_textRangesReceived[] =
-    "\x01\x01i\x01" "  Retrieved %1$d ranges totaling %3$lu bytes starting from offset %2$lu";
-const char c_textNotModified[] = "\x01\x01i\x01" "  File refreshed: not modified since %1$s";
-const char c_textOk[] = "\x01\x01i\x01" "Download OK for \"%1$s\"";
-const char c_textCancelled[] = "\x01\x01w\x01" "Download CANCELLED for \"%1$s\"";
-const char c_textFailed[] = "\x01\x01" "e\x01" "Download FAILED for \"%1$s\"";
-const char c_textWaiting[] = "\x01\x01i\x01" "Waiting %1$lu seconds before retrying";
-
 namespace {
 
 const ErrorT c_msgFrom = 0xE06B02C1;
@@ -128,7 +115,7 @@ void LogRanges(ByteRangesI* p_Ranges) {
     p_Ranges->Get(0, start, length);
     const size_t count = p_Ranges->Count();
     if (count == 1) {
-        log_LogManagerC::Instance().Log('N', 0, c_msgOneRange, c_textOneRange, static_cast<unsigned long>(start),
+        log_LogManagerC::Instance().Log('N', 0, c_msgOneRange, c_txtOneRange, static_cast<unsigned long>(start),
                                         static_cast<unsigned long>(length));
         return;
     }
@@ -138,7 +125,7 @@ void LogRanges(ByteRangesI* p_Ranges) {
         p_Ranges->Get(i, s, l);
         total += l;
     }
-    log_LogManagerC::Instance().Log('N', 0, c_msgRanges, c_textRanges, static_cast<int>(count),
+    log_LogManagerC::Instance().Log('N', 0, c_msgRanges, c_txtRanges, static_cast<int>(count),
                                     static_cast<unsigned long>(start), static_cast<unsigned long>(total));
 }
 

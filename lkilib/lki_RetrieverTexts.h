@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 #include "lkilib/lki_FileRetrieverI.h"
 
 class ByteRangesI;
@@ -14,27 +15,23 @@ class ngi_StringManagerI;
 namespace lki_RetrieverTexts {
 
 // The log of each retrieval (level 'N', sub-level 0).
-constexpr ErrorT c_msgStart = 0xE0030001;
-constexpr ErrorT c_msgOneRange = 0xE0030008;
-constexpr ErrorT c_msgRanges = 0xE0030009;
-constexpr ErrorT c_msgReceived = 0xE003000A;
-constexpr ErrorT c_msgRangesReceived = 0xE003000B;
-constexpr ErrorT c_msgNotModified = 0xE0030010;
-constexpr ErrorT c_msgOk = 0xE0030002;
-constexpr ErrorT c_msgCancelled = 0xE0030003;
-constexpr ErrorT c_msgFailed = 0xE0030004;
-constexpr ErrorT c_msgWaiting = 0xE06B02D6;
+#define LKI_RETRIEVER_MESSAGES(M) \
+    M(Start, 0xE0030001, "i", "Downloading \"%1$s\" to \"%2$s\"") \
+    M(OneRange, 0xE0030008, "i", "  Requesting 1 range of %2$lu bytes starting from offset %1$lu") \
+    M(Ranges, 0xE0030009, "i", \
+      "  Requesting %1$d ranges totaling %3$lu bytes starting from offset %2$lu") \
+    M(Received, 0xE003000A, "i", "  Retrieved %2$lu bytes starting from offset %1$lu") \
+    M(RangesReceived, 0xE003000B, "i", \
+      "  Retrieved %1$d ranges totaling %3$lu bytes starting from offset %2$lu") \
+    M(NotModified, 0xE0030010, "i", "  File refreshed: not modified since %1$s") \
+    M(Ok, 0xE0030002, "i", "Download OK for \"%1$s\"") \
+    M(Cancelled, 0xE0030003, "w", "Download CANCELLED for \"%1$s\"") \
+    M(Failed, 0xE0030004, "e", "Download FAILED for \"%1$s\"") \
+    M(Waiting, 0xE06B02D6, "i", "Waiting %1$lu seconds before retrying")
 
-extern const char c_textStart[];
-extern const char c_textOneRange[];
-extern const char c_textRanges[];
-extern const char c_textReceived[];
-extern const char c_textRangesReceived[];
-extern const char c_textNotModified[];
-extern const char c_textOk[];
-extern const char c_textCancelled[];
-extern const char c_textFailed[];
-extern const char c_textWaiting[];
+LKI_RETRIEVER_MESSAGES(MESSAGE_NAMES)
+// The default records of the codes above, in this order.
+MESSAGE_TABLE(c_retrieverMessages, LKI_RETRIEVER_MESSAGES)
 
 struct RetrievalTextsT {
     std::string m_status;     // verb, "from ", server

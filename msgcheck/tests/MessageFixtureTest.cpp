@@ -17,6 +17,7 @@
 #include "ngilib/ngi_Messages.h"
 #include "seclib/sec_Errors.h"
 #include "sxklib/SxkNetErrors.h"
+#include "tracker/trklib/TrkHardwareMessages.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkSoftwareMessages.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
@@ -37,172 +38,16 @@ RowsT walked(const RowsT&) {
     return rows;
 }
 
+RowsT trkHardwareRows(const RowsT& fixture) {
+    RowsT rows = walked<c_trkHardwareMessages>(fixture);
+    rows.push_back(recordRow(0, c_trkHardwareOtherRecord));
+    return rows;
+}
+
 RowsT sxkRows(const RowsT& fixture) {
     RowsT rows = walked<c_sxkNetMessages>(fixture);
     rows.push_back(recordRow(0, c_sxkNetUnknownRecord));
     return rows;
-}
-
-RowsT trackerRows(const RowsT&) {
-    return {
-        recordRow(c_msgProgramPath, c_txtProgramPath),
-        recordRow(c_msgProgramVersion, c_txtProgramVersion),
-        recordRow(c_msgProgramBuild, c_txtProgramBuild),
-        recordRow(c_msgTerminatedByUser, c_txtTerminatedByUser),
-        recordRow(c_msgProgramUser, c_txtProgramUser),
-        recordRow(c_msgTrackingStarted, c_txtTrackingStarted),
-        recordRow(c_msgTrackingFinished, c_txtTrackingFinished),
-        recordRow(c_msgInventoryAge, c_txtInventoryAge),
-        recordRow(c_msgNoNewInventory, c_txtNoNewInventory),
-        recordRow(c_msgCancelled, c_txtCancelled),
-        recordRow(c_msgInitialising, c_txtInitialising),
-        recordRow(c_msgUploading, c_txtUploading),
-        recordRow(c_msgGenerateStarted, c_txtGenerateStarted),
-        recordRow(c_msgGenerateFinished, c_txtGenerateFinished),
-        recordRow(c_msgCompressStarted, c_txtCompressStarted),
-        recordRow(c_msgCompressFinished, c_txtCompressFinished),
-        recordRow(c_msgUploadStarted, c_txtUploadStarted),
-        recordRow(c_msgUploadFinished, c_txtUploadFinished),
-        recordRow(c_msgRawInventory, c_txtRawInventory),
-        recordRow(c_msgUploadFailedLog, c_txtUploadFailedLog),
-        recordRow(c_msgFullInventory, c_txtFullInventory),
-        recordRow(c_msgDeltaInventory, c_txtDeltaInventory),
-        recordRow(c_msgDeltaFallback, c_txtDeltaFallback),
-        recordRow(c_msgCompressFailed, c_txtCompressFailed),
-        recordRow(c_msgUploadFailed, c_txtUploadFailed),
-        recordRow(c_msgGenerating, c_txtGenerating),
-        recordRow(c_msgCompressing, c_txtCompressing),
-        recordRow(c_msgNoSealKey, c_txtNoSealKey),
-        recordRow(c_msgSealFailed, c_txtSealFailed),
-        recordRow(c_msgNoInventoryDirectory, c_txtNoInventoryDirectory),
-        recordRow(c_msgLoadLibrary, c_txtLoadLibrary),
-        recordRow(c_msgLookupFunction, c_txtLookupFunction),
-        recordRow(c_msgCurlCredLoad, c_txtCurlCredLoad),
-        recordRow(c_msgCurlCredEmpty, c_txtCurlCredEmpty),
-        recordRow(c_msgCurlCredOpen, c_txtCurlCredOpen),
-        recordRow(c_msgCurlCredTry, c_txtCurlCredTry),
-        recordRow(c_msgCurlFailed, c_txtCurlFailed),
-        recordRow(c_msgCurlUploading, c_txtCurlUploading),
-        recordRow(c_msgCurlOutput, c_txtCurlOutput),
-        recordRow(c_msgHardwareStarted, c_txtHardwareStarted),
-        recordRow(c_msgHardwareFinished, c_txtHardwareFinished),
-        recordRow(c_msgSearchHardware, c_txtSearchHardware),
-        recordRow(c_msgSearchNative, c_txtSearchNative),
-        recordRow(c_msgSearchBrevant, c_txtSearchBrevant),
-        recordRow(c_msgSearchSoftware, c_txtSearchSoftware),
-        recordRow(c_msgPackagesStarted, c_txtPackagesStarted),
-        recordRow(c_msgPackagesFinished, c_txtPackagesFinished),
-        recordRow(c_msgBrevantStarted, c_txtBrevantStarted),
-        recordRow(c_msgUnknownError, c_txtUnknownError),
-    };
-}
-
-RowsT softwareRows(const RowsT&) {
-    return {
-        recordRow(c_msgSoftwareStarted, c_txtSoftwareStarted),
-        recordRow(c_msgSoftwareFinished, c_txtSoftwareFinished),
-        recordRow(c_msgPkgDbStarted, c_txtPkgDbStarted),
-        recordRow(c_msgPkgDbFinished, c_txtPkgDbFinished),
-        recordRow(c_msgPkgDbFailed, c_txtPkgDbFailed),
-        recordRow(c_msgPkgDbError, c_txtPkgDbError),
-        recordRow(c_msgMountPoint, c_txtMountPoint),
-        recordRow(c_msgGeneratingPkgDb, c_txtGeneratingPkgDb),
-        recordRow(c_msgFilesStarted, c_txtFilesStarted),
-        recordRow(c_msgFilesFinished, c_txtFilesFinished),
-        recordRow(c_msgScanningDirectory, c_txtScanningDirectory),
-        recordRow(c_msgPossibleRegistry, c_txtPossibleRegistry),
-        recordRow(c_msgInvalidSwidTag, c_txtInvalidSwidTag),
-        recordRow(c_msgEmbedFailed, c_txtEmbedFailed),
-        recordRow(c_msgEmbedTooLarge, c_txtEmbedTooLarge),
-        recordRow(c_msgSearching, c_txtSearching),
-        recordRow(c_msgRuleIncludeDirectory, c_txtRuleIncludeDirectory),
-        recordRow(c_msgRuleExcludeDirectory, c_txtRuleExcludeDirectory),
-        recordRow(c_msgRuleIncludeMD5, c_txtRuleIncludeMD5),
-        recordRow(c_msgRuleExcludeMD5, c_txtRuleExcludeMD5),
-        recordRow(c_msgRuleIncludeFile, c_txtRuleIncludeFile),
-        recordRow(c_msgRuleExcludeFile, c_txtRuleExcludeFile),
-        recordRow(c_msgRuleIncludeExtension, c_txtRuleIncludeExtension),
-        recordRow(c_msgRuleEmbedExtension, c_txtRuleEmbedExtension),
-        recordRow(c_msgRuleEmbedDirectory, c_txtRuleEmbedDirectory),
-        recordRow(c_msgRuleExcludeEmbedDirectory, c_txtRuleExcludeEmbedDirectory),
-        recordRow(c_msgRuleExcludeExtension, c_txtRuleExcludeExtension),
-        recordRow(c_msgRuleIncludeMask, c_txtRuleIncludeMask),
-        recordRow(c_msgRuleExcludeMask, c_txtRuleExcludeMask),
-    };
-}
-
-RowsT trkPreferenceRows(const RowsT&) {
-    return {
-        recordRow(trkmsg::c_Stars, trkmsg::c_textStars),
-        recordRow(trkmsg::c_ProgramArguments, trkmsg::c_textProgramArguments),
-        recordRow(trkmsg::c_PreferencesLoaded, trkmsg::c_textPreferencesLoaded),
-        recordRow(trkmsg::c_LogBadOption, trkmsg::c_textLogBadOption),
-        recordRow(trkmsg::c_BadOption, trkmsg::c_textBadOption),
-        recordRow(trkmsg::c_BadIncludeMD5, trkmsg::c_textBadIncludeMD5),
-        recordRow(trkmsg::c_LogBadIncludeMD5, trkmsg::c_textLogBadIncludeMD5),
-        recordRow(trkmsg::c_BadExcludeMD5, trkmsg::c_textBadExcludeMD5),
-        recordRow(trkmsg::c_LogBadExcludeMD5, trkmsg::c_textLogBadExcludeMD5),
-        recordRow(trkmsg::c_BadBoolean, trkmsg::c_textBadBoolean),
-        recordRow(trkmsg::c_LogBadBoolean, trkmsg::c_textLogBadBoolean),
-        recordRow(trkmsg::c_BadInteractionLevel, trkmsg::c_textBadInteractionLevel),
-        recordRow(trkmsg::c_LogBadInteractionLevel, trkmsg::c_textLogBadInteractionLevel),
-        recordRow(trkmsg::c_BadInventoryType, trkmsg::c_textBadInventoryType),
-        recordRow(trkmsg::c_LogBadInventoryType, trkmsg::c_textLogBadInventoryType),
-        recordRow(trkmsg::c_LogProgressDepth, trkmsg::c_textLogProgressDepth),
-    };
-}
-
-RowsT uplRows(const RowsT&) {
-    return {
-        recordRow(uplmsg::c_Stars, uplmsg::c_textStars),
-        recordRow(uplmsg::c_UploadStarted, uplmsg::c_textUploadStarted),
-        recordRow(uplmsg::c_UploadFinished, uplmsg::c_textUploadFinished),
-        recordRow(uplmsg::c_UploadDirectory, uplmsg::c_textUploadDirectory),
-        recordRow(uplmsg::c_WillUpload, uplmsg::c_textWillUpload),
-        recordRow(uplmsg::c_UploadingFile, uplmsg::c_textUploadingFile),
-        recordRow(uplmsg::c_UploadUser, uplmsg::c_textUploadUser),
-        recordRow(uplmsg::c_UploadProxy, uplmsg::c_textUploadProxy),
-        recordRow(uplmsg::c_FileRemoved, uplmsg::c_textFileRemoved),
-        recordRow(uplmsg::c_UploadRule, uplmsg::c_textUploadRule),
-        recordRow(uplmsg::c_Connecting, uplmsg::c_textConnecting),
-        recordRow(uplmsg::c_Successful, uplmsg::c_textSuccessful),
-        recordRow(uplmsg::c_ProtocolUnsupported, uplmsg::c_textProtocolUnsupported),
-        recordRow(uplmsg::c_ConnectionFailed, uplmsg::c_textConnectionFailed),
-        recordRow(uplmsg::c_RemoteDirectoryInvalid, uplmsg::c_textRemoteDirectoryInvalid),
-        recordRow(uplmsg::c_LocalPutFailed, uplmsg::c_textLocalPutFailed),
-        recordRow(uplmsg::c_OptionNotSet, uplmsg::c_textOptionNotSet),
-        recordRow(uplmsg::c_ForcedTermination, uplmsg::c_textForcedTermination),
-        recordRow(uplmsg::c_NoServers, uplmsg::c_textNoServers),
-        recordRow(uplmsg::c_BadRule, uplmsg::c_textBadRule),
-        recordRow(uplmsg::c_SourceMissing, uplmsg::c_textSourceMissing),
-        recordRow(uplmsg::c_UploaderError, uplmsg::c_textUploaderError),
-        recordRow(uplmsg::c_ErrorEntry, uplmsg::c_textErrorEntry),
-        recordRow(uplmsg::c_AllServersFailed, uplmsg::c_textAllServersFailed),
-        recordRow(uplmsg::c_DistributionServer, uplmsg::c_textDistributionServer),
-        recordRow(uplmsg::c_RandomDelay, uplmsg::c_textRandomDelay),
-        recordRow(uplmsg::c_PasswordNotDecrypted, uplmsg::c_textPasswordNotDecrypted),
-        recordRow(uplmsg::c_CredFileOpen, uplmsg::c_textCredFileOpen),
-        recordRow(uplmsg::c_CredFileLoad, uplmsg::c_textCredFileLoad),
-        recordRow(uplmsg::c_CredPair, uplmsg::c_textCredPair),
-        recordRow(uplmsg::c_CredFileEmpty, uplmsg::c_textCredFileEmpty),
-        recordRow(uplmsg::c_RenameRefused, uplmsg::c_textRenameRefused),
-        recordRow(uplmsg::c_LogFileRefused, uplmsg::c_textLogFileRefused),
-    };
-}
-
-RowsT lkiRows(const RowsT&) {
-    return {
-        recordRow(lki::c_msgStart, lki::c_textStart),
-        recordRow(lki::c_msgOneRange, lki::c_textOneRange),
-        recordRow(lki::c_msgRanges, lki::c_textRanges),
-        recordRow(lki::c_msgReceived, lki::c_textReceived),
-        recordRow(lki::c_msgRangesReceived, lki::c_textRangesReceived),
-        recordRow(lki::c_msgNotModified, lki::c_textNotModified),
-        recordRow(lki::c_msgOk, lki::c_textOk),
-        recordRow(lki::c_msgCancelled, lki::c_textCancelled),
-        recordRow(lki::c_msgFailed, lki::c_textFailed),
-        recordRow(lki::c_msgWaiting, lki::c_textWaiting),
-    };
 }
 
 RowsT secRows(const RowsT&) {
@@ -352,11 +197,12 @@ const LibraryT c_libraries[] = {
     {"isolib", &walked<c_isoMessages>},
     {"sxklib", &sxkRows},
     {"lodlib", &walked<c_lodMessages>},
-    {"trklib.tracker", &trackerRows},
-    {"trklib.software", &softwareRows},
-    {"trklib.preferences", &trkPreferenceRows},
-    {"lkilib", &lkiRows},
-    {"upllib", &uplRows},
+    {"trklib.tracker", &walked<c_trkTrackerMessages>},
+    {"trklib.software", &walked<c_trkSoftwareMessages>},
+    {"trklib.preferences", &walked<trkmsg::c_preferenceMessages>},
+    {"trklib.hardware", &trkHardwareRows},
+    {"lkilib", &walked<lki::c_retrieverMessages>},
+    {"upllib", &walked<uplmsg::c_uploadMessages>},
     {"xmlbind", &walked<c_xmlBindMessages>},
     {"seclib", &secRows},
     {"ngilib", &ngiRows},

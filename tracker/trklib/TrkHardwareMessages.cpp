@@ -4,24 +4,23 @@
 
 namespace {
 
-const char* recordOf(ErrorT code) {
-    switch (code) {
-        case c_msgHWKeyMissing:
-            return "\x01\x01" "w\x01" "WARNING: Registry key '%1$s' could not be opened";
-        case c_msgHWProviderLoaded:
-            return "\x01\x01" "i\x01" "Loaded %1$s provider for %2$s class";
-        case c_msgHWProviderFailed:
-            return "\x01\x01" "i\x01" "Failed to load %1$s provider for %2$s class: error %3$#lx";
-        case c_msgHWClassFailed:
-            return "\x01\x01" "w\x01" "WARNING: The %1$s provider of the %2$s class failed: error %3$#lx";
-        default:
-            return "\x01\x01" "i\x01" "%1$s";
-    }
-}
+const MessageT c_messages[] = {
+    {c_msgHWKeyMissing, MESSAGE_RECORD("w", "WARNING: Registry key '%1$s' could not be opened")},
+    {c_msgHWProviderLoaded, MESSAGE_RECORD("i", "Loaded %1$s provider for %2$s class")},
+    {c_msgHWProviderFailed,
+     MESSAGE_RECORD("i", "Failed to load %1$s provider for %2$s class: error %3$#lx")},
+    {c_msgHWClassFailed,
+     MESSAGE_RECORD("w", "WARNING: The %1$s provider of the %2$s class failed: error %3$#lx")},
+};
 
 }  // namespace
 
+const MessageTableC c_trkHardwareMessages(c_messages);
+const char c_trkHardwareOtherRecord[] = MESSAGE_RECORD("i", "%1$s");
+
 void TrkHardwareLog(ErrorT code, const char* text1, const char* text2, unsigned long result) {
-    (void)log_LogManagerC::Instance().Log('G', 0, code, recordOf(code), text1,
-                                          text2 != nullptr ? text2 : "", result);
+    const char* record = c_trkHardwareMessages.Record(code);
+    (void)log_LogManagerC::Instance().Log('G', 0, code,
+                                          record != nullptr ? record : c_trkHardwareOtherRecord,
+                                          text1, text2 != nullptr ? text2 : "", result);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 
 // "WARNING: Registry key '%1$s' could not be opened" (key path)
 constexpr ErrorT c_msgHWKeyMissing = 0xE0BD0048;
@@ -11,6 +12,11 @@ constexpr ErrorT c_msgHWProviderLoaded = 0xE0BD012C;
 constexpr ErrorT c_msgHWProviderFailed = 0xE0BD012D;
 // "WARNING: The %1$s provider of the %2$s class failed: error %3$#lx"
 constexpr ErrorT c_msgHWClassFailed = 0xE0BD0140;
+
+// The default records of the codes above, and the one of any other code
+// (the first text alone).
+extern const MessageTableC c_trkHardwareMessages;
+extern const char c_trkHardwareOtherRecord[];
 
 // Logs code with its text at level 'G', sub-level 0; the texts are 8-bit
 // (system encoding), the result code comes last where the text has one.

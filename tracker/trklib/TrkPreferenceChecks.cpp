@@ -69,10 +69,10 @@ ErrorT TrkPreferencesC::CheckPreferences() {
         ErrorT m_logCode;
         const char* m_logText;
     } digests[] = {
-        {&c_IncludeMD5, trkmsg::c_BadIncludeMD5, trkmsg::c_textBadIncludeMD5,
-         trkmsg::c_LogBadIncludeMD5, trkmsg::c_textLogBadIncludeMD5},
-        {&c_ExcludeMD5, trkmsg::c_BadExcludeMD5, trkmsg::c_textBadExcludeMD5,
-         trkmsg::c_LogBadExcludeMD5, trkmsg::c_textLogBadExcludeMD5},
+        {&c_IncludeMD5, trkmsg::c_msgBadIncludeMD5, trkmsg::c_txtBadIncludeMD5,
+         trkmsg::c_msgLogBadIncludeMD5, trkmsg::c_txtLogBadIncludeMD5},
+        {&c_ExcludeMD5, trkmsg::c_msgBadExcludeMD5, trkmsg::c_txtBadExcludeMD5,
+         trkmsg::c_msgLogBadExcludeMD5, trkmsg::c_txtLogBadExcludeMD5},
     };
     for (const auto& row : digests) {
         StringArrayC* values = GetMultiValue(*row.m_option, 1);
@@ -87,8 +87,8 @@ ErrorT TrkPreferencesC::CheckPreferences() {
     auto checkBoolean = [&](const env_EnvOptsC& p_Option) {
         if (IsBoolean(GetValue(p_Option, 1))) return;
         const StringC key = p_Option.Name();
-        result = fail(trkmsg::c_BadBoolean, trkmsg::c_textBadBoolean, trkmsg::c_LogBadBoolean,
-                      trkmsg::c_textLogBadBoolean, &key);
+        result = fail(trkmsg::c_msgBadBoolean, trkmsg::c_txtBadBoolean, trkmsg::c_msgLogBadBoolean,
+                      trkmsg::c_txtLogBadBoolean, &key);
     };
     checkBoolean(c_Recurse);
     checkBoolean(c_VersionInfo);
@@ -98,14 +98,14 @@ ErrorT TrkPreferencesC::CheckPreferences() {
     BooleanT known = 0;
     for (const char* word : {"QUIET", "FULL", "STATUS", "AUTO"}) known = known || level.equalCI(ascii(word));
     if (!known) {
-        result = fail(trkmsg::c_BadInteractionLevel, trkmsg::c_textBadInteractionLevel,
-                      trkmsg::c_LogBadInteractionLevel, trkmsg::c_textLogBadInteractionLevel);
+        result = fail(trkmsg::c_msgBadInteractionLevel, trkmsg::c_txtBadInteractionLevel,
+                      trkmsg::c_msgLogBadInteractionLevel, trkmsg::c_txtLogBadInteractionLevel);
     }
 
     const StringC type = GetValue(c_InventoryType, 1);
     if (!type.equalCI(c_MachineInventory) && !type.equalCI(c_UserInventory)) {
-        result = fail(trkmsg::c_BadInventoryType, trkmsg::c_textBadInventoryType,
-                      trkmsg::c_LogBadInventoryType, trkmsg::c_textLogBadInventoryType);
+        result = fail(trkmsg::c_msgBadInventoryType, trkmsg::c_txtBadInventoryType,
+                      trkmsg::c_msgLogBadInventoryType, trkmsg::c_txtLogBadInventoryType);
     }
 
     checkBoolean(c_Upload);
@@ -115,8 +115,8 @@ ErrorT TrkPreferencesC::CheckPreferences() {
     const int depth = static_cast<int>(GetValue(c_ProgressDepth, 1).asLong(nullptr, 0));
     if (depth < 1 || depth > 10) {
         AddValue(c_ProgressDepth, ascii("3"), 0);
-        log_LogManagerC::Instance().Log('P', 2, trkmsg::c_LogProgressDepth,
-                                        trkmsg::c_textLogProgressDepth);
+        log_LogManagerC::Instance().Log('P', 2, trkmsg::c_msgLogProgressDepth,
+                                        trkmsg::c_txtLogProgressDepth);
     }
 
     checkBoolean(c_LowProfile);

@@ -97,7 +97,7 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
     traced(result, "Started postloading default preferences\n",
            "Finished postloading default preferences\n", [this] { return PostLoadDefaultPreferences(); });
     log_LogManagerI& log = log_LogManagerC::Instance();
-    log.Log('G', 0, trkmsg::c_Stars, trkmsg::c_textStars);
+    log.Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     traced(result, "Started checking preferences\n", "Finished checking preferences\n",
            [this] { return CheckPreferences(); });
     if (TrkTrcTest('P', 0)) {
@@ -105,14 +105,14 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
         SXContextC::Current().GetEnv().Apply(dump);
     }
     const std::string arguments = shownArguments(argc, argv);
-    log.Log('G', 0, trkmsg::c_ProgramArguments, trkmsg::c_textProgramArguments,
+    log.Log('G', 0, trkmsg::c_msgProgramArguments, trkmsg::c_txtProgramArguments,
             arguments.c_str());
     if (failed(result)) {
         TrkTrackerGUIC::Initialise();
         TrkTrackerGUIC::Instance().DisplayErrorWindow();
         TrkTrackerGUIC::Finalise();
     } else {
-        log.Log('G', 0, trkmsg::c_PreferencesLoaded, trkmsg::c_textPreferencesLoaded);
+        log.Log('G', 0, trkmsg::c_msgPreferencesLoaded, trkmsg::c_txtPreferencesLoaded);
     }
     trace("Finished loading preferences\n");
     return result;
@@ -160,10 +160,10 @@ ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {
             AddValue(c_InventoryType, sys8(optarg), 0);
         } else {
             const char* text = rejectedArgument(args, before, count);
-            Error(trkmsg::c_BadOption, trkmsg::c_textBadOption, ArgListC(text));
-            log_LogManagerC::Instance().Log('P', 0, trkmsg::c_LogBadOption,
-                                            trkmsg::c_textLogBadOption, text);
-            result = trkmsg::c_BadOption;
+            Error(trkmsg::c_msgBadOption, trkmsg::c_txtBadOption, ArgListC(text));
+            log_LogManagerC::Instance().Log('P', 0, trkmsg::c_msgLogBadOption,
+                                            trkmsg::c_txtLogBadOption, text);
+            result = trkmsg::c_msgBadOption;
         }
     }
     optind = 0;

@@ -1,44 +1,44 @@
-// Codes and default text records of the preference loading and checks. A
-// record is "\001" style "\001" severity "\001" text.
+// Codes and default records of the preference loading and checks.
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 
 namespace trkmsg {
 
-constexpr ErrorT c_Stars = 0xE0BD0001;
-constexpr ErrorT c_ProgramArguments = 0xE0BD0009;
-constexpr ErrorT c_PreferencesLoaded = 0xE0BD000C;
-constexpr ErrorT c_LogBadOption = 0xE0BD0022;
-constexpr ErrorT c_BadOption = 0xE0BD0109;
+#define TRK_PREFERENCE_MESSAGES(M) \
+    M(Stars, 0xE0BD0001, "i", "************************************************************") \
+    M(ProgramArguments, 0xE0BD0009, "i", "Program arguments are '%1$s'") \
+    M(PreferencesLoaded, 0xE0BD000C, "i", "Preferences loaded") \
+    M(LogBadOption, 0xE0BD0022, "e", "ERROR: '%1$s' is not a valid command-line option") \
+    M(BadOption, 0xE0BD0109, "e", "'%1$s' is not a valid command-line option.") \
+    /* The MD5 texts open the name with a double quote and close it with a */ \
+    /* single one; the texts stand as the product has always written them. */ \
+    M(BadIncludeMD5, 0xE0BD010A, "e", \
+      "Preference \"IncludeMD5' must be a hexadecimal MD5 digest.") \
+    M(LogBadIncludeMD5, 0xE0BD0023, "e", \
+      "ERROR: Preference \"IncludeMD5' is invalid: must be hex MD5 digest") \
+    M(BadExcludeMD5, 0xE0BD010B, "e", \
+      "Preference \"ExcludeMD5' must be a hexadecimal MD5 digest.") \
+    M(LogBadExcludeMD5, 0xE0BD0024, "e", \
+      "ERROR: Preference \"ExcludeMD5' is invalid: must be hex MD5 digest") \
+    M(BadBoolean, 0xE0BD010C, "e", "Preference '%1$s' must be a boolean value.") \
+    M(LogBadBoolean, 0xE0BD0025, "e", \
+      "ERROR: Preference '%1$s' is invalid: must be boolean value") \
+    M(BadInteractionLevel, 0xE0BD010D, "e", \
+      "Preference 'UserInteractionLevel' must be 'FULL', 'STATUS', 'AUTO' or 'QUIET'.") \
+    M(LogBadInteractionLevel, 0xE0BD0026, "e", \
+      "ERROR: Preference 'UserInteractionLevel' is invalid: must be 'FULL', 'STATUS' , " \
+      "'AUTO' or 'QUIET'") \
+    M(BadInventoryType, 0xE0BD010E, "e", \
+      "Preference 'InventoryType' must be 'Machine' or 'User'.") \
+    M(LogBadInventoryType, 0xE0BD0029, "i", \
+      "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'") \
+    M(LogProgressDepth, 0xE0BD0028, "i", \
+      "WARNING: Preference 'ProgressDepth' is invalid: Default to 3")
 
-constexpr ErrorT c_BadIncludeMD5 = 0xE0BD010A;
-constexpr ErrorT c_LogBadIncludeMD5 = 0xE0BD0023;
-constexpr ErrorT c_BadExcludeMD5 = 0xE0BD010B;
-constexpr ErrorT c_LogBadExcludeMD5 = 0xE0BD0024;
-constexpr ErrorT c_BadBoolean = 0xE0BD010C;
-constexpr ErrorT c_LogBadBoolean = 0xE0BD0025;
-constexpr ErrorT c_BadInteractionLevel = 0xE0BD010D;
-constexpr ErrorT c_LogBadInteractionLevel = 0xE0BD0026;
-constexpr ErrorT c_BadInventoryType = 0xE0BD010E;
-constexpr ErrorT c_LogBadInventoryType = 0xE0BD0029;
-constexpr ErrorT c_LogProgressDepth = 0xE0BD0028;
-
-extern const char c_textStars[];
-extern const char c_textProgramArguments[];
-extern const char c_textPreferencesLoaded[];
-extern const char c_textLogBadOption[];
-extern const char c_textBadOption[];
-extern const char c_textBadIncludeMD5[];
-extern const char c_textLogBadIncludeMD5[];
-extern const char c_textBadExcludeMD5[];
-extern const char c_textLogBadExcludeMD5[];
-extern const char c_textBadBoolean[];
-extern const char c_textLogBadBoolean[];
-extern const char c_textBadInteractionLevel[];
-extern const char c_textLogBadInteractionLevel[];
-extern const char c_textBadInventoryType[];
-extern const char c_textLogBadInventoryType[];
-extern const char c_textLogProgressDepth[];
+TRK_PREFERENCE_MESSAGES(MESSAGE_NAMES)
+// The default records of the codes above, in this order.
+MESSAGE_TABLE(c_preferenceMessages, TRK_PREFERENCE_MESSAGES)
 
 }  // namespace trkmsg

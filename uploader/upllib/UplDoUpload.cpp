@@ -67,8 +67,8 @@ ErrorT UplInitialize() {
 
 ErrorT UplDoUpload() {
     EnvPreferencesC prefs;
-    uplmsg::Log('G', uplmsg::c_Stars, uplmsg::c_textStars);
-    uplmsg::Log('G', uplmsg::c_UploadStarted, uplmsg::c_textUploadStarted);
+    uplmsg::Log('G', uplmsg::c_msgStars, uplmsg::c_txtStars);
+    uplmsg::Log('G', uplmsg::c_msgUploadStarted, uplmsg::c_txtUploadStarted);
     recalculatePriorities(prefs);
     ErrorT result = 0;
     if (prefs.GetValue(UplUploaderC::c_UploadRule, 1) == ascii("*")) {
@@ -77,8 +77,8 @@ ErrorT UplDoUpload() {
         UplUploaderC uploader;
         result = uploader.Upload();
     }
-    uplmsg::Log('G', uplmsg::c_UploadFinished, uplmsg::c_textUploadFinished);
-    uplmsg::Log('G', uplmsg::c_Stars, uplmsg::c_textStars);
+    uplmsg::Log('G', uplmsg::c_msgUploadFinished, uplmsg::c_txtUploadFinished);
+    uplmsg::Log('G', uplmsg::c_msgStars, uplmsg::c_txtStars);
     return result;
 }
 

@@ -1,49 +1,58 @@
-// The upload engine's log messages: codes and default texts.
+// The upload engine's log messages: codes and default records.
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 
 namespace uplmsg {
 
-#define UPL_MESSAGE(name, code) \
-    constexpr ErrorT c_##name = code; \
-    extern const char c_text##name[];
+#define UPL_MESSAGES(M) \
+    M(Stars, 0xE0E80001, "i", "************************************************************") \
+    M(UploadStarted, 0xE0E8000A, "i", "Uploading started") \
+    M(UploadFinished, 0xE0E8000B, "i", "Uploading finished") \
+    M(UploadDirectory, 0xE0E80014, "i", "Upload directory is '%1$s'") \
+    M(WillUpload, 0xE0E80015, "i", "Will attempt to upload file(s) '%1$s'") \
+    M(UploadingFile, 0xE0E80016, "i", "Uploading file '%1$s' to '%2$S'") \
+    M(UploadUser, 0xE0E80017, "i", "Upload username is '%1$s'") \
+    M(UploadProxy, 0xE0E80018, "i", "Upload proxy is '%1$s'") \
+    M(FileRemoved, 0xE0E80019, "i", "File '%1$s' removed from upload directory") \
+    M(UploadRule, 0xE0E8001A, "i", "Upload rule is '%1$s'") \
+    M(Connecting, 0xE0E8001B, "i", "Connecting to upload location '%1$s'") \
+    M(Successful, 0xE0E8001E, "i", "Upload successful") \
+    M(ProtocolUnsupported, 0xE0E8001F, "e", "ERROR: Protocol unsupported") \
+    M(ConnectionFailed, 0xE0E80020, "e", "ERROR: Connection failed") \
+    M(RemoteDirectoryInvalid, 0xE0E80021, "e", "ERROR: Remote directory is invalid") \
+    M(LocalPutFailed, 0xE0E80023, "e", "ERROR: Local PUT failed") \
+    M(OptionNotSet, 0xE0E80025, "e", "ERROR: Option cannot be set") \
+    M(ForcedTermination, 0xE0E80026, "e", "ERROR: Forced termination") \
+    M(NoServers, 0xE0E80027, "e", "ERROR: No upload servers are configured") \
+    M(BadRule, 0xE0E80028, "e", "ERROR: Rule '%1$s' is invalid") \
+    M(SourceMissing, 0xE0E80029, "i", \
+      "WARNING: Source directory '%1$s' is not accessible or does not exist") \
+    M(UploaderError, 0xE0E8002A, "e", "ERROR: Uploader returned error code 0x%lX") \
+    M(ErrorEntry, 0xE0E8002C, "e", "Error 0x%1$lX: %2$S") \
+    M(AllServersFailed, 0xE0E8002D, "e", \
+      "WARNING: Brevant has failed to upload a file to all configured upload servers; " \
+      "aborting attempt to upload these file(s)") \
+    M(DistributionServer, 0xE0E80031, "i", \
+      "Ignoring failover locations for upload on a distribution server") \
+    M(RandomDelay, 0xE0E80032, "i", "Waiting %1$d seconds before beginning upload (random delay)") \
+    M(PasswordNotDecrypted, 0xE0E80033, "e", "Failed to decrypt upload password '%s'") \
+    M(CredFileOpen, 0xE0E80034, "e", "Failed to open upload credentials file '%s'") \
+    M(CredFileLoad, 0xE0E80037, "i", "Load upload credentials file '%s'") \
+    M(CredPair, 0xE0E80039, "i", \
+      "Try username/password %u of %u from the upload credentials file") \
+    M(CredFileEmpty, 0xE0E8003A, "e", \
+      "Failed to load credentials from the uploader credentials file as it is empty") \
+    M(RenameRefused, 0xE0E80042, "e", \
+      "File '%1$s' is not sent: it cannot be renamed to '%2$s' without replacing a file") \
+    M(LogFileRefused, 0xE0E80043, "e", \
+      "Log file '%1$s' is not sent: it is not a regular file of this user or root " \
+      "reached without a link")
 
-UPL_MESSAGE(Stars, 0xE0E80001)
-UPL_MESSAGE(UploadStarted, 0xE0E8000A)
-UPL_MESSAGE(UploadFinished, 0xE0E8000B)
-UPL_MESSAGE(UploadDirectory, 0xE0E80014)
-UPL_MESSAGE(WillUpload, 0xE0E80015)
-UPL_MESSAGE(UploadingFile, 0xE0E80016)
-UPL_MESSAGE(UploadUser, 0xE0E80017)
-UPL_MESSAGE(UploadProxy, 0xE0E80018)
-UPL_MESSAGE(FileRemoved, 0xE0E80019)
-UPL_MESSAGE(UploadRule, 0xE0E8001A)
-UPL_MESSAGE(Connecting, 0xE0E8001B)
-UPL_MESSAGE(Successful, 0xE0E8001E)
-UPL_MESSAGE(ProtocolUnsupported, 0xE0E8001F)
-UPL_MESSAGE(ConnectionFailed, 0xE0E80020)
-UPL_MESSAGE(RemoteDirectoryInvalid, 0xE0E80021)
-UPL_MESSAGE(LocalPutFailed, 0xE0E80023)
-UPL_MESSAGE(OptionNotSet, 0xE0E80025)
-UPL_MESSAGE(ForcedTermination, 0xE0E80026)
-UPL_MESSAGE(NoServers, 0xE0E80027)
-UPL_MESSAGE(BadRule, 0xE0E80028)
-UPL_MESSAGE(SourceMissing, 0xE0E80029)
-UPL_MESSAGE(UploaderError, 0xE0E8002A)
-UPL_MESSAGE(ErrorEntry, 0xE0E8002C)
-UPL_MESSAGE(AllServersFailed, 0xE0E8002D)
-UPL_MESSAGE(DistributionServer, 0xE0E80031)
-UPL_MESSAGE(RandomDelay, 0xE0E80032)
-UPL_MESSAGE(PasswordNotDecrypted, 0xE0E80033)
-UPL_MESSAGE(CredFileOpen, 0xE0E80034)
-UPL_MESSAGE(CredFileLoad, 0xE0E80037)
-UPL_MESSAGE(CredPair, 0xE0E80039)
-UPL_MESSAGE(CredFileEmpty, 0xE0E8003A)
-UPL_MESSAGE(RenameRefused, 0xE0E80042)
-UPL_MESSAGE(LogFileRefused, 0xE0E80043)
-
-#undef UPL_MESSAGE
+UPL_MESSAGES(MESSAGE_NAMES)
+// The default records of the codes above, in this order.
+MESSAGE_TABLE(c_uploadMessages, UPL_MESSAGES)
 
 // Logs at the level letter ('G' or 'N'), sub-level 0.
 void Log(int p_Level, ErrorT p_Code, const char* p_Text, ...);

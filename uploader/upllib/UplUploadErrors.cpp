@@ -14,15 +14,15 @@ struct SummaryT {
 };
 
 const SummaryT c_summaries[] = {
-    {0, uplmsg::c_Successful, uplmsg::c_textSuccessful},
-    {0xE0690096, uplmsg::c_ProtocolUnsupported, uplmsg::c_textProtocolUnsupported},
-    {0xE0690097, uplmsg::c_ConnectionFailed, uplmsg::c_textConnectionFailed},
-    {0xE0690098, uplmsg::c_ConnectionFailed, uplmsg::c_textConnectionFailed},
-    {0xE0690099, uplmsg::c_RemoteDirectoryInvalid, uplmsg::c_textRemoteDirectoryInvalid},
-    {0xE069009A, uplmsg::c_LocalPutFailed, uplmsg::c_textLocalPutFailed},
-    {0xE069009B, uplmsg::c_OptionNotSet, uplmsg::c_textOptionNotSet},
-    {0xE069009C, uplmsg::c_OptionNotSet, uplmsg::c_textOptionNotSet},
-    {0xE069009D, uplmsg::c_ForcedTermination, uplmsg::c_textForcedTermination},
+    {0, uplmsg::c_msgSuccessful, uplmsg::c_txtSuccessful},
+    {0xE0690096, uplmsg::c_msgProtocolUnsupported, uplmsg::c_txtProtocolUnsupported},
+    {0xE0690097, uplmsg::c_msgConnectionFailed, uplmsg::c_txtConnectionFailed},
+    {0xE0690098, uplmsg::c_msgConnectionFailed, uplmsg::c_txtConnectionFailed},
+    {0xE0690099, uplmsg::c_msgRemoteDirectoryInvalid, uplmsg::c_txtRemoteDirectoryInvalid},
+    {0xE069009A, uplmsg::c_msgLocalPutFailed, uplmsg::c_txtLocalPutFailed},
+    {0xE069009B, uplmsg::c_msgOptionNotSet, uplmsg::c_txtOptionNotSet},
+    {0xE069009C, uplmsg::c_msgOptionNotSet, uplmsg::c_txtOptionNotSet},
+    {0xE069009D, uplmsg::c_msgForcedTermination, uplmsg::c_txtForcedTermination},
 };
 
 }  // namespace
@@ -33,7 +33,7 @@ void UplUploaderC::LogUploadErrors(ErrorT p_NetErr) {
         for (size_t i = 0; i < buffer->count(); ++i) {
             const ErrEntryI* entry = buffer->get(i);
             const StringC text = entry->message();
-            uplmsg::Log('N', uplmsg::c_ErrorEntry, uplmsg::c_textErrorEntry,
+            uplmsg::Log('N', uplmsg::c_msgErrorEntry, uplmsg::c_txtErrorEntry,
                         static_cast<unsigned long>(entry->error()), &text);
         }
         buffer->reset();
@@ -44,6 +44,6 @@ void UplUploaderC::LogUploadErrors(ErrorT p_NetErr) {
             return;
         }
     }
-    uplmsg::Log('G', uplmsg::c_UploaderError, uplmsg::c_textUploaderError,
+    uplmsg::Log('G', uplmsg::c_msgUploaderError, uplmsg::c_txtUploaderError,
                 static_cast<unsigned long>(p_NetErr));
 }

@@ -47,7 +47,7 @@ void waitStartDelay(EnvPreferencesC& p_Prefs) {
     const long most = p_Prefs.GetValue(UplUploaderC::c_MaxUploadDelay, 1).asLong();
     if (most <= 0) return;
     const int seconds = startDelayRandom().GetRandom(0, most > INT32_MAX ? INT32_MAX : static_cast<int>(most));
-    uplmsg::Log('G', uplmsg::c_RandomDelay, uplmsg::c_textRandomDelay, seconds);
+    uplmsg::Log('G', uplmsg::c_msgRandomDelay, uplmsg::c_txtRandomDelay, seconds);
     ThreadC::yield(MillisecondsC(static_cast<unsigned long>(seconds) * 1000ul));
 }
 
@@ -78,7 +78,7 @@ ErrorT UplUploaderC::TryUploadSource(const FileNameC& sourceFileSpec, const Stri
     ErrorT result = 0;
     const unsigned pairs = static_cast<unsigned>(usernames.size());
     for (unsigned i = 0; i < pairs; ++i) {
-        uplmsg::Log('G', uplmsg::c_CredPair, uplmsg::c_textCredPair, i + 1, pairs);
+        uplmsg::Log('G', uplmsg::c_msgCredPair, uplmsg::c_txtCredPair, i + 1, pairs);
         Preferences.AddValue(c_UploadUser, usernames[i], 0);
         Preferences.AddValue(c_UploadPassword, i < passwords.size() ? passwords[i] : StringC(), 0);
         result = UploadFile(sourceFileSpec);
@@ -112,9 +112,9 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
 
     const StringC user = prefs.GetValue(c_UploadUser, 1);
     const StringC proxy = prefs.GetValue(c_UploadProxy, 1);
-    uplmsg::Log('G', uplmsg::c_Connecting, uplmsg::c_textConnecting, shown(location).c_str());
-    uplmsg::Log('G', uplmsg::c_UploadUser, uplmsg::c_textUploadUser, Sys8C(user).value());
-    uplmsg::Log('G', uplmsg::c_UploadProxy, uplmsg::c_textUploadProxy, shown(proxy).c_str());
+    uplmsg::Log('G', uplmsg::c_msgConnecting, uplmsg::c_txtConnecting, shown(location).c_str());
+    uplmsg::Log('G', uplmsg::c_msgUploadUser, uplmsg::c_txtUploadUser, Sys8C(user).value());
+    uplmsg::Log('G', uplmsg::c_msgUploadProxy, uplmsg::c_txtUploadProxy, shown(proxy).c_str());
     waitStartDelay(prefs);
 
     // An absent or empty time-out is the loader's default: 0 would wait
@@ -146,7 +146,7 @@ ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, const FileN
     if (name.find('~') != std::string::npos) {
         const std::string renamed = withoutTilde(name);
         if (!renameNoReplace(name, renamed)) {
-            uplmsg::Log('G', uplmsg::c_RenameRefused, uplmsg::c_textRenameRefused, name.c_str(),
+            uplmsg::Log('G', uplmsg::c_msgRenameRefused, uplmsg::c_txtRenameRefused, name.c_str(),
                         renamed.c_str());
             return 0;
         }
@@ -154,13 +154,13 @@ ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, const FileN
     }
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     const StringC shownLocation = StringC(shown(location).c_str(), StringC::CC_SYS8);
-    uplmsg::Log('G', uplmsg::c_UploadingFile, uplmsg::c_textUploadingFile, name.c_str(), &shownLocation);
+    uplmsg::Log('G', uplmsg::c_msgUploadingFile, uplmsg::c_txtUploadingFile, name.c_str(), &shownLocation);
     const BooleanT remove = env_FunStrToBoolC()(prefs.GetValue(c_SourceRemove, 1), 0);
     // The name relative to the source folder (the current folder): the
     // remote name is the location's folder and this name.
     const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8));
     if (succeeded(result) && remove) {
-        uplmsg::Log('G', uplmsg::c_FileRemoved, uplmsg::c_textFileRemoved, name.c_str());
+        uplmsg::Log('G', uplmsg::c_msgFileRemoved, uplmsg::c_txtFileRemoved, name.c_str());
         (void)::unlink(name.c_str());
     }
     LogUploadErrors(result);

@@ -69,7 +69,7 @@ ErrorT UplUploaderC::UploadRule(EnvPreferencesC& p_Prefs, EnvPreferencesC& p_Rul
         // Nothing named, nothing to send: not a success unless it is the
         // walk's built-in first rule.
         if (rule == ascii(c_sSystemStatusRule)) return 0;
-        uplmsg::Log('G', uplmsg::c_BadRule, uplmsg::c_textBadRule, ruleText.value());
+        uplmsg::Log('G', uplmsg::c_msgBadRule, uplmsg::c_txtBadRule, ruleText.value());
         return c_errUplBadRule;
     }
     StringC value = p_Rules.GetValue(rule, 0);
@@ -79,7 +79,7 @@ ErrorT UplUploaderC::UploadRule(EnvPreferencesC& p_Prefs, EnvPreferencesC& p_Rul
         StringC type = p_Prefs.GetValue(c_UploadType, 1);
         const FileNameC directory = GetUploadDirectory(type, value);
         if (directory.getPath().isEmpty()) {
-            uplmsg::Log('G', uplmsg::c_BadRule, uplmsg::c_textBadRule, ruleText.value());
+            uplmsg::Log('G', uplmsg::c_msgBadRule, uplmsg::c_txtBadRule, ruleText.value());
             return c_errUplBadRule;
         }
         p_Prefs.AddValue(c_SourceFile, FileNameC(directory.getPath(), ascii("*.") + extension).getPath(), 0);
@@ -108,7 +108,7 @@ ErrorT UplUploaderC::UploadTempLogFiles(EnvPreferencesC& p_Prefs, const StringC&
         const std::string path(Sys8C(entry).value());
         if (!existsWithoutFollowing(path)) continue;
         if (!mayHandleLogFile(path)) {
-            uplmsg::Log('G', uplmsg::c_LogFileRefused, uplmsg::c_textLogFileRefused, path.c_str());
+            uplmsg::Log('G', uplmsg::c_msgLogFileRefused, uplmsg::c_txtLogFileRefused, path.c_str());
             kept.add(entry);
             continue;
         }

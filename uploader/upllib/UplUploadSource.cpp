@@ -92,23 +92,23 @@ ErrorT UplUploaderC::UploadSource() {
     if (!prefs.IsEmpty(c_UploadCredFile)) {
         const StringC credFile = prefs.GetValue(c_UploadCredFile, 1);
         const Sys8C credText(credFile);
-        uplmsg::Log('G', uplmsg::c_CredFileLoad, uplmsg::c_textCredFileLoad, credText.value());
+        uplmsg::Log('G', uplmsg::c_msgCredFileLoad, uplmsg::c_txtCredFileLoad, credText.value());
         const ErrorT read = ReadCredentialFile(credFile, users, passwords);
         if (read == c_errUplCredFileOpen) {
-            uplmsg::Log('G', uplmsg::c_CredFileOpen, uplmsg::c_textCredFileOpen, credText.value());
+            uplmsg::Log('G', uplmsg::c_msgCredFileOpen, uplmsg::c_txtCredFileOpen, credText.value());
         } else if (read == c_errUplCredFileEmpty) {
-            uplmsg::Log('G', uplmsg::c_CredFileEmpty, uplmsg::c_textCredFileEmpty);
+            uplmsg::Log('G', uplmsg::c_msgCredFileEmpty, uplmsg::c_txtCredFileEmpty);
         }
         if (failed(read)) return read;
     }
 
     if (source.isAbsolute() && Chdir(folderText.value()) != 0) {
-        uplmsg::Log('G', uplmsg::c_SourceMissing, uplmsg::c_textSourceMissing, folderText.value());
+        uplmsg::Log('G', uplmsg::c_msgSourceMissing, uplmsg::c_txtSourceMissing, folderText.value());
         return 0;
     }
     const Sys8C patternText(pattern.getPath());
-    uplmsg::Log('G', uplmsg::c_UploadDirectory, uplmsg::c_textUploadDirectory, folderText.value());
-    uplmsg::Log('G', uplmsg::c_WillUpload, uplmsg::c_textWillUpload, patternText.value());
+    uplmsg::Log('G', uplmsg::c_msgUploadDirectory, uplmsg::c_txtUploadDirectory, folderText.value());
+    uplmsg::Log('G', uplmsg::c_msgWillUpload, uplmsg::c_txtWillUpload, patternText.value());
 
     if (prefs.IsEmpty(c_UploadRule)) return TryUploadSource(pattern, users, passwords, prefs);
     return UploadToServers(pattern, users, passwords);
@@ -136,17 +136,17 @@ ErrorT UplUploaderC::UploadToServers(const FileNameC& p_Pattern, const StringArr
         result = attempt;
         if (succeeded(result)) break;
         if (distributionServer) {
-            uplmsg::Log('G', uplmsg::c_DistributionServer, uplmsg::c_textDistributionServer);
+            uplmsg::Log('G', uplmsg::c_msgDistributionServer, uplmsg::c_txtDistributionServer);
             result = c_errUplAllServersFailed;
             break;
         }
     }
     if (listed == 0) {
-        uplmsg::Log('G', uplmsg::c_NoServers, uplmsg::c_textNoServers);
+        uplmsg::Log('G', uplmsg::c_msgNoServers, uplmsg::c_txtNoServers);
         return c_errUplNoServers;
     }
     if (manager->GetNumberOfServers() == 0) {
-        uplmsg::Log('G', uplmsg::c_AllServersFailed, uplmsg::c_textAllServersFailed);
+        uplmsg::Log('G', uplmsg::c_msgAllServersFailed, uplmsg::c_txtAllServersFailed);
         return c_errUplAllServersFailed;
     }
     return result;
@@ -160,11 +160,11 @@ ErrorT UplUploaderC::UploadToLocation(LkiServerManagerI& p_Manager, JexLKIServer
     rules.SetResolve(0);
     const StringC rule = prefs.GetValue(c_UploadRule, 1);
     const Sys8C ruleText(rule);
-    uplmsg::Log('G', uplmsg::c_UploadRule, uplmsg::c_textUploadRule, ruleText.value());
+    uplmsg::Log('G', uplmsg::c_msgUploadRule, uplmsg::c_txtUploadRule, ruleText.value());
     const StringC ruleValue = rules.Exists(rule) ? rules.GetValue(rule, 0) : StringC();
     LkiResolvedLocationC* resolved = p_Manager.ResolveUrlFromPath(ruleValue, nullptr);
     if (resolved == nullptr) {
-        uplmsg::Log('G', uplmsg::c_BadRule, uplmsg::c_textBadRule, ruleText.value());
+        uplmsg::Log('G', uplmsg::c_msgBadRule, uplmsg::c_txtBadRule, ruleText.value());
         p_Stop = 1;
         return 0;
     }
@@ -180,7 +180,7 @@ ErrorT UplUploaderC::UploadToLocation(LkiServerManagerI& p_Manager, JexLKIServer
                 // The stored text is never shown nor sent as a password:
                 // the location is named and skipped.
                 const std::string name = locationName(p_Location);
-                uplmsg::Log('G', uplmsg::c_PasswordNotDecrypted, uplmsg::c_textPasswordNotDecrypted,
+                uplmsg::Log('G', uplmsg::c_msgPasswordNotDecrypted, uplmsg::c_txtPasswordNotDecrypted,
                             name.c_str());
                 resolved->MarkAsBad();
                 p_Manager.FreeResolvedUrl(resolved);

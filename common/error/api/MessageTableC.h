@@ -50,3 +50,15 @@ private:
 // the record form, what follows "}" and one blank in the brace form, the
 // whole of a plain text. Null stays null.
 const char* MessageText(const char* p_Record);
+
+// For a table whose callers name each message, listed as a macro of rows
+// M(name, code, sev, text): list(MESSAGE_NAMES) gives the constants
+// c_msg<name> (the code) and c_txt<name> (the record) of every row, and
+// MESSAGE_TABLE(table, list) the table of the rows in their order.
+#define MESSAGE_ROW(name, code, sev, text) {code, MESSAGE_RECORD(sev, text)},
+#define MESSAGE_NAMES(name, code, sev, text) \
+    constexpr ErrorT c_msg##name = code;     \
+    constexpr const char c_txt##name[] = MESSAGE_RECORD(sev, text);
+#define MESSAGE_TABLE(table, list)                                \
+    inline constexpr MessageT table##Rows[] = {list(MESSAGE_ROW)}; \
+    inline constexpr MessageTableC table(table##Rows);

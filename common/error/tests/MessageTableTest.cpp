@@ -20,6 +20,20 @@ static_assert(c_table.size() == 3, "every row counts");
 static_assert(c_table.Find(0xE0990001) == &c_rows[1], "found by code");
 static_assert(c_table.Record(0xE0990003) == nullptr, "no row, no record");
 
+#define TEST_MESSAGES(M)                     \
+    M(Open, 0xE0990010, "e", "Cannot open %1$S") \
+    M(Done, 0xE0990011, "i", "Done")
+TEST_MESSAGES(MESSAGE_NAMES)
+MESSAGE_TABLE(c_testMessages, TEST_MESSAGES)
+
+TEST(MessageTableTest, NamedRowsAndTheirTable) {
+    EXPECT_EQ(c_msgOpen, 0xE0990010);
+    EXPECT_STREQ(c_txtDone, "\001\001i\001Done");
+    ASSERT_EQ(c_testMessages.size(), 2u);
+    EXPECT_STREQ(c_testMessages.Record(c_msgOpen), c_txtOpen);
+    EXPECT_EQ(c_testMessages.begin()[1].m_code, c_msgDone);
+}
+
 TEST(MessageTableTest, FindsTheFirstRowOfACode) {
     EXPECT_STREQ(c_table.Record(0xE0990002), "\001\001e\001Second %1$S");
     EXPECT_STREQ(c_table.Record(0xE0990001), "\001\001w\001First");

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     } else {
         log().Log('G', 0, c_msgExitOK, c_textExitOK);
     }
-    log().Log('G', 0, trkmsg::c_Stars, trkmsg::c_textStars);
+    log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     log_LogManagerC::ReleaseInstance(0);
     // Saved while the lock is still held, so a waiting tracker reads it.
     if (TrkPreferencesC::FinalFileMade()) preferences.SaveGeneration();
