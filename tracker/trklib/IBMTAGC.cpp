@@ -5,8 +5,11 @@
 #include "tracker/trklib/IBMTagParserC.h"
 
 IBMTAGC* IBMTAGC::ForExtension(const StringC& extension) {
-    if (extension.equalCI(StringC("swtag", StringC::CC_ASCII))) return new SWTAGC;
-    if (extension.equalCI(StringC("cmptag", StringC::CC_ASCII))) return new CMPTAGC;
+    // Asked for every scanned file: the texts are made once.
+    static const StringC* const s_Swtag = new StringC("swtag", StringC::CC_ASCII);
+    static const StringC* const s_Cmptag = new StringC("cmptag", StringC::CC_ASCII);
+    if (extension.equalCI(*s_Swtag)) return new SWTAGC;
+    if (extension.equalCI(*s_Cmptag)) return new CMPTAGC;
     return nullptr;
 }
 

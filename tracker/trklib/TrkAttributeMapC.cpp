@@ -49,9 +49,9 @@ StringC MapT::valueText(const SlotT& slot) const {
     return StringC(slot.m_Value, slot.m_Bytes, StringC::CC_VALID_UTF8);
 }
 
-BooleanT MapT::Exists(StringC name) const { return indexOf(name) < m_Count; }
+BooleanT MapT::Exists(const StringC& name) const { return indexOf(name) < m_Count; }
 
-StringC MapT::Get(StringC name) const {
+StringC MapT::Get(const StringC& name) const {
     const size_t i = indexOf(name);
     return i < m_Count ? valueText(m_Slots[i]) : StringC();
 }
@@ -100,12 +100,12 @@ ErrorT MapT::SetBytes(const StringC& name, const char* value, size_t n) {
     return 0;
 }
 
-ErrorT MapT::Set(StringC name, StringC value) {
+ErrorT MapT::Set(const StringC& name, const StringC& value) {
     xmlbytes::Utf8ViewT view(value);
     return SetBytes(name, view.chars(), view.size());
 }
 
-ErrorT MapT::Remove(StringC name) {
+ErrorT MapT::Remove(const StringC& name) {
     const size_t i = indexOf(name);
     if (i >= m_Count) return c_errFailure;
     m_Arena->release(const_cast<char*>(m_Slots[i].m_Value), m_Slots[i].m_Bytes + 1);

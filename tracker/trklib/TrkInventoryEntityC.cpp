@@ -430,7 +430,7 @@ ErrorT TrkInventoryEntityC::get_Item(StringC name, StringC* value) {
     return 0;
 }
 
-ErrorT TrkInventoryEntityC::Add(StringC name, StringC value) { return setAttr(name, value); }
+ErrorT TrkInventoryEntityC::Add(StringC name, StringC value) { return m_Attributes.Set(name, value); }
 
 ErrorT TrkInventoryEntityC::AttributeExists(StringC name, BooleanT* exists) {
     if (exists == nullptr) {
@@ -555,8 +555,8 @@ ErrorT TrkInventoryEntityC::AddProperty(StringC name, StringC value) {
     TrkInventoryEntityC* p = nullptr;
     const ErrorT err = CreateEntity(propertyText(PROPERTY_TAG), &p);
     if (err != 0) return err;
-    p->Add(propertyText(PROPERTY_NAME), name);
-    p->Add(propertyText(PROPERTY_VALUE), value);
+    p->m_Attributes.Set(propertyText(PROPERTY_NAME), name);
+    p->m_Attributes.Set(propertyText(PROPERTY_VALUE), value);
     AddEntity(p, nullptr);
     p->Release();
     return 0;
@@ -568,9 +568,9 @@ ErrorT TrkInventoryEntityC::AddProperty(StringC name, StringC value, StringC evi
     TrkInventoryEntityC* p = nullptr;
     const ErrorT err = CreateEntity(propertyText(PROPERTY_TAG), &p);
     if (err != 0) return err;
-    p->Add(propertyText(PROPERTY_NAME), name);
-    p->Add(propertyText(PROPERTY_VALUE), value);
-    if (!evidence.isEmpty()) p->Add(propertyText(PROPERTY_EVIDENCE), evidence);
+    p->m_Attributes.Set(propertyText(PROPERTY_NAME), name);
+    p->m_Attributes.Set(propertyText(PROPERTY_VALUE), value);
+    if (!evidence.isEmpty()) p->m_Attributes.Set(propertyText(PROPERTY_EVIDENCE), evidence);
     AddEntity(p, nullptr);
     p->Release();
     return 0;

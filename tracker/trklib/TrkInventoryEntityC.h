@@ -58,16 +58,16 @@ public:
         TrkAttributeMapC(const TrkAttributeMapC&) = delete;
         TrkAttributeMapC& operator=(const TrkAttributeMapC&) = delete;
 
-        BooleanT Exists(StringC name) const;
+        BooleanT Exists(const StringC& name) const;
         // The value, or "" when absent.
-        StringC Get(StringC name) const;
+        StringC Get(const StringC& name) const;
         // Replaces in place or appends; texts are stored cleaned. 0, or
         // 0xE0CC000A for a name that is not an XML name.
-        ErrorT Set(StringC name, StringC value);
+        ErrorT Set(const StringC& name, const StringC& value);
         // As Set, the value given as n bytes of valid UTF-8.
         ErrorT SetBytes(const StringC& name, const char* value, size_t n);
         // 0, or 0x80000001 when there is no such attribute.
-        ErrorT Remove(StringC name);
+        ErrorT Remove(const StringC& name);
         size_t GetSize() const { return m_Count; }
         size_t size() const { return m_Count; }
         // Past the end is a broken invariant ("" when the process goes on).
