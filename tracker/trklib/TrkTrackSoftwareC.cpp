@@ -1,5 +1,6 @@
 #include "tracker/trklib/TrkTrackSoftwareC.h"
 
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -40,23 +41,42 @@ void trace(const char* format, const StringC& text) {
     text.sys8Release(bytes);
 }
 
-// The instant in local time through the strftime format; the zone rules
-// are read once per scan (tzset at its start), not once per file.
-StringC localTimeText(time_t when, const StringC& format) {
+// The instant in local time through the strftime format into out (8-bit
+// system text); the zone rules are read once per scan (tzset at its
+// start), not once per file. False when nothing could be formatted.
+bool localTimeBytes(time_t when, const StringC& format, std::string& out) {
     tm local;
-    if (localtime_r(&when, &local) == nullptr) return StringC();
+    if (localtime_r(&when, &local) == nullptr) return false;
     const char* pattern = format.sys8();
-    StringC out;
-    for (size_t room = 80; room <= 4096; room *= 4) {
-        std::vector<char> text(room);
-        const size_t n = strftime(text.data(), room, pattern, &local);
+    bool done = false;
+    for (size_t room = 80; room <= 4096 && !done; room *= 4) {
+        out.resize(room);
+        const size_t n = strftime(&out[0], room, pattern, &local);
         if (n > 0) {
-            out = StringC(text.data(), n, StringC::CC_SYS8);
-            break;
+            out.resize(n);
+            done = true;
         }
     }
     format.sys8Release(pattern);
-    return out;
+    if (!done) out.clear();
+    return done;
+}
+
+bool isAscii(const std::string& s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+// Sets an attribute from 8-bit system text: ASCII goes into the element's
+// storage as it stands, anything else through a decoded text.
+void setSys8(TrkInventoryEntityC* e, const StringC& name, const std::string& text) {
+    if (isAscii(text)) {
+        (void)e->m_Attributes.SetBytes(name, text.data(), text.size());
+    } else {
+        (void)e->m_Attributes.Set(name, StringC(text.data(), text.size(), StringC::CC_SYS8));
+    }
 }
 
 // The element's child called tag, with a reference, or null.
@@ -228,21 +248,25 @@ void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkScanFileC& 
         // A file that is also embedded is read once for both.
         digest = file.digest(embed ? EmbedLimit() : -1);
     }
-    const StringC dateTime = localTimeText(file.modified(), RuleText(P::c_DateTimeFormat));
-    const StringC size = ascii(std::to_string(static_cast<long long>(file.size())).c_str());
+    // Formatted straight into the elements' storage.
+    std::string dateTime;
+    (void)localTimeBytes(file.modified(), RuleText(P::c_DateTimeFormat), dateTime);
+    char size[24];
+    const int sizeBytes = std::snprintf(size, sizeof size, "%lld", static_cast<long long>(file.size()));
 
     TrkInventoryEntityC* instance = child(content, c_InstanceString);
     if (instance != nullptr) {
-        (void)instance->Add(c_DateTimeString, dateTime);
+        setSys8(instance, c_DateTimeString, dateTime);
         instance->Release();
     }
-    (void)content->Add(c_MD5String, digest);
-    (void)content->Add(c_SizeString, size);
+    (void)content->m_Attributes.Set(c_MD5String, digest);
+    (void)content->m_Attributes.SetBytes(c_SizeString, size, static_cast<size_t>(sizeBytes));
 
+    if (!TrcTrackerSoftware()) return;
     trace("File tracked: %s\n", file.path());
     if (generateMD5) trace("File MD5 tracked: %s\n", digest);
-    trace("File date and time tracked: %s\n", dateTime);
-    trace("File size tracked: %s bytes\n", size);
+    trace("File date and time tracked: %s\n", StringC(dateTime.data(), dateTime.size(), StringC::CC_SYS8));
+    trace("File size tracked: %s bytes\n", ascii(size));
 }
 
 BooleanT TrkTrackSoftwareC::AddVersionInformationFromIBMTags(TrkInventoryEntityC* content,
