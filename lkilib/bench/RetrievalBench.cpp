@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,7 +32,15 @@
 
 namespace {
 
+// The setups are destroyed at exit: the folders (a gigabyte or more) are
+// removed and nginx is stopped.
+void removeFolder(const std::string& p_Dir) {
+    std::error_code ignored;
+    if (!p_Dir.empty()) std::filesystem::remove_all(p_Dir, ignored);
+}
+
 struct InflateSetupT {
+    ~InflateSetupT() { removeFolder(dir); }
     std::string dir;
     std::string gz;
     bool ok = false;
@@ -55,8 +65,8 @@ int run(const std::vector<std::string>& argv, const std::string& p_Out = "/dev/n
 
 // 512 MB of log-like text (compresses about 4:1), gzipped once.
 InflateSetupT& inflateSetup() {
-    static InflateSetupT* s = [] {
-        InflateSetupT* t = new InflateSetupT;
+    static std::unique_ptr<InflateSetupT> s = [] {
+        auto t = std::make_unique<InflateSetupT>();
         char tmpl[] = "/tmp/lki_bench_XXXXXX";
         if (mkdtemp(tmpl) == nullptr) return t;
         t->dir = tmpl;
@@ -147,14 +157,15 @@ public:
 };
 
 struct DownloadSetupT {
+    ~DownloadSetupT() { removeFolder(dir); }
     testsupport::NginxC web;
     std::string dir;
     bool ok = false;
 };
 
 DownloadSetupT& downloadSetup() {
-    static DownloadSetupT* s = [] {
-        DownloadSetupT* t = new DownloadSetupT;
+    static std::unique_ptr<DownloadSetupT> s = [] {
+        auto t = std::make_unique<DownloadSetupT>();
         char tmpl[] = "/tmp/lki_bench_dl_XXXXXX";
         if (mkdtemp(tmpl) == nullptr) return t;
         t->dir = tmpl;

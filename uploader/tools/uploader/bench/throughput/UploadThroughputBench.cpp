@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ void writeFile(const std::string& p_Path, int p_Megabytes) {
 }
 
 SetupT& setup() {
-    static SetupT* s = [] {
-        SetupT* t = new SetupT;
+    // Destroyed at exit: nginx stops and its folder (with both files) goes.
+    static std::unique_ptr<SetupT> s = [] {
+        auto t = std::make_unique<SetupT>();
         t->ok = t->web.Start();
         t->small = t->web.Dir() + "/small.sxi.gz";
         t->big = t->web.Dir() + "/big.sxi.gz";
