@@ -76,6 +76,21 @@ struct SeriesT {
     std::vector<double> m_Kb;
 };
 
+// Compared in pieces: a whole file read here would stay in this process's
+// heap and lower the next children's peaks.
+bool sameBytes(const std::string& a, const std::string& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    char p[65536], q[65536];
+    bool any = false;
+    while (x && y) {
+        x.read(p, sizeof p);
+        y.read(q, sizeof q);
+        if (x.gcount() != y.gcount() || std::memcmp(p, q, static_cast<size_t>(x.gcount())) != 0) return false;
+        any = any || x.gcount() > 0;
+    }
+    return any && x.eof() && y.eof();
+}
+
 void BM_BuildDpkgAgainstReference(benchmark::State& state) {
     cmntest::TempDirT folder;
     const std::string paths[] = {folder.file("ours.cdb"), folder.file("plain.cdb"), folder.file("resolved.cdb")};
@@ -111,8 +126,7 @@ void BM_BuildDpkgAgainstReference(benchmark::State& state) {
     const double ours = median(series[0].m_Seconds);
     state.counters["ratio_plain"] = ours / median(series[1].m_Seconds);
     state.counters["ratio_resolved"] = ours / median(series[2].m_Seconds);
-    const std::string bytes = cmntest::readFile(paths[0]);
-    state.counters["same_file"] = !bytes.empty() && bytes == cmntest::readFile(paths[2]) ? 1 : 0;
+    state.counters["same_file"] = sameBytes(paths[0], paths[2]) ? 1 : 0;
 }
 
 }  // namespace
