@@ -75,7 +75,7 @@ std::string Parser::formText(const XmlMessageT& m, std::initializer_list<XmlArgT
         xml_ManagerFormerT former = xml_GetManagerFormer();
         return former != nullptr
                    ? former(m_poIntMgr, m.code, m.record, managerArgs.begin(), managerArgs.size())
-                   : xml_FormatMessage(xml_RecordText(m.record), managerArgs.begin(),
+                   : xml_FormatMessage(MessageText(m.record), managerArgs.begin(),
                                        managerArgs.size());
     }
     std::string formed = xml_FormatMessage(m.plain, plainArgs.begin(), plainArgs.size());

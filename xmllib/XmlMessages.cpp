@@ -43,16 +43,6 @@ void xml_SetManagerFormer(xml_ManagerFormerT former) { s_former = former; }
 
 xml_ManagerFormerT xml_GetManagerFormer() { return s_former; }
 
-const char* xml_RecordText(const char* record) {
-    const char* p = record;
-    for (int field = 0; field < 2; ++field) {
-        const char* sep = std::strchr(p, '\x01');
-        if (sep == nullptr) return record;
-        p = sep + 1;
-    }
-    return p;
-}
-
 std::string xml_FormatMessage(const char* text, const XmlArgT* args, size_t n) {
     std::string out;
     size_t next = 0;
@@ -86,7 +76,7 @@ std::string xml_FormatMessage(const char* text, const XmlArgT* args, size_t n) {
     return out;
 }
 
-#define MSG(name, code, text, plain) const XmlMessageT name = {code, XML_RECORD(text), plain}
+#define MSG(name, code, text, plain) const XmlMessageT name = {code, MESSAGE_RECORD("e", text), plain}
 #define BARE(name, text) const XmlMessageT name = {0, text, text}
 
 namespace xmlmsg {

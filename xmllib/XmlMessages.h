@@ -1,17 +1,19 @@
 // The messages of the validating parser. Each has its code (0 for the few
-// without one), its default text record for a string manager (style,
-// severity "e", text; positional arguments) and the English text formed
+// without one), its default record for a string manager (severity "e",
+// positional arguments) and the English text formed
 // without an interaction manager (printf-style conversions).
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "common/error/api/MessageTableC.h"
+
 class ngi_InteractionManagerI;
 
 struct XmlMessageT {
     unsigned long code;
-    const char* record;  // "\x01" "e" "\x01" text; the bare text when code is 0
+    const char* record;  // MESSAGE_RECORD("e", text); the bare text when code is 0
     const char* plain;
 };
 
@@ -36,13 +38,7 @@ xml_ManagerFormerT xml_GetManagerFormer();
 // Formats text with %s, %d, %c, %S, their positional forms (%1$s) and %%.
 // A missing argument formats as nothing.
 std::string xml_FormatMessage(const char* text, const XmlArgT* args, size_t n);
-// The text field of a default record (after the second 0x01).
-const char* xml_RecordText(const char* record);
 
-#define XML_RECORD(text) \
-    "\x01"               \
-    "e"                  \
-    "\x01" text
 
 namespace xmlmsg {
 extern const XmlMessageT IllegalCharInString;      // 0xE0770002

@@ -146,7 +146,7 @@ TEST_F(ContentModelTest, MessagesTakeTheManagersForm) {
     struct SeenT {
         static std::string form(ngi_InteractionManagerI*, unsigned long code, const char* record,
                                 const XmlArgT* args, size_t n) {
-            return std::to_string(code) + "|" + xml_RecordText(record) + "|" +
+            return std::to_string(code) + "|" + MessageText(record) + "|" +
                    (n > 0 && args[0].s ? args[0].s : "");
         }
     };

@@ -292,7 +292,7 @@ std::string formForTest(ngi_InteractionManagerI*, unsigned long code, const char
     std::snprintf(hex, sizeof hex, "%lX", code);
     std::string first;
     if (n > 0) first = args[0].kind == 's' ? args[0].s : std::to_string(args[0].i);
-    g_formed.push_back(std::string(hex) + "|" + xml_RecordText(record) + "|" + first);
+    g_formed.push_back(std::string(hex) + "|" + MessageText(record) + "|" + first);
     return g_formed.back();
 }
 
