@@ -50,18 +50,6 @@ RowsT sxkRows(const RowsT& fixture) {
     return rows;
 }
 
-RowsT secRows(const RowsT&) {
-    return {
-        recordRow(c_errSecAlgorithmUnavailable, c_textSecAlgorithmUnavailable),
-        recordRow(c_errSecAlgorithmUnknown, c_textSecAlgorithmUnknown),
-        recordRow(c_errSecNoAlgorithm, c_textSecNoAlgorithm),
-        recordRow(c_errSecCryptoCall, c_textSecCryptoCall),
-        recordRow(c_errSecOpenSSL, c_textSecOpenSSL),
-        recordRow(c_errSecEncrypt, c_textSecEncrypt),
-        recordRow(c_errSecDecrypt, c_textSecDecrypt),
-    };
-}
-
 RowsT ngiRows(const RowsT&) {
     return {
         recordRow(ngi_msgAuthRequest.m_nCode, ngi_msgAuthRequest.m_sRecord),
@@ -204,7 +192,7 @@ const LibraryT c_libraries[] = {
     {"lkilib", &walked<lki::c_retrieverMessages>},
     {"upllib", &walked<uplmsg::c_uploadMessages>},
     {"xmlbind", &walked<c_xmlBindMessages>},
-    {"seclib", &secRows},
+    {"seclib", &walked<c_secMessages>},
     {"ngilib", &ngiRows},
 };
 

@@ -24,6 +24,7 @@
 #include "common/xmlbind/XmlBindCodes.h"
 #include "lkilib/lki_RetrieverTexts.h"
 #include "lodlib/lod_Messages.h"
+#include "seclib/sec_Errors.h"
 #include "sxklib/SxkNetErrors.h"
 #include "tracker/trklib/TrkHardwareMessages.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
@@ -43,6 +44,9 @@ struct TableT {
     const char* m_name;
     const MessageTableC& m_table;
     CallsT m_calls;  // codes absent are called without arguments
+    // Every caller passes an argument list, whose %s also takes a StringC;
+    // otherwise some pass variable arguments, whose types the text gives.
+    bool m_argumentList = false;
 };
 
 const TableT c_tables[] = {
@@ -114,6 +118,10 @@ const TableT c_tables[] = {
       {uplmsg::c_msgPasswordNotDecrypted, "s"}, {uplmsg::c_msgCredFileOpen, "s"},
       {uplmsg::c_msgCredFileLoad, "s"}, {uplmsg::c_msgCredPair, "uu"},
       {uplmsg::c_msgRenameRefused, "ss"}, {uplmsg::c_msgLogFileRefused, "s"}}},
+    {"seclib", c_secMessages,
+     {{c_errSecAlgorithmUnavailable, "S"}, {c_errSecAlgorithmUnknown, "S"}, {c_errSecCryptoCall, "s"},
+      {c_errSecOpenSSL, "Lsss"}},
+     true},
     {"lkilib", lki_RetrieverTexts::c_retrieverMessages,
      {{lki_RetrieverTexts::c_msgStart, "ss"}, {lki_RetrieverTexts::c_msgOneRange, "LL"},
       {lki_RetrieverTexts::c_msgRanges, "dLL"}, {lki_RetrieverTexts::c_msgReceived, "LL"},
@@ -186,7 +194,7 @@ ArgListC argumentsOf(const std::string& kinds, const StringC& text) {
 }
 
 // What is wrong with text called with kinds; empty when nothing is.
-std::string problems(const std::string& text, const std::string& kinds) {
+std::string problems(const std::string& text, const std::string& kinds, bool argumentList = false) {
     std::string found;
     std::vector<bool> read(kinds.size() + 1, false);
     size_t highest = 0;
@@ -198,9 +206,10 @@ std::string problems(const std::string& text, const std::string& kinds) {
             continue;
         }
         read[c.m_position] = true;
-        if (c.m_accepts.find(kinds[c.m_position - 1]) == std::string::npos)
+        const std::string accepts = argumentList && c.m_accepts == "s" ? "sS" : c.m_accepts;
+        if (accepts.find(kinds[c.m_position - 1]) == std::string::npos)
             found += "argument " + std::to_string(c.m_position) + " is passed as '" +
-                     kinds[c.m_position - 1] + "', read as one of '" + c.m_accepts + "'; ";
+                     kinds[c.m_position - 1] + "', read as one of '" + accepts + "'; ";
     }
     for (size_t p = 1; p < highest && p <= kinds.size(); ++p) {
         if (!read[p]) found += "argument " + std::to_string(p) + " is not read before a later one; ";
@@ -211,8 +220,9 @@ std::string problems(const std::string& text, const std::string& kinds) {
 class MessageFormatTest : public fmttest::FormatDirTest {
 protected:
     // Formats text with kinds, expecting no problem and no report.
-    void check(const std::string& where, const std::string& text, const std::string& kinds) {
-        EXPECT_EQ(problems(text, kinds), "") << where << ": " << text;
+    void check(const std::string& where, const std::string& text, const std::string& kinds,
+               bool argumentList = false) {
+        EXPECT_EQ(problems(text, kinds, argumentList), "") << where << ": " << text;
         const StringC shown = StringC::format(testsupport::s(text), argumentsOf(kinds, testsupport::s("name")));
         (void)shown;
         EXPECT_NE(0, access(m_dir.file("assert.log").c_str(), F_OK))
@@ -227,7 +237,7 @@ TEST_F(MessageFormatTest, EveryMessageReadsWhatItsCallersPass) {
             char code[16];
             snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(m.m_code));
             check(std::string(t.m_name) + " " + code, MessageText(m.m_record),
-                  call != t.m_calls.end() ? call->second : "");
+                  call != t.m_calls.end() ? call->second : "", t.m_argumentList);
         }
     }
 }
@@ -245,6 +255,7 @@ TEST_F(MessageFormatTest, TheCheckFindsEachFault) {
     EXPECT_NE(problems("Access denied (%2$s)", "Ss").find("argument 1 is not read"), std::string::npos);
     EXPECT_NE(problems("Access denied (%2$s)", "s").find("reads argument 2 of 1"), std::string::npos);
     EXPECT_NE(problems("Cannot open %1$s", "S").find("passed as 'S'"), std::string::npos);
+    EXPECT_EQ(problems("Cannot open %1$s", "S", true), "");
     EXPECT_NE(problems("%1$lu bytes", "d").find("passed as 'd'"), std::string::npos);
     EXPECT_EQ(problems("%% done, %1$S and %2$d%%", "Sd"), "");
     EXPECT_EQ(problems("%02d:%02d", "dd"), "");
