@@ -208,6 +208,8 @@ void HTTPC::Reset(const char* a_referer, NetParamC* a_param, CredentialC* a_cred
     has_referer = a_referer != nullptr;
     connection = a_connection != nullptr ? a_connection : HTTPVal_Keep_Alive;
     ClearResponse();
+    // A refused answer read to its end left its code: the next request starts clean.
+    error = 0;
 }
 
 void HTTPC::Start() {
@@ -661,6 +663,20 @@ void HTTPC::Observe(EventStreamC*, StrNotifyT event, long value) {
     default:
         Notify(event, value);
         return;
+    }
+}
+
+void HTTPC::DrainRefused() {
+    if (stream == nullptr || response == 0 || successStatus(response)) return;
+    while (state >= HttpPrologue && state <= HttpHeaders && stream->Readable()) {
+        if (!ReadHeader()) break;
+    }
+    char drop[8192];
+    sxoff_t drained = 0;
+    while (state == HttpDiscard && drained <= c_maxDrain) {
+        const sxoff_t r = read(drop, sizeof drop);
+        if (r <= 0) break;
+        drained += r;
     }
 }
 

@@ -50,6 +50,11 @@ public:
     void Reset(const char* referer, NetParamC* param, CredentialC* creds,
                CredentialC* proxy_creds, const char* connection) override;
     BooleanT Reuseable() override;
+    // A refused answer given back before its end: the rest of its headers
+    // and up to c_maxDrain bytes of its body that have already arrived are
+    // read and dropped, so that a short one leaves the connection idle.
+    void DrainRefused();
+    static const sxoff_t c_maxDrain = 65536;
     void Start() override;
     sxoff_t read(char* buf, sxoff_t n) override;
     sxoff_t write(const char* buf, sxoff_t n) override;

@@ -60,6 +60,7 @@ void HTTPMethodC::AtDestroy() {
     HTTPC* http = stream;
     stream = nullptr;
     http->SetWatcher(nullptr);
+    http->DrainRefused();
     HTTPC::PersistentConnections()->DoneStream(http);
     // A connection that cannot take another request goes at once.
     if (!http->Reuseable()) http->Destroy();

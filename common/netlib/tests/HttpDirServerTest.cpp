@@ -276,4 +276,33 @@ TYPED_TEST(HttpDirServerTest, TheDriverPutsByteForByteAndTracesNoSecret) {
     EXPECT_NE(std::string::npos, bad.m_out.find("0xE0500016")) << bad.m_out;
 }
 
+// A refused answer with a short body is read to its end and its connection
+// serves the next request: nginx sees every request on one connection.
+TEST(HttpKeepAliveTest, ARefusedAnswerKeepsTheConnection) {
+    if (!testsupport::daemonInstalled("nginx")) GTEST_SKIP() << "nginx not installed";
+    nettest::dropTransferState();
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.locations = "location /fail/ { return 500 \"refused for a while\\n\"; }\n";
+    ASSERT_TRUE(web.Start(o)) << web.ErrorLog();
+    char tmpl[] = "/tmp/httpkeep_test_XXXXXX";
+    const std::string local = mkdtemp(tmpl);
+    {
+        NetParamC param;
+        HTTPDirC dir(web.Url("/").c_str(), &param);
+        std::ofstream(local + "/ok.txt") << "ok";
+        ASSERT_EQ(0u, dir.CopyFile((local + "/ok.txt").c_str(), "/ok.txt"));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(0u, dir.RetrieveFile("/fail/x", (local + "/x").c_str()));
+            EXPECT_NE(0u, dir.CopyFile((local + "/ok.txt").c_str(), "/fail/y"));
+            EXPECT_EQ(0u, dir.RetrieveFile("/ok.txt", (local + "/back").c_str()));
+        }
+    }
+    const std::vector<std::string> lines = web.AccessLog(10);
+    EXPECT_EQ(10u, lines.size());
+    EXPECT_EQ(1u, web.Connections(10)) << testing::PrintToString(lines);
+    nettest::dropTransferState();
+    testsupport::runTool({"rm", "-rf", local});
+}
+
 }  // namespace
