@@ -108,7 +108,9 @@ bool PackageDbC::IsSafeFolder(const std::string& folder) {
 
 ErrorT PackageDbC::buildDatabase(StringC types) {
     const std::string db = Bytes(m_DbPath);
-    if (!IsSafeFolder(FolderOf(db))) return dbError(c_errPkgDbCreate, m_DbPath);
+    // An empty path names no file: its lock and temporary file would land
+    // in the working folder and the rename could only fail.
+    if (db.empty() || !IsSafeFolder(FolderOf(db))) return dbError(c_errPkgDbCreate, m_DbPath);
     int lockFd = -1;
     ErrorT result = takeBuildLock(db + ".lock", m_DbPath, lockFd);
     if (result != 0) return result;

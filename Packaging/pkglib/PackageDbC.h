@@ -36,7 +36,8 @@ public:
     // first type's failure, with the database still installed. A failure
     // to write (0xE1AA012C, 0xE1AA012F) keeps the old file. 0xE1AA0132
     // after waiting for another process's build; 0xE1AA012E when nothing
-    // could be started; 0xE1AA0133 when the rename fails.
+    // could be started (also for an empty path, which names no file);
+    // 0xE1AA0133 when the rename fails.
     ErrorT buildDatabase(StringC types);
     // The package owning path: 0 with a new record (the caller deletes it;
     // null for a stored record of an unknown type or cut short),

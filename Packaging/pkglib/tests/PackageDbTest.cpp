@@ -175,6 +175,16 @@ TEST_F(PackageDbTest, UnsafePlacesAreRefused) {
     EXPECT_EQ("E1AA0130", owner(open, "/etc/delta"));
     EXPECT_EQ((std::vector<std::string>{"E1AA012E", "E1AA0130"}), errors());
     ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0700));
+    // An empty path: nothing is made in the working folder.
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_NE(nullptr, cwd);
+    ASSERT_EQ(0, chdir(m_Dir.path().c_str()));
+    PackageDbC empty(s(""));
+    EXPECT_EQ(c_errPkgDbCreate, empty.buildDatabase(s("DPKG")));
+    EXPECT_EQ(std::vector<std::string>{"E1AA012E"}, errors());
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.file(".lock")));
+    EXPECT_EQ(0, chdir(cwd));
+    free(cwd);
 }
 
 TEST_F(PackageDbTest, AWriteFailureKeepsTheOldFile) {
