@@ -108,7 +108,7 @@ void* TrkArenaC::allocate(size_t size) {
     if (n > c_MaxPooled) {
         void* block = std::malloc(n);
         if (block == nullptr) throw std::bad_alloc();
-        m_Large.push_back(block);
+        m_Large.insert(block);
         return block;
     }
     FreeT*& pool = m_Pools[n / 8];
@@ -129,13 +129,7 @@ void TrkArenaC::release(void* block, size_t size) {
     if (block == nullptr) return;
     const size_t n = rounded(size == 0 ? 1 : size);
     if (n > c_MaxPooled) {
-        for (size_t i = m_Large.size(); i > 0; --i) {
-            if (m_Large[i - 1] != block) continue;
-            m_Large[i - 1] = m_Large.back();
-            m_Large.pop_back();
-            std::free(block);
-            return;
-        }
+        if (m_Large.erase(block) != 0) std::free(block);
         return;
     }
     FreeT* freed = static_cast<FreeT*>(block);

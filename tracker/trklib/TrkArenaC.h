@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/containr/AtomicM.h"
@@ -80,7 +81,7 @@ private:
     char* m_Free;              // the unused rest of the current chunk
     char* m_End;
     std::vector<char*> m_Chunks;
-    std::vector<void*> m_Large;  // heap blocks above c_MaxPooled not yet given back
+    std::unordered_set<void*> m_Large;  // heap blocks above c_MaxPooled not yet given back
     FreeT* m_Pools[c_MaxPooled / 8 + 1];
     std::vector<NameT> m_Names;
     std::unordered_map<std::string, uint32_t> m_NameIndex;
