@@ -9,6 +9,8 @@ SimpleSemaphoreC* SimpleSemaphoreC::GetSemaphore(const StringC& name, long initi
     return new (std::nothrow) UNIXSimpleSemaphoreC(name, initialCount, maxCount);
 }
 
+long SimpleSemaphoreC::OwnerOf(const StringC& name) { return UNIXSimpleSemaphoreC::OwnerOf(name); }
+
 SimpleSemaphoreC::SimpleSemaphoreC(const StringC& name, long defaultCount, long maxCount)
     : m_Name(name), m_nDefaultCount(defaultCount), m_nMaxCount(maxCount) {}
 

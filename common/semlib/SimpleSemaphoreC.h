@@ -13,6 +13,9 @@ public:
     // value a creator sets before its first raise; maxCount is kept and not
     // enforced.
     static SimpleSemaphoreC* GetSemaphore(const StringC& name, long initialCount, long maxCount);
+    // The uid of the user who owns the system semaphore of name; -1 when
+    // there is none or this process may not read its owner.
+    static long OwnerOf(const StringC& name);
 
     virtual ~SimpleSemaphoreC();
     // Takes one unit, waiting as long as needed; false when the semaphore is

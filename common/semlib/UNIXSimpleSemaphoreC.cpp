@@ -28,23 +28,41 @@ union SemArgT {
 
 enum SetStateT { SET_READY, SET_UNINITIALISED, SET_REFUSED };
 
-// Records the failure of the system call that set err.
-void recordSystemError(int err) { Error(err != 0 ? errnoResult(err) : c_errFailure, nullptr); }
-
 }  // namespace
 
+// Records the failure of the system call that set err and keeps err for the
+// operations of the semaphore that is not open.
+void UNIXSimpleSemaphoreC::fail(int err) {
+    m_openError = err != 0 ? err : EINVAL;
+    Error(err != 0 ? errnoResult(err) : c_errFailure, nullptr);
+}
+
 UNIXSimpleSemaphoreC::UNIXSimpleSemaphoreC(const StringC& name, long initialCount, long maxCount)
-    : SimpleSemaphoreC(name, initialCount, maxCount), m_semid(-1) {
+    : SimpleSemaphoreC(name, initialCount, maxCount), m_semid(-1), m_openError(0) {
     key_t key = KeyOf(name);
     // The private key would make a new set on every open, shared with nobody.
     if (key == IPC_PRIVATE) {
-        recordSystemError(EINVAL);
+        fail(EINVAL);
         return;
     }
     open(key);
 }
 
 UNIXSimpleSemaphoreC::~UNIXSimpleSemaphoreC() {}
+
+long UNIXSimpleSemaphoreC::OwnerOf(const StringC& name) {
+    const key_t key = KeyOf(name);
+    if (key == IPC_PRIVATE) return -1;
+    // Asking for no rights finds the set whoever owns it; reading its owner
+    // needs read permission.
+    const int id = semget(key, 0, 0);
+    if (id < 0) return -1;
+    struct semid_ds state = {};
+    SemArgT arg;
+    arg.buf = &state;
+    if (semctl(id, 0, IPC_STAT, arg) != 0) return -1;
+    return static_cast<long>(state.sem_perm.uid);
+}
 
 key_t UNIXSimpleSemaphoreC::KeyOf(const StringC& name) {
     const size_t length = name.length();
@@ -60,12 +78,12 @@ void UNIXSimpleSemaphoreC::open(key_t key) {
         return;
     }
     if (errno != EEXIST) {
-        recordSystemError(errno);
+        fail(errno);
         return;
     }
     m_semid = semget(key, 1, c_mode);
     if (m_semid < 0) {
-        recordSystemError(errno);
+        fail(errno);
         return;
     }
     if (!waitForInitialisation()) m_semid = -1;
@@ -75,14 +93,14 @@ void UNIXSimpleSemaphoreC::open(key_t key) {
 // also sets the last-operation time by which other openers see the set ready.
 bool UNIXSimpleSemaphoreC::initialise() {
     if (m_nDefaultCount < 0 || m_nDefaultCount > INT_MAX) {
-        recordSystemError(ERANGE);
+        fail(ERANGE);
         return false;
     }
     SemArgT arg;
     arg.val = static_cast<int>(m_nDefaultCount);
     struct sembuf raise = {0, 1, 0};
     if (semctl(m_semid, 0, SETVAL, arg) != 0 || semop(m_semid, &raise, 1) != 0) {
-        recordSystemError(errno);
+        fail(errno);
         return false;
     }
     return true;
@@ -104,7 +122,7 @@ bool UNIXSimpleSemaphoreC::waitForInitialisation() {
                 found = SET_READY;
         }
         if (found == SET_REFUSED) {
-            recordSystemError(EACCES);
+            fail(EACCES);
             return false;
         }
         if (found == SET_READY) return true;
@@ -117,7 +135,7 @@ bool UNIXSimpleSemaphoreC::waitForInitialisation() {
 // so that callers reading errno never take the failure for success.
 bool UNIXSimpleSemaphoreC::change(short delta, short flags) {
     if (m_semid < 0) {
-        errno = EINVAL;
+        errno = notOpenError();
         return false;
     }
     struct sembuf op = {0, delta, static_cast<short>(SEM_UNDO | flags)};
@@ -132,7 +150,7 @@ JexBooleanT UNIXSimpleSemaphoreC::ObtainResourceNB() { return change(-1, IPC_NOW
 
 JexBooleanT UNIXSimpleSemaphoreC::ObtainResourceTimed(unsigned long milliseconds) {
     if (m_semid < 0) {
-        errno = EINVAL;
+        errno = notOpenError();
         return false;
     }
     struct timespec deadline;

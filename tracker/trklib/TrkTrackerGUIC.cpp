@@ -37,6 +37,8 @@ const TextT c_StartQuestion = {
     "computer.\n\nDo you wish to continue?"};
 const TextT c_StartHeading = {0xE0BD00D2, "\001\001i\001Gathering inventory"};
 const TextT c_StatusText = {0xE0BD00F0, "\001\001i\001Gathering inventory"};
+const TextT c_WaitingText = {0xE0BD00F3,
+                             "\001\001i\001Waiting for another inventory run to finish"};
 const TextT c_Tasks[] = {
     {0xE0BD00C8, "\001\001i\001Initialization"},
     {0xE0BD00C9, "\001\001i\001Tracking"},
@@ -195,6 +197,19 @@ void TrkTrackerGUIC::DisplayStatusWindow() {
         m_Status->SetCancelAction(&TrkTrackerGUIC::CancelFunction);
     }
     m_Status->Update(m_Show);
+}
+
+void TrkTrackerGUIC::DisplayWaitingWindow() {
+    if (m_InteractionManager == nullptr) return;
+    ngi_ProgressInteractionI* status = static_cast<ngi_ProgressInteractionI*>(
+        m_InteractionManager->ObtainObject(ngi_ProgressInteractionI::ClassId()));
+    if (status == nullptr) return;
+    {
+        StringsT strings(*m_InteractionManager);
+        status->SetStatusText(strings.text(c_WaitingText));
+    }
+    status->Update(m_Show);
+    m_InteractionManager->ReleaseObject(status);
 }
 
 void TrkTrackerGUIC::DisplayFinishedWindow() {

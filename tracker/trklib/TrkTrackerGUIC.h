@@ -53,6 +53,8 @@ class TrkTrackerGUIC {
     // Opens the status display with its task list.
     void DisplayStatusWindow();
     void DisplayFinishedWindow();
+    // The status line that the run waits for another run to end.
+    void DisplayWaitingWindow();
     // Shows what the calling thread's error buffer holds.
     void DisplayErrorWindow();
     // Closes the active sub-task, or task, as succeeded or failed and moves on.

@@ -55,6 +55,17 @@ int valueOf(const TestNameT& name) {
     return id < 0 ? -1 : semctl(id, 0, GETVAL);
 }
 
+// Obtaining, obtaining without waiting and releasing all fail with err.
+void expectOperationsFail(UNIXSimpleSemaphoreC& sem, int err) {
+    for (int op = 0; op < 3; ++op) {
+        errno = 0;
+        EXPECT_FALSE(op == 0   ? sem.ObtainResource()
+                     : op == 1 ? sem.ObtainResourceNB()
+                               : sem.ReleaseResource());
+        EXPECT_EQ(err, errno) << "operation " << op;
+    }
+}
+
 struct ChildT {
     pid_t m_pid;
     int m_fromChild;  // read end: one byte when the child is ready
@@ -181,7 +192,7 @@ TEST_F(SemaphoreTest, ATimedTakeWaitsAtMostItsTimeAndUndoesWithTheHolder) {
     UNIXSimpleSemaphoreC refused(bad.name(), -1, 1);
     errno = 0;
     EXPECT_FALSE(refused.ObtainResourceTimed(10));
-    EXPECT_EQ(EINVAL, errno);
+    EXPECT_EQ(ERANGE, errno);  // why the count could not be set
 }
 
 TEST_F(SemaphoreTest, ObjectsOfOneNameShareTheSet) {
@@ -300,22 +311,21 @@ TEST_F(SemaphoreTest, ASetOfAnotherUserIsRefused) {
     UNIXSimpleSemaphoreC sem(name.name(), 0, 1);
     EXPECT_EQ(1u, errors());
     EXPECT_EQ(0xE000000D, lastCode());  // EACCES
-    EXPECT_FALSE(sem.ObtainResource());
-    EXPECT_FALSE(sem.ObtainResourceNB());
-    EXPECT_FALSE(sem.ReleaseResource());
+    // Every operation answers with the reason the opening failed.
+    expectOperationsFail(sem, EACCES);
+    AutoSemaphoreC scoped(name.name());
+    errno = 0;
+    EXPECT_FALSE(scoped.Obtain(1));
+    EXPECT_EQ(EACCES, errno);
     EXPECT_EQ(1, valueOf(name));
+    EXPECT_EQ(65534, SimpleSemaphoreC::OwnerOf(name.name()));
+    EXPECT_EQ(-1, SimpleSemaphoreC::OwnerOf(s("sem test no such set")));
 }
 
 TEST_F(SemaphoreTest, ANameWithThePrivateKeyIsRefused) {
     UNIXSimpleSemaphoreC sem(s(""), 0, 1);
     EXPECT_EQ(0xE0000016, lastCode());  // EINVAL
-    for (int op = 0; op < 3; ++op) {
-        errno = 0;
-        EXPECT_FALSE(op == 0   ? sem.ObtainResource()
-                     : op == 1 ? sem.ObtainResourceNB()
-                               : sem.ReleaseResource());
-        EXPECT_EQ(EINVAL, errno);
-    }
+    expectOperationsFail(sem, EINVAL);
 }
 
 TEST_F(SemaphoreTest, AutoSemaphoreReleasesOnlyWhatItHolds) {

@@ -16,6 +16,7 @@
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/semlib/AutoSemaphoreC.h"
+#include "common/semlib/SimpleSemaphoreC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/api/TracerI.h"
 #include "envlib/EnvUnixC.h"
@@ -27,6 +28,7 @@
 #include "tracker/trklib/JexSXTTrackerI.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkTrace.h"
+#include "tracker/trklib/TrkTrackerGUIC.h"
 #include "tracker/trklib/TrkUnixPreferencesC.h"
 #include "tracker/trklib/TrkUnixTrackerC.h"
 
@@ -41,6 +43,9 @@ namespace {
 constexpr ErrorT c_msgObtaining = 0xE0BD0014;
 constexpr ErrorT c_msgObtained = 0xE0BD0015;
 constexpr ErrorT c_msgNoLock = 0xE0BD0016;
+constexpr ErrorT c_msgWaiting = 0xE0BD0017;
+constexpr ErrorT c_msgLockOfUser = 0xE0BD0013;
+constexpr ErrorT c_msgLockOfOther = 0xE0BD001A;
 constexpr ErrorT c_msgExitFailed = 0xE0BD0005;
 constexpr ErrorT c_msgExitOK = 0xE0BD0004;
 const char c_textObtaining[] =
@@ -48,6 +53,16 @@ const char c_textObtaining[] =
 const char c_textObtained[] = "\001\001e\001Obtained semaphore lock.";
 const char c_textNoLock[] =
     "\001\001e\001ERROR: Could not obtain semaphore lock, Windows error code: %1$d";
+const char c_textWaiting[] =
+    "\001\001i\001Another instance holds the semaphore lock: waiting for it to finish...";
+const char c_textLockOfUser[] =
+    "\001\001e\001ERROR: The semaphore lock belongs to user id %1$d. Every run of this program "
+    "on one machine must use the same account: run it as that user, or have that user's "
+    "semaphore removed (ipcrm).";
+const char c_textLockOfOther[] =
+    "\001\001e\001ERROR: The semaphore lock belongs to another user. Every run of this program "
+    "on one machine must use the same account: run it as the user of the first run, or have "
+    "that user's semaphore removed (ipcrm).";
 const char c_textExitFailed[] = "\001\001e\001Program exited with code %1$d";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
 
@@ -60,18 +75,44 @@ int exitStatus(ErrorT p_Code) {
 
 log_LogManagerI& log() { return log_LogManagerC::Instance(); }
 
-// Step 10: waits for the machine-wide lock. A failure of the call itself
-// ends the start-up; errno 0 tells nothing, so it fails as well rather than
-// running without the lock.
+// Says once that the run waits, in the log and on the status line.
+void reportWaiting() {
+    log().Log('G', 0, c_msgWaiting, c_textWaiting);
+    TrkTrackerGUIC::Initialise();
+    TrkTrackerGUIC::Instance().DisplayWaitingWindow();
+}
+
+// The lock of another account: what to do about it.
+void reportForeignLock() {
+    const long owner = SimpleSemaphoreC::OwnerOf(s_TrackerSemaphoreName);
+    if (owner >= 0) {
+        log().Log('G', 0, c_msgLockOfUser, c_textLockOfUser, static_cast<int>(owner));
+    } else {
+        log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther);
+    }
+}
+
+// Step 10: waits for the machine-wide lock; a first try without waiting
+// tells a busy lock (EAGAIN) apart, so that a run behind another is not
+// silent. A failure of the call itself ends the start-up with its errno;
+// errno 0 tells nothing, so it fails as well rather than running without
+// the lock.
 ErrorT obtainLock(AutoSemaphoreC& p_Lock, ErrorT p_Result) {
     log().Log('G', 0, c_msgObtaining, c_textObtaining);
     errno = 0;
-    if (p_Lock.Obtain(1)) {
+    bool taken = p_Lock.Obtain(0);
+    if (!taken && errno == EAGAIN) {
+        reportWaiting();
+        errno = 0;
+        taken = p_Lock.Obtain(1);
+    }
+    if (taken) {
         log().Log('G', 0, c_msgObtained, c_textObtained);
         return p_Result;
     }
     const int error = errno;
     log().Log('G', 0, c_msgNoLock, c_textNoLock, error);
+    if (error == EACCES) reportForeignLock();
     return error != 0 ? static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(error) & 0xFFFFu))
                       : static_cast<ErrorT>(c_errFailure);
 }
@@ -151,6 +192,8 @@ int main(int argc, char** argv) {
     plugins.UnLoadPlugins();
     if (context != nullptr) context->Release();
     if (tracker != nullptr) tracker->Release();
+    // The waiting status line's display, when the tracker did not take it over.
+    TrkTrackerGUIC::Finalise();
     StreamRegistryC::Terminate();
     ComRegistryC::DeviceFinalize();
     if (failed(result)) {

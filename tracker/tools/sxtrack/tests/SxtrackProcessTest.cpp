@@ -122,11 +122,13 @@ TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
     EXPECT_EQ(0, first.wait());
     EXPECT_EQ(0, second.wait());
     const std::string log = first.log();
+    const std::string waiting = two + "Another instance holds the semaphore lock: waiting";
     EXPECT_TRUE(inOrder(log, {one + "Obtained semaphore lock.", two + "Obtaining semaphore lock",
-                              one + "Program exited successfully", one + c_Stars,
+                              waiting, one + "Program exited successfully", one + c_Stars,
                               two + "Obtained semaphore lock.", two + "Program exited successfully",
                               two + c_Stars}))
         << log;
+    EXPECT_EQ(log.find(waiting), log.rfind(waiting)) << log;
 }
 
 TEST(SxtrackProcess, KilledHolderFreesTheLock) {
