@@ -37,8 +37,8 @@ ngi_OutputStringC errorHeading(const ngi_OutputStringC* p_poHeading, ErrorT p_nC
         base = p_poHeading->GetText();
     } else {
         ErrSevT severity = ERR_SEV_ERROR;
-        base = Sys8C(ErrorString(severity, ngi_msgDefaultError.m_nCode,
-                                 ngi_msgDefaultError.m_sRecord)).value();
+        base = Sys8C(ErrorString(severity, ngi_msgDefaultError.m_code,
+                                 ngi_msgDefaultError.m_record)).value();
     }
     const std::string text = base + " (s" + std::to_string(errSet(p_nCode)) + "m" +
                              std::to_string(errNumber(p_nCode)) + ")";

@@ -9,6 +9,6 @@ void ngi_LogInteractionI::Log(const ngi_OutputStringC* p_poMessage) {
     if (p_poMessage == nullptr || !*p_poMessage) {
         return;
     }
-    log_LogManagerC::Instance().Log('U', 0, ngi_msgLogLine.m_nCode, ngi_msgLogLine.m_sRecord,
+    log_LogManagerC::Instance().Log('U', 0, ngi_msgLogLine.m_code, ngi_msgLogLine.m_record,
                                     p_poMessage->GetText());
 }

@@ -8,7 +8,7 @@ void ngi_LogLinesC::Message(const ngi_MessageT& p_oMessage, const char* p_sArgum
         return;
     }
     ngi_OutputStringC line = m_poStringMgr->FormOutputString(
-        nullptr, p_oMessage.m_nCode, p_oMessage.m_sRecord, p_sArgument != nullptr ? p_sArgument : "");
+        nullptr, p_oMessage.m_code, p_oMessage.m_record, p_sArgument != nullptr ? p_sArgument : "");
     m_poLogInt->Log(&line);
 }
 

@@ -1,13 +1,11 @@
 // Messages of the interaction framework's base code: codes and default
-// records (0x01, style, 0x01, severity, 0x01, problem text).
+// records.
 #pragma once
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/error/api/MessageTableC.h"
 
-struct ngi_MessageT {
-    ErrorT m_nCode;
-    const char* m_sRecord;
-};
+typedef MessageT ngi_MessageT;
 
 extern const ngi_MessageT ngi_msgAuthRequest;     // "AUTHENTICATION REQUEST: %1$s"
 extern const ngi_MessageT ngi_msgSeparator;       // "----------------"

@@ -52,21 +52,21 @@ RowsT sxkRows(const RowsT& fixture) {
 
 RowsT ngiRows(const RowsT&) {
     return {
-        recordRow(ngi_msgAuthRequest.m_nCode, ngi_msgAuthRequest.m_sRecord),
-        recordRow(ngi_msgSeparator.m_nCode, ngi_msgSeparator.m_sRecord),
-        recordRow(ngi_msgResponseOk.m_nCode, ngi_msgResponseOk.m_sRecord),
-        recordRow(ngi_msgResponseCancel.m_nCode, ngi_msgResponseCancel.m_sRecord),
-        recordRow(ngi_msgResponseYes.m_nCode, ngi_msgResponseYes.m_sRecord),
-        recordRow(ngi_msgResponseNo.m_nCode, ngi_msgResponseNo.m_sRecord),
-        recordRow(ngi_msgErrorHeading.m_nCode, ngi_msgErrorHeading.m_sRecord),
-        recordRow(ngi_msgWarningHeading.m_nCode, ngi_msgWarningHeading.m_sRecord),
-        recordRow(ngi_msgMessageHeading.m_nCode, ngi_msgMessageHeading.m_sRecord),
-        recordRow(ngi_msgQueryHeading.m_nCode, ngi_msgQueryHeading.m_sRecord),
-        recordRow(ngi_msgSelectDirectory.m_nCode, ngi_msgSelectDirectory.m_sRecord),
-        recordRow(ngi_msgDirectory.m_nCode, ngi_msgDirectory.m_sRecord),
-        recordRow(ngi_msgQueryText.m_nCode, ngi_msgQueryText.m_sRecord),
-        recordRow(ngi_msgDefaultError.m_nCode, ngi_msgDefaultError.m_sRecord),
-        recordRow(ngi_msgLogLine.m_nCode, ngi_msgLogLine.m_sRecord),
+        recordRow(ngi_msgAuthRequest.m_code, ngi_msgAuthRequest.m_record),
+        recordRow(ngi_msgSeparator.m_code, ngi_msgSeparator.m_record),
+        recordRow(ngi_msgResponseOk.m_code, ngi_msgResponseOk.m_record),
+        recordRow(ngi_msgResponseCancel.m_code, ngi_msgResponseCancel.m_record),
+        recordRow(ngi_msgResponseYes.m_code, ngi_msgResponseYes.m_record),
+        recordRow(ngi_msgResponseNo.m_code, ngi_msgResponseNo.m_record),
+        recordRow(ngi_msgErrorHeading.m_code, ngi_msgErrorHeading.m_record),
+        recordRow(ngi_msgWarningHeading.m_code, ngi_msgWarningHeading.m_record),
+        recordRow(ngi_msgMessageHeading.m_code, ngi_msgMessageHeading.m_record),
+        recordRow(ngi_msgQueryHeading.m_code, ngi_msgQueryHeading.m_record),
+        recordRow(ngi_msgSelectDirectory.m_code, ngi_msgSelectDirectory.m_record),
+        recordRow(ngi_msgDirectory.m_code, ngi_msgDirectory.m_record),
+        recordRow(ngi_msgQueryText.m_code, ngi_msgQueryText.m_record),
+        recordRow(ngi_msgDefaultError.m_code, ngi_msgDefaultError.m_record),
+        recordRow(ngi_msgLogLine.m_code, ngi_msgLogLine.m_record),
     };
 }
 
