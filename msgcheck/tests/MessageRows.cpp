@@ -40,7 +40,9 @@ RowT recordRow(ErrorT code, const char* record) {
     return {static_cast<unsigned long>(code), c_letters[sev], testsupport::str(text)};
 }
 
-RowT plainRow(ErrorT code, const char* text) { return {static_cast<unsigned long>(code), '-', text}; }
+RowT plainRow(ErrorT code, const char* text) {
+    return {static_cast<unsigned long>(code), '-', text};
+}
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -70,8 +72,8 @@ std::map<std::string, RowsT> loadFixture() {
         std::getline(fields, code, '\t');
         std::getline(fields, sev, '\t');
         std::getline(fields, text);
-        fixture[lib].push_back({std::strtoul(code.c_str(), nullptr, 16), sev.empty() ? '?' : sev[0],
-                                unescaped(text)});
+        fixture[lib].push_back(
+            {std::strtoul(code.c_str(), nullptr, 16), sev.empty() ? '?' : sev[0], unescaped(text)});
     }
     return fixture;
 }

@@ -59,6 +59,6 @@ const char* MessageText(const char* p_Record);
 #define MESSAGE_NAMES(name, code, sev, text) \
     constexpr ErrorT c_msg##name = code;     \
     constexpr const char c_txt##name[] = MESSAGE_RECORD(sev, text);
-#define MESSAGE_TABLE(table, list)                                \
+#define MESSAGE_TABLE(table, list)                                 \
     inline constexpr MessageT table##Rows[] = {list(MESSAGE_ROW)}; \
     inline constexpr MessageTableC table(table##Rows);

@@ -20,7 +20,7 @@ static_assert(c_table.size() == 3, "every row counts");
 static_assert(c_table.Find(0xE0990001) == &c_rows[1], "found by code");
 static_assert(c_table.Record(0xE0990003) == nullptr, "no row, no record");
 
-#define TEST_MESSAGES(M)                     \
+#define TEST_MESSAGES(M)                         \
     M(Open, 0xE0990010, "e", "Cannot open %1$S") \
     M(Done, 0xE0990011, "i", "Done")
 TEST_MESSAGES(MESSAGE_NAMES)
