@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "osdlib/osd_DocumentFactoryC.h"
@@ -48,7 +49,9 @@ private:
 
 inline std::string readFile(const std::string& p_sPath) {
     std::ifstream in(p_sPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();  // one copy loop, not a call per byte
+    return text.str();
 }
 
 // A document read from the text; a test that gets one destroys it.

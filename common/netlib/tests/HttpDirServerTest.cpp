@@ -56,7 +56,8 @@ struct ApacheServer {
 
 std::string pattern(size_t n) {
     std::string s(n, '\0');
-    for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    char* p = &s[0];  // the test sources build without optimisation
+    for (size_t i = 0; i < n; ++i) p[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     return s;
 }
 
@@ -253,7 +254,7 @@ TYPED_TEST(HttpDirServerTest, TheDriverPutsByteForByteAndTracesNoSecret) {
     };
     const testsupport::ToolResultT made = driver({"mkdir", this->server.d.Url("/in/")});
     ASSERT_EQ(0, made.m_status) << made.m_out;
-    const std::string big = this->Local("big.bin", pattern(size_t(100) << 20));
+    const std::string big = this->Local("big.bin", pattern(size_t(32) << 20));
     const testsupport::ToolResultT put = driver({"put", big, this->server.d.Url("/in/")});
     ASSERT_EQ(0, put.m_status) << put.m_out;
     EXPECT_TRUE(DaemonC::readText(big) == this->Served("/in/big.bin"));

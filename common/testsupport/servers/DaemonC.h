@@ -256,7 +256,9 @@ public:
     static std::string PasswordLine(const std::string& user, const std::string& password);
     static std::string readText(const std::string& path) {
         std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ostringstream text;
+        text << in.rdbuf();  // one copy loop, not a call per byte
+        return text.str();
     }
 
 protected:

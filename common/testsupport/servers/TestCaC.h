@@ -30,6 +30,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,9 @@ private:
     }
     static std::string readText(const std::string& path) {
         std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ostringstream text;
+        text << in.rdbuf();  // one copy loop, not a call per byte
+        return text.str();
     }
 
     std::string m_dir;
