@@ -47,11 +47,12 @@ BooleanT log_LogDynamicProxyLoggerC::IsLoadableName(const JexStringC& p_Name) {
     // dlopen("") answers the program itself; a path must be one that only
     // root or the running user can have written. Bare names go through the
     // loader's search path.
-    if (p_Name.isEmpty()) {
-        return false;
-    }
+    return !p_Name.isEmpty() && PathProblem(p_Name).empty();
+}
+
+std::string log_LogDynamicProxyLoggerC::PathProblem(const JexStringC& p_Name) {
     const std::string name(p_Name.c_str());
-    return name.find('/') == std::string::npos || log_IsTrustedCodeFile(name);
+    return name.find('/') == std::string::npos ? std::string() : log_CodeFileProblem(name);
 }
 
 BooleanT log_LogDynamicProxyLoggerC::IsValid() const {

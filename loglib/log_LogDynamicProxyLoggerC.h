@@ -1,6 +1,8 @@
 // A logger that hands entries to a loadable logging module.
 #pragma once
 
+#include <string>
+
 #include "common/comlib/JexStringC.h"
 #include "loglib/SxlLogModule.h"
 #include "loglib/log_LoggerC.h"
@@ -24,6 +26,9 @@ class log_LogDynamicProxyLoggerC : public log_LoggerC {
 
     // Whether a module may be loaded by this name.
     static BooleanT IsLoadableName(const JexStringC& p_Name);
+    // Why a module named by a path may not be loaded from there, or an empty
+    // text (also for a bare name, which the loader's search path resolves).
+    static std::string PathProblem(const JexStringC& p_Name);
 
   private:
     void CustomLogInitialize();

@@ -1,6 +1,9 @@
 // What the log manager reads when it is made: its catalogue path and its
 // loggers from LogLevel, LogModules and LogFlags.
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/comlib/JexStringC.h"
 #include "common/string/api/StringArrayC.h"
@@ -10,6 +13,7 @@
 #include "loglib/log_LogFileLoggerC.h"
 #include "loglib/log_LogInstanceC.h"
 #include "loglib/log_LogManagerC.h"
+#include "loglib/log_PathTrust.h"
 #include "loglib/log_Preferences.h"
 #include "sxklib/SXContextC.h"
 
@@ -68,14 +72,25 @@ void log_LogManagerC::Initialize() {
 
     std::unique_ptr<StringArrayC> entries(StringTokenizerC::Tokenize(modules, StringC(";", "utf8"), true, true));
     const StringC blanks(" \t\r\n", "utf8");
+    std::vector<std::pair<JexStringC, std::string>> refused;
     for (size_t i = 0; i < entries->size(); ++i) {
         const StringC entry = StringTokenizerC::StripWhite((*entries)[i], blanks);
         if (entry.isEmpty()) {
             continue;  // dlopen("") would answer the program itself
         }
+        if (!entry.equalCI(log_LogFileLoggerC::GetDefaultLoggerName())) {
+            const std::string problem = log_LogDynamicProxyLoggerC::PathProblem(JexStringC(entry));
+            if (!problem.empty()) {
+                refused.push_back({JexStringC(entry), problem});
+            }
+        }
         log_LogInstanceC* instance = new log_LogInstanceC(makeLogger(entry), level);
         if (!AddLogInstance(instance)) {
             delete instance;
         }
+    }
+    // Told once the loggers that were loaded can show it.
+    for (const auto& r : refused) {
+        (void)Log('G', 0, c_logCodeModuleRefused, c_logRecModuleRefused, r.first.c_str(), r.second.c_str());
     }
 }

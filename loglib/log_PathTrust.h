@@ -4,18 +4,35 @@
 
 #include <string>
 
+#include "common/error/api/ErrorTypes.h"
 #include "common/string/api/BasicTypes.h"
 
-// Whether p_Path is absolute and names (for a link, its target) a regular
-// file owned by root or the running user that neither group nor others may
-// write, in directories that pass the same test up to the root.
+// Why p_Path may not be loaded as code, or an empty text when it may: it
+// must be absolute and name (for a link, its target) a regular file owned by
+// root or the running user that neither group nor others may write, in
+// directories that pass the directory rule below for group and others. The
+// text names the file or folder at fault and what is wrong with it.
+std::string log_CodeFileProblem(const std::string& p_Path);
+
+// Whether log_CodeFileProblem finds nothing wrong with p_Path.
 BooleanT log_IsTrustedCodeFile(const std::string& p_Path);
 
-// Whether the directory p_Dir and every directory above it is a directory
-// owned by root or the running user that others may write only when its
-// sticky bit is set.
+// Whether the directory p_Dir and every directory above it pass the
+// directory rule below for others (a log folder may be shared by a group).
 BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
+
+// The directory rule of both checks: a directory owned by root or the
+// running user that those it must keep out may write only when its sticky
+// bit is set (as /tmp and /var/tmp have it), where nobody can rename or
+// remove an entry they do not own.
 
 // Makes p_Dir and its missing parents with mode 0755; true when p_Dir is a
 // directory afterwards.
 BooleanT log_MakeDirectories(const std::string& p_Dir);
+
+// The warnings that name a refused logging module or plug-in, with the
+// reason from log_CodeFileProblem.
+extern const ErrorT c_logCodeModuleRefused;
+extern const char c_logRecModuleRefused[];
+extern const ErrorT c_logCodePluginRefused;
+extern const char c_logRecPluginRefused[];

@@ -6,6 +6,7 @@
 #include "common/comlib/ComRegistryC.h"
 #include "common/file/DynLoadC.h"
 #include "envlib/env_Names.h"
+#include "loglib/log_LogManagerC.h"
 #include "loglib/log_PathTrust.h"
 #include "loglib/log_Preferences.h"
 #include "sxklib/sxk_FileIteratorC.h"
@@ -39,7 +40,10 @@ BooleanT SxlPluginManagerC::LoadPlugins() {
 BooleanT SxlPluginManagerC::UnLoadPlugins() { return false; }
 
 BooleanT SxlPluginManagerC::LoadPlugin(const JexStringC& p_Path) {
-    if (!log_IsTrustedCodeFile(p_Path.c_str())) {
+    const std::string problem = log_CodeFileProblem(p_Path.c_str());
+    if (!problem.empty()) {
+        (void)log_LogManagerC::Instance().Log('G', 0, c_logCodePluginRefused, c_logRecPluginRefused,
+                                              p_Path.c_str(), problem.c_str());
         return false;
     }
     const int dot = p_Path.rfind('.');

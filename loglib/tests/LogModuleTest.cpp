@@ -78,33 +78,114 @@ TEST(LogModuleTest, ModuleBesideTheFileLogger) {
     EXPECT_EQ(1u, logged) << "the repeated module was refused";
 }
 
-TEST(LogModuleTest, PathsThatMayNotBeLoaded) {
-    TestDirT dir;
-    const std::string copy = dir.file("mod.so");
-    std::filesystem::copy_file(LOG_TEST_MODULE, copy);
-    ASSERT_EQ(0, chmod(copy.c_str(), 0644));
-    ASSERT_EQ(0, symlink(copy.c_str(), dir.file("link.so").c_str()));
-    ASSERT_EQ(0, mkdir(dir.file("shared").c_str(), 0755));
-    std::filesystem::copy_file(LOG_TEST_MODULE, dir.file("shared/mod.so"));
-    ASSERT_EQ(0, chmod(dir.file("shared/mod.so").c_str(), 0644));
-
-    EXPECT_FALSE(runModule(dir, copy).empty()) << "an own file in an own folder";
-    EXPECT_FALSE(runModule(dir, dir.file("link.so")).empty()) << "a link to such a file";
-    EXPECT_TRUE(runModule(dir, "./mod.so").empty()) << "a relative path";
-
-    ASSERT_EQ(0, chmod(copy.c_str(), 0664));
-    EXPECT_TRUE(runModule(dir, copy).empty()) << "group-writable";
-    EXPECT_TRUE(runModule(dir, dir.file("link.so")).empty()) << "a link to a group-writable file";
-    ASSERT_EQ(0, chmod(copy.c_str(), 0644));
-
-    ASSERT_EQ(0, chmod(dir.file("shared").c_str(), 0777));
-    EXPECT_TRUE(runModule(dir, dir.file("shared/mod.so")).empty()) << "in a folder others may write";
-    ASSERT_EQ(0, chmod(dir.file("shared").c_str(), 0755));
-
-    if (geteuid() == 0) {
-        ASSERT_EQ(0, chown(copy.c_str(), 65534, 65534));
-        EXPECT_TRUE(runModule(dir, copy).empty()) << "another user's file";
+// Whether the module named p_Module was loaded beside the file logger, and
+// what that logger wrote.
+struct TriedT {
+    bool loaded;
+    std::string log;
+};
+TriedT tryModule(const TestDirT& p_Dir, const std::string& p_Module) {
+    const std::string out = p_Dir.file("module.out");
+    unlink(out.c_str());
+    unlink(p_Dir.file("a.log").c_str());
+    setenv("LOG_TEST_MODULE_OUT", out.c_str(), 1);
+    {
+        LogEnvT env({{"LogModules", "default;" + p_Module}, {"LogFile", p_Dir.file("a.log")},
+                     {"LogLevel", "A-z"}, {"LogFlags", "0"}});
+        log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, "after the start");
     }
+    unsetenv("LOG_TEST_MODULE_OUT");
+    return {!lines(out).empty(), readFile(p_Dir.file("a.log"))};
+}
+
+// A copy of the test module at p_Path, mode p_Mode, its folder made.
+void module(const std::string& p_Path, mode_t p_Mode = 0644) {
+    std::filesystem::create_directories(std::filesystem::path(p_Path).parent_path());
+    std::filesystem::copy_file(LOG_TEST_MODULE, p_Path);
+    chmod(p_Path.c_str(), p_Mode);
+}
+
+// How a case names its module.
+enum NamedE { FILE_ITSELF, A_LINK, RELATIVE, MISSING, FOREIGN_FILE, FOREIGN_FOLDER };
+
+// Each case makes the folder "m" of a fresh test folder with a copy of the
+// module and names it; the reason is empty where it loads, else the end of
+// the warning, with "{m}" for the folder's path.
+struct PathCaseT {
+    const char* what;
+    mode_t file;
+    mode_t folder;
+    NamedE named;
+    const char* reason;
+};
+
+const PathCaseT c_pathCases[] = {
+    {"an own file in an own folder", 0644, 0755, FILE_ITSELF, ""},
+    {"a private folder", 0644, 0700, FILE_ITSELF, ""},
+    {"a sticky folder others may write", 0644, 01777, FILE_ITSELF, ""},
+    {"a link to an own file", 0644, 0755, A_LINK, ""},
+    {"a relative path", 0644, 0755, RELATIVE, "'./mod.so' is not an absolute path"},
+    {"a missing file", 0644, 0755, MISSING, "file '{m}/none.so' cannot be found: No such file or directory"},
+    {"a group-writable file", 0664, 0755, FILE_ITSELF, "file '{m}/mod.so' is writable by its group"},
+    {"a file others may write", 0646, 0755, FILE_ITSELF, "file '{m}/mod.so' is writable by others"},
+    {"a link to a group-writable file", 0664, 0755, A_LINK,
+     "file '{m}/mod.so' (the target of '{m}/link.so') is writable by its group"},
+    {"a group-writable folder", 0644, 0775, FILE_ITSELF, "folder '{m}' is writable by its group"},
+    {"a folder others may write, without the sticky bit", 0644, 0777, FILE_ITSELF,
+     "folder '{m}' is writable by its group and by others"},
+    {"another user's file", 0644, 0755, FOREIGN_FILE, "file '{m}/mod.so' is owned by uid 65534"},
+    {"another user's folder", 0644, 0755, FOREIGN_FOLDER, "folder '{m}' is owned by uid 65534"},
+};
+
+// Arranges the folder m for p_Case; the name to load.
+std::string arrange(const PathCaseT& p_Case, const std::string& m) {
+    module(m + "/mod.so", p_Case.file);
+    chmod(m.c_str(), p_Case.folder);
+    switch (p_Case.named) {
+        case A_LINK:
+            (void)!symlink((m + "/mod.so").c_str(), (m + "/link.so").c_str());
+            return m + "/link.so";
+        case RELATIVE: return "./mod.so";
+        case MISSING: return m + "/none.so";
+        case FOREIGN_FILE: (void)!chown((m + "/mod.so").c_str(), 65534, 65534); break;
+        case FOREIGN_FOLDER: (void)!chown(m.c_str(), 65534, 65534); break;
+        case FILE_ITSELF: break;
+    }
+    return m + "/mod.so";
+}
+
+TEST(LogModuleTest, PathsThatMayNotBeLoaded) {
+    for (const PathCaseT& c : c_pathCases) {
+        if ((c.named == FOREIGN_FILE || c.named == FOREIGN_FOLDER) && geteuid() != 0) {
+            continue;  // only root can give a file away
+        }
+        TestDirT dir;
+        const std::string m = dir.file("m");
+        const std::string name = arrange(c, m);
+        const TriedT got = tryModule(dir, name);
+        std::string reason = c.reason;
+        for (size_t at; (at = reason.find("{m}")) != std::string::npos;) reason.replace(at, 3, m);
+        const std::string warning = "WARNING: Logging module '" + name + "' not loaded: ";
+        EXPECT_EQ(reason.empty(), got.loaded) << c.what << "\n" << got.log;
+        if (reason.empty()) {
+            EXPECT_EQ(std::string::npos, got.log.find("WARNING")) << c.what << "\n" << got.log;
+        } else {
+            EXPECT_NE(std::string::npos, got.log.find(warning + reason + "\n")) << c.what << "\n" << got.log;
+        }
+        // The file logger goes on either way.
+        EXPECT_NE(std::string::npos, got.log.find("after the start")) << c.what;
+    }
+}
+
+TEST(LogModuleTest, APrivateFolderBelowTmpLoads) {
+    if (testRoot() != "/tmp") GTEST_SKIP() << "/tmp is mounted noexec: no module can load from there";
+    TestDirT dir;
+    ASSERT_EQ(0u, dir.path().rfind("/tmp/", 0));
+    ASSERT_EQ(0, chmod(dir.path().c_str(), 0700));
+    module(dir.file("mod.so"));
+    const TriedT got = tryModule(dir, dir.file("mod.so"));
+    EXPECT_TRUE(got.loaded) << got.log;
+    EXPECT_EQ(std::string::npos, got.log.find("WARNING")) << got.log;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// Helpers of the log tests: a directory under the build tree (modes under
-// control, unlike /tmp), the run's environment with chosen preferences,
-// and the lines of a file.
+// Helpers of the log tests: a directory of the test's own, the run's
+// environment with chosen preferences, and the lines of a file.
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -30,10 +30,22 @@ using testsupport::str;
 using cmntest::readFile;
 using cmntest::writeFile;
 
+// Where test directories are made: below /tmp, so that where the project was
+// cloned cannot matter to the checks on the folders above them, unless /tmp
+// may not hold running code (noexec); then below the build tree.
+inline std::string testRoot() {
+    struct statvfs vfs;
+    if (statvfs("/tmp", &vfs) == 0 && (vfs.f_flag & ST_NOEXEC) == 0) {
+        return "/tmp";
+    }
+    return LOG_TEST_ROOT;
+}
+
+// A fresh directory (mode 0755) below testRoot(), removed with its contents.
 class TestDirT {
   public:
     TestDirT() {
-        std::string tmpl = std::string(LOG_TEST_ROOT) + "/logtest_XXXXXX";
+        std::string tmpl = testRoot() + "/logtest_XXXXXX";
         const char* made = mkdtemp(&tmpl[0]);
         m_path = made != nullptr ? made : "";
         chmod(m_path.c_str(), 0755);

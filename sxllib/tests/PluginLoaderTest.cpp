@@ -26,6 +26,7 @@ void plugin(const std::string& p_Path, mode_t p_Mode = 0644) {
 struct LoadT {
     bool answer;
     std::vector<std::string> loaded;  // sorted
+    std::string log;                  // what the file logger wrote
 };
 
 LoadT load(const TestDirT& p_Out, const std::string& p_Dir) {
@@ -33,8 +34,11 @@ LoadT load(const TestDirT& p_Out, const std::string& p_Dir) {
     unlink(out.c_str());
     setenv("SXL_TEST_PLUGIN_OUT", out.c_str(), 1);
     LoadT result;
+    const std::string log = p_Out.file("a.log");
+    unlink(log.c_str());
     {
-        LogEnvT env({{"PluginDirectory", p_Dir}});
+        LogEnvT env({{"PluginDirectory", p_Dir}, {"LogModules", "default"}, {"LogFile", log},
+                     {"LogLevel", "A-z"}, {"LogFlags", "0"}});
         SxlPluginManagerC manager;
         result.answer = manager.LoadPlugins();
         EXPECT_FALSE(manager.UnLoadPlugins());
@@ -42,6 +46,7 @@ LoadT load(const TestDirT& p_Out, const std::string& p_Dir) {
     unsetenv("SXL_TEST_PLUGIN_OUT");
     result.loaded = lines(out);
     std::sort(result.loaded.begin(), result.loaded.end());
+    result.log = readFile(log);
     return result;
 }
 
@@ -69,41 +74,77 @@ TEST(PluginLoaderTest, FailuresAndRefusals) {
     EXPECT_EQ((std::vector<std::string>{root + "/fail.so", root + "/good.so"}), failing.loaded)
         << "the others are still tried";
 
+    // Each refusal names the plug-in found at {r}/p.so and the reason.
     struct RefusalT {
         const char* what;
         void (*arrange)(const std::string& p_Root);
+        const char* reason;  // "{r}" stands for the plug-in folder
+        bool rootOnly;
     };
     const RefusalT refusals[] = {
-        {"group-writable", [](const std::string& r) { plugin(r + "/p.so", 0664); }},
-        {"writable by others", [](const std::string& r) { plugin(r + "/p.so", 0646); }},
+        {"group-writable", [](const std::string& r) { plugin(r + "/p.so", 0664); },
+         "file '{r}/p.so' is writable by its group", false},
+        {"writable by others", [](const std::string& r) { plugin(r + "/p.so", 0646); },
+         "file '{r}/p.so' is writable by others", false},
         {"in a group-writable folder",
          [](const std::string& r) {
-             plugin(r + "/sub/p.so");
-             chmod((r + "/sub").c_str(), 0775);
-         }},
+             plugin(r + "/p.so");
+             chmod(r.c_str(), 0775);
+         },
+         "folder '{r}' is writable by its group", false},
+        {"in a folder others may write, without the sticky bit",
+         [](const std::string& r) {
+             plugin(r + "/p.so");
+             chmod(r.c_str(), 0757);
+         },
+         "folder '{r}' is writable by others", false},
         {"a link to a group-writable file",
          [](const std::string& r) {
              plugin(r + "-elsewhere/t.so", 0664);
              std::filesystem::create_directories(r);
              symlink((r + "-elsewhere/t.so").c_str(), (r + "/p.so").c_str());
-         }},
+         },
+         "file '{r}-elsewhere/t.so' (the target of '{r}/p.so') is writable by its group", false},
+        {"another user's file",
+         [](const std::string& r) {
+             plugin(r + "/p.so");
+             (void)!chown((r + "/p.so").c_str(), 65534, 65534);
+         },
+         "file '{r}/p.so' is owned by uid 65534", true},
+        {"in another user's folder",
+         [](const std::string& r) {
+             plugin(r + "/p.so");
+             (void)!chown(r.c_str(), 65534, 65534);
+         },
+         "folder '{r}' is owned by uid 65534", true},
     };
     for (const RefusalT& c : refusals) {
+        if (c.rootOnly && geteuid() != 0) continue;  // only root can give a file away
         TestDirT each;
         const std::string r = each.file("plugins");
         c.arrange(r);
         const LoadT got = load(each, r);
         EXPECT_FALSE(got.answer) << c.what;
         EXPECT_TRUE(got.loaded.empty()) << c.what;
+        std::string reason = c.reason;
+        for (size_t at; (at = reason.find("{r}")) != std::string::npos;) reason.replace(at, 3, r);
+        const std::string warning = "WARNING: Plug-in '" + r + "/p.so' not loaded: " + reason + "\n";
+        EXPECT_NE(std::string::npos, got.log.find(warning)) << c.what << "\n" << got.log;
     }
-    if (geteuid() == 0) {
-        TestDirT each;
-        const std::string r = each.file("plugins");
-        plugin(r + "/p.so");
-        ASSERT_EQ(0, chown((r + "/p.so").c_str(), 65534, 65534));
-        const LoadT got = load(each, r);
-        EXPECT_FALSE(got.answer) << "another user's file";
-        EXPECT_TRUE(got.loaded.empty());
+}
+
+TEST(PluginLoaderTest, PrivateAndStickyFoldersBelowTmpLoad) {
+    if (testRoot() != "/tmp") GTEST_SKIP() << "/tmp is mounted noexec: no plug-in can load from there";
+    for (const mode_t mode : {0700, 01777}) {
+        TestDirT dir;
+        ASSERT_EQ(0u, dir.path().rfind("/tmp/", 0));
+        const std::string root = dir.file("plugins");
+        plugin(root + "/a.so");
+        ASSERT_EQ(0, chmod(dir.path().c_str(), mode));
+        const LoadT got = load(dir, root);
+        EXPECT_TRUE(got.answer) << std::oct << mode << "\n" << got.log;
+        EXPECT_EQ(1u, got.loaded.size()) << std::oct << mode;
+        EXPECT_EQ(std::string::npos, got.log.find("WARNING")) << got.log;
     }
 }
 
