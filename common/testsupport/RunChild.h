@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/testsupport/WaitLimit.h"
+
 namespace testsupport {
 
 // argv[0] is a path. Each change sets a variable, or unsets it when its
 // value is null. The output, or "exit <wait status>" when the program did
-// not exit with 0.
+// not exit with 0 (or "waited 30 s for ..." when it did not end in time).
 inline std::string runChild(const std::vector<std::string>& p_Argv,
                             const std::vector<std::pair<std::string, const char*>>& p_Env = {}) {
     int out[2];
@@ -39,12 +41,12 @@ inline std::string runChild(const std::vector<std::string>& p_Argv,
     }
     close(out[1]);
     std::string text;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    const DeadlineC deadline;
+    readAllUntil(out[0], text, deadline);
     close(out[0]);
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return "exit wait";
+    if (pid < 0) return "exit wait";
+    if (!waitChildUntil(pid, status, deadline)) return waitedFor(p_Argv[0] + " to end");
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "exit " + std::to_string(status);
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/WaitLimit.h"
+
 namespace testsupport {
 
 struct ToolResultT {
@@ -49,12 +51,14 @@ inline ToolResultT runTool(const std::vector<std::string>& argv, const std::stri
     }
     close(in);
     close(out[1]);
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0) result.m_out.append(buf, static_cast<size_t>(n));
+    const DeadlineC deadline;
+    readAllUntil(out[0], result.m_out, deadline);
     close(out[0]);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    if (pid <= 0) return result;
+    if (!waitChildUntil(pid, status, deadline)) {
+        result.m_out += "\n" + waitedFor(argv[0] + " to end");
+    } else if (WIFEXITED(status)) {
         result.m_status = WEXITSTATUS(status);
     }
     return result;

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/testsupport/WaitLimit.h"
 #include "common/osilib/OSInfoC.h"
 #include "common/testsupport/StringText.h"
 #include "envlib/env_EnvDefaultBuilderC.h"
@@ -38,9 +40,45 @@ struct RunT {
     }
 };
 
+// The driver and the runtime library it links, copied into a folder of the
+// test's own that every user can reach, for runs as another user: the build
+// tree may lie below a folder that only its owner can enter.
+class SharedDriverT {
+  public:
+    SharedDriverT() {
+        chmod(m_dir.path().c_str(), 0755);
+        std::error_code ec;
+        for (const char* file : {ENV_START_DRIVER, ENV_START_DRIVER_LIBRARY}) {
+            const std::string copy = m_dir.file(std::filesystem::path(file).filename());
+            std::filesystem::copy_file(file, copy, ec);
+            if (ec || chmod(copy.c_str(), 0755) != 0) {
+                m_problem = "no copy of " + std::string(file) + " for other users in " + m_dir.path();
+                return;
+            }
+        }
+        // Every folder above the copy must let others pass.
+        for (std::filesystem::path p = m_dir.path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+            struct stat st;
+            if (stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+                m_problem = "other users cannot reach " + p.string() + ", where the driver was copied";
+                return;
+            }
+        }
+    }
+    std::string program() const { return m_dir.file(std::filesystem::path(ENV_START_DRIVER).filename()); }
+    const std::string& folder() const { return m_dir.path(); }
+    // Why other users cannot run the copy; empty when they can.
+    const std::string& problem() const { return m_problem; }
+
+  private:
+    cmntest::TempDirT m_dir;
+    std::string m_problem;
+};
+
 struct ChildT {
     std::vector<std::pair<std::string, std::string>> m_env;
     uid_t m_uid = static_cast<uid_t>(-1);
+    const SharedDriverT* m_shared = nullptr;  // the copy to run, for another user
 };
 
 // Runs the driver with the CORVANE* variables of p_Child only.
@@ -63,7 +101,9 @@ RunT runDriver(const ChildT& p_Child, const std::vector<std::string>& p_Args) {
         if (dup2(out[1], 1) < 0) _exit(97);
         close(out[0]);
         std::vector<std::string> args = p_Args;
-        args.insert(args.begin(), ENV_START_DRIVER);
+        args.insert(args.begin(), p_Child.m_shared != nullptr ? p_Child.m_shared->program() : ENV_START_DRIVER);
+        // Found before the build tree's library, which the user may not reach.
+        if (p_Child.m_shared != nullptr) setenv("LD_LIBRARY_PATH", p_Child.m_shared->folder().c_str(), 1);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
@@ -72,12 +112,14 @@ RunT runDriver(const ChildT& p_Child, const std::vector<std::string>& p_Args) {
     }
     close(out[1]);
     std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    const testsupport::DeadlineC deadline;
+    testsupport::readAllUntil(out[0], text, deadline);
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!testsupport::waitChildUntil(pid, status, deadline)) {
+        ADD_FAILURE() << testsupport::waitedFor("the start-up driver to end");
+        status = -1;
+    }
     run.m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::istringstream lines(text);
     std::string line;
@@ -179,6 +221,9 @@ TEST_F(StartupTest, SingleFileMode) {
     // A file the process cannot write still gives 0 (and the values hold in
     // memory).
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run the driver as nobody";
+    const SharedDriverT shared;
+    if (!shared.problem().empty()) GTEST_SKIP() << shared.problem();
+    child.m_shared = &shared;
     chmod(m_dir.path().c_str(), 0755);
     chmod(path("one.ini").c_str(), 0444);
     child.m_env[1].second = "/srv/y-data";
@@ -270,8 +315,11 @@ TEST_F(StartupTest, ABuilderWithItsOwnListSetsOnlyThatList) {
 
 TEST_F(StartupTest, UserFacts) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run the driver as other users";
+    const SharedDriverT shared;
+    if (!shared.problem().empty()) GTEST_SKIP() << shared.problem();
     chmod(m_dir.path().c_str(), 0755);
-    const ChildT base = single("[Corvane]\n");
+    ChildT base = single("[Corvane]\n");
+    base.m_shared = &shared;
     chmod(path("one.ini").c_str(), 0644);
     const struct {
         uid_t m_uid;

@@ -21,6 +21,7 @@
 #include "lodlib/tests/LodTestSupport.h"
 #include "osdlib/osd_DocumentFactoryC.h"
 #include "osdlib/osd_DocumentI.h"
+#include "common/testsupport/WaitLimit.h"
 
 using lodtest::u8;
 using lodtest::writeFile;
@@ -41,7 +42,7 @@ void stopHere(const char* point) {
 bool readByte(int fd) {
     struct pollfd p = {fd, POLLIN, 0};
     char byte;
-    return poll(&p, 1, 60000) == 1 && read(fd, &byte, 1) == 1;
+    return poll(&p, 1, testsupport::c_WaitSeconds * 1000) == 1 && read(fd, &byte, 1) == 1;
 }
 
 enum OpE { ADD, FINALIZE, REMOVE, UPDATE };

@@ -22,6 +22,7 @@
 #include "common/semlib/UNIXSimpleSemaphoreC.h"
 #include "lodlib/lod_PkgCacheC.h"
 #include "lodlib/tests/LodTestSupport.h"
+#include "common/testsupport/WaitLimit.h"
 
 using lodtest::readFile;
 using lodtest::u8;
@@ -32,7 +33,7 @@ namespace {
 // Reads one byte from fd, waiting at most a generous bound; false at the end.
 bool readByte(int fd, char* byte) {
     struct pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, 60000) != 1) return false;
+    if (poll(&p, 1, testsupport::c_WaitSeconds * 1000) != 1) return false;
     return read(fd, byte, 1) == 1;
 }
 
@@ -66,7 +67,9 @@ public:
     }
     int status(pid_t pid) {
         int st = -1;
-        waitpid(pid, &st, 0);
+        if (!testsupport::waitChildUntil(pid, st, testsupport::DeadlineC())) {
+            ADD_FAILURE() << testsupport::waitedFor("the locking child to end");
+        }
         return st;
     }
     std::string m_Store;

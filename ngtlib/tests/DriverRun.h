@@ -17,11 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/WaitLimit.h"
+
 extern char** environ;
 
 namespace ngttest {
 
-const int c_nBoundSeconds = 60;
+const int c_nBoundSeconds = testsupport::c_WaitSeconds;
 
 inline std::string driverLog(const std::string& p_sName) {
     return std::string(LOG_TEST_ROOT) + "/ngt_driver_" + p_sName + ".log";
@@ -51,12 +53,10 @@ inline bool readSome(int p_nFd, std::string& p_sOut, std::chrono::steady_clock::
 // so by the deadline is killed first. Its exit status, or -1 when killed.
 inline int reap(pid_t p_nPid, std::chrono::steady_clock::time_point p_oDeadline) {
     int status = 0;
-    if (std::chrono::steady_clock::now() >= p_oDeadline) {
-        kill(p_nPid, SIGKILL);
-        waitpid(p_nPid, &status, 0);
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(p_oDeadline - std::chrono::steady_clock::now());
+    if (!testsupport::waitChildUntil(p_nPid, status, testsupport::DeadlineC(static_cast<int>(std::max<long long>(0, left.count()))))) {
         return -1;
     }
-    waitpid(p_nPid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "osdlib/tests/OsdTestSupport.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ TEST(Save, AnUnwritableTargetKeepsTheOldFile) {
         _exit(static_cast<int>(read.get()->SaveToFile(target.c_str())));
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(testsupport::waitChildUntil(child, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), OSD_DOC_PERSIST_NO_PERMISSION);
     EXPECT_EQ(readFile(target), "old contents");

@@ -26,6 +26,7 @@
 #include "Packaging/pkglib/tests/RPMTestDatabase.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/WaitLimit.h"
 
 using namespace pkgtest;
 
@@ -252,7 +253,8 @@ TEST_F(PackageDbTest, ASecondBuilderWaitsAndReadsTheFirstOnesFile) {
     PackageDbC db(s(m_Path));
     EXPECT_EQ(c_errPkgDbBusy, db.buildDatabase(s("DPKG")));
     int status = -1;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(std::vector<std::string>{"E1AA0132"}, errors());
     EXPECT_EQ("RPM:tinya 4:1.2-3", owner(db, "/opt/tinya/file.txt"));

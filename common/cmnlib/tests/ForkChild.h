@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/testsupport/WaitLimit.h"
+
 namespace cmntest {
 
 // A fresh directory under /tmp, removed with its contents.
@@ -81,7 +83,11 @@ ChildResultT runChild(const std::string& dir, const std::string& env, BodyT body
     _exit(body());
   }
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return {false, -1};
+  if (pid < 0) return {false, -1};
+  if (!testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) {
+    std::ofstream(dir + "/stderr", std::ios::app) << "\n" << testsupport::waitedFor("the forked child") << "\n";
+    return {false, SIGKILL};
+  }
   if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
   return {false, WIFSIGNALED(status) ? WTERMSIG(status) : -1};
 }

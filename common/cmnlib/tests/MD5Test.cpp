@@ -12,6 +12,7 @@
 #include "common/cmnlib/MD5.h"
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/cmnlib/tests/Md5Reference.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace {
 
@@ -186,7 +187,8 @@ TEST(MD5Test, ExclusivelyLockedFileCannotBeOpened) {
     EXPECT_EQ(MD5_COULD_NOT_OPEN_FILE, MD5::HexMD5(path.c_str(), hex));
     close(done[1]);
     int exitStatus = 0;
-    ASSERT_EQ(pid, waitpid(pid, &exitStatus, 0));
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, exitStatus, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     close(ready[0]);
     EXPECT_EQ(MD5_SUCCESS, MD5::HexMD5(path.c_str(), hex));
     EXPECT_STREQ("900150983cd24fb0d6963f7d28e17f72", hex);

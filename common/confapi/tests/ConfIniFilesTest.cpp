@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/confapi/tests/ConfTestUtil.h"
+#include "common/testsupport/WaitLimit.h"
 
 using conftest::s;
 
@@ -55,13 +56,7 @@ pid_t startChild(BodyT body) {
     return pid;
 }
 
-int waitChild(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
+int waitChild(pid_t pid) { return testsupport::childExitStatus(pid); }
 
 TEST_F(ConfIniFilesTest, MissingFileIsCreatedWithItsDirectoryOnFirstWrite) {
     const std::string file = path("etc/deep/config.ini");

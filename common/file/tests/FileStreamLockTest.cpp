@@ -17,6 +17,7 @@
 #include "common/file/FileErrors.h"
 #include "common/file/FileStreamC.h"
 #include "common/file/tests/FileTestUtil.h"
+#include "common/testsupport/WaitLimit.h"
 
 using filetest::recordedCodes;
 using filetest::s;
@@ -28,10 +29,13 @@ IOStreamC* openPath(const std::string& path, FileOpenModeT mode, FileAccessT acc
     return FileStreamC::openFile(FileNameC(s(path)), mode, access, sharing, wait);
 }
 
+// One byte from fd, waiting at most 30 seconds; '\0' at the end or the limit.
 char readByte(int fd) {
     char c = 0;
-    ssize_t n;
+    ssize_t n = -1;
+    const testsupport::DeadlineC deadline;
     do {
+        if (!testsupport::pollUntil(fd, POLLIN, deadline)) return '\0';
         n = read(fd, &c, 1);
     } while (n < 0 && errno == EINTR);
     return n == 1 ? c : '\0';
@@ -57,7 +61,7 @@ public:
             for (int fd = 3; fd < 1024; ++fd) {
                 if (fd != report[1] && fd != release[0]) close(fd);
             }
-            alarm(60);  // never outlives a broken test
+            alarm(testsupport::c_WaitSeconds);  // never outlives a broken test
             IOStreamC* stream = openPath(path, mode, access, sharing, false);
             char answer = stream != nullptr ? 'y' : 'n';
             if (write(report[1], &answer, 1) != 1) _exit(3);
@@ -80,7 +84,9 @@ public:
         }
         if (m_pid > 0) {
             int status = 0;
-            waitpid(m_pid, &status, 0);
+            if (!testsupport::waitChildUntil(m_pid, status, testsupport::DeadlineC())) {
+                ADD_FAILURE() << testsupport::waitedFor("the lock holder to end");
+            }
             m_pid = -1;
         }
     }
@@ -189,7 +195,7 @@ public:
         if (m_pid == 0) {
             close(m_report[0]);
             dropInherited(held);
-            alarm(60);
+            alarm(testsupport::c_WaitSeconds);
             getErrBuf(2)->reset();
             IOStreamC* stream = openPath(path, FMODE_CREATE, FACCESS_WRITE, SHARE_NONE, true);
             char answer = body(stream) ? 'y' : 'n';
@@ -204,7 +210,10 @@ public:
     }
     ~WaiterT() {
         close(m_report[0]);
-        if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+        int status = 0;
+        if (m_pid > 0 && !testsupport::waitChildUntil(m_pid, status, testsupport::DeadlineC())) {
+            ADD_FAILURE() << testsupport::waitedFor("the waiting child to end");
+        }
     }
     // Whether the child is seen waiting for the lock.
     bool waiting() const { return m_waiting; }
@@ -311,9 +320,7 @@ int finishPython(PythonT& py) {
     while (readByte(py.m_out) != '\0') {
     }
     close(py.m_out);
-    int status = 0;
-    waitpid(py.m_pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testsupport::childExitStatus(py.m_pid);
 }
 
 // Classic fcntl locks of another program (lockf) and the stream's locks

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/file/FileStreamC.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace {
 
@@ -55,13 +56,17 @@ void interruptBlocked(pid_t pid, long nr, int notify) {
     ASSERT_TRUE(waitUntilBlocked(pid, nr));
     kill(pid, SIGUSR1);
     char c = 0;
+    ASSERT_TRUE(testsupport::pollUntil(notify, POLLIN, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the child's signal handler");
     ASSERT_EQ(read(notify, &c, 1), 1);
     EXPECT_TRUE(waitUntilBlocked(pid, nr));
 }
 
 int exitCode(pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) {
+        ADD_FAILURE() << testsupport::waitedFor("the child to end");
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
@@ -91,7 +96,7 @@ protected:
         fflush(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
-            alarm(60);
+            alarm(testsupport::c_WaitSeconds);
             interruptingHandler(m_notify[1]);
             close(m_data[1 - keep]);
             _exit(body(m_data[keep]));

@@ -70,11 +70,7 @@ int runUnprivileged(const std::string& dir, BodyT body) {
         }
         _exit(body());
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return pid < 0 ? -1 : testsupport::childExitStatus(pid);
 }
 
 // Runs body() in a child whose broken preconditions are logged to

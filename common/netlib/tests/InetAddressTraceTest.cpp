@@ -13,6 +13,7 @@
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/tracing/api/TracerI.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ TEST(InetAddressTraceTest, LookupsAndCacheAreTraced) {
     ASSERT_GE(pid, 0);
     if (pid == 0) _exit(traceChild(dir));
     int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     const std::string text = cmntest::readFile(tmp.file("inet.trc"));
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(0, WEXITSTATUS(status));

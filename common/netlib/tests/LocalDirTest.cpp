@@ -31,6 +31,7 @@
 #include "common/netlib/LocalDirC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/testsupport/ErrorRecords.h"
+#include "common/testsupport/WaitLimit.h"
 
 using nettest::RecordingWatcher;
 
@@ -225,7 +226,8 @@ TEST_F(LocalDirTest, AFullDiskFailsTheCopyAndKeepsTheOldFile) {
         _exit(ok ? 0 : 1);
     }
     int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
     EXPECT_EQ("precious", readFile(path("keep")));
@@ -395,7 +397,9 @@ int runDriver(const std::vector<std::string>& args, std::string* err, const std:
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) {
+        ADD_FAILURE() << testsupport::waitedFor("the transfer driver to end", {errFile});
+    }
     *err = readFile(errFile);
     unlink(errFile.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

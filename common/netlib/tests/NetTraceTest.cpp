@@ -13,6 +13,7 @@
 #include "common/netlib/InetSocketC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/tracing/api/TracerI.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ TEST(NetTraceTest, LinesAreFormattedAndPayloadsMasked) {
     ASSERT_GE(pid, 0);
     if (pid == 0) _exit(traceChild(dir.path()));
     int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(0, WEXITSTATUS(status));
 

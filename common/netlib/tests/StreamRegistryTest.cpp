@@ -18,6 +18,7 @@
 #include "common/netlib/URLC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLProxyC.h"
+#include "common/testsupport/WaitLimit.h"
 
 using nettest::RecordingWatcher;
 using nettest::ScriptedStream;
@@ -270,7 +271,8 @@ TEST_F(StreamRegistryTest, FailedWaitIsReportedOnTheFirstStream) {
         _exit(0);
     }
     int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
 }

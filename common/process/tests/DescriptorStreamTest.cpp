@@ -12,6 +12,7 @@
 #include "common/process/CommPipeC.h"
 #include "common/process/FDInputStreamC.h"
 #include "common/process/FDOutputStreamC.h"
+#include "common/testsupport/WaitLimit.h"
 
 using filetest::recordedCodes;
 
@@ -162,7 +163,8 @@ TEST_F(DescriptorStreamTest, ChildInheritsOnlyTheEndAskedFor) {
     ASSERT_GT(pid, 0);
     EXPECT_EQ(pipe.writeEnd().close(), 0);
     int status = -1;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::string got;
     char chunk[64];

@@ -20,6 +20,7 @@
 #include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/SlotIndex.h"
 #include "common/testsupport/StringText.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace {
 
@@ -90,8 +91,10 @@ ChildT startChild(BodyT body) {
     return {pid, up[0], down[1]};
 }
 
+// One byte from fd, waiting at most 30 seconds; 0 at the end or the limit.
 char readByte(int fd) {
     char c = 0;
+    if (!testsupport::pollUntil(fd, POLLIN, testsupport::DeadlineC())) return 0;
     return read(fd, &c, 1) == 1 ? c : 0;
 }
 
@@ -102,7 +105,10 @@ int finish(ChildT& child) {
     close(child.m_toChild);
     close(child.m_fromChild);
     int status = 0;
-    if (waitpid(child.m_pid, &status, 0) != child.m_pid) return -1;
+    if (!testsupport::waitChildUntil(child.m_pid, status, testsupport::DeadlineC())) {
+        ADD_FAILURE() << testsupport::waitedFor("the child to end");
+        return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 

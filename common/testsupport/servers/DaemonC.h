@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace testsupport {
 
@@ -83,8 +84,7 @@ inline bool daemonInstalled(const std::string& name) {
             execl(py.c_str(), py.c_str(), "-c", "import pyftpdlib", static_cast<char*>(nullptr));
             _exit(127);
         }
-        int status = 0;
-        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return pid > 0 && childExitStatus(pid) == 0;
     }
     return !findProgram(name).empty();
 }

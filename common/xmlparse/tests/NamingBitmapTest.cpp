@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/xmlparse/NamingBitmap.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST(NamingBitmap, GeneratedFileIsCurrent) {
         _exit(127);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::string generated = readFile(tmpl);
     unlink(tmpl);

@@ -16,6 +16,7 @@
 
 #include "common/testsupport/RunTool.h"
 #include "tracker/trklib/tests/SoftwareScanSupport.h"
+#include "common/testsupport/WaitLimit.h"
 
 using trktest::ContentT;
 using trktest::bytes;
@@ -181,7 +182,8 @@ TEST_F(SoftwareScanTest, UnreadableFilesAsAnotherUser) {
         _exit(out ? 0 : 3);
     }
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(testsupport::waitChildUntil(child, status, testsupport::DeadlineC()))
+        << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // The unreadable file is reported with an empty digest and its real
     // size and time; the closed folder's files are not reached.

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/testsupport/WaitLimit.h"
 
 namespace usertest {
 
@@ -91,9 +92,8 @@ public:
         }
         close(ready[1]);
         // The write end closes at the exec: the process then bears its name.
-        char c;
-        while (m_pid > 0 && read(ready[0], &c, 1) > 0) {
-        }
+        std::string ignored;
+        if (m_pid > 0) testsupport::readAllUntil(ready[0], ignored, testsupport::DeadlineC());
         close(ready[0]);
     }
     ~NamedProcessT() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/WaitLimit.h"
+
 extern char** environ;
 
 namespace ssltest {
@@ -62,12 +64,13 @@ inline ProbeResultT runProbe(const std::vector<std::string>& args, const std::st
     }
     close(fds[1]);
     std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    const testsupport::DeadlineC deadline;
+    testsupport::readAllUntil(fds[0], out, deadline);
     close(fds[0]);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    if (pid > 0 && !testsupport::waitChildUntil(pid, status, deadline)) {
+        out += testsupport::waitedFor("the probe to end") + "\n";
+    } else if (pid > 0 && WIFEXITED(status)) {
         result.m_status = WEXITSTATUS(status);
     }
     size_t start = 0;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
@@ -17,12 +18,16 @@
 #include <filesystem>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/WaitLimit.h"
 #include "tracker/trklib/tests/TrkTextOrder.h"
 
 namespace sxttest {
@@ -39,16 +44,41 @@ inline std::string baseIni(const std::string& p_Extra = "", const std::string& p
            p_Tracker;
 }
 
+// The single-instance lock of sxtrack is a System V semaphore with one key
+// for the whole machine. Before its first child the test process moves into
+// an IPC namespace of its own, so its children share a lock that nobody else
+// on the machine holds (a user's cron run, another clone's tests). Only root
+// may make one: a plain user would need a user namespace, where root's
+// folders show as another user's and sxtrack rightly refuses its log folder.
+// Empty when the namespace is made, else why not.
+inline const std::string& ownLockProblem() {
+    static const std::string s_problem = [] {
+        if (unshare(CLONE_NEWIPC) == 0) return std::string();
+        return "sxtrack's lock is the machine's: no IPC namespace for the test (" + std::string(std::strerror(errno)) +
+               "; a plain user's namespace would show root's folders as another user's, which sxtrack refuses)";
+    }();
+    return s_problem;
+}
+
+// Skips a test whose children contend for the lock when their lock is the
+// machine's, which any other sxtrack running there may hold.
+#define SXTRACK_OWN_LOCK_REQUIRED()                                                          \
+    do {                                                                                     \
+        if (!::sxttest::ownLockProblem().empty()) GTEST_SKIP() << ::sxttest::ownLockProblem(); \
+    } while (0)
+
 class SxtrackT {
   public:
     explicit SxtrackT(const std::string& p_Ini = baseIni()) {
+        (void)ownLockProblem();
         cmntest::writeFile(ini(), p_Ini);
         m_env = {{"CORVANECONFIGINI", ini()}, {"CORVANEDATADIR", m_dir.file("data")}};
     }
     ~SxtrackT() {
         if (m_pid > 0) {
+            int status = 0;
             kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
+            testsupport::waitChildUntil(m_pid, status, testsupport::DeadlineC());
         }
         if (m_master >= 0) close(m_master);
     }
@@ -62,9 +92,15 @@ class SxtrackT {
     std::string calls() const { return cmntest::readFile(m_dir.file("calls")); }
     std::string trace() const { return cmntest::readFile(m_dir.file("out.trc")); }
 
-    // The test plug-in binds "Tracker" as p_Bind says (see the plug-in).
+    // The test plug-in binds "Tracker" as p_Bind says (see the plug-in). It
+    // loads from a copy in the test folder, whose folders pass the loader's
+    // checks wherever the build tree lies.
     void usePlugin(const std::string& p_Bind) {
-        m_args.push_back("-oPluginDirectory=" + std::string(SXTRACK_TEST_PLUGIN_DIR));
+        const std::string plugins = m_dir.file("plugins");
+        std::error_code ec;
+        std::filesystem::create_directories(plugins, ec);
+        std::filesystem::copy(SXTRACK_TEST_PLUGIN_DIR, plugins, std::filesystem::copy_options::recursive, ec);
+        m_args.push_back("-oPluginDirectory=" + plugins);
         m_env.push_back({"TRKTEST_BIND", p_Bind});
         m_env.push_back({"TRKTEST_CALLS", m_dir.file("calls")});
     }
@@ -84,18 +120,26 @@ class SxtrackT {
         set("TRKTEST_READY", m_dir.file("ready"));
         set("TRKTEST_GO", m_dir.file("go"));
     }
-    // Blocks until the tracker said it is ready; true when it did.
-    bool waitReady() const {
-        const int in = open(m_dir.file("ready").c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) return false;
-        char buf[16];
-        const bool got = read(in, buf, sizeof buf) > 0;
-        close(in);
-        return got;
+    // Waits until the tracker said it is ready, for at most 30 seconds.
+    ::testing::AssertionResult waitReady() const {
+        if (testsupport::awaitFifoWriter(m_dir.file("ready"), testsupport::DeadlineC())) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << waited("the test tracker's ready signal");
     }
+    // Lets the waiting tracker go on (it waits for at most 30 seconds).
     void letGo() const {
-        const int out = open(m_dir.file("go").c_str(), O_WRONLY | O_CLOEXEC);
-        if (out >= 0) close(out);
+        const int out = testsupport::openFifoWriter(m_dir.file("go"), testsupport::DeadlineC());
+        if (out >= 0) {
+            close(out);
+        } else {
+            ADD_FAILURE() << waited("the test tracker to wait for its go signal");
+        }
+    }
+    // "waited 30 s for WHAT" with the ends of the program's output and log.
+    std::string waited(const std::string& p_What) const {
+        return testsupport::waitedFor(p_What + " (sxtrack, pid " + std::to_string(m_pid) + ")",
+                                      {m_dir.file("out.txt"), logPath()});
     }
 
     // Starts the program in the test folder, standard input from /dev/null
@@ -131,12 +175,18 @@ class SxtrackT {
         execv(argv[0], argv.data());
         _exit(98);
     }
-    // The exit status; -1 when it did not exit normally.
+    // The exit status; -1 when it did not exit normally. A program that has
+    // not ended after 30 seconds is killed and fails the test.
     int wait() {
         int status = 0;
         const pid_t pid = m_pid;
+        if (pid <= 0) return -1;
+        if (!testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) {
+            ADD_FAILURE() << waited("the end");
+            m_pid = -1;
+            return -1;
+        }
         m_pid = -1;
-        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     int run() {
@@ -149,9 +199,14 @@ class SxtrackT {
         wait();
     }
 
-    // Terminal output until p_Text shows (true), for at most 60 seconds.
-    bool readUntil(const std::string& p_Text) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Terminal output until p_Text shows, for at most 30 seconds.
+    ::testing::AssertionResult readUntil(const std::string& p_Text) {
+        if (readTerminalUntil(p_Text)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << waited("\"" + p_Text + "\" on its terminal") << "\n--- its terminal:\n" << m_screen;
+    }
+    bool readTerminalUntil(const std::string& p_Text) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::c_WaitSeconds);
         while (m_screen.find(p_Text) == std::string::npos) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
@@ -166,12 +221,14 @@ class SxtrackT {
         return true;
     }
     void type(const std::string& p_Keys) const { (void)!write(m_master, p_Keys.data(), p_Keys.size()); }
-    // Keeps reading the terminal until the program closes it.
+    // Keeps reading the terminal until the program closes it (for at most
+    // 30 seconds).
     void drain() {
         char buf[4096];
+        const testsupport::DeadlineC deadline;
         for (;;) {
             pollfd p = {m_master, POLLIN, 0};
-            if (poll(&p, 1, 60000) <= 0) return;
+            if (poll(&p, 1, deadline.msLeft()) <= 0) return;
             const ssize_t n = read(m_master, buf, sizeof buf);
             if (n <= 0) return;
             m_screen.append(buf, static_cast<size_t>(n));
@@ -201,12 +258,13 @@ class SxtrackT {
 };
 
 // Waits until the file holds p_Text, watching its folder (which must exist)
-// with inotify, for at most 60 seconds; true when it does.
-inline bool waitForText(const std::string& p_Path, const std::string& p_Text) {
+// with inotify, for at most 30 seconds; true when it does, else a failure
+// that shows the end of the file.
+inline ::testing::AssertionResult waitForText(const std::string& p_Path, const std::string& p_Text) {
     const int watch = inotify_init1(IN_CLOEXEC);
     const std::string dir = p_Path.substr(0, p_Path.rfind('/'));
     inotify_add_watch(watch, dir.c_str(), IN_MODIFY | IN_CREATE | IN_CLOSE_WRITE);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(testsupport::c_WaitSeconds);
     bool found = false;
     while (!(found = cmntest::readFile(p_Path).find(p_Text) != std::string::npos)) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -218,7 +276,8 @@ inline bool waitForText(const std::string& p_Path, const std::string& p_Text) {
         (void)!read(watch, buf, sizeof buf);
     }
     close(watch);
-    return found;
+    if (found) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << testsupport::waitedFor("\"" + p_Text + "\" in " + p_Path, {p_Path});
 }
 
 // Returns once the wall clock's second has changed (at most a second).

@@ -21,8 +21,7 @@ TEST(SxtrackProcess, RejectedOptionEndsTheStartUp) {
     EXPECT_EQ(9, run.run());
     const std::string log = run.log();
     EXPECT_TRUE(inOrder(log, {"ERROR: '-x' is not a valid command-line option", c_Stars,
-                              "Program arguments are '" SXTRACK_PROGRAM
-                              " -oPluginDirectory=" SXTRACK_TEST_PLUGIN_DIR " -x'",
+                              "Program arguments are '" SXTRACK_PROGRAM " " + run.m_args[0] + " -x'",
                               // The error window shows what the buffer holds.
                               "'-x' is not a valid command-line option.",
                               "Obtaining semaphore lock (to ensure only one instance is running)...",
@@ -105,6 +104,7 @@ TEST(SxtrackProcess, SecretsStayOutOfLogAndTrace) {
 }
 
 TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
+    SXTRACK_OWN_LOCK_REQUIRED();
     SxtrackT first;
     first.usePlugin("test");
     first.handshake();
@@ -132,6 +132,7 @@ TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
 }
 
 TEST(SxtrackProcess, KilledHolderFreesTheLock) {
+    SXTRACK_OWN_LOCK_REQUIRED();
     SxtrackT first;
     first.usePlugin("test");
     first.handshake();

@@ -29,7 +29,7 @@ TEST(SxtrackTerminal, StartQuestionAnswered) {
         SxtrackT run;
         run.arg("-oUserInteractionLevel=full");
         run.start(true);
-        ASSERT_TRUE(run.readUntil("[C]ancel")) << run.screen();
+        ASSERT_TRUE(run.readUntil("[C]ancel"));
         EXPECT_NE(std::string::npos, run.screen().find("Do you wish to continue?")) << run.screen();
         run.type(row.m_keys);
         run.drain();
@@ -56,11 +56,11 @@ TEST(SxtrackTerminal, InterruptCancelsTheRun) {
     run.usePlugin("wrap");
     run.handshake();
     run.start(true);
-    ASSERT_TRUE(run.readUntil("[C]ancel")) << run.screen();
+    ASSERT_TRUE(run.readUntil("[C]ancel"));
     run.type("O\r");
     // The terminal is read on while the run goes on, so it never blocks.
     std::thread reader([&run] { run.drain(); });
-    const bool ready = run.waitReady();
+    const ::testing::AssertionResult ready = run.waitReady();
     if (ready) kill(run.pid(), SIGINT);
     run.letGo();
     const int status = run.wait();
