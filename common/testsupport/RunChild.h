@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/testsupport/RunTool.h"
 #include "common/testsupport/WaitLimit.h"
 
 namespace testsupport {
@@ -41,12 +42,12 @@ inline std::string runChild(const std::vector<std::string>& p_Argv,
     }
     close(out[1]);
     std::string text;
-    const DeadlineC deadline;
+    const DeadlineC deadline(c_RunSeconds);
     readAllUntil(out[0], text, deadline);
     close(out[0]);
     int status = 0;
     if (pid < 0) return "exit wait";
-    if (!waitChildUntil(pid, status, deadline)) return waitedFor(p_Argv[0] + " to end");
+    if (!waitChildUntil(pid, status, deadline)) return waitedFor(p_Argv[0] + " to end", {}, c_RunSeconds);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "exit " + std::to_string(status);
 }
 

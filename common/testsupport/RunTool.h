@@ -14,6 +14,10 @@
 
 namespace testsupport {
 
+// What a whole run of a program may take, longer than a handshake: a driver
+// or the program under test under a sanitizer on a busy machine.
+constexpr int c_RunSeconds = 120;
+
 struct ToolResultT {
     int m_status = -1;  // exit code; -1 when the program did not exit
     std::string m_out;
@@ -51,13 +55,13 @@ inline ToolResultT runTool(const std::vector<std::string>& argv, const std::stri
     }
     close(in);
     close(out[1]);
-    const DeadlineC deadline;
+    const DeadlineC deadline(c_RunSeconds);
     readAllUntil(out[0], result.m_out, deadline);
     close(out[0]);
     int status = 0;
     if (pid <= 0) return result;
     if (!waitChildUntil(pid, status, deadline)) {
-        result.m_out += "\n" + waitedFor(argv[0] + " to end");
+        result.m_out += "\n" + waitedFor(argv[0] + " to end", {}, c_RunSeconds);
     } else if (WIFEXITED(status)) {
         result.m_status = WEXITSTATUS(status);
     }

@@ -69,6 +69,7 @@ inline const std::string& ownLockProblem() {
 
 class SxtrackT {
   public:
+
     explicit SxtrackT(const std::string& p_Ini = baseIni()) {
         (void)ownLockProblem();
         cmntest::writeFile(ini(), p_Ini);
@@ -176,13 +177,14 @@ class SxtrackT {
         _exit(98);
     }
     // The exit status; -1 when it did not exit normally. A program that has
-    // not ended after 30 seconds is killed and fails the test.
+    // not ended after testsupport::c_RunSeconds is killed and fails the test.
     int wait() {
         int status = 0;
         const pid_t pid = m_pid;
         if (pid <= 0) return -1;
-        if (!testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) {
-            ADD_FAILURE() << waited("the end");
+        if (!testsupport::waitChildUntil(pid, status, testsupport::DeadlineC(testsupport::c_RunSeconds))) {
+            ADD_FAILURE() << testsupport::waitedFor("the end of sxtrack (pid " + std::to_string(pid) + ")",
+                                                    {m_dir.file("out.txt"), logPath()}, testsupport::c_RunSeconds);
             m_pid = -1;
             return -1;
         }
