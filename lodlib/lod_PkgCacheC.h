@@ -42,7 +42,7 @@ public:
 
     // The lock's time-out comes from PkgCacheLockTimeout (seconds) of the
     // current task environment; this when it is unset or not a number.
-    static const unsigned long c_nDefaultLockSeconds = 600;
+    static constexpr unsigned long c_nDefaultLockSeconds = 600;
 
     // p_sCacheDir must not be empty (a broken invariant). Touches no file.
     lod_PkgCacheC(StringC p_sCacheDir, ngi_InformInteractionI* p_poError,

@@ -12,8 +12,8 @@ public:
     // Results of the saved-credential list's operations.
     enum lsc_ResponseT { LSC_SUCCESS = 0, LSC_FAILED = 1, LSC_END_OF_LIST = 2 };
 
-    static const char c_cDelimiter = ';';
-    static const char c_cEscaper = '\\';
+    static constexpr char c_cDelimiter = ';';
+    static constexpr char c_cEscaper = '\\';
 
     lsc_PasswordC();
     lsc_PasswordC(const JexStringC& name, const JexStringC& password, const JexStringC& domain);

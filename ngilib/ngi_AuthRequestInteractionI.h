@@ -16,7 +16,7 @@ class ngi_StringManagerI;
 
 class ngi_AuthRequestInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 2;
+    static constexpr unsigned long m_nClassId = 2;
     static unsigned long ClassId() { return m_nClassId; }
 
     // None is owned; each may be null.

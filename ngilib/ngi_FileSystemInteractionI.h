@@ -11,7 +11,7 @@ class ngi_StringManagerI;
 
 class ngi_FileSystemInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 3;
+    static constexpr unsigned long m_nClassId = 3;
     static unsigned long ClassId() { return m_nClassId; }
 
     // Neither is owned; either may be null (no log lines then).

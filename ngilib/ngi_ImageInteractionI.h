@@ -10,7 +10,7 @@
 
 class ngi_ImageInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 6;
+    static constexpr unsigned long m_nClassId = 6;
     static unsigned long ClassId() { return m_nClassId; }
 
     ngi_ImageInteractionI();

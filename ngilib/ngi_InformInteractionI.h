@@ -12,7 +12,7 @@ class ngi_StringManagerI;
 
 class ngi_InformInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 0;
+    static constexpr unsigned long m_nClassId = 0;
     static unsigned long ClassId() { return m_nClassId; }
 
     // Neither is owned; either may be null (no log lines then).

@@ -8,7 +8,7 @@ class ngi_OutputStringC;
 
 class ngi_LogInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 4;
+    static constexpr unsigned long m_nClassId = 4;
     static unsigned long ClassId() { return m_nClassId; }
 
     ~ngi_LogInteractionI() override {}

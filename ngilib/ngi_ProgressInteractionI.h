@@ -20,7 +20,7 @@ typedef long long LongLongT;
 
 class ngi_ProgressInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 5;
+    static constexpr unsigned long m_nClassId = 5;
     static unsigned long ClassId() { return m_nClassId; }
 
     enum MeasurementT { MEASURING_UNSPECIFIED = 0, MEASURING_DOWNLOAD_IN_BYTES = 1 };

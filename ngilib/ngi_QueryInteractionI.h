@@ -16,7 +16,7 @@ class ngi_TableDataC;
 
 class ngi_QueryInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 1;
+    static constexpr unsigned long m_nClassId = 1;
     static unsigned long ClassId() { return m_nClassId; }
 
     // Neither is owned; either may be null (no log lines then).

@@ -5,7 +5,7 @@
 
 class ngi_StatusItemListC {
 public:
-    static const int c_nMaxItems = 10;
+    static constexpr int c_nMaxItems = 10;
 
     ngi_StatusItemListC();
     ngi_StatusItemListC(const ngi_StatusItemListC&) = delete;

@@ -10,7 +10,7 @@ class ngi_OutputStringC;
 
 class ngi_TrayIconInteractionI : public ngi_InteractionI {
 public:
-    static const unsigned long m_nClassId = 9;
+    static constexpr unsigned long m_nClassId = 9;
     static unsigned long ClassId() { return m_nClassId; }
 
     ~ngi_TrayIconInteractionI() override {}

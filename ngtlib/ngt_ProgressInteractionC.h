@@ -15,10 +15,10 @@ class ngt_InteractionManagerC;
 
 class ngt_ProgressInteractionC : public ngi_ProgressInteractionI {
 public:
-    static const unsigned long ProgressTextMask = 1;
-    static const unsigned long StatusTextMask = 2;
-    static const unsigned long HeadingTextMask = 4;
-    static const unsigned long SubHeadingTextMask = 8;
+    static constexpr unsigned long ProgressTextMask = 1;
+    static constexpr unsigned long StatusTextMask = 2;
+    static constexpr unsigned long HeadingTextMask = 4;
+    static constexpr unsigned long SubHeadingTextMask = 8;
 
     // Becomes the object interrupts cancel and installs the handler.
     explicit ngt_ProgressInteractionC(ngt_InteractionManagerC* p_poIntMgr);

@@ -14,9 +14,9 @@
 
 class sec_CredentialFileC {
 public:
-    static const size_t c_blockSize = 64;
-    static const size_t c_recordSize = 2 * c_blockSize;
-    static const size_t c_keySize = 32;
+    static constexpr size_t c_blockSize = 64;
+    static constexpr size_t c_recordSize = 2 * c_blockSize;
+    static constexpr size_t c_keySize = 32;
 
     // The text of one 64-byte block: the bytes before the first zero byte
     // (all 64 when there is none), NUL-terminated, in a new[] array owned by

@@ -11,5 +11,5 @@ public:
     // failures are reported).
     sec_KeyC* GetKey() override;
 
-    static const int c_keyLength = 24;
+    static constexpr int c_keyLength = 24;
 };

@@ -26,5 +26,5 @@ public:
     // nothing and records 0xE1B00004 naming "DES"; the result is then false.
     BooleanT DES(unsigned char* buffer, unsigned long length, short mode);
 
-    static const unsigned long KEYSIZE = 8;
+    static constexpr unsigned long KEYSIZE = 8;
 };

@@ -101,7 +101,7 @@ public:
 private:
     // Nesting of "!" and parentheses being parsed; deeper than this is
     // treated as malformed, so input cannot exhaust the stack.
-    static const int c_nMaxNesting = 200;
+    static constexpr int c_nMaxNesting = 200;
     int m_nNesting = 0;
 
     WebCondExprC* GetUnary();
@@ -113,9 +113,9 @@ private:
 // The stack of open sections; the base entry HASH_NULL is never popped.
 class WebCondStackC {
 public:
-    static const int c_nDepth = 32;
+    static constexpr int c_nDepth = 32;
     // The most entries in use: the base entry and 30 sections.
-    static const int c_nMaxUsed = 31;
+    static constexpr int c_nMaxUsed = 31;
 
     WebCondStackC() : index(0) {}
 

@@ -13,7 +13,7 @@
 // as it was.
 class JexStringC {
 public:
-    static const int npos = -1;
+    static constexpr int npos = -1;
 
     JexStringC();
     // The one-character string; a NUL c gives the empty string.

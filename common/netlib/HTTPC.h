@@ -36,9 +36,9 @@ enum HttpStateT {
 // SentEntity, ReadHeader; the stream operations override StreamC's.
 class HTTPC : public PersistC, public StreamWatcherC {
 public:
-    static const int c_numHeaders = 39;  // index 0, the 37 names, the end
-    static const int c_maxLine = 8192;   // a longer header line is refused
-    static const int c_maxHeaderLines = 100;
+    static constexpr int c_numHeaders = 39;  // index 0, the 37 names, the end
+    static constexpr int c_maxLine = 8192;   // a longer header line is refused
+    static constexpr int c_maxHeaderLines = 100;
 
     // stream (owned) is the connection; without one only a trace line is
     // written. The pool key's protocol becomes 80 unless it is 443.
@@ -54,7 +54,7 @@ public:
     // and up to c_maxDrain bytes of its body that have already arrived are
     // read and dropped, so that a short one leaves the connection idle.
     void DrainRefused();
-    static const sxoff_t c_maxDrain = 65536;
+    static constexpr sxoff_t c_maxDrain = 65536;
     void Start() override;
     sxoff_t read(char* buf, sxoff_t n) override;
     sxoff_t write(const char* buf, sxoff_t n) override;

@@ -85,7 +85,7 @@ public:
 
     // The resolver's answer grows up to this many bytes; a longer one is
     // parsed as far as it was read.
-    static const size_t c_maxAnswer = 4096;
+    static constexpr size_t c_maxAnswer = 4096;
 
     char* host_name = nullptr;  // the cache key
     AddrFamilyT family = 0;

@@ -30,7 +30,7 @@ enum AuthStateT { AuthUntried = 0, AuthReachedProxy = 1, AuthReachedServer = 2 }
 // Slot order of the own operations after the stream's: Open, CreateMethod.
 class URLProxyC : public StreamC, public StreamWatcherC {
 public:
-    static const int c_maxRedirects = 5;
+    static constexpr int c_maxRedirects = 5;
 
     URLProxyC(const URLC* url, StreamWatcherC* watcher, NetParamC* param, const char* referrer);
     ~URLProxyC() override;
@@ -111,8 +111,8 @@ private:
 // int-sized read(); the 64-bit read() is the base's, unlimited.
 class URLGetC : public URLProxyC {
 public:
-    static const int c_window = 20;  // seconds
-    static const int c_minRead = 100;
+    static constexpr int c_window = 20;  // seconds
+    static constexpr int c_minRead = 100;
 
     // Opens at once; the caller tests ErrorCode().
     URLGetC(const URLC* url, StreamWatcherC* watcher, NetParamC* param, const char* referrer);

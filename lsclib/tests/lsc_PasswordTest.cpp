@@ -1,6 +1,7 @@
 // Saved credentials and their combined text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "lsclib/lsc_PasswordC.h"
@@ -111,4 +112,7 @@ TEST(lsc_Parser, FieldsAndOtherCharacters) {
     const lsc_ParserC standard;
     EXPECT_EQ(standard.c_cDelimiter, ';');
     EXPECT_EQ(standard.c_cEscaper, '\\');
+    // The class constants bind to references like any other object.
+    EXPECT_EQ(lsc_PasswordC::c_cDelimiter, standard.c_cDelimiter);
+    EXPECT_EQ(std::max(lsc_PasswordC::c_cEscaper, lsc_PasswordC::c_cDelimiter), '\\');
 }

@@ -7,7 +7,7 @@
 
 struct TrkCurlCommandT {
     // The most of curl's output kept for the log.
-    static const size_t c_maxOutput = 64 * 1024;
+    static constexpr size_t c_maxOutput = 64 * 1024;
 
     std::string m_Program;   // UseCurlCommand: the program and its own options
     std::string m_Location;  // UploadLocation

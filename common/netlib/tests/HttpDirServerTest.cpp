@@ -35,7 +35,7 @@ using testsupport::DaemonC;
 struct NginxServer {
     // dav-ext lists PROPFIND in Allow for any path, even a missing one;
     // Apache only for resources that exist.
-    static const bool c_allowTellsCollections = false;
+    static constexpr bool c_allowTellsCollections = false;
     static void Require(bool* skip) { *skip = !testsupport::daemonInstalled("nginx") ||
                                               !testsupport::daemonInstalled("nginx-dav-ext"); }
     bool Start(const std::string& user, const std::string& password) {
@@ -48,7 +48,7 @@ struct NginxServer {
 };
 
 struct ApacheServer {
-    static const bool c_allowTellsCollections = true;
+    static constexpr bool c_allowTellsCollections = true;
     static void Require(bool* skip) { *skip = !testsupport::daemonInstalled("apache2"); }
     bool Start(const std::string& user, const std::string& password) { return d.Start(user, password); }
     testsupport::ApacheC d;

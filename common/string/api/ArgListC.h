@@ -208,9 +208,9 @@ public:
         ssize_t used;
         const ArgC** args;
 
-        static const ssize_t c_firstArgs = 16;
-        static const size_t c_roomBytes = 256;
-        static const size_t c_roomAlign = 8;
+        static constexpr ssize_t c_firstArgs = 16;
+        static constexpr size_t c_roomBytes = 256;
+        static constexpr size_t c_roomAlign = 8;
 
     private:
         bool inRoom(const ArgC* a) const;

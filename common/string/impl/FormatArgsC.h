@@ -29,7 +29,7 @@ public:
         FmtArgPointer = 'p'
     };
 
-    static const int c_maxPositions = 128;
+    static constexpr int c_maxPositions = 128;
 
     // Reads the UTF-8 bytes of fmt (NUL-terminated) and then the arguments
     // from ap (which the caller keeps and ends).

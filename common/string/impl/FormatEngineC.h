@@ -25,7 +25,7 @@ public:
 
     // Bounds of a conversion: larger widths and text precisions are cut to
     // c_maxField, so no text can ask for more output than that per conversion.
-    static const int c_maxField = 4096;
-    static const int c_maxDigits = 64;
-    static const int c_maxTimePrecision = 271;
+    static constexpr int c_maxField = 4096;
+    static constexpr int c_maxDigits = 64;
+    static constexpr int c_maxTimePrecision = 271;
 };

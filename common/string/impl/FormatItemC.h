@@ -38,7 +38,7 @@ public:
     static timeval now();
 
     // strftime output plus the terminator.
-    static const size_t c_bufSize = 272;
+    static constexpr size_t c_bufSize = 272;
 
 private:
     void release();
