@@ -1,8 +1,9 @@
 // The class-name space through the registry's name interface.
+#include <time.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -125,11 +126,20 @@ std::string deepName(int levels) {
     return deep + "z:Leaf";
 }
 
-// Seconds to bind, find and release a name levels deep in a registry of its own.
+// The thread's CPU time in seconds: unlike the wall clock, it does not count
+// the time the thread waits for a core on a loaded machine, which falls on a
+// long run and seldom on a short one.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// CPU seconds to bind, find and release a name levels deep in a registry of its own.
 double deepNameSeconds(int levels) {
     const std::string deep = deepName(levels);
     std::string text = deep;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     UnixComRegistryC* registry = new UnixComRegistryC();
     registry->AddRef();
     ComNameRegistryI* names = registry;
@@ -139,7 +149,7 @@ double deepNameSeconds(int levels) {
     EXPECT_EQ(names->FindCLSID(&text[0], &clsid), 0);
     EXPECT_EQ(clsid.Data1, 7u);
     registry->Release();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return threadSeconds() - start;
 }
 
 TEST_F(ComNameSpaceTest, DeepNamesCostLinearTime) {
