@@ -3,6 +3,8 @@
 // embedded.
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/file/FileInfoC.h"
 #include "common/string/api/StringArrayC.h"
@@ -32,24 +34,50 @@ StringC number(long long value) {
 
 void TrkTrackSoftwareC::BeginRuleCache() {
     tzset();  // the zone rules for the scan's local times
-    m_RuleLists.clear();
-    m_RuleTexts.clear();
-    m_RuleFlags.clear();
+    EndRuleCache();
     m_RuleCacheOn = true;
 }
 
 void TrkTrackSoftwareC::EndRuleCache() {
     m_RuleCacheOn = false;
+    m_ListBodies.clear();
+    m_TextBodies.clear();
+    m_FlagBodies.clear();
     m_RuleLists.clear();
     m_RuleTexts.clear();
     m_RuleFlags.clear();
+    m_DatePatternKnown = false;
+    m_DatePattern.clear();
+    m_LastDate.clear();
+}
+
+template <class T>
+T* TrkTrackSoftwareC::FindByBody(const std::vector<ByBodyT<T>>& keys, const StringC& name) {
+    const StringImplI* body = name.str.obj();
+    for (const ByBodyT<T>& key : keys) {
+        if (key.m_Name.str.obj() == body) return key.m_Value;
+    }
+    return nullptr;
+}
+
+template <class T>
+T& TrkTrackSoftwareC::RuleSlot(std::unordered_map<StringC, T, NameHashT>& kept,
+                               std::vector<ByBodyT<T>>& bodies, const StringC& key, bool& fill) {
+    fill = false;
+    if (m_RuleCacheOn) {
+        if (T* known = FindByBody(bodies, key)) return *known;
+    }
+    auto found = kept.find(key);
+    fill = found == kept.end() || !m_RuleCacheOn;
+    T& slot = found != kept.end() ? found->second : kept[key];
+    if (m_RuleCacheOn) bodies.push_back({key, &slot});
+    return slot;
 }
 
 const TrkTrackSoftwareC::RuleListT& TrkTrackSoftwareC::RuleList(const env_EnvOptsC& option) {
-    const StringC key = keyOf(option);
-    auto found = m_RuleLists.find(key);
-    if (found != m_RuleLists.end() && m_RuleCacheOn) return found->second;
-    RuleListT& list = m_RuleLists[key];
+    bool fill = false;
+    RuleListT& list = RuleSlot(m_RuleLists, m_ListBodies, keyOf(option), fill);
+    if (!fill) return list;
     list = RuleListT();
     list.m_Exists = m_Preferences.Exists(option) != 0;
     std::unique_ptr<StringArrayC> values(m_Preferences.GetMultiValue(option, 1));
@@ -63,21 +91,59 @@ const TrkTrackSoftwareC::RuleListT& TrkTrackSoftwareC::RuleList(const env_EnvOpt
 }
 
 StringC TrkTrackSoftwareC::RuleText(const env_EnvOptsC& option) {
-    const StringC key = keyOf(option);
-    auto found = m_RuleTexts.find(key);
-    if (found != m_RuleTexts.end() && m_RuleCacheOn) return found->second;
-    const StringC value = m_Preferences.GetValue(option, 1);
-    m_RuleTexts[key] = value;
+    bool fill = false;
+    StringC& value = RuleSlot(m_RuleTexts, m_TextBodies, keyOf(option), fill);
+    if (fill) value = m_Preferences.GetValue(option, 1);
     return value;
 }
 
 BooleanT TrkTrackSoftwareC::RuleFlag(const env_EnvOptsC& option, BooleanT byDefault) {
-    const StringC key = keyOf(option);
-    auto found = m_RuleFlags.find(key);
-    if (found != m_RuleFlags.end() && m_RuleCacheOn) return found->second;
+    bool fill = false;
+    bool& kept = RuleSlot(m_RuleFlags, m_FlagBodies, keyOf(option), fill);
+    if (!fill) return kept;
     const BooleanT value = m_Preferences.GetBoolean(option, byDefault);
-    m_RuleFlags[key] = value != 0;
+    kept = value != 0;
     return value;
+}
+
+const std::string& TrkTrackSoftwareC::DatePattern() {
+    if (m_DatePatternKnown && m_RuleCacheOn) return m_DatePattern;
+    const StringC format = RuleText(P::c_DateTimeFormat);
+    const char* pattern = format.sys8();
+    m_DatePattern = pattern;
+    format.sys8Release(pattern);
+    m_DatePatternKnown = m_RuleCacheOn;
+    return m_DatePattern;
+}
+
+// ---- The texts of the file being handled ---------------------------------
+
+bool TrkTrackSoftwareC::IsCurrentName(const FileNameC& name) const {
+    return m_Texts.m_Name == &name && name.path.str.obj() == m_Texts.m_NameText.str.obj() &&
+           (name.is_absolute != 0) == m_Texts.m_Absolute;
+}
+
+StringC TrkTrackSoftwareC::PathOf(const FileNameC& name) const {
+    return IsCurrentName(name) ? m_Texts.m_Path : name.getPath();
+}
+
+StringC TrkTrackSoftwareC::BaseOf(const FileNameC& name) const {
+    return IsCurrentName(name) ? m_Texts.m_Base : name.getBase(StringC());
+}
+
+StringC TrkTrackSoftwareC::ExtensionOf(const StringC& path) {
+    if (m_Texts.m_Name != nullptr && path.str.obj() == m_Texts.m_Path.str.obj()) {
+        return m_Texts.m_Extension;
+    }
+    return GetPlatformExtension(path);
+}
+
+const StringC& TrkTrackSoftwareC::Lowered(const StringC& candidate) {
+    if (candidate.str.obj() != m_LowerSource.str.obj()) {
+        m_Lower = candidate.asLower();
+        m_LowerSource = candidate;
+    }
+    return m_Lower;
 }
 
 // ---- Comparisons and searches ------------------------------------------
@@ -110,7 +176,7 @@ BooleanT TrkTrackSoftwareC::FindLowered(const env_EnvOptsC& list, const StringC&
                                         CompareT compare) {
     const RuleListT& rules = RuleList(list);
     if (rules.m_Lower.empty()) return 0;
-    const StringC lower = candidate.asLower();
+    const StringC lower = Lowered(candidate);
     for (const StringC& entry : rules.m_Lower) {
         if ((this->*compare)(lower, entry)) return 1;
     }
@@ -142,14 +208,14 @@ TrkResultE TrkTrackSoftwareC::MatchFile(StringC name) {
 }
 
 TrkResultE TrkTrackSoftwareC::MatchFileExtension(StringC path) {
-    const StringC extension = GetPlatformExtension(path);
+    const StringC extension = ExtensionOf(path);
     if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
     if (FindExtension(P::c_IncludeExtension, extension)) return c_Track;
     return c_NoResult;
 }
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileExtension(StringC path) {
-    const StringC extension = GetPlatformExtension(path);
+    const StringC extension = ExtensionOf(path);
     if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
     if (FindExtension(P::c_EmbedFileContentExtension, extension)) return c_Track;
     return c_NoResult;
@@ -175,8 +241,8 @@ TrkResultE TrkTrackSoftwareC::MatchIsExecutable(StringC name, FileInfoC* info) {
 
 TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, BooleanT generateMD5,
                                            StringC& digest) {
-    const StringC full = name.getPath();
-    const StringC base = name.getBase(StringC());
+    const StringC full = PathOf(name);
+    const StringC base = BaseOf(name);
     TrkResultE result = c_NoResult;
     if (generateMD5) result = MatchMD5(full, digest);
     if (result == c_NoResult) result = MatchPermissionsMask(base, info);
@@ -187,12 +253,12 @@ TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, Boo
 }
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileAll(FileNameC& name) {
-    const TrkResultE result = MatchEmbedFileExtension(name.getPath());
+    const TrkResultE result = MatchEmbedFileExtension(PathOf(name));
     return result == c_Track ? MatchEmbedFileMaxSize(name) : result;
 }
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileMaxSize(FileNameC& name) {
-    const StringC path = name.getPath();
+    const StringC path = PathOf(name);
     std::unique_ptr<TrkScanFileC> holder;
     const long long length = ScanFile(path, holder).size();
     const long long limit = RuleText(P::c_EmbedFileContentMaxSize).asLongLong(nullptr, 0);

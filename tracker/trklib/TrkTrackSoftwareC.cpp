@@ -1,6 +1,8 @@
 #include "tracker/trklib/TrkTrackSoftwareC.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "common/file/FileServiceI.h"
 #include "common/file/InputStreamC.h"
 #include "common/netlib/Base64.h"
+#include "common/string/api/UTF8C.h"
 #include "common/tracing/api/TraceClassC.h"
 #include "sxklib/sxk_FilePathTruncatorC.h"
 #include "tracker/trklib/IBMTAGC.h"
@@ -41,25 +44,52 @@ void trace(const char* format, const StringC& text) {
     text.sys8Release(bytes);
 }
 
-// The instant in local time through the strftime format into out (8-bit
+// The instant in local time through the strftime pattern into out (8-bit
 // system text); the zone rules are read once per scan (tzset at its
 // start), not once per file. False when nothing could be formatted.
-bool localTimeBytes(time_t when, const StringC& format, std::string& out) {
+bool localTimeBytes(time_t when, const char* pattern, std::string& out) {
     tm local;
+    out.clear();
     if (localtime_r(&when, &local) == nullptr) return false;
-    const char* pattern = format.sys8();
-    bool done = false;
-    for (size_t room = 80; room <= 4096 && !done; room *= 4) {
+    char text[80];
+    size_t n = strftime(text, sizeof text, pattern, &local);
+    if (n > 0) {
+        out.assign(text, n);
+        return true;
+    }
+    for (size_t room = 320; room <= 4096; room *= 4) {
         out.resize(room);
-        const size_t n = strftime(&out[0], room, pattern, &local);
+        n = strftime(&out[0], room, pattern, &local);
         if (n > 0) {
             out.resize(n);
-            done = true;
+            return true;
         }
     }
-    format.sys8Release(pattern);
-    if (!done) out.clear();
-    return done;
+    out.clear();
+    return false;
+}
+
+// The extension FileNameC(path).getExtension('.') gives: the text after
+// the last '.' of the last component (trailing separators do not count).
+StringC extensionOf(const StringC& path) {
+    const UTF8C bytes(path);
+    const char* text = reinterpret_cast<const char*>(bytes.value());
+    size_t end = bytes.bytes();
+    while (end > 0 && text[end - 1] == '/') --end;
+    for (size_t at = end; at > 0; --at) {
+        if (text[at - 1] == '/') break;
+        if (text[at - 1] == '.') return StringC(text + at, end - at, StringC::CC_VALID_UTF8);
+    }
+    return StringC();
+}
+
+// Whether text is name's full text ("/" + path for an absolute name).
+bool isFullText(const StringC& text, const FileNameC& name) {
+    const UTF8C full(text);
+    const UTF8C path(name.path);
+    const size_t lead = name.is_absolute ? 1 : 0;
+    return full.bytes() == path.bytes() + lead && (lead == 0 || full.value()[0] == '/') &&
+           std::memcmp(full.value() + lead, path.value(), path.bytes()) == 0;
 }
 
 bool isAscii(const std::string& s) {
@@ -99,6 +129,31 @@ private:
 
 }  // namespace
 
+// The texts of the file being handled are offered to the rules while this
+// lives.
+class TrkTrackSoftwareC::CurrentTextsT {
+public:
+    CurrentTextsT(FileTextsT& slot, const FileNameC& name, const StringC& full,
+                  const StringC& base, const StringC& extension)
+        : m_Slot(slot) {
+        // Offered only when full is the name's own text (it is for the
+        // walk's names): then its extension is the one of the same text.
+        if (!isFullText(full, name)) return;
+        m_Slot.m_Name = &name;
+        m_Slot.m_NameText = name.path;
+        m_Slot.m_Absolute = name.is_absolute != 0;
+        m_Slot.m_Path = full;
+        m_Slot.m_Base = base;
+        m_Slot.m_Extension = extension;
+    }
+    ~CurrentTextsT() { m_Slot = FileTextsT(); }
+    CurrentTextsT(const CurrentTextsT&) = delete;
+    CurrentTextsT& operator=(const CurrentTextsT&) = delete;
+
+private:
+    FileTextsT& m_Slot;
+};
+
 const StringC TrkTrackSoftwareC::c_ContentString = ascii("Content");
 const StringC TrkTrackSoftwareC::c_InstanceString = ascii("Instance");
 const StringC TrkTrackSoftwareC::c_DateTimeString = ascii("DateTime");
@@ -116,6 +171,8 @@ TrkTrackSoftwareC::TrkTrackSoftwareC(TrkProgressI* progress)
       m_COMPreferences(nullptr),
       m_Progress(progress),
       m_RuleCacheOn(false),
+      m_DatePatternKnown(false),
+      m_LastWhen(0),
       m_File(nullptr) {}
 
 TrkTrackSoftwareC::~TrkTrackSoftwareC() {}
@@ -201,10 +258,13 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     }
     (void)instance->Add(c_PathString, full);
     (void)content->AddEntity(instance, nullptr);
+    // The content holds the instance; only a tracker that saw the content
+    // may have changed its children, then it is looked for again.
     instance->Release();
 
     TrkScanFileC file(full, &info);
     const CurrentFileT current(m_File, file);
+    const CurrentTextsT texts(m_Texts, name, full, base, extension);
     TrkResultE track = JexSXTTrackerI::TRK_NO_RESULT;
     if (m_CurrentTracker != nullptr) {
         (void)m_CurrentTracker->TrackContent(content, m_COMPreferences, &track);
@@ -220,7 +280,8 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     if (track == JexSXTTrackerI::TRK_TRACK || embed == JexSXTTrackerI::TRK_TRACK) {
         const BooleanT swid = IsSwidTagFile(extension);
         const bool embedding = embed == JexSXTTrackerI::TRK_TRACK;
-        FillContent(content, file, digest, generateMD5, swid, embedding);
+        FillContent(content, m_CurrentTracker == nullptr ? instance : nullptr, file, digest,
+                    generateMD5, swid, embedding);
         if (RuleFlag(P::c_VersionInfo, 1) &&
             !AddVersionInformationFromIBMTags(content, full)) {
             AddVersionInformation(content, full);
@@ -241,37 +302,53 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     rootI->Release();
 }
 
-void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkScanFileC& file,
-                                    StringC& digest, BooleanT generateMD5, BooleanT swid,
-                                    BooleanT embed) {
+bool TrkTrackSoftwareC::DateTimeBytes(time_t when, std::string& out) {
+    // Files written together share their time: the last text serves again.
+    if (m_RuleCacheOn && !m_LastDate.empty() && when == m_LastWhen) {
+        out = m_LastDate;
+        return true;
+    }
+    const bool done = localTimeBytes(when, DatePattern().c_str(), out);
+    if (m_RuleCacheOn && done) {
+        m_LastWhen = when;
+        m_LastDate = out;
+    }
+    return done;
+}
+
+void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkInventoryEntityC* instance,
+                                    TrkScanFileC& file, StringC& digest, BooleanT generateMD5,
+                                    BooleanT swid, BooleanT embed) {
     if (digest == c_NoMD5String && (generateMD5 || swid)) {
         // A file that is also embedded is read once for both.
         digest = file.digest(embed ? EmbedLimit() : -1);
     }
     // Formatted straight into the elements' storage.
     std::string dateTime;
-    (void)localTimeBytes(file.modified(), RuleText(P::c_DateTimeFormat), dateTime);
+    (void)DateTimeBytes(file.modified(), dateTime);
     char size[24];
-    const int sizeBytes = std::snprintf(size, sizeof size, "%lld", static_cast<long long>(file.size()));
+    const std::to_chars_result sized =
+        std::to_chars(size, size + sizeof size, static_cast<long long>(file.size()));
 
-    TrkInventoryEntityC* instance = child(content, c_InstanceString);
     if (instance != nullptr) {
+        setSys8(instance, c_DateTimeString, dateTime);
+    } else if ((instance = child(content, c_InstanceString)) != nullptr) {
         setSys8(instance, c_DateTimeString, dateTime);
         instance->Release();
     }
     (void)content->m_Attributes.Set(c_MD5String, digest);
-    (void)content->m_Attributes.SetBytes(c_SizeString, size, static_cast<size_t>(sizeBytes));
+    (void)content->m_Attributes.SetBytes(c_SizeString, size, static_cast<size_t>(sized.ptr - size));
 
     if (!TrcTrackerSoftware()) return;
     trace("File tracked: %s\n", file.path());
     if (generateMD5) trace("File MD5 tracked: %s\n", digest);
     trace("File date and time tracked: %s\n", StringC(dateTime.data(), dateTime.size(), StringC::CC_SYS8));
-    trace("File size tracked: %s bytes\n", ascii(size));
+    trace("File size tracked: %s bytes\n", StringC(size, static_cast<size_t>(sized.ptr - size), StringC::CC_ASCII));
 }
 
 BooleanT TrkTrackSoftwareC::AddVersionInformationFromIBMTags(TrkInventoryEntityC* content,
                                                              StringC path) {
-    std::unique_ptr<IBMTAGC> tag(IBMTAGC::ForExtension(FileNameC(path).getExtension('.')));
+    std::unique_ptr<IBMTAGC> tag(IBMTAGC::ForExtension(extensionOf(path)));
     if (!tag) return 0;
     std::unique_ptr<TrkScanFileC> holder;
     std::unique_ptr<InputStreamC> stream = ScanFile(path, holder).stream();

@@ -4,6 +4,7 @@
 // appends one Content element per selected file to the inventory's root.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -141,19 +142,68 @@ private:
     TrkScanFileC& ScanFile(const StringC& path, std::unique_ptr<TrkScanFileC>& holder);
     // Handles one regular file of the walk.
     void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5);
-    // DateTime, MD5 and Size of a selected file's element.
-    void FillContent(TrkInventoryEntityC* content, TrkScanFileC& file, StringC& digest,
-                     BooleanT generateMD5, BooleanT swid, BooleanT embed);
+    // DateTime, MD5 and Size of a selected file's element; a null instance
+    // is looked for among the content's children.
+    void FillContent(TrkInventoryEntityC* content, TrkInventoryEntityC* instance,
+                     TrkScanFileC& file, StringC& digest, BooleanT generateMD5, BooleanT swid,
+                     BooleanT embed);
     // The embedding limit in force (never above 2147483647).
     long long EmbedLimit();
+
+    // The texts of the file being handled, made once: the rules asked about
+    // that name (same object, same path body) or that path body use them.
+    struct FileTextsT {
+        const FileNameC* m_Name = nullptr;
+        StringC m_NameText;   // m_Name->path when they were made
+        bool m_Absolute = false;
+        StringC m_Path;       // m_Name->getPath()
+        StringC m_Base;       // m_Name->getBase("")
+        StringC m_Extension;  // GetPlatformExtension(m_Path)
+    };
+    class CurrentTextsT;
+    bool IsCurrentName(const FileNameC& name) const;
+    StringC PathOf(const FileNameC& name) const;
+    StringC BaseOf(const FileNameC& name) const;
+    StringC ExtensionOf(const StringC& path);
+    // candidate lower-cased; the last answer again for the same body.
+    const StringC& Lowered(const StringC& candidate);
+    // The strftime pattern of DateTimeFormat as 8-bit system text.
+    const std::string& DatePattern();
+    // The file's DateTime text (8-bit system text) into out; false when
+    // nothing could be formatted.
+    bool DateTimeBytes(time_t when, std::string& out);
 
     struct NameHashT {
         size_t operator()(const StringC& s) const { return s.hashCode(); }
     };
+    // A cached value found again by the body of its option's name (the
+    // options are constants, so their names keep one body): no hashing.
+    template <class T>
+    struct ByBodyT {
+        StringC m_Name;
+        T* m_Value;
+    };
+    template <class T>
+    static T* FindByBody(const std::vector<ByBodyT<T>>& keys, const StringC& name);
+    // The slot kept for key, and whether it is to be filled (it is new, or
+    // the cache is off).
+    template <class T>
+    T& RuleSlot(std::unordered_map<StringC, T, NameHashT>& kept, std::vector<ByBodyT<T>>& bodies,
+                const StringC& key, bool& fill);
     bool m_RuleCacheOn;
     std::unordered_map<StringC, RuleListT, NameHashT> m_RuleLists;  // by option name
     std::unordered_map<StringC, StringC, NameHashT> m_RuleTexts;
     std::unordered_map<StringC, bool, NameHashT> m_RuleFlags;
+    std::vector<ByBodyT<RuleListT>> m_ListBodies;  // while the cache is on
+    std::vector<ByBodyT<StringC>> m_TextBodies;
+    std::vector<ByBodyT<bool>> m_FlagBodies;
+    FileTextsT m_Texts;
+    StringC m_LowerSource;  // the last candidate lower-cased
+    StringC m_Lower;        // and its lower-case form
+    bool m_DatePatternKnown;
+    std::string m_DatePattern;
+    time_t m_LastWhen;       // the last DateTime formatted during a scan
+    std::string m_LastDate;  // and its text
     TrkScanFileC* m_File;  // the entry being handled, or null
     StringC m_LastParentText;  // the last path IsChildOfDirectories was asked about
     FileNameC m_LastParent;    // and its name
