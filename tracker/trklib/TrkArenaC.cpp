@@ -172,11 +172,12 @@ TrkArenaC* TrkArenaC::Owning(const void* p, size_t size) {
     return chunkMap().find(reinterpret_cast<uintptr_t>(p), size);
 }
 
-bool TrkArenaC::IsPoisoned(const void* p) {
+bool TrkArenaC::IsPoisoned(const void* p, size_t size) {
 #if defined(__SANITIZE_ADDRESS__)
-    return __asan_region_is_poisoned(const_cast<void*>(p), sizeof(void*)) != nullptr;
+    return __asan_region_is_poisoned(const_cast<void*>(p), size) != nullptr;
 #else
     (void)p;
+    (void)size;
     return false;
 #endif
 }

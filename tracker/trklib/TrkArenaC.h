@@ -52,10 +52,10 @@ public:
     // The arena a block of this process's arenas lies in (and the block's
     // start within [p, p + size) fits in its chunk), or null.
     static TrkArenaC* Owning(const void* p, size_t size);
-    // Whether the word at p lies in a block given back (known only under
-    // AddressSanitizer; false otherwise, where the block's word is then the
-    // free list's link).
-    static bool IsPoisoned(const void* p);
+    // Whether part of the size bytes at p lies in a block given back (known
+    // only under AddressSanitizer; false otherwise, where a given-back
+    // block's first word is then the free list's link).
+    static bool IsPoisoned(const void* p, size_t size);
 
 private:
     TrkArenaC(bool small);

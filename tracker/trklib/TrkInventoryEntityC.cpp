@@ -1,5 +1,6 @@
 #include "tracker/trklib/TrkInventoryEntityC.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_set>
 
@@ -65,6 +66,18 @@ const StringC& propertyText(PropertyTextE which) {
 // operator new and its constructor.
 thread_local void* t_Placed = nullptr;
 
+// The arena element being destroyed by this thread, between the end of its
+// destructor and its operator delete.
+struct FreeingT {
+    const void* m_Block;
+    TrkArenaC* m_Arena;
+};
+thread_local FreeingT t_Freeing = {nullptr, nullptr};
+
+// The first word of an element made in an arena (its class's table), known
+// once the first one is made; the check of addresses inside arenas.
+std::atomic<const void*> s_ArenaVtable{nullptr};
+
 // The tag as stored: the arena's copy of the name when it is one.
 StringC tagText(TrkArenaC& arena, const StringC& type) {
     const uint32_t id = arena.intern(type);
@@ -100,16 +113,20 @@ TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, StringC t
       list_next(nullptr),
       list_prev(nullptr) {
     if (adopt) arena->Release();  // the map holds its own reference
-    m_Attributes.m_InArena = t_Placed == this ? 1 : 0;
+    if (t_Placed == this) {
+        m_Attributes.m_Arena |= TrkAttributeMapC::c_InArena;
+        const void* vtable = *reinterpret_cast<void* const*>(static_cast<JexSXTInventoryEntityI*>(this));
+        s_ArenaVtable.store(vtable, std::memory_order_relaxed);
+    }
     t_Placed = nullptr;
     for (int i = 0; i < count; ++i) {
         setAttr(names[i], values[i]);
     }
-    if (!m_Attributes.m_InArena) liveSet().insert(static_cast<JexSXTInventoryEntityI*>(this));
+    if (!m_Attributes.inArena()) liveSet().insert(static_cast<JexSXTInventoryEntityI*>(this));
 }
 
 TrkInventoryEntityC::~TrkInventoryEntityC() {
-    if (!m_Attributes.m_InArena) liveSet().erase(static_cast<JexSXTInventoryEntityI*>(this));
+    if (!m_Attributes.inArena()) liveSet().erase(static_cast<JexSXTInventoryEntityI*>(this));
     // Deleted from outside while still referenced (the binder deletes the
     // nodes it cannot hand on): those references leave the live count too.
     for (unsigned long n = m_RefCount; n > 0; --n) {
@@ -126,40 +143,38 @@ TrkInventoryEntityC::~TrkInventoryEntityC() {
         if (child->m_RefCount == 1) child->takeChildren(pending);
         child->Release();
     }
+    // Last: no other element is destroyed before this one's operator delete.
+    if (m_Attributes.inArena()) t_Freeing = FreeingT{this, m_Attributes.Arena()};
 }
 
-// Each block starts with one word: the arena the element lies in, or null
-// for a heap block. The word is the arena's free-list link once the block
-// is given back, so it names the arena only while the element lives.
-void* TrkInventoryEntityC::operator new(size_t size) {
-    void** block = static_cast<void**>(::operator new(size + c_Header));
-    block[0] = nullptr;
-    return block + 1;
-}
+// An element knows its arena through its attribute map. Its block is given
+// back after its members are gone, so the destructor leaves the arena and
+// the block's address for the operator delete that follows it on this
+// thread; anything else given to that operator delete is a heap block.
+void* TrkInventoryEntityC::operator new(size_t size) { return ::operator new(size); }
 
 void* TrkInventoryEntityC::operator new(size_t size, TrkArenaC* arena) {
-    void** block = static_cast<void**>(arena->allocate(size + c_Header));
+    void* block = arena->allocate(size);
     arena->AddRef();
-    block[0] = arena;
-    t_Placed = block + 1;
-    return block + 1;
+    t_Placed = block;
+    return block;
 }
 
 void TrkInventoryEntityC::operator delete(void* p, size_t size) {
     if (p == nullptr) return;
-    void** block = static_cast<void**>(p) - 1;
-    TrkArenaC* arena = static_cast<TrkArenaC*>(block[0]);
-    if (arena == nullptr) {
-        ::operator delete(block);
+    const FreeingT freeing = t_Freeing;
+    t_Freeing = FreeingT{nullptr, nullptr};
+    if (freeing.m_Block != p) {
+        ::operator delete(p);
         return;
     }
-    arena->release(block, size + c_Header);
-    arena->Release();
+    freeing.m_Arena->release(p, size);
+    freeing.m_Arena->Release();
 }
 
 void TrkInventoryEntityC::operator delete(void* p, TrkArenaC* arena) {
     t_Placed = nullptr;
-    arena->release(static_cast<void**>(p) - 1, sizeof(TrkInventoryEntityC) + c_Header);
+    arena->release(p, sizeof(TrkInventoryEntityC));
     arena->Release();
 }
 
@@ -172,11 +187,15 @@ void TrkInventoryEntityC::takeChildren(std::vector<TrkInventoryEntityC*>& pendin
 
 bool TrkInventoryEntityC::IsMadeHere(const void* p) {
     if (p == nullptr || reinterpret_cast<uintptr_t>(p) % sizeof(void*) != 0) return false;
-    const void* const* block = static_cast<const void* const*>(p) - 1;
-    const TrkArenaC* arena = TrkArenaC::Owning(block, sizeof(TrkInventoryEntityC) + c_Header);
+    const TrkArenaC* arena = TrkArenaC::Owning(p, sizeof(TrkInventoryEntityC));
     if (arena == nullptr) return liveSet().contains(p);
-    if (TrkArenaC::IsPoisoned(block)) return false;  // given back
-    return block[0] == arena;
+    // A live block of the arena: read as an element, it must be one made
+    // there (a given-back block's first word is the free list's link).
+    if (TrkArenaC::IsPoisoned(p, sizeof(TrkInventoryEntityC))) return false;
+    const void* vtable = s_ArenaVtable.load(std::memory_order_relaxed);
+    if (vtable == nullptr || *static_cast<const void* const*>(p) != vtable) return false;
+    const TrkInventoryEntityC* e = static_cast<const TrkInventoryEntityC*>(static_cast<const JexSXTInventoryEntityI*>(p));
+    return e->m_Attributes.inArena() && e->m_Attributes.Arena() == arena;
 }
 
 TrkInventoryEntityC* TrkInventoryEntityC::FromInterface(JexSXTInventoryEntityI* p) {

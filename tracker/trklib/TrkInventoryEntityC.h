@@ -38,8 +38,9 @@ class TrkInventoryEntityC : public JexSXTInventoryEntityI,
                             public ListElemI {
 public:
     // The attributes in first-set order; names unique, compared exactly.
-    // Names are kept once per arena; each value is its cleaned UTF-8 bytes
-    // in a slot of the arena (the map holds one reference to it).
+    // Names are kept once per arena. The attributes lie in one block of the
+    // arena, back to back: each its name's index, its length and its
+    // cleaned UTF-8 value bytes (the map holds one reference to the arena).
     class TrkAttributeMapC {
     public:
         // One attribute as a copy of its name and value.
@@ -68,8 +69,8 @@ public:
         ErrorT SetBytes(const StringC& name, const char* value, size_t n);
         // 0, or 0x80000001 when there is no such attribute.
         ErrorT Remove(const StringC& name);
-        size_t GetSize() const { return m_Count; }
-        size_t size() const { return m_Count; }
+        size_t GetSize() const;
+        size_t size() const { return GetSize(); }
         // Past the end is a broken invariant ("" when the process goes on).
         StringC GetAttrName(size_t i) const;
         // The i-th attribute (i below the size).
@@ -80,28 +81,48 @@ public:
         ErrorT CalculateMD5(MD5& digest) const;
         // Appends every attribute of other (whose names this map has none of).
         void Append(const TrkAttributeMapC& other);
-        TrkArenaC* Arena() const { return m_Arena; }
+        TrkArenaC* Arena() const { return reinterpret_cast<TrkArenaC*>(m_Arena & ~c_InArena); }
 
     private:
         friend class TrkInventoryEntityC;
-        struct SlotT {
-            const char* m_Value;  // m_Bytes of UTF-8 and a NUL, in the arena
-            uint32_t m_Bytes;
-            uint32_t m_Name;  // in the arena's names
+        // The block starts with a HeadT; m_Used counts the bytes after it.
+        struct HeadT {
+            uint32_t m_Count;
+            uint32_t m_Used;
         };
-        // The slot of the name given exactly, or m_Count.
-        size_t indexOf(const StringC& name) const;
-        size_t indexOf(uint32_t name) const;
-        StringC valueText(const SlotT& slot) const;
-        void store(SlotT& slot, const char* value, size_t n);
-        SlotT& append(uint32_t name);
+        // One attribute: m_Bytes of value follow, unaligned, without a NUL.
+        struct RecordT {
+            uint32_t m_Name;  // in the arena's names
+            uint32_t m_Bytes;
+        };
+        // One attribute found in the block.
+        struct AttrT {
+            uint32_t m_Name;
+            uint32_t m_Bytes;
+            const char* m_Value;
+            size_t m_At;  // the record's offset after the head
+        };
+        static constexpr uintptr_t c_InArena = 1;  // the element itself lies in the arena
 
-        SlotT* m_Slots;
-        TrkArenaC* m_Arena;
-        uint32_t m_Count;
-        uint8_t m_Shift;    // room for 1 << m_Shift slots (none while m_Slots is null)
-        uint8_t m_InArena;  // the element itself lies in the arena
-        uint16_t m_Spare;
+        HeadT head() const;
+        // The i-th attribute, i below the count.
+        AttrT at(size_t i) const;
+        // The attribute's index of that name, or the count.
+        size_t indexOf(const StringC& name, AttrT* found) const;
+        size_t indexOf(uint32_t name, AttrT* found) const;
+        // Calls f(AttrT) for each attribute in order while it returns true.
+        template <class F>
+        void each(F f) const;
+        static StringC valueText(const AttrT& a);
+        // A block of used bytes after its head, and giving one back.
+        char* newBlock(uint32_t count, uint32_t used);
+        void freeBlock(char* block);
+        // Replaces the record at at of old bytes (none: appends) by name = value.
+        void put(uint32_t name, const AttrT* old, const char* value, size_t n);
+        bool inArena() const { return (m_Arena & c_InArena) != 0; }
+
+        char* m_Block;       // in the arena; null while there are no attributes
+        uintptr_t m_Arena;   // the arena, with c_InArena
     };
 
     // The tag and the attributes given, set in order. The tag and the names
@@ -240,9 +261,6 @@ protected:
     void takeChildren(std::vector<TrkInventoryEntityC*>& pending);
 
 private:
-    // The word before every element (its arena, or null on the heap).
-    static constexpr size_t c_Header = sizeof(void*);
-
     TrkInventoryEntityC(const TrkInventoryEntityC&) = delete;
     TrkInventoryEntityC& operator=(const TrkInventoryEntityC&) = delete;
 };

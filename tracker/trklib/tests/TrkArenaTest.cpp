@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error/api/ResultCodes.h"
 #include "tracker/trklib/TrkArenaC.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/tests/TrkTestSupport.h"
@@ -114,10 +115,23 @@ TEST(ArenaTest, ReplacedAndRemovedValuesAndManyAttributes) {
     (void)e->Add(u8("A3"), u8("short"));
     (void)e->Add(u8("A39"), u8(std::string(2000, 'w').c_str()));
     EXPECT_EQ("short", bytes(e->m_Attributes.Get(u8("A3"))));
+    (void)e->Add(u8("A3"), u8("SHORT"));  // the same length: in place
+    EXPECT_EQ("SHORT", bytes(e->m_Attributes.Get(u8("A3"))));
+    (void)e->Add(u8("A2"), u8(""));
+    EXPECT_TRUE(e->m_Attributes.Exists(u8("A2")));
+    EXPECT_EQ("", bytes(e->m_Attributes.Get(u8("A2"))));
+    EXPECT_EQ("A3=SHORT;", bytes(e->m_Attributes.GetAttrName(3)) + "=" +
+                               bytes(e->m_Attributes[3]->attr_val) + ";");
     EXPECT_EQ(2000u, bytes(e->m_Attributes.Get(u8("A39"))).size());
     EXPECT_EQ(0, e->m_Attributes.Remove(u8("A0")));
     EXPECT_EQ(39u, e->m_Attributes.GetSize());
     EXPECT_EQ("A1", bytes(e->m_Attributes.GetAttrName(0)));
+    EXPECT_EQ(static_cast<ErrorT>(c_errFailure), e->m_Attributes.Remove(u8("A0")));
+    for (int i = 1; i < 40; ++i) EXPECT_EQ(0, e->m_Attributes.Remove(u8(("A" + std::to_string(i)).c_str())));
+    EXPECT_EQ(0u, e->m_Attributes.GetSize());
+    EXPECT_EQ("", attrs(e));
+    (void)e->Add(u8("Name"), u8("again"));
+    EXPECT_EQ("Name=again;", attrs(e));
     e->Release();
     doc->Release();
 }

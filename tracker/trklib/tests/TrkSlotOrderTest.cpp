@@ -132,8 +132,8 @@ TEST(SlotOrderTest, Provider) {
 }
 
 // The component interface is the object's own address.
-// The attribute map is three words: the slots, the arena and the count.
-static_assert(sizeof(TrkInventoryEntityC::TrkAttributeMapC) == 3 * sizeof(void*),
-              "the attribute map is three words");
+// The attribute map is two words: its block and the arena.
+static_assert(sizeof(TrkInventoryEntityC::TrkAttributeMapC) == 2 * sizeof(void*),
+              "the attribute map is two words");
 
 }  // namespace
