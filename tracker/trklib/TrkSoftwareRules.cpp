@@ -24,7 +24,13 @@ constexpr TrkResultE c_NoResult = JexSXTTrackerI::TRK_NO_RESULT;
 // Lengths above this are never embedded, whatever the limit says.
 constexpr long long c_EmbedCeiling = 2147483647LL;
 
-StringC keyOf(const env_EnvOptsC& option) { return option.Name(); }
+// The option's name read in place, without a copy: what Name() answers
+// (the rules get plain options, their slots take them by value).
+struct OptionNameT : env_EnvOptsC {
+    static const StringC& of(const env_EnvOptsC& option) { return option.*(&OptionNameT::m_Name); }
+};
+
+const StringC& keyOf(const env_EnvOptsC& option) { return OptionNameT::of(option); }
 
 StringC number(long long value) {
     return StringC(std::to_string(value).c_str(), StringC::CC_ASCII);
@@ -139,7 +145,8 @@ StringC TrkTrackSoftwareC::ExtensionOf(const StringC& path) {
 }
 
 const StringC& TrkTrackSoftwareC::Lowered(const StringC& candidate) {
-    if (candidate.str.obj() != m_LowerSource.str.obj()) {
+    // Names of one kind repeat: an equal text gives the same form.
+    if (candidate.str.obj() != m_LowerSource.str.obj() && !(candidate == m_LowerSource)) {
         m_Lower = candidate.asLower();
         m_LowerSource = candidate;
     }
@@ -288,14 +295,23 @@ BooleanT TrkTrackSoftwareC::IsChildOfDirectories(env_EnvOptsC list, StringC path
     const RuleListT& rules = RuleList(list);
     if (rules.m_Entries.empty()) return 0;
     // The files of one folder ask about the same parent in turn.
-    if (!(m_LastParentText == path)) {
+    const bool sameBody = path.str.obj() == m_LastParentText.str.obj();
+    if (!sameBody && !(m_LastParentText == path)) {
         m_LastParentText = path;
         m_LastParent = FileNameC(path);
     }
-    for (size_t i = 0; i < rules.m_Entries.size(); ++i) {
-        if (rules.m_Entries[i] == everything || m_LastParent.isBaseDir(&rules.m_Names[i])) return 1;
+    // While the lists are kept, so is the list's last answer.
+    if (m_RuleCacheOn && rules.m_Answered && rules.m_AnsweredFor.str.obj() == m_LastParentText.str.obj()) {
+        return rules.m_Answer;
     }
-    return 0;
+    bool answer = false;
+    for (size_t i = 0; i < rules.m_Entries.size() && !answer; ++i) {
+        answer = rules.m_Entries[i] == everything || m_LastParent.isBaseDir(&rules.m_Names[i]);
+    }
+    rules.m_Answered = true;
+    rules.m_AnsweredFor = m_LastParentText;
+    rules.m_Answer = answer;
+    return answer;
 }
 
 BooleanT TrkTrackSoftwareC::IsInIncludeDirs(StringC& directory, FileInfoC&) {

@@ -235,8 +235,26 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
     return 0;
 }
 
+StringC TrkTrackSoftwareC::ParentOf(const FileNameC& name) {
+    const UTF8C path(name.path);
+    const char* text = reinterpret_cast<const char*>(path.value());
+    size_t sep = path.bytes();
+    while (sep > 0 && text[sep - 1] != '/') --sep;
+    const size_t before = sep > 0 ? sep - 1 : 0;  // bytes ahead of the last separator
+    const size_t lead = name.is_absolute ? 1 : 0;
+    const UTF8C last(m_FolderText);
+    if (last.bytes() == lead + before && (lead == 0 || last.value()[0] == '/') &&
+        std::memcmp(last.value() + lead, text, before) == 0) {
+        return m_FolderText;
+    }
+    std::string parent(lead, '/');
+    parent.append(text, before);
+    m_FolderText = StringC(parent.data(), parent.size(), StringC::CC_VALID_UTF8);
+    return m_FolderText;
+}
+
 void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5) {
-    StringC parent = name.getParentPath();
+    StringC parent = ParentOf(name);
     const StringC base = name.getBase(StringC());
     const StringC full = GetPlatformPath(parent, base);
     StringC extension = GetPlatformExtension(full);

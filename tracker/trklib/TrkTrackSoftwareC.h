@@ -130,6 +130,10 @@ private:
         std::vector<StringC> m_Entries;
         std::vector<StringC> m_Lower;
         std::vector<FileNameC> m_Names;  // of m_Entries, for the membership test
+        // The last membership answer and the path text it is for.
+        mutable bool m_Answered = false;
+        mutable bool m_Answer = false;
+        mutable StringC m_AnsweredFor;
     };
     const RuleListT& RuleList(const env_EnvOptsC& option);
     typedef BooleanT (TrkTrackSoftwareC::*CompareT)(StringC candidate, StringC entry);
@@ -140,6 +144,9 @@ private:
     // The checked file of path: the walk's entry being handled when it is
     // that one, else a new one kept in holder.
     TrkScanFileC& ScanFile(const StringC& path, std::unique_ptr<TrkScanFileC>& holder);
+    // name.getParentPath(); the last text again while the files of one
+    // folder come in turn.
+    StringC ParentOf(const FileNameC& name);
     // Handles one regular file of the walk.
     void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5);
     // DateTime, MD5 and Size of a selected file's element; a null instance
@@ -207,4 +214,5 @@ private:
     TrkScanFileC* m_File;  // the entry being handled, or null
     StringC m_LastParentText;  // the last path IsChildOfDirectories was asked about
     FileNameC m_LastParent;    // and its name
+    StringC m_FolderText;      // the parent text of the last file handled
 };

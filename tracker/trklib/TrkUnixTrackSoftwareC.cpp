@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "common/file/FileServiceI.h"
 #include "common/osilib/OSInfoC.h"
 #include "common/string/api/StringArrayC.h"
+#include "common/string/api/UTF8C.h"
 #include "common/tracing/api/TraceClassC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkSoftwareMessages.h"
@@ -225,20 +227,37 @@ BooleanT TrkUnixTrackSoftwareC::IsExecutable(StringC name, FileInfoC* info) {
 
 // FileNameC::getExtension('.') of the path, read off the text directly:
 // trailing separators do not count, only the last component does.
+// Both work on the UTF-8 bytes: '/' and '.' never occur inside another
+// character's bytes.
 StringC TrkUnixTrackSoftwareC::GetPlatformExtension(StringC path) {
-    ssize_t end = static_cast<ssize_t>(path.length());
-    while (end > 0 && path[end - 1] == '/') --end;
-    const ssize_t slash = path.rfind(UCS4T('/'), end);
-    const ssize_t dot = path.rfind(UCS4T('.'), end);
-    if (dot < 0 || dot < slash) return StringC();
-    return path.substr(static_cast<size_t>(dot + 1), end - dot - 1);
+    const UTF8C bytes(path);
+    const char* text = reinterpret_cast<const char*>(bytes.value());
+    size_t end = bytes.bytes();
+    while (end > 0 && text[end - 1] == '/') --end;
+    for (size_t at = end; at > 0 && text[at - 1] != '/'; --at) {
+        if (text[at - 1] == '.') return StringC(text + at, end - at, StringC::CC_VALID_UTF8);
+    }
+    return StringC();
 }
 
 StringC TrkUnixTrackSoftwareC::GetPlatformPath(StringC directory, StringC file) {
-    const bool endsInSlash = !directory.isEmpty() && directory[static_cast<ssize_t>(directory.length()) - 1] == '/';
+    const UTF8C dir(directory);
+    const bool endsInSlash = dir.bytes() > 0 && dir.value()[dir.bytes() - 1] == '/';
     if (!file.isEmpty()) {
-        if (!endsInSlash) directory += UCS4T('/');
-        return directory + file;
+        // Joined in one piece of storage (on the stack when it is short).
+        const UTF8C name(file);
+        const size_t n = dir.bytes() + (endsInSlash ? 0 : 1) + name.bytes();
+        char shortText[512];
+        std::string longText;
+        char* out = shortText;
+        if (n > sizeof shortText) {
+            longText.resize(n);
+            out = &longText[0];
+        }
+        std::memcpy(out, dir.value(), dir.bytes());
+        if (!endsInSlash) out[dir.bytes()] = '/';
+        std::memcpy(out + n - name.bytes(), name.value(), name.bytes());
+        return StringC(out, n, StringC::CC_VALID_UTF8);
     }
     if (endsInSlash && directory.length() > 3) return directory.head(directory.length() - 1);
     return directory;

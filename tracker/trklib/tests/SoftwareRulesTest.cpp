@@ -209,13 +209,15 @@ TEST_F(SoftwareRulesTest, PlatformPaths) {
     TrkUnixTrackSoftwareC scan;
     const char* cases[][3] = {{"/a/", "", "/a/"},   {"/ab/", "", "/ab"},  {"/usr/", "", "/usr"},
                               {"/", "", "/"},       {"/opt", "x", "/opt/x"}, {"/", "x", "/x"},
-                              {"/opt/", "x", "/opt/x"}, {"", "", ""}};
+                              {"/opt/", "x", "/opt/x"}, {"", "", ""},
+                              {"/d\xC3\xA9", "\xC3\xBC.x", "/d\xC3\xA9/\xC3\xBC.x"}};
     for (const auto& c : cases) {
         EXPECT_EQ(c[2], bytes(scan.GetPlatformPath(u8(c[0]), u8(c[1])))) << c[0] << " + " << c[1];
     }
     // The extension is FileNameC's, read off the text.
     for (const char* path : {"/opt/run.sh", "/opt/app.d/run", "run", "a.b/", "/x/..", "/x/.hidden",
-                             "/x/y.tar.gz", "", "/", "noext.", "/a.b//c.d//", ".", "d.e/f"}) {
+                             "/x/y.tar.gz", "", "/", "noext.", "/a.b//c.d//", ".", "d.e/f",
+                             "/\xC3\xB6.d/\xC3\xA4.\xC3\x9F", "/\xC3\xB6.d/\xC3\xA4"}) {
         EXPECT_EQ(bytes(FileNameC(u8(path)).getExtension('.')),
                   bytes(scan.GetPlatformExtension(u8(path))))
             << path;
