@@ -44,14 +44,25 @@ DIR* openDir(int parentFd, const std::string& name, bool follow) {
 FileNameC* childName(const FileNameC& dir, const char* name) {
     FileNameC* child = new FileNameC;
     child->is_absolute = dir.is_absolute;
-    std::string text;
-    if (!dir.path.isEmpty() &&
-        !(dir.path.length() == 1 && dir.path[0] == '.' && !dir.is_absolute)) {
-        text = bytesOf(dir.path);
-        text += '/';
+    const filename::Utf8ViewT folder(dir.path);
+    const std::string_view head = folder.view();
+    const bool joined = !head.empty() && !(head == "." && !dir.is_absolute);
+    const size_t nameBytes = std::strlen(name);
+    const size_t n = (joined ? head.size() + 1 : 0) + nameBytes;
+    // Put together on the stack unless it is long.
+    char shortText[512];
+    std::string longText;
+    char* text = shortText;
+    if (n > sizeof shortText) {
+        longText.resize(n);
+        text = &longText[0];
     }
-    text += name;
-    child->path = StringC(text.data(), text.size(), StringC::CC_UTF8);
+    if (joined) {
+        std::memcpy(text, head.data(), head.size());
+        text[head.size()] = '/';
+    }
+    std::memcpy(text + n - nameBytes, name, nameBytes);
+    child->path = StringC(text, n, StringC::CC_UTF8);
     return child;
 }
 

@@ -130,16 +130,16 @@ bool TrkTrackSoftwareC::IsCurrentName(const FileNameC& name) const {
 }
 
 StringC TrkTrackSoftwareC::PathOf(const FileNameC& name) const {
-    return IsCurrentName(name) ? m_Texts.m_Path : name.getPath();
+    return IsCurrentName(name) ? *m_Texts.m_Path : name.getPath();
 }
 
 StringC TrkTrackSoftwareC::BaseOf(const FileNameC& name) const {
-    return IsCurrentName(name) ? m_Texts.m_Base : name.getBase(StringC());
+    return IsCurrentName(name) ? *m_Texts.m_Base : name.getBase(StringC());
 }
 
 StringC TrkTrackSoftwareC::ExtensionOf(const StringC& path) {
-    if (m_Texts.m_Name != nullptr && path.str.obj() == m_Texts.m_Path.str.obj()) {
-        return m_Texts.m_Extension;
+    if (m_Texts.m_Name != nullptr && path.str.obj() == m_Texts.m_Path->str.obj()) {
+        return *m_Texts.m_Extension;
     }
     return GetPlatformExtension(path);
 }

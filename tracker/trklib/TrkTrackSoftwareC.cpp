@@ -1,11 +1,14 @@
 #include "tracker/trklib/TrkTrackSoftwareC.h"
 
+#include <string.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Packaging/pkglib/PackageRegistryC.h"
@@ -69,18 +72,25 @@ bool localTimeBytes(time_t when, const char* pattern, std::string& out) {
     return false;
 }
 
-// The extension FileNameC(path).getExtension('.') gives: the text after
-// the last '.' of the last component (trailing separators do not count).
-StringC extensionOf(const StringC& path) {
-    const UTF8C bytes(path);
-    const char* text = reinterpret_cast<const char*>(bytes.value());
-    size_t end = bytes.bytes();
+// The bytes of the extension FileNameC(text).getExtension('.') gives: the
+// text after the last '.' of the last component (trailing separators do
+// not count); empty when there is none.
+std::string_view extensionBytes(const char* text, size_t n) {
+    size_t end = n;
     while (end > 0 && text[end - 1] == '/') --end;
-    for (size_t at = end; at > 0; --at) {
-        if (text[at - 1] == '/') break;
-        if (text[at - 1] == '.') return StringC(text + at, end - at, StringC::CC_VALID_UTF8);
+    for (size_t at = end; at > 0 && text[at - 1] != '/'; --at) {
+        if (text[at - 1] == '.') return std::string_view(text + at, end - at);
     }
-    return StringC();
+    return std::string_view();
+}
+
+// name.getBase(""): what follows the last separator of the path.
+StringC baseOf(const FileNameC& name) {
+    const UTF8C path(name.path);
+    const char* text = reinterpret_cast<const char*>(path.value());
+    const void* sep = ::memrchr(text, '/', path.bytes());
+    const size_t from = sep != nullptr ? static_cast<size_t>(static_cast<const char*>(sep) - text) + 1 : 0;
+    return StringC(text + from, path.bytes() - from, StringC::CC_VALID_UTF8);
 }
 
 // Whether text is name's full text ("/" + path for an absolute name).
@@ -142,9 +152,9 @@ public:
         m_Slot.m_Name = &name;
         m_Slot.m_NameText = name.path;
         m_Slot.m_Absolute = name.is_absolute != 0;
-        m_Slot.m_Path = full;
-        m_Slot.m_Base = base;
-        m_Slot.m_Extension = extension;
+        m_Slot.m_Path = &full;
+        m_Slot.m_Base = &base;
+        m_Slot.m_Extension = &extension;
     }
     ~CurrentTextsT() { m_Slot = FileTextsT(); }
     CurrentTextsT(const CurrentTextsT&) = delete;
@@ -238,9 +248,9 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
 StringC TrkTrackSoftwareC::ParentOf(const FileNameC& name) {
     const UTF8C path(name.path);
     const char* text = reinterpret_cast<const char*>(path.value());
-    size_t sep = path.bytes();
-    while (sep > 0 && text[sep - 1] != '/') --sep;
-    const size_t before = sep > 0 ? sep - 1 : 0;  // bytes ahead of the last separator
+    const void* sep = ::memrchr(text, '/', path.bytes());
+    // The bytes ahead of the last separator.
+    const size_t before = sep != nullptr ? static_cast<size_t>(static_cast<const char*>(sep) - text) : 0;
     const size_t lead = name.is_absolute ? 1 : 0;
     const UTF8C last(m_FolderText);
     if (last.bytes() == lead + before && (lead == 0 || last.value()[0] == '/') &&
@@ -253,9 +263,23 @@ StringC TrkTrackSoftwareC::ParentOf(const FileNameC& name) {
     return m_FolderText;
 }
 
+IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
+    const UTF8C bytes(path);
+    const std::string_view extension =
+        extensionBytes(reinterpret_cast<const char*>(bytes.value()), bytes.bytes());
+    if (m_NoTagKnown && extension == m_NoTagExtension) return nullptr;
+    IBMTAGC* tag =
+        IBMTAGC::ForExtension(StringC(extension.data(), extension.size(), StringC::CC_VALID_UTF8));
+    if (tag == nullptr) {
+        m_NoTagExtension.assign(extension.data(), extension.size());
+        m_NoTagKnown = true;
+    }
+    return tag;
+}
+
 void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5) {
     StringC parent = ParentOf(name);
-    const StringC base = name.getBase(StringC());
+    const StringC base = baseOf(name);
     const StringC full = GetPlatformPath(parent, base);
     StringC extension = GetPlatformExtension(full);
     StringC digest = c_NoMD5String;
@@ -366,7 +390,7 @@ void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkInventoryEn
 
 BooleanT TrkTrackSoftwareC::AddVersionInformationFromIBMTags(TrkInventoryEntityC* content,
                                                              StringC path) {
-    std::unique_ptr<IBMTAGC> tag(IBMTAGC::ForExtension(extensionOf(path)));
+    std::unique_ptr<IBMTAGC> tag(TagKindOf(path));
     if (!tag) return 0;
     std::unique_ptr<TrkScanFileC> holder;
     std::unique_ptr<InputStreamC> stream = ScanFile(path, holder).stream();

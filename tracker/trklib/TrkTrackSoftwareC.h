@@ -19,6 +19,7 @@
 #include "tracker/trklib/TrkTrackC.h"
 
 class FileInfoC;
+class IBMTAGC;
 class JexSXContextI;
 class JexSXTInventoryI;
 class StringArrayC;
@@ -147,6 +148,9 @@ private:
     // name.getParentPath(); the last text again while the files of one
     // folder come in turn.
     StringC ParentOf(const FileNameC& name);
+    // IBMTAGC::ForExtension of path's extension (the caller deletes it); the
+    // last extension of no tag kind is known without asking again.
+    IBMTAGC* TagKindOf(const StringC& path);
     // Handles one regular file of the walk.
     void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5);
     // DateTime, MD5 and Size of a selected file's element; a null instance
@@ -159,13 +163,14 @@ private:
 
     // The texts of the file being handled, made once: the rules asked about
     // that name (same object, same path body) or that path body use them.
+    // The texts lie in TrackFile, which offers them while it runs.
     struct FileTextsT {
         const FileNameC* m_Name = nullptr;
-        StringC m_NameText;   // m_Name->path when they were made
+        StringC m_NameText;  // m_Name->path when they were made
         bool m_Absolute = false;
-        StringC m_Path;       // m_Name->getPath()
-        StringC m_Base;       // m_Name->getBase("")
-        StringC m_Extension;  // GetPlatformExtension(m_Path)
+        const StringC* m_Path = nullptr;       // m_Name->getPath()
+        const StringC* m_Base = nullptr;       // m_Name->getBase("")
+        const StringC* m_Extension = nullptr;  // GetPlatformExtension(*m_Path)
     };
     class CurrentTextsT;
     bool IsCurrentName(const FileNameC& name) const;
@@ -215,4 +220,6 @@ private:
     StringC m_LastParentText;  // the last path IsChildOfDirectories was asked about
     FileNameC m_LastParent;    // and its name
     StringC m_FolderText;      // the parent text of the last file handled
+    std::string m_NoTagExtension;  // the last extension of no IBM tag kind
+    bool m_NoTagKnown = false;
 };

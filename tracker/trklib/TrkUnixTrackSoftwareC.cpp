@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -244,20 +243,13 @@ StringC TrkUnixTrackSoftwareC::GetPlatformPath(StringC directory, StringC file) 
     const UTF8C dir(directory);
     const bool endsInSlash = dir.bytes() > 0 && dir.value()[dir.bytes() - 1] == '/';
     if (!file.isEmpty()) {
-        // Joined in one piece of storage (on the stack when it is short).
+        // Joined in one piece of storage, a buffer the thread keeps.
         const UTF8C name(file);
-        const size_t n = dir.bytes() + (endsInSlash ? 0 : 1) + name.bytes();
-        char shortText[512];
-        std::string longText;
-        char* out = shortText;
-        if (n > sizeof shortText) {
-            longText.resize(n);
-            out = &longText[0];
-        }
-        std::memcpy(out, dir.value(), dir.bytes());
-        if (!endsInSlash) out[dir.bytes()] = '/';
-        std::memcpy(out + n - name.bytes(), name.value(), name.bytes());
-        return StringC(out, n, StringC::CC_VALID_UTF8);
+        thread_local std::string s_Joined;
+        s_Joined.assign(reinterpret_cast<const char*>(dir.value()), dir.bytes());
+        if (!endsInSlash) s_Joined += '/';
+        s_Joined.append(reinterpret_cast<const char*>(name.value()), name.bytes());
+        return StringC(s_Joined.data(), s_Joined.size(), StringC::CC_VALID_UTF8);
     }
     if (endsInSlash && directory.length() > 3) return directory.head(directory.length() - 1);
     return directory;

@@ -123,6 +123,18 @@ TEST_F(FileListerTest, NamesJoinTheRootAndTheCurrentDirectory) {
     EXPECT_EQ(fromDot, (std::vector<std::string>{"a", "b", "b/c"}));
 }
 
+// Names of several hundred bytes are joined whole, as short ones are.
+TEST_F(FileListerTest, LongNamesJoinWhole) {
+    const std::string a(200, 'a'), b(200, 'b'), c(200, 'c');
+    ASSERT_TRUE(makeDir(at("L")));
+    ASSERT_TRUE(makeDir(at("L/" + a)));
+    ASSERT_TRUE(makeDir(at("L/" + a + "/" + b)));
+    ASSERT_TRUE(writeFile(at("L/" + a + "/" + b + "/" + c), "x"));
+    EXPECT_EQ(sorted(listing("L", c_listRecursive)),
+              (std::vector<std::string>{at("L/" + a), at("L/" + a + "/" + b),
+                                        at("L/" + a + "/" + b + "/" + c)}));
+}
+
 TEST_F(FileListerTest, DotDotOnlyWhenAskedAndNeverEntered) {
     makeSmallTree();
     std::vector<std::string> names =
