@@ -28,22 +28,95 @@ MapT::HeadT MapT::head() const {
     return h;
 }
 
+namespace {
+
+// The longest form of a 32-bit number in seven-bit groups.
+constexpr size_t c_MaxNumber = 5;
+
+size_t putNumber(char* out, uint32_t n) {
+    size_t i = 0;
+    for (; n >= 0x80; n >>= 7) out[i++] = static_cast<char>((n & 0x7F) | 0x80);
+    out[i++] = static_cast<char>(n);
+    return i;
+}
+
+uint32_t getNumber(const char* p, size_t& at) {
+    uint32_t n = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const unsigned char c = static_cast<unsigned char>(p[at++]);
+        n |= static_cast<uint32_t>(c & 0x7F) << shift;
+        if ((c & 0x80) == 0) return n;
+    }
+}
+
+// Values of this many lower-case hexadecimal digits are held as bytes.
+constexpr size_t c_MinDigits = 32;
+constexpr size_t c_MaxDigits = 128;
+const char c_HexDigits[] = "0123456789abcdef";
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The n digits as n / 2 bytes into out, or false when they are not such.
+bool packDigits(const char* p, size_t n, char* out) {
+    if (n < c_MinDigits || n > c_MaxDigits || n % 2 != 0) return false;
+    for (size_t i = 0; i < n; i += 2) {
+        const int high = digitValue(p[i]);
+        const int low = digitValue(p[i + 1]);
+        if (high < 0 || low < 0) return false;
+        out[i / 2] = static_cast<char>(high << 4 | low);
+    }
+    return true;
+}
+
+}  // namespace
+
+// A value's UTF-8 text: the bytes held, or the digits they spell.
+class MapT::TextT {
+public:
+    explicit TextT(const AttrT& a) : m_Data(a.m_Value), m_Size(a.m_Bytes) {
+        if (!a.m_Digits) return;
+        for (size_t i = 0; i < a.m_Bytes; ++i) {
+            const unsigned char c = static_cast<unsigned char>(a.m_Value[i]);
+            m_Spelled[2 * i] = c_HexDigits[c >> 4];
+            m_Spelled[2 * i + 1] = c_HexDigits[c & 0xF];
+        }
+        m_Data = m_Spelled;
+        m_Size = 2 * a.m_Bytes;
+    }
+    const char* data() const { return m_Data; }
+    size_t size() const { return m_Size; }
+
+private:
+    const char* m_Data;
+    size_t m_Size;
+    char m_Spelled[c_MaxDigits];
+};
+
 template <class F>
 void MapT::each(F f) const {
     const HeadT h = head();
     if (h.m_Count == 0) return;
     const char* body = m_Block + sizeof(HeadT);
     for (size_t at = 0; at < h.m_Used;) {
-        RecordT r;
-        std::memcpy(&r, body + at, sizeof r);
-        const AttrT a = {r.m_Name, r.m_Bytes, body + at + sizeof r, at};
+        AttrT a;
+        a.m_At = at;
+        a.m_Name = getNumber(body, at);
+        const uint32_t length = getNumber(body, at);
+        a.m_Bytes = length >> 1;
+        a.m_Digits = (length & 1) != 0;
+        a.m_Value = body + at;
+        at += a.m_Bytes;
+        a.m_End = at;
         if (!f(a)) return;
-        at += sizeof r + r.m_Bytes;
     }
 }
 
 MapT::AttrT MapT::at(size_t i) const {
-    AttrT found = {0, 0, nullptr, 0};
+    AttrT found = {0, 0, false, nullptr, 0, 0};
     size_t n = 0;
     each([&](const AttrT& a) {
         if (n++ < i) return true;
@@ -91,7 +164,8 @@ size_t MapT::indexOf(const StringC& name, AttrT* found) const {
 
 StringC MapT::valueText(const AttrT& a) {
     if (a.m_Bytes == 0) return StringC();
-    return StringC(a.m_Value, a.m_Bytes, StringC::CC_VALID_UTF8);
+    const TextT text(a);
+    return StringC(text.data(), text.size(), StringC::CC_VALID_UTF8);
 }
 
 BooleanT MapT::Exists(const StringC& name) const {
@@ -118,25 +192,28 @@ void MapT::freeBlock(char* block) {
     Arena()->release(block, sizeof(HeadT) + h.m_Used);
 }
 
-void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n) {
-    if (old != nullptr && old->m_Bytes == n) {
-        if (n > 0) std::memcpy(m_Block + sizeof(HeadT) + old->m_At + sizeof(RecordT), value, n);
+void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, bool digits) {
+    if (old != nullptr && old->m_Bytes == n && old->m_Digits == digits) {
+        if (n > 0) std::memcpy(const_cast<char*>(old->m_Value), value, n);
         return;
     }
+    if (n > UINT32_MAX / 2) throw std::bad_alloc();
+    char record[2 * c_MaxNumber];
+    size_t recordBytes = putNumber(record, name);
+    recordBytes += putNumber(record + recordBytes, static_cast<uint32_t>(n << 1 | (digits ? 1 : 0)));
     const HeadT h = head();
     const size_t before = old != nullptr ? old->m_At : h.m_Used;
-    const size_t oldBytes = old != nullptr ? sizeof(RecordT) + old->m_Bytes : 0;
-    const size_t after = h.m_Used - before - oldBytes;
-    const size_t used = before + sizeof(RecordT) + n + after;
+    const size_t rest = old != nullptr ? old->m_End : h.m_Used;
+    const size_t after = h.m_Used - rest;
+    const size_t used = before + recordBytes + n + after;
     if (used > UINT32_MAX - sizeof(HeadT)) throw std::bad_alloc();
     char* block = newBlock(h.m_Count + (old != nullptr ? 0 : 1), static_cast<uint32_t>(used));
     char* to = block + sizeof(HeadT);
     const char* from = m_Block != nullptr ? m_Block + sizeof(HeadT) : nullptr;
     if (before > 0) std::memcpy(to, from, before);
-    const RecordT r = {name, static_cast<uint32_t>(n)};
-    std::memcpy(to + before, &r, sizeof r);
-    if (n > 0) std::memcpy(to + before + sizeof r, value, n);
-    if (after > 0) std::memcpy(to + before + sizeof r + n, from + before + oldBytes, after);
+    std::memcpy(to + before, record, recordBytes);
+    if (n > 0) std::memcpy(to + before + recordBytes, value, n);
+    if (after > 0) std::memcpy(to + before + recordBytes + n, from + rest, after);
     freeBlock(m_Block);
     m_Block = block;
 }
@@ -152,7 +229,13 @@ ErrorT MapT::SetBytes(const StringC& name, const char* value, size_t n) {
         n = cleaned.size();
     }
     AttrT old;
-    put(id, indexOf(id, &old) < GetSize() ? &old : nullptr, value, n);
+    const AttrT* replaced = indexOf(id, &old) < GetSize() ? &old : nullptr;
+    char packed[c_MaxDigits / 2];
+    if (packDigits(value, n, packed)) {
+        put(id, replaced, packed, n / 2, true);
+    } else {
+        put(id, replaced, value, n, false);
+    }
     return 0;
 }
 
@@ -167,8 +250,8 @@ ErrorT MapT::Remove(const StringC& name) {
     const HeadT h = head();
     char* block = nullptr;
     if (h.m_Count > 1) {
-        const size_t gone = sizeof(RecordT) + a.m_Bytes;
-        const size_t after = h.m_Used - a.m_At - gone;
+        const size_t gone = a.m_End - a.m_At;
+        const size_t after = h.m_Used - a.m_End;
         block = newBlock(h.m_Count - 1, static_cast<uint32_t>(h.m_Used - gone));
         const char* from = m_Block + sizeof(HeadT);
         if (a.m_At > 0) std::memcpy(block + sizeof(HeadT), from, a.m_At);
@@ -210,7 +293,8 @@ ErrorT MapT::CalculateMD5(MD5& digest) const {
         const std::string& name = arena->nameBytes(a.m_Name);
         digest.Update(reinterpret_cast<const unsigned char*>(name.data()), name.size());
         digest.Update(&c_equals, 1);
-        digest.Update(reinterpret_cast<const unsigned char*>(a.m_Value), a.m_Bytes);
+        const TextT text(a);
+        digest.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
         digest.Update(&c_blank, 1);
         return true;
     });
@@ -232,7 +316,7 @@ void MapT::Append(const TrkAttributeMapC& other) {
     }
     other.each([&](const AttrT& a) {
         const uint32_t id = arena == theirs ? a.m_Name : arena->intern(theirs->name(a.m_Name));
-        put(id, nullptr, a.m_Value, a.m_Bytes);
+        put(id, nullptr, a.m_Value, a.m_Bytes, a.m_Digits);
         return true;
     });
 }

@@ -90,17 +90,18 @@ public:
             uint32_t m_Count;
             uint32_t m_Used;
         };
-        // One attribute: m_Bytes of value follow, unaligned, without a NUL.
-        struct RecordT {
-            uint32_t m_Name;  // in the arena's names
-            uint32_t m_Bytes;
-        };
-        // One attribute found in the block.
+        // One attribute as held after the head: its name's index (in the
+        // arena's names) and its value's length times two (plus one for
+        // digits), each in seven-bit groups (low first, the top bit set on
+        // all but the last), then the value. A value of 32 to 128 lower-case
+        // hexadecimal digits (a digest) is held as the bytes they spell.
         struct AttrT {
             uint32_t m_Name;
-            uint32_t m_Bytes;
+            uint32_t m_Bytes;  // held
+            bool m_Digits;
             const char* m_Value;
-            size_t m_At;  // the record's offset after the head
+            size_t m_At;   // the record's offset after the head
+            size_t m_End;  // the offset after it
         };
         static constexpr uintptr_t c_InArena = 1;  // the element itself lies in the arena
 
@@ -114,11 +115,12 @@ public:
         template <class F>
         void each(F f) const;
         static StringC valueText(const AttrT& a);
+        class TextT;
         // A block of used bytes after its head, and giving one back.
         char* newBlock(uint32_t count, uint32_t used);
         void freeBlock(char* block);
         // Replaces the record at at of old bytes (none: appends) by name = value.
-        void put(uint32_t name, const AttrT* old, const char* value, size_t n);
+        void put(uint32_t name, const AttrT* old, const char* value, size_t n, bool digits);
         bool inArena() const { return (m_Arena & c_InArena) != 0; }
 
         char* m_Block;       // in the arena; null while there are no attributes

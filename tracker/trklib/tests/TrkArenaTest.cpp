@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/MD5.h"
 #include "common/error/api/ResultCodes.h"
 #include "tracker/trklib/TrkArenaC.h"
 #include "tracker/trklib/TrkInventoryC.h"
@@ -133,6 +134,49 @@ TEST(ArenaTest, ReplacedAndRemovedValuesAndManyAttributes) {
     (void)e->Add(u8("Name"), u8("again"));
     EXPECT_EQ("Name=again;", attrs(e));
     e->Release();
+    doc->Release();
+}
+
+// Digests are held as the bytes their digits spell; every other value as
+// it stands. Either way the value reads back, is written and is
+// fingerprinted as the text that was set.
+TEST(ArenaTest, ValuesReadBackAsSetWhateverTheirForm) {
+    const std::string digest = "0123456789abcdef0123456789abcdef";
+    const std::string values[] = {
+        digest,
+        "0123456789ABCDEF0123456789ABCDEF",             // upper case: as it stands
+        digest.substr(1),                              // odd
+        digest.substr(2),                              // too short
+        digest + digest + digest + digest,             // 128 digits
+        digest + digest + digest + digest + "00",      // too long
+        digest.substr(0, 31) + "g",                    // not all digits
+        std::string(40, '0'),                          // a SHA-1 of zeros
+        "NO_MD5",
+        ""};
+    TrkInventoryC* doc = newDocument();
+    for (const std::string& v : values) {
+        TrkInventoryEntityC* e = child(doc, "Content");
+        (void)e->Add(u8("MD5"), u8(v.c_str()));
+        (void)e->Add(u8("Size"), u8("7"));
+        EXPECT_EQ(v, bytes(e->m_Attributes.Get(u8("MD5")))) << v;
+        EXPECT_EQ("MD5=" + v + ";Size=7;", attrs(e)) << v;
+        StringC got;
+        ASSERT_EQ(0, e->CalculateMD5(&got, false));
+        const std::string text = "<Content MD5=" + v + " Size=7 ";
+        MD5 want;
+        want.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        want.Final();
+        char hex[33];
+        want.Hex(hex);
+        EXPECT_EQ(std::string(hex), bytes(got)) << v;
+        // A value of the same length in the other form replaces it.
+        const std::string other = v.empty() ? "" : std::string(v.size(), 'x');
+        (void)e->Add(u8("MD5"), u8(other.c_str()));
+        EXPECT_EQ("MD5=" + other + ";Size=7;", attrs(e)) << v;
+        (void)e->Add(u8("MD5"), u8(v.c_str()));
+        EXPECT_EQ("MD5=" + v + ";Size=7;", attrs(e)) << v;
+        e->Release();
+    }
     doc->Release();
 }
 
