@@ -22,12 +22,6 @@ MapT::~TrkAttributeMapC() {
     Arena()->Release();
 }
 
-MapT::HeadT MapT::head() const {
-    HeadT h = {0, 0};
-    if (m_Block != nullptr) std::memcpy(&h, m_Block, sizeof h);
-    return h;
-}
-
 namespace {
 
 // The longest form of a 32-bit number in seven-bit groups.
@@ -74,6 +68,12 @@ bool packDigits(const char* p, size_t n, char* out) {
 
 }  // namespace
 
+const char* MapT::body(size_t* used) const {
+    size_t at = 0;
+    *used = m_Block != nullptr ? getNumber(m_Block, at) : 0;
+    return m_Block + at;
+}
+
 // A value's UTF-8 text: the bytes held, or the digits they spell.
 class MapT::TextT {
 public:
@@ -98,68 +98,70 @@ private:
 
 template <class F>
 void MapT::each(F f) const {
-    const HeadT h = head();
-    if (h.m_Count == 0) return;
-    const char* body = m_Block + sizeof(HeadT);
-    for (size_t at = 0; at < h.m_Used;) {
+    if (m_Block == nullptr) return;
+    size_t used = 0;
+    const char* p = body(&used);
+    for (size_t at = 0; at < used;) {
         AttrT a;
         a.m_At = at;
-        a.m_Name = getNumber(body, at);
-        const uint32_t length = getNumber(body, at);
+        a.m_Name = getNumber(p, at);
+        const uint32_t length = getNumber(p, at);
         a.m_Bytes = length >> 1;
         a.m_Digits = (length & 1) != 0;
-        a.m_Value = body + at;
+        a.m_Value = p + at;
         at += a.m_Bytes;
         a.m_End = at;
         if (!f(a)) return;
     }
 }
 
-MapT::AttrT MapT::at(size_t i) const {
-    AttrT found = {0, 0, false, nullptr, 0, 0};
+bool MapT::at(size_t i, AttrT* found) const {
     size_t n = 0;
-    each([&](const AttrT& a) {
-        if (n++ < i) return true;
-        found = a;
-        return false;
-    });
-    return found;
-}
-
-size_t MapT::GetSize() const { return head().m_Count; }
-
-size_t MapT::indexOf(uint32_t name, AttrT* found) const {
-    size_t i = 0;
     bool hit = false;
     each([&](const AttrT& a) {
-        if (a.m_Name == name) {
-            *found = a;
-            hit = true;
-            return false;
-        }
-        ++i;
-        return true;
+        if (n++ < i) return true;
+        *found = a;
+        hit = true;
+        return false;
     });
-    return hit ? i : GetSize();
+    return hit;
 }
 
-size_t MapT::indexOf(const StringC& name, AttrT* found) const {
+size_t MapT::GetSize() const {
+    size_t n = 0;
+    each([&](const AttrT&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+bool MapT::find(uint32_t name, AttrT* found) const {
+    bool hit = false;
+    each([&](const AttrT& a) {
+        if (a.m_Name != name) return true;
+        *found = a;
+        hit = true;
+        return false;
+    });
+    return hit;
+}
+
+bool MapT::find(const StringC& name, AttrT* found) const {
     // Only names that are stored cleaned can match exactly.
     xmlbytes::Utf8ViewT view(name);
     const TrkArenaC* arena = Arena();
-    size_t i = 0;
     bool hit = false;
     each([&](const AttrT& a) {
         const std::string& stored = arena->nameBytes(a.m_Name);
-        if (stored.size() == view.size() && std::memcmp(stored.data(), view.data(), view.size()) == 0) {
-            *found = a;
-            hit = true;
-            return false;
+        if (stored.size() != view.size() || std::memcmp(stored.data(), view.data(), view.size()) != 0) {
+            return true;
         }
-        ++i;
-        return true;
+        *found = a;
+        hit = true;
+        return false;
     });
-    return hit ? i : GetSize();
+    return hit;
 }
 
 StringC MapT::valueText(const AttrT& a) {
@@ -170,26 +172,28 @@ StringC MapT::valueText(const AttrT& a) {
 
 BooleanT MapT::Exists(const StringC& name) const {
     AttrT a;
-    return indexOf(name, &a) < GetSize();
+    return find(name, &a);
 }
 
 StringC MapT::Get(const StringC& name) const {
     AttrT a;
-    return indexOf(name, &a) < GetSize() ? valueText(a) : StringC();
+    return find(name, &a) ? valueText(a) : StringC();
 }
 
-char* MapT::newBlock(uint32_t count, uint32_t used) {
-    char* block = static_cast<char*>(Arena()->allocate(sizeof(HeadT) + used));
-    const HeadT h = {count, used};
-    std::memcpy(block, &h, sizeof h);
+char* MapT::newBlock(size_t used, char** body) {
+    char count[c_MaxNumber];
+    const size_t countBytes = putNumber(count, static_cast<uint32_t>(used));
+    char* block = static_cast<char*>(Arena()->allocate(countBytes + used));
+    std::memcpy(block, count, countBytes);
+    *body = block + countBytes;
     return block;
 }
 
 void MapT::freeBlock(char* block) {
     if (block == nullptr) return;
-    HeadT h;
-    std::memcpy(&h, block, sizeof h);
-    Arena()->release(block, sizeof(HeadT) + h.m_Used);
+    size_t at = 0;
+    const uint32_t used = getNumber(block, at);
+    Arena()->release(block, at + used);
 }
 
 void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, bool digits) {
@@ -197,19 +201,19 @@ void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, boo
         if (n > 0) std::memcpy(const_cast<char*>(old->m_Value), value, n);
         return;
     }
-    if (n > UINT32_MAX / 2) throw std::bad_alloc();
+    if (n > UINT32_MAX / 4) throw std::bad_alloc();
     char record[2 * c_MaxNumber];
     size_t recordBytes = putNumber(record, name);
     recordBytes += putNumber(record + recordBytes, static_cast<uint32_t>(n << 1 | (digits ? 1 : 0)));
-    const HeadT h = head();
-    const size_t before = old != nullptr ? old->m_At : h.m_Used;
-    const size_t rest = old != nullptr ? old->m_End : h.m_Used;
-    const size_t after = h.m_Used - rest;
+    size_t had = 0;
+    const char* from = body(&had);
+    const size_t before = old != nullptr ? old->m_At : had;
+    const size_t rest = old != nullptr ? old->m_End : had;
+    const size_t after = had - rest;
     const size_t used = before + recordBytes + n + after;
-    if (used > UINT32_MAX - sizeof(HeadT)) throw std::bad_alloc();
-    char* block = newBlock(h.m_Count + (old != nullptr ? 0 : 1), static_cast<uint32_t>(used));
-    char* to = block + sizeof(HeadT);
-    const char* from = m_Block != nullptr ? m_Block + sizeof(HeadT) : nullptr;
+    if (used > UINT32_MAX / 2) throw std::bad_alloc();
+    char* to = nullptr;
+    char* block = newBlock(used, &to);
     if (before > 0) std::memcpy(to, from, before);
     std::memcpy(to + before, record, recordBytes);
     if (n > 0) std::memcpy(to + before + recordBytes, value, n);
@@ -229,7 +233,7 @@ ErrorT MapT::SetBytes(const StringC& name, const char* value, size_t n) {
         n = cleaned.size();
     }
     AttrT old;
-    const AttrT* replaced = indexOf(id, &old) < GetSize() ? &old : nullptr;
+    const AttrT* replaced = find(id, &old) ? &old : nullptr;
     char packed[c_MaxDigits / 2];
     if (packDigits(value, n, packed)) {
         put(id, replaced, packed, n / 2, true);
@@ -246,16 +250,16 @@ ErrorT MapT::Set(const StringC& name, const StringC& value) {
 
 ErrorT MapT::Remove(const StringC& name) {
     AttrT a;
-    if (indexOf(name, &a) >= GetSize()) return c_errFailure;
-    const HeadT h = head();
+    if (!find(name, &a)) return c_errFailure;
+    size_t had = 0;
+    const char* from = body(&had);
+    const size_t used = had - (a.m_End - a.m_At);
     char* block = nullptr;
-    if (h.m_Count > 1) {
-        const size_t gone = a.m_End - a.m_At;
-        const size_t after = h.m_Used - a.m_End;
-        block = newBlock(h.m_Count - 1, static_cast<uint32_t>(h.m_Used - gone));
-        const char* from = m_Block + sizeof(HeadT);
-        if (a.m_At > 0) std::memcpy(block + sizeof(HeadT), from, a.m_At);
-        if (after > 0) std::memcpy(block + sizeof(HeadT) + a.m_At, from + a.m_At + gone, after);
+    if (used > 0) {
+        char* to = nullptr;
+        block = newBlock(used, &to);
+        if (a.m_At > 0) std::memcpy(to, from, a.m_At);
+        if (had > a.m_End) std::memcpy(to + a.m_At, from + a.m_End, had - a.m_End);
     }
     freeBlock(m_Block);
     m_Block = block;
@@ -263,19 +267,20 @@ ErrorT MapT::Remove(const StringC& name) {
 }
 
 StringC MapT::GetAttrName(size_t i) const {
-    if (i >= GetSize()) {
+    AttrT a;
+    if (!at(i, &a)) {
         CMN_ASSERT_MSG(false, "i < ObjArrayC::size()");
         return StringC();
     }
-    return Arena()->name(at(i).m_Name);
+    return Arena()->name(a.m_Name);
 }
 
 MapT::AttrRefT MapT::operator[](size_t i) const {
-    if (i >= GetSize()) {
+    AttrT a;
+    if (!at(i, &a)) {
         CMN_ASSERT_MSG(false, "i < ObjArrayC::size()");
         return AttrRefT(StringC(), StringC());
     }
-    const AttrT a = at(i);
     return AttrRefT(Arena()->name(a.m_Name), valueText(a));
 }
 
@@ -304,14 +309,14 @@ ErrorT MapT::CalculateMD5(MD5& digest) const {
 void MapT::Append(const TrkAttributeMapC& other) {
     TrkArenaC* arena = Arena();
     TrkArenaC* theirs = other.Arena();
-    if (GetSize() == 0 && arena == theirs) {
+    if (m_Block == nullptr && arena == theirs) {
         // The same names: the block is copied as it stands.
-        const HeadT h = other.head();
-        if (h.m_Count == 0) return;
-        char* block = newBlock(h.m_Count, h.m_Used);
-        std::memcpy(block + sizeof(HeadT), other.m_Block + sizeof(HeadT), h.m_Used);
-        freeBlock(m_Block);
-        m_Block = block;
+        size_t used = 0;
+        const char* from = other.body(&used);
+        if (used == 0) return;
+        char* to = nullptr;
+        m_Block = newBlock(used, &to);
+        std::memcpy(to, from, used);
         return;
     }
     other.each([&](const AttrT& a) {

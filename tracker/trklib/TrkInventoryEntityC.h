@@ -85,15 +85,11 @@ public:
 
     private:
         friend class TrkInventoryEntityC;
-        // The block starts with a HeadT; m_Used counts the bytes after it.
-        struct HeadT {
-            uint32_t m_Count;
-            uint32_t m_Used;
-        };
+        // The block starts with the number of bytes after it in seven-bit
+        // groups (low first, the top bit set on all but the last).
         // One attribute as held after the head: its name's index (in the
         // arena's names) and its value's length times two (plus one for
-        // digits), each in seven-bit groups (low first, the top bit set on
-        // all but the last), then the value. A value of 32 to 128 lower-case
+        // digits), each in seven-bit groups, then the value. A value of 32 to 128 lower-case
         // hexadecimal digits (a digest) is held as the bytes they spell.
         struct AttrT {
             uint32_t m_Name;
@@ -105,19 +101,20 @@ public:
         };
         static constexpr uintptr_t c_InArena = 1;  // the element itself lies in the arena
 
-        HeadT head() const;
-        // The i-th attribute, i below the count.
-        AttrT at(size_t i) const;
-        // The attribute's index of that name, or the count.
-        size_t indexOf(const StringC& name, AttrT* found) const;
-        size_t indexOf(uint32_t name, AttrT* found) const;
-        // Calls f(AttrT) for each attribute in order while it returns true.
+        // The bytes after the block's count, and where they start.
+        const char* body(size_t* used) const;
+        // The i-th attribute into found, or false past the end.
+        bool at(size_t i, AttrT* found) const;
+        // The attribute of that name into found, or false.
+        bool find(const StringC& name, AttrT* found) const;
+        bool find(uint32_t name, AttrT* found) const;
         template <class F>
         void each(F f) const;
         static StringC valueText(const AttrT& a);
         class TextT;
-        // A block of used bytes after its head, and giving one back.
-        char* newBlock(uint32_t count, uint32_t used);
+        // A block of used bytes after its count (their start into body),
+        // and giving one back.
+        char* newBlock(size_t used, char** body);
         void freeBlock(char* block);
         // Replaces the record at at of old bytes (none: appends) by name = value.
         void put(uint32_t name, const AttrT* old, const char* value, size_t n, bool digits);
