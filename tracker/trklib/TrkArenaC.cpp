@@ -66,7 +66,11 @@ ChunkMapC& chunkMap() {
 TrkArenaC* TrkArenaC::Create(bool small) { return new TrkArenaC(small); }
 
 TrkArenaC::TrkArenaC(bool small)
-    : m_RefCount(1), m_NextChunk(small ? c_SmallChunk : c_FirstChunk), m_Free(nullptr), m_End(nullptr) {
+    : m_RefCount(1),
+      m_NextChunk(small ? c_SmallChunk : c_FirstChunk),
+      m_Free(nullptr),
+      m_End(nullptr),
+      m_LastPrefix(c_NoName) {
     std::memset(m_Pools, 0, sizeof m_Pools);
 }
 
@@ -166,6 +170,18 @@ uint32_t TrkArenaC::intern(const StringC& name) {
     // file) would otherwise pile up.
     if (m_ByBody.size() < 4096) m_ByBody.emplace(body, std::make_pair(name, index));
     return index;
+}
+
+uint32_t TrkArenaC::prefix(const char* bytes, size_t n) {
+    const std::string_view text(bytes, n);
+    if (m_LastPrefix != c_NoName && *m_Prefixes[m_LastPrefix] == text) return m_LastPrefix;
+    const auto known = m_PrefixIndex.find(text);
+    if (known != m_PrefixIndex.end()) return m_LastPrefix = known->second;
+    if (m_Prefixes.size() >= c_MaxPrefixes) return c_NoName;
+    m_Prefixes.push_back(std::make_unique<std::string>(text));
+    const uint32_t index = static_cast<uint32_t>(m_Prefixes.size() - 1);
+    m_PrefixIndex.emplace(*m_Prefixes.back(), index);
+    return m_LastPrefix = index;
 }
 
 TrkArenaC* TrkArenaC::Owning(const void* p, size_t size) {

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -49,6 +51,12 @@ public:
     // The UTF-8 bytes of a name.
     const std::string& nameBytes(uint32_t index) const { return m_Names[index].m_Bytes; }
 
+    // The index of a value's leading part (a folder's path up to its last
+    // slash), its bytes kept once; c_NoName once the arena keeps c_MaxPrefixes.
+    static constexpr size_t c_MaxPrefixes = size_t{1} << 20;
+    uint32_t prefix(const char* bytes, size_t n);
+    std::string_view prefixBytes(uint32_t index) const { return *m_Prefixes[index]; }
+
     // The arena a block of this process's arenas lies in (and the block's
     // start within [p, p + size) fits in its chunk), or null.
     static TrkArenaC* Owning(const void* p, size_t size);
@@ -88,4 +96,8 @@ private:
     // Names seen by their body: the handles keep the bodies alive, so an
     // address is never reused for another text while it is listed here.
     std::unordered_map<const void*, std::pair<StringC, uint32_t>, PtrHashT> m_ByBody;
+    // Each prefix in a string of its own, so that the views stay put.
+    std::vector<std::unique_ptr<std::string>> m_Prefixes;
+    std::unordered_map<std::string_view, uint32_t> m_PrefixIndex;
+    uint32_t m_LastPrefix;  // the one asked for last (files of one folder come together)
 };

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <string>
 
 #include "common/cmnlib/assert.h"
@@ -74,11 +75,32 @@ const char* MapT::body(size_t* used) const {
     return m_Block + at;
 }
 
-// A value's UTF-8 text: the bytes held, or the digits they spell.
+// Values with a slash at least this far in have their leading part kept once.
+constexpr size_t c_MinPrefix = 8;
+
+// A value's UTF-8 text: the bytes held, the digits they spell, or the
+// prefix and the rest.
 class MapT::TextT {
 public:
-    explicit TextT(const AttrT& a) : m_Data(a.m_Value), m_Size(a.m_Bytes) {
-        if (!a.m_Digits) return;
+    TextT(const TrkArenaC& arena, const AttrT& a) : m_Data(a.m_Value), m_Size(a.m_Bytes) {
+        if (a.m_Form == FORM_DIGITS) {
+            spellDigits(a);
+        } else if (a.m_Form == FORM_PREFIXED) {
+            size_t at = 0;
+            const std::string_view prefix = arena.prefixBytes(getNumber(a.m_Value, at));
+            const size_t rest = a.m_Bytes - at;
+            m_Size = prefix.size() + rest;
+            char* to = m_Size <= sizeof m_Spelled ? m_Spelled : (m_Long.resize(m_Size), &m_Long[0]);
+            std::memcpy(to, prefix.data(), prefix.size());
+            if (rest > 0) std::memcpy(to + prefix.size(), a.m_Value + at, rest);
+            m_Data = to;
+        }
+    }
+    const char* data() const { return m_Data; }
+    size_t size() const { return m_Size; }
+
+private:
+    void spellDigits(const AttrT& a) {
         for (size_t i = 0; i < a.m_Bytes; ++i) {
             const unsigned char c = static_cast<unsigned char>(a.m_Value[i]);
             m_Spelled[2 * i] = c_HexDigits[c >> 4];
@@ -87,13 +109,11 @@ public:
         m_Data = m_Spelled;
         m_Size = 2 * a.m_Bytes;
     }
-    const char* data() const { return m_Data; }
-    size_t size() const { return m_Size; }
 
-private:
     const char* m_Data;
     size_t m_Size;
-    char m_Spelled[c_MaxDigits];
+    char m_Spelled[256];  // at least c_MaxDigits
+    std::string m_Long;
 };
 
 template <class F>
@@ -106,8 +126,8 @@ void MapT::each(F f) const {
         a.m_At = at;
         a.m_Name = getNumber(p, at);
         const uint32_t length = getNumber(p, at);
-        a.m_Bytes = length >> 1;
-        a.m_Digits = (length & 1) != 0;
+        a.m_Bytes = length >> 2;
+        a.m_Form = static_cast<uint8_t>(length & 3);
         a.m_Value = p + at;
         at += a.m_Bytes;
         a.m_End = at;
@@ -164,9 +184,9 @@ bool MapT::find(const StringC& name, AttrT* found) const {
     return hit;
 }
 
-StringC MapT::valueText(const AttrT& a) {
+StringC MapT::valueText(const AttrT& a) const {
     if (a.m_Bytes == 0) return StringC();
-    const TextT text(a);
+    const TextT text(*Arena(), a);
     return StringC(text.data(), text.size(), StringC::CC_VALID_UTF8);
 }
 
@@ -196,15 +216,15 @@ void MapT::freeBlock(char* block) {
     Arena()->release(block, at + used);
 }
 
-void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, bool digits) {
-    if (old != nullptr && old->m_Bytes == n && old->m_Digits == digits) {
+void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, uint8_t form) {
+    if (old != nullptr && old->m_Bytes == n && old->m_Form == form) {
         if (n > 0) std::memcpy(const_cast<char*>(old->m_Value), value, n);
         return;
     }
-    if (n > UINT32_MAX / 4) throw std::bad_alloc();
+    if (n > UINT32_MAX / 8) throw std::bad_alloc();
     char record[2 * c_MaxNumber];
     size_t recordBytes = putNumber(record, name);
-    recordBytes += putNumber(record + recordBytes, static_cast<uint32_t>(n << 1 | (digits ? 1 : 0)));
+    recordBytes += putNumber(record + recordBytes, static_cast<uint32_t>(n << 2 | form));
     size_t had = 0;
     const char* from = body(&had);
     const size_t before = old != nullptr ? old->m_At : had;
@@ -233,14 +253,32 @@ ErrorT MapT::SetBytes(const StringC& name, const char* value, size_t n) {
         n = cleaned.size();
     }
     AttrT old;
-    const AttrT* replaced = find(id, &old) ? &old : nullptr;
-    char packed[c_MaxDigits / 2];
-    if (packDigits(value, n, packed)) {
-        put(id, replaced, packed, n / 2, true);
-    } else {
-        put(id, replaced, value, n, false);
-    }
+    store(id, find(id, &old) ? &old : nullptr, value, n);
     return 0;
+}
+
+void MapT::store(uint32_t name, const AttrT* old, const char* text, size_t n) {
+    char packed[c_MaxDigits / 2];
+    if (packDigits(text, n, packed)) {
+        put(name, old, packed, n / 2, FORM_DIGITS);
+        return;
+    }
+    const void* slash = n >= c_MinPrefix ? std::memchr(text + c_MinPrefix - 1, '/', n - c_MinPrefix + 1) : nullptr;
+    if (slash != nullptr) {
+        const char* last = text + n - 1;
+        while (*last != '/') --last;
+        const size_t prefixBytes = static_cast<size_t>(last - text) + 1;
+        const uint32_t prefix = Arena()->prefix(text, prefixBytes);
+        if (prefix != TrkArenaC::c_NoName) {
+            const size_t rest = n - prefixBytes;
+            std::string held(c_MaxNumber + rest, '\0');
+            const size_t at = putNumber(&held[0], prefix);
+            if (rest > 0) std::memcpy(&held[at], text + prefixBytes, rest);
+            put(name, old, held.data(), at + rest, FORM_PREFIXED);
+            return;
+        }
+    }
+    put(name, old, text, n, FORM_TEXT);
 }
 
 ErrorT MapT::Set(const StringC& name, const StringC& value) {
@@ -298,7 +336,7 @@ ErrorT MapT::CalculateMD5(MD5& digest) const {
         const std::string& name = arena->nameBytes(a.m_Name);
         digest.Update(reinterpret_cast<const unsigned char*>(name.data()), name.size());
         digest.Update(&c_equals, 1);
-        const TextT text(a);
+        const TextT text(*arena, a);
         digest.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
         digest.Update(&c_blank, 1);
         return true;
@@ -320,8 +358,12 @@ void MapT::Append(const TrkAttributeMapC& other) {
         return;
     }
     other.each([&](const AttrT& a) {
-        const uint32_t id = arena == theirs ? a.m_Name : arena->intern(theirs->name(a.m_Name));
-        put(id, nullptr, a.m_Value, a.m_Bytes, a.m_Digits);
+        if (arena == theirs) {
+            put(a.m_Name, nullptr, a.m_Value, a.m_Bytes, a.m_Form);
+        } else {
+            const TextT text(*theirs, a);
+            store(arena->intern(theirs->name(a.m_Name)), nullptr, text.data(), text.size());
+        }
         return true;
     });
 }

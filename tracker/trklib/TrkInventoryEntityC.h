@@ -87,16 +87,20 @@ public:
         friend class TrkInventoryEntityC;
         // The block starts with the number of bytes after it in seven-bit
         // groups (low first, the top bit set on all but the last).
-        // One attribute as held after the head: its name's index (in the
-        // arena's names) and its value's length times two (plus one for
-        // digits), each in seven-bit groups, then the value. A value of 32 to 128 lower-case
-        // hexadecimal digits (a digest) is held as the bytes they spell.
+        //
+        // One attribute as held after the count: its name's index (in the
+        // arena's names), then its value's length times four plus its form,
+        // each in seven-bit groups, then the value. The forms: the text as
+        // it stands; 32 to 128 lower-case hexadecimal digits (a digest) as
+        // the bytes they spell; a text with a slash as the index of its part
+        // up to the last slash (kept once in the arena) and the rest.
+        enum FormE : uint8_t { FORM_TEXT = 0, FORM_DIGITS = 1, FORM_PREFIXED = 2 };
         struct AttrT {
             uint32_t m_Name;
             uint32_t m_Bytes;  // held
-            bool m_Digits;
+            uint8_t m_Form;
             const char* m_Value;
-            size_t m_At;   // the record's offset after the head
+            size_t m_At;   // the record's offset after the count
             size_t m_End;  // the offset after it
         };
         static constexpr uintptr_t c_InArena = 1;  // the element itself lies in the arena
@@ -110,14 +114,16 @@ public:
         bool find(uint32_t name, AttrT* found) const;
         template <class F>
         void each(F f) const;
-        static StringC valueText(const AttrT& a);
+        StringC valueText(const AttrT& a) const;
         class TextT;
         // A block of used bytes after its count (their start into body),
         // and giving one back.
         char* newBlock(size_t used, char** body);
         void freeBlock(char* block);
-        // Replaces the record at at of old bytes (none: appends) by name = value.
-        void put(uint32_t name, const AttrT* old, const char* value, size_t n, bool digits);
+        // Replaces old (null: appends) by name = the n bytes held in that form.
+        void put(uint32_t name, const AttrT* old, const char* value, size_t n, uint8_t form);
+        // The same with the value's text, held in the form that fits it.
+        void store(uint32_t name, const AttrT* old, const char* text, size_t n);
         bool inArena() const { return (m_Arena & c_InArena) != 0; }
 
         char* m_Block;       // in the arena; null while there are no attributes

@@ -137,8 +137,9 @@ TEST(ArenaTest, ReplacedAndRemovedValuesAndManyAttributes) {
     doc->Release();
 }
 
-// Digests are held as the bytes their digits spell; every other value as
-// it stands. Either way the value reads back, is written and is
+// Digests are held as the bytes their digits spell, texts with a slash
+// far enough in as their part up to the last slash (kept once) and the
+// rest; every other value as it stands. Either way the value reads back, is written and is
 // fingerprinted as the text that was set.
 TEST(ArenaTest, ValuesReadBackAsSetWhateverTheirForm) {
     const std::string digest = "0123456789abcdef0123456789abcdef";
@@ -151,6 +152,11 @@ TEST(ArenaTest, ValuesReadBackAsSetWhateverTheirForm) {
         digest + digest + digest + digest + "00",      // too long
         digest.substr(0, 31) + "g",                    // not all digits
         std::string(40, '0'),                          // a SHA-1 of zeros
+        "/srv/data/d17/f1234.dat",                     // the folder kept once
+        "/srv/data/d17/",                              // nothing after the slash
+        "/srv/data/d17/f" + std::string(300, 'x'),     // longer than a short spelling
+        "/a/b/c",                                      // the last slash too near the start
+        "abcdefg/",                                    // just far enough
         "NO_MD5",
         ""};
     TrkInventoryC* doc = newDocument();
@@ -178,6 +184,34 @@ TEST(ArenaTest, ValuesReadBackAsSetWhateverTheirForm) {
         e->Release();
     }
     doc->Release();
+}
+
+// An element moved in from another document keeps that document's storage;
+// a clone made here holds its values in this document's storage, in the
+// same forms.
+TEST(ArenaTest, ClonesAcrossDocumentsKeepTheValues) {
+    const std::string want =
+        "MD5=0123456789abcdef0123456789abcdef;Path=/srv/data/d17/f1234.dat;Note=a/b;";
+    TrkInventoryC* first = newDocument();
+    TrkInventoryC* second = newDocument();
+    TrkInventoryEntityC* e = child(first, "Content");
+    (void)e->Add(u8("MD5"), u8("0123456789abcdef0123456789abcdef"));
+    (void)e->Add(u8("Path"), u8("/srv/data/d17/f1234.dat"));
+    (void)e->Add(u8("Note"), u8("a/b"));
+    first->UnlinkChild(e);
+    EXPECT_EQ(0, second->AddEntity(e, nullptr));
+    first->Release();
+    TrkInventoryEntityC* copy = second->Clone();
+    ASSERT_EQ(1u, copy->numChildren());
+    TrkInventoryEntityC* twin = TrkInventoryEntityC::FromNode(copy->getChild(0));
+    EXPECT_EQ(want, attrs(twin));
+    StringC a, b;
+    EXPECT_EQ(0, e->CalculateMD5(&a, false));
+    EXPECT_EQ(0, twin->CalculateMD5(&b, false));
+    EXPECT_EQ(bytes(a), bytes(b));
+    copy->Release();
+    e->Release();
+    second->Release();
 }
 
 }  // namespace
