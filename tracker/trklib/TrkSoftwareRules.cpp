@@ -54,7 +54,7 @@ void TrkTrackSoftwareC::EndRuleCache() {
     m_RuleFlags.clear();
     m_DatePatternKnown = false;
     m_DatePattern.clear();
-    m_LastDate.clear();
+    m_Dates.clear();
 }
 
 template <class T>

@@ -182,7 +182,6 @@ TrkTrackSoftwareC::TrkTrackSoftwareC(TrkProgressI* progress)
       m_Progress(progress),
       m_RuleCacheOn(false),
       m_DatePatternKnown(false),
-      m_LastWhen(0),
       m_File(nullptr) {}
 
 TrkTrackSoftwareC::~TrkTrackSoftwareC() {}
@@ -209,6 +208,11 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
     const BooleanT recurse = m_Preferences.GetBoolean(P::c_Recurse, 1);
     FileListerI* lister = FileService()->getLister(&root, recurse ? c_listRecursive : 0);
     if (lister == nullptr) return 0;
+    // The inventory's root receives the files of the whole walk.
+    JexSXTInventoryEntityI* rootI = nullptr;
+    if (m_Inventory == nullptr || m_Inventory->GetRootEntity(&rootI) != 0) rootI = nullptr;
+    const std::unique_ptr<JexSXTInventoryEntityI, void (*)(JexSXTInventoryEntityI*)> rootHeld(
+        rootI, [](JexSXTInventoryEntityI* held) { held->Release(); });
     OutputProgressText(directory);
     for (;;) {
         if (m_Progress != nullptr) {
@@ -240,7 +244,7 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
             }
             continue;
         }
-        if (info->isFile()) TrackFile(*name, *info, generateMD5);
+        if (info->isFile()) TrackFile(*name, *info, generateMD5, rootI);
     }
     return 0;
 }
@@ -277,7 +281,8 @@ IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
     return tag;
 }
 
-void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5) {
+void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5,
+                                  JexSXTInventoryEntityI* rootI) {
     StringC parent = ParentOf(name);
     const StringC base = baseOf(name);
     const StringC full = GetPlatformPath(parent, base);
@@ -287,15 +292,13 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     if (PackageRegistryC::Current().registerFilePath(name, 0)) {
         TrkLog(c_msgPossibleRegistry, c_txtPossibleRegistry, &full);
     }
-    JexSXTInventoryEntityI* rootI = nullptr;
-    if (m_Inventory == nullptr || m_Inventory->GetRootEntity(&rootI) != 0 || rootI == nullptr) return;
+    if (rootI == nullptr) return;
     TrkInventoryEntityC* root = TrkInventoryEntityC::FromInterface(rootI);
     TrkInventoryEntityC* content = nullptr;
     TrkInventoryEntityC* instance = nullptr;
     if (root->CreateEntity(c_ContentString, &content) != 0 ||
         root->CreateEntity(c_InstanceString, &instance) != 0) {
         if (content != nullptr) content->Release();
-        rootI->Release();
         return;
     }
     (void)instance->Add(c_PathString, full);
@@ -341,21 +344,21 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
         (void)root->AddEntity(content, nullptr);
     }
     content->Release();
-    rootI->Release();
 }
 
-bool TrkTrackSoftwareC::DateTimeBytes(time_t when, std::string& out) {
-    // Files written together share their time: the last text serves again.
-    if (m_RuleCacheOn && !m_LastDate.empty() && when == m_LastWhen) {
-        out = m_LastDate;
-        return true;
+const std::string& TrkTrackSoftwareC::DateTimeText(time_t when) {
+    if (!m_RuleCacheOn) {
+        (void)localTimeBytes(when, DatePattern().c_str(), m_DateScratch);
+        return m_DateScratch;
     }
-    const bool done = localTimeBytes(when, DatePattern().c_str(), out);
-    if (m_RuleCacheOn && done) {
-        m_LastWhen = when;
-        m_LastDate = out;
-    }
-    return done;
+    // Files written together share their times: a time's text is made once
+    // (the set is bounded; a full one starts again).
+    auto found = m_Dates.find(when);
+    if (found != m_Dates.end()) return found->second;
+    if (m_Dates.size() >= c_KeptDates) m_Dates.clear();
+    std::string& text = m_Dates[when];
+    (void)localTimeBytes(when, DatePattern().c_str(), text);
+    return text;
 }
 
 void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkInventoryEntityC* instance,
@@ -366,8 +369,7 @@ void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkInventoryEn
         digest = file.digest(embed ? EmbedLimit() : -1);
     }
     // Formatted straight into the elements' storage.
-    std::string dateTime;
-    (void)DateTimeBytes(file.modified(), dateTime);
+    const std::string& dateTime = DateTimeText(file.modified());
     char size[24];
     const std::to_chars_result sized =
         std::to_chars(size, size + sizeof size, static_cast<long long>(file.size()));

@@ -20,6 +20,7 @@
 
 class FileInfoC;
 class IBMTAGC;
+class JexSXTInventoryEntityI;
 class JexSXContextI;
 class JexSXTInventoryI;
 class StringArrayC;
@@ -151,8 +152,10 @@ private:
     // IBMTAGC::ForExtension of path's extension (the caller deletes it); the
     // last extension of no tag kind is known without asking again.
     IBMTAGC* TagKindOf(const StringC& path);
-    // Handles one regular file of the walk.
-    void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5);
+    // Handles one regular file of the walk; rootI (not owned) is the
+    // inventory's root, or null when it has none.
+    void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5,
+                   JexSXTInventoryEntityI* rootI);
     // DateTime, MD5 and Size of a selected file's element; a null instance
     // is looked for among the content's children.
     void FillContent(TrkInventoryEntityC* content, TrkInventoryEntityC* instance,
@@ -181,9 +184,9 @@ private:
     const StringC& Lowered(const StringC& candidate);
     // The strftime pattern of DateTimeFormat as 8-bit system text.
     const std::string& DatePattern();
-    // The file's DateTime text (8-bit system text) into out; false when
-    // nothing could be formatted.
-    bool DateTimeBytes(time_t when, std::string& out);
+    // The DateTime text of a time (8-bit system text), empty when nothing
+    // could be formatted; valid until the next call.
+    const std::string& DateTimeText(time_t when);
 
     struct NameHashT {
         size_t operator()(const StringC& s) const { return s.hashCode(); }
@@ -214,8 +217,9 @@ private:
     StringC m_Lower;        // and its lower-case form
     bool m_DatePatternKnown;
     std::string m_DatePattern;
-    time_t m_LastWhen;       // the last DateTime formatted during a scan
-    std::string m_LastDate;  // and its text
+    static constexpr size_t c_KeptDates = 4096;
+    std::unordered_map<time_t, std::string> m_Dates;  // DateTime texts during a scan
+    std::string m_DateScratch;                        // the text outside a scan
     TrkScanFileC* m_File;  // the entry being handled, or null
     StringC m_LastParentText;  // the last path IsChildOfDirectories was asked about
     FileNameC m_LastParent;    // and its name
