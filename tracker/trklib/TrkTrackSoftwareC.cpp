@@ -84,22 +84,25 @@ std::string_view extensionBytes(const char* text, size_t n) {
     return std::string_view();
 }
 
-// name.getBase(""): what follows the last separator of the path.
-StringC baseOf(const FileNameC& name) {
-    const UTF8C path(name.path);
-    const char* text = reinterpret_cast<const char*>(path.value());
-    const void* sep = ::memrchr(text, '/', path.bytes());
-    const size_t from = sep != nullptr ? static_cast<size_t>(static_cast<const char*>(sep) - text) + 1 : 0;
-    return StringC(text + from, path.bytes() - from, StringC::CC_VALID_UTF8);
+std::string_view bytesOf(const UTF8C& text) {
+    return std::string_view(reinterpret_cast<const char*>(text.value()), text.bytes());
 }
 
-// Whether text is name's full text ("/" + path for an absolute name).
-bool isFullText(const StringC& text, const FileNameC& name) {
+// getBase("") of a name whose path has these bytes: what follows the last
+// separator.
+StringC baseOf(std::string_view path) {
+    const void* sep = ::memrchr(path.data(), '/', path.size());
+    const size_t from = sep != nullptr ? static_cast<size_t>(static_cast<const char*>(sep) - path.data()) + 1 : 0;
+    return StringC(path.data() + from, path.size() - from, StringC::CC_VALID_UTF8);
+}
+
+// Whether text is the full text of a name ("/" + path for an absolute one).
+bool isFullText(const StringC& text, bool absolute, std::string_view path) {
     const UTF8C full(text);
-    const UTF8C path(name.path);
-    const size_t lead = name.is_absolute ? 1 : 0;
-    return full.bytes() == path.bytes() + lead && (lead == 0 || full.value()[0] == '/') &&
-           std::memcmp(full.value() + lead, path.value(), path.bytes()) == 0;
+    const std::string_view bytes = bytesOf(full);
+    const size_t lead = absolute ? 1 : 0;
+    return bytes.size() == path.size() + lead && (lead == 0 || bytes[0] == '/') &&
+           bytes.substr(lead) == path;
 }
 
 bool isAscii(const std::string& s) {
@@ -143,12 +146,12 @@ private:
 // lives.
 class TrkTrackSoftwareC::CurrentTextsT {
 public:
-    CurrentTextsT(FileTextsT& slot, const FileNameC& name, const StringC& full,
-                  const StringC& base, const StringC& extension)
+    CurrentTextsT(FileTextsT& slot, const FileNameC& name, std::string_view path,
+                  const StringC& full, const StringC& base, const StringC& extension)
         : m_Slot(slot) {
         // Offered only when full is the name's own text (it is for the
         // walk's names): then its extension is the one of the same text.
-        if (!isFullText(full, name)) return;
+        if (!isFullText(full, name.is_absolute != 0, path)) return;
         m_Slot.m_Name = &name;
         m_Slot.m_NameText = name.path;
         m_Slot.m_Absolute = name.is_absolute != 0;
@@ -156,7 +159,10 @@ public:
         m_Slot.m_Base = &base;
         m_Slot.m_Extension = &extension;
     }
-    ~CurrentTextsT() { m_Slot = FileTextsT(); }
+    ~CurrentTextsT() {
+        m_Slot.m_Name = nullptr;
+        m_Slot.m_Path = m_Slot.m_Base = m_Slot.m_Extension = nullptr;
+    }
     CurrentTextsT(const CurrentTextsT&) = delete;
     CurrentTextsT& operator=(const CurrentTextsT&) = delete;
 
@@ -249,21 +255,19 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
     return 0;
 }
 
-StringC TrkTrackSoftwareC::ParentOf(const FileNameC& name) {
-    const UTF8C path(name.path);
-    const char* text = reinterpret_cast<const char*>(path.value());
-    const void* sep = ::memrchr(text, '/', path.bytes());
+StringC TrkTrackSoftwareC::ParentOf(const FileNameC& name, std::string_view path) {
+    const void* sep = ::memrchr(path.data(), '/', path.size());
     // The bytes ahead of the last separator.
-    const size_t before = sep != nullptr ? static_cast<size_t>(static_cast<const char*>(sep) - text) : 0;
+    const size_t before = sep != nullptr ? static_cast<size_t>(static_cast<const char*>(sep) - path.data()) : 0;
     const size_t lead = name.is_absolute ? 1 : 0;
-    const UTF8C last(m_FolderText);
-    if (last.bytes() == lead + before && (lead == 0 || last.value()[0] == '/') &&
-        std::memcmp(last.value() + lead, text, before) == 0) {
+    const std::string_view last(m_FolderBytes);
+    if (last.size() == lead + before && (lead == 0 || last[0] == '/') &&
+        last.substr(lead) == path.substr(0, before)) {
         return m_FolderText;
     }
-    std::string parent(lead, '/');
-    parent.append(text, before);
-    m_FolderText = StringC(parent.data(), parent.size(), StringC::CC_VALID_UTF8);
+    m_FolderBytes.assign(lead, '/');
+    m_FolderBytes.append(path.data(), before);
+    m_FolderText = StringC(m_FolderBytes.data(), m_FolderBytes.size(), StringC::CC_VALID_UTF8);
     return m_FolderText;
 }
 
@@ -283,8 +287,9 @@ IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
 
 void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5,
                                   JexSXTInventoryEntityI* rootI) {
-    StringC parent = ParentOf(name);
-    const StringC base = baseOf(name);
+    const UTF8C pathBytes(name.path);
+    StringC parent = ParentOf(name, bytesOf(pathBytes));
+    const StringC base = baseOf(bytesOf(pathBytes));
     const StringC full = GetPlatformPath(parent, base);
     StringC extension = GetPlatformExtension(full);
     StringC digest = c_NoMD5String;
@@ -309,7 +314,7 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
 
     TrkScanFileC file(full, &info);
     const CurrentFileT current(m_File, file);
-    const CurrentTextsT texts(m_Texts, name, full, base, extension);
+    const CurrentTextsT texts(m_Texts, name, bytesOf(pathBytes), full, base, extension);
     TrkResultE track = JexSXTTrackerI::TRK_NO_RESULT;
     if (m_CurrentTracker != nullptr) {
         (void)m_CurrentTracker->TrackContent(content, m_COMPreferences, &track);

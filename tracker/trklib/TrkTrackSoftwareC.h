@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -148,7 +149,8 @@ private:
     TrkScanFileC& ScanFile(const StringC& path, std::unique_ptr<TrkScanFileC>& holder);
     // name.getParentPath(); the last text again while the files of one
     // folder come in turn.
-    StringC ParentOf(const FileNameC& name);
+    // path: the bytes of name.path.
+    StringC ParentOf(const FileNameC& name, std::string_view path);
     // IBMTAGC::ForExtension of path's extension (the caller deletes it); the
     // last extension of no tag kind is known without asking again.
     IBMTAGC* TagKindOf(const StringC& path);
@@ -224,6 +226,7 @@ private:
     StringC m_LastParentText;  // the last path IsChildOfDirectories was asked about
     FileNameC m_LastParent;    // and its name
     StringC m_FolderText;      // the parent text of the last file handled
+    std::string m_FolderBytes;  // and its bytes
     std::string m_NoTagExtension;  // the last extension of no IBM tag kind
     bool m_NoTagKnown = false;
 };
