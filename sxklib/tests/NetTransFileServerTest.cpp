@@ -141,7 +141,7 @@ TEST_F(NetTransFileServerTest, HttpsWithATestCa) {
     getOpenSSL(1)->SetLibraryPath(SXK_TLS_MODULE_DIR);
 #endif
     testsupport::TestCaC ca(testsupport::freeLoopbackPort());
-    ASSERT_TRUE(ca.Make()) << ca.Log();
+    ASSERT_TRUE(ca.Make({"good", "wronghost"})) << ca.Log();
     // The TLS settings come from the task's environment.
     static env_EnvironmentC s_env;
     s_env.SetIfNotFixed(s("SSLCACertificateFile"), s(ca.CaBundle()));

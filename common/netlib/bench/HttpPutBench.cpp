@@ -37,7 +37,7 @@ struct SetupT {
 SetupT& setup() {
     static SetupT* s = [] {
         SetupT* t = new SetupT;
-        t->ok = t->web.Start() && t->ca.Make();
+        t->ok = t->web.Start() && t->ca.Make({"good"});
         if (t->ok) {
             testsupport::NginxOptionsT o;
             o.cert = t->ca.Chain("good");

@@ -123,7 +123,7 @@ TEST(ServerHarnessTest, NginxServesTlsWithTheCaAndTheCrls) {
     DAEMON_REQUIRED("curl");
     testsupport::NginxC crls;
     testsupport::TestCaC ca(crls.Port());
-    ASSERT_TRUE(ca.Make()) << ca.Log();
+    ASSERT_TRUE(ca.Make({"good", "wronghost", "revoked"})) << ca.Log();  // "revoked" for "revoking"
     ASSERT_TRUE(ca.ServeCrls(crls.Root(), "revoking"));
     testsupport::NginxOptionsT plain;
     plain.dav = false;

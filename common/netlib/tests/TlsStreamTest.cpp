@@ -31,10 +31,6 @@ TEST_F(TlsStreamTest, ApplicationBytesMoveOnlyAfterTheChecks) {
     DAEMON_REQUIRED("openssl");
     getOpenSSL(1)->SetLibraryPath(NETLIB_TLS_MODULE_DIR);
     ASSERT_TRUE(OpenSSLStreamC::IsSupported());
-    testsupport::TestCaC ca(nettest::closedLoopbackPort());
-    ASSERT_TRUE(ca.Make()) << ca.Log();
-    netif.prefs["SSLCACertificateFile"] = ca.CaBundle();
-    netif.prefs["CheckCertificateRevocation"] = "false";
     const std::string request =
         "PUT /x HTTP/1.1\r\nHost: localhost\r\nAuthorization: Basic c2VjcmV0\r\nContent-Length: 0\r\n\r\n";
     const std::vector<StreamCaseT> cases = {
@@ -44,6 +40,12 @@ TEST_F(TlsStreamTest, ApplicationBytesMoveOnlyAfterTheChecks) {
         {"wronghost", "localhost", c_errTlsHostMismatch},
         {"good", "", c_errTlsHostMismatch},  // no host to check against
     };
+    testsupport::TestCaC ca(nettest::closedLoopbackPort());
+    std::vector<std::string> kinds;
+    for (const StreamCaseT& c : cases) kinds.push_back(c.m_kind);
+    ASSERT_TRUE(ca.Make(kinds)) << ca.Log();
+    netif.prefs["SSLCACertificateFile"] = ca.CaBundle();
+    netif.prefs["CheckCertificateRevocation"] = "false";
     for (const StreamCaseT& c : cases) {
         nettest::TlsPeerC peer(ca.Chain(c.m_kind), ca.Key(c.m_kind));
         ASSERT_TRUE(peer.Ok());

@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         DAEMON_REQUIRED("nginx");
         DAEMON_REQUIRED("openssl");
-        ASSERT_TRUE(ca.Make()) << ca.Log();
     }
 
     // netlib_transfer with the TLS module on its search path (unless
@@ -68,6 +67,7 @@ protected:
 // The right certificate comes only with the server name: the default
 // server block presents the wrong host's.
 TEST_F(TlsTransferTest, PutAndGetAreByteIdenticalWithTheServerName) {
+    ASSERT_TRUE(ca.Make({"good", "wronghost"})) << ca.Log();
     testsupport::NginxC web;
     testsupport::NginxOptionsT o;
     o.cert = ca.Chain("good");
@@ -91,6 +91,7 @@ TEST_F(TlsTransferTest, PutAndGetAreByteIdenticalWithTheServerName) {
 // Many files in one run: one connection, one full handshake, and the
 // revocation lists fetched once over one connection to their server.
 TEST_F(TlsTransferTest, HundredPutsShareOneConnection) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
     testsupport::NginxOptionsT plain;
     plain.dav = false;
     ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
@@ -143,6 +144,9 @@ TEST_F(TlsTransferTest, Certificates) {
         {"common name for an address", "cnip", "127.0.0.1", {}, 1, {"0xE050057A"}},
         {"checks off", "selfsigned", "localhost", {"CheckServerCertificate=FALSE"}, 0, {}},
     };
+    std::vector<std::string> kinds;
+    for (const CertCaseT& c : cases) kinds.push_back(c.m_kind);
+    ASSERT_TRUE(ca.Make(kinds)) << ca.Log();
     const std::string file = local("small.txt", "inventory data\n");
     const std::string login = local("login", "agent:Pa55w0rd!\n");
     for (const CertCaseT& c : cases) {
@@ -166,6 +170,7 @@ TEST_F(TlsTransferTest, Certificates) {
 }
 
 TEST_F(TlsTransferTest, WithoutTheModuleHttpsIsUnsupported) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
     nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"));
     const ToolResultT r =
         transfer(trusting(), {"put", local("a.txt", "x"), peer.Url("localhost", "/in/")}, false);
@@ -178,6 +183,7 @@ TEST_F(TlsTransferTest, WithoutTheModuleHttpsIsUnsupported) {
 // never a short download taken for whole; so is a server that goes away
 // while the upload's body is on its way.
 TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
     nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropMidBody);
     const std::string target = dir.file("got.bin");
     const ToolResultT r = transfer(trusting(), {"get", peer.Url("localhost", "/f.bin"), target});
@@ -191,7 +197,8 @@ TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
 }
 
 // A plain HTTP server whose answer announces a huge body and sends it
-// for as long as the client reads.
+// for as long as the client reads: as fast as it can, or once trickling,
+// 100 bytes every 20 ms (so that only a time limit ends the download).
 class EndlessHttpC {
 public:
     EndlessHttpC() {
@@ -207,12 +214,14 @@ public:
         m_thread = std::thread([this] { serve(); });
     }
     ~EndlessHttpC() {
+        m_stop = true;
         shutdown(m_listen, SHUT_RDWR);
         m_thread.join();
         close(m_listen);
     }
     int Port() const { return m_port; }
     int Connections() const { return m_connections; }
+    void Trickle() { m_trickle = true; }
 
 private:
     void serve() {
@@ -223,15 +232,21 @@ private:
             char buf[4096];
             if (recv(fd, buf, sizeof buf, 0) > 0) {
                 const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 100000000000\r\n\r\n";
-                const std::string chunk(16384, 'z');
+                const bool trickle = m_trickle;
+                const std::string chunk(trickle ? 100 : 16384, 'z');
                 bool ok = send(fd, head.data(), head.size(), MSG_NOSIGNAL) > 0;
-                while (ok) ok = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
+                while (ok && !m_stop) {
+                    ok = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0;
+                    if (trickle) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
             }
             close(fd);
         }
     }
+    std::atomic<bool> m_trickle{false};
     int m_listen = -1;
     int m_port = 0;
+    std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     std::thread m_thread;
 };
@@ -264,6 +279,7 @@ struct CrlCaseT {
 // "%08x.r0" files, then the connection goes on or fails with the list's
 // verdict. A list already there that does not serve is fetched again.
 TEST_F(TlsTransferTest, RevocationLists) {
+    ASSERT_TRUE(ca.Make({"good", "revoked"})) << ca.Log();
     testsupport::NginxOptionsT plain;
     plain.dav = false;
     ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
@@ -309,11 +325,12 @@ TEST_F(TlsTransferTest, RevocationLists) {
 }
 
 // A list server that never ends its body: the download gives up at the
-// size limit, or at the time limit, and the missing list decides.
+// size limit, or (the body trickling in) at the time limit, and the
+// missing list decides.
 TEST_F(TlsTransferTest, EndlessListIsCapped) {
     EndlessHttpC endless;
     testsupport::TestCaC endlessCa(endless.Port());
-    ASSERT_TRUE(endlessCa.Make()) << endlessCa.Log();
+    ASSERT_TRUE(endlessCa.Make({"good"})) << endlessCa.Log();
     nettest::TlsPeerC peer(endlessCa.Chain("good"), endlessCa.Key("good"));
     const std::string folder = dir.file("crls");
     const ToolResultT r = transfer({"SSLCACertificateFile=" + endlessCa.CaBundle(),
@@ -326,9 +343,10 @@ TEST_F(TlsTransferTest, EndlessListIsCapped) {
     EXPECT_GE(endless.Connections(), 1);
     EXPECT_TRUE(filesIn(folder).empty());
 
+    endless.Trickle();  // far below the size limit: only the time limit ends it
     const ToolResultT timed = transfer({"SSLCACertificateFile=" + endlessCa.CaBundle(),
                                         "CheckCertificateRevocation=true", "SSLCRLPath=" + folder,
-                                        "SSLCRLTimeout=2"},
+                                        "SSLCRLTimeout=1"},
                                        {"put", local("b.txt", "inventory data"), peer.Url("localhost", "/")});
     EXPECT_EQ(1, timed.m_status) << timed.m_out;
     EXPECT_NE(std::string::npos, timed.m_out.find("0xE1BBFC03")) << timed.m_out;
@@ -339,6 +357,7 @@ TEST_F(TlsTransferTest, EndlessListIsCapped) {
 // A redirection from https to http is refused: the request (and its
 // credentials) never go out in clear.
 TEST_F(TlsTransferTest, RedirectToPlainHttpFails) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
     EndlessHttpC plain;
     nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::Redirect);
     peer.m_location = "http://127.0.0.1:" + std::to_string(plain.Port()) + "/in/a.txt";
@@ -351,6 +370,7 @@ TEST_F(TlsTransferTest, RedirectToPlainHttpFails) {
 // proxy that wants a login refuses the tunnel.
 TEST_F(TlsTransferTest, ThroughProxies) {
     DAEMON_REQUIRED("tinyproxy");
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
     testsupport::NginxC web;
     testsupport::NginxOptionsT o;
     o.cert = ca.Chain("good");
@@ -387,6 +407,7 @@ TEST_F(TlsTransferTest, ThroughProxies) {
 
 // The cleartext trace shows the requests with the credentials masked.
 TEST_F(TlsTransferTest, CleartextTraceHoldsNoCredentials) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
     testsupport::NginxC web;
     testsupport::NginxOptionsT o;
     o.cert = ca.Chain("good");

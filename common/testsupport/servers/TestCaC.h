@@ -24,10 +24,17 @@
 // http://127.0.0.1:<crl_port>/root.crl.
 //
 // DER CRLs, Crl(kind): "current" (of the intermediate, valid, revokes
-// nothing), "revoking" (valid, revokes "revoked"), "expired" (next update in
-// 2021, revokes nothing), "root" (of the root, valid, revokes nothing).
+// nothing), "revoking" (valid, revokes "revoked"; made only with that
+// kind), "expired" (next update in 2021, revokes nothing), "root" (of the
+// root, valid, revokes nothing).
+//
+// Make() makes every kind; Make({"good", "revoked"}) only those (a test
+// that needs one certificate does not pay for all nine: each is two runs
+// of openssl).
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,9 +59,15 @@ public:
     TestCaC(const TestCaC&) = delete;
     TestCaC& operator=(const TestCaC&) = delete;
 
-    // Makes every key, certificate and CRL; false (see Log()) on a failure.
-    bool Make() {
+    // Makes the root, the intermediate, their CRLs and the certificates of
+    // the given kinds (every kind when none is given; a kind named twice is
+    // made once); false (see Log()) on a failure.
+    bool Make(std::vector<std::string> kinds = {}) {
         if (m_dir.empty()) return false;
+        if (kinds.empty()) {
+            kinds = {"good", "expired", "notyet", "wronghost", "cnonly", "cnip", "iponly", "revoked",
+                     "selfsigned"};
+        }
         chmod(m_dir.c_str(), 0755);  // daemons that dropped root read the keys
         writeConfig();
         for (const char* ca : {"root", "inter"}) {
@@ -65,33 +78,25 @@ public:
         }
         // `req -x509` takes only -days: the root is made with `ca -selfsign`
         // so that its validity covers every leaf's.
-        bool ok = key("root") &&
-             run({"openssl", "req", "-new", "-config", conf(), "-key", Key("root"), "-subj",
-                  "/CN=Agent Test Root", "-out", m_dir + "/root.csr"}) &&
-             run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_root", "-selfsign",
-                  "-keyfile", Key("root"), "-in", m_dir + "/root.csr", "-out", Root(), "-extensions",
-                  "v3_root", "-startdate", "200101000000Z", "-enddate", "491231235959Z"}) &&
-             key("intermediate") &&
-             run({"openssl", "req", "-new", "-config", conf(), "-key", Key("intermediate"), "-subj",
-                  "/CN=Agent Test Intermediate", "-out", m_dir + "/intermediate.csr"}) &&
-             run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_root", "-in",
-                  m_dir + "/intermediate.csr", "-out", Intermediate(), "-extensions", "v3_inter",
-                  "-startdate", "200101000000Z", "-enddate", "491231235959Z"});
-        ok = ok && leaf("good", "/CN=localhost", "leaf_both", "200101000000Z", "491231235959Z") &&
-             leaf("expired", "/CN=localhost", "leaf_both", "200101000000Z", "210101000000Z") &&
-             leaf("notyet", "/CN=localhost", "leaf_both", "400101000000Z", "491231235959Z") &&
-             leaf("wronghost", "/CN=wrong.invalid", "leaf_wronghost", "200101000000Z", "491231235959Z") &&
-             leaf("cnonly", "/CN=localhost", "leaf_nosan", "200101000000Z", "491231235959Z") &&
-             leaf("cnip", "/CN=127.0.0.1", "leaf_nosan", "200101000000Z", "491231235959Z") &&
-             leaf("iponly", "/CN=Agent Test Address", "leaf_ip", "200101000000Z", "491231235959Z") &&
-             leaf("revoked", "/CN=localhost", "leaf_both", "200101000000Z", "491231235959Z") &&
-             selfSigned();
+        bool ok = request("root", "/CN=Agent Test Root") &&
+                  run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_root", "-selfsign",
+                       "-keyfile", Key("root"), "-in", m_dir + "/root.csr", "-out", Root(), "-extensions",
+                       "v3_root", "-startdate", "200101000000Z", "-enddate", "491231235959Z"}) &&
+                  request("intermediate", "/CN=Agent Test Intermediate") &&
+                  run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_root", "-in",
+                       m_dir + "/intermediate.csr", "-out", Intermediate(), "-extensions", "v3_inter",
+                       "-startdate", "200101000000Z", "-enddate", "491231235959Z"});
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const bool again = std::find(kinds.begin(), kinds.begin() + i, kinds[i]) != kinds.begin() + i;
+            ok = ok && (again || makeKind(kinds[i]));
+        }
         ok = ok && crl("ca_inter", "current", "", "") &&
-             crl("ca_inter", "expired", "200101000000Z", "210101000000Z") &&
-             crl("ca_root", "root", "", "") &&
-             run({"openssl", "ca", "-batch", "-config", conf(), "-name", "ca_inter", "-revoke",
-                  Cert("revoked"), "-crl_reason", "keyCompromise"}) &&
-             crl("ca_inter", "revoking", "", "");
+             crl("ca_inter", "expired", "200101000000Z", "210101000000Z") && crl("ca_root", "root", "", "");
+        if (ok && std::find(kinds.begin(), kinds.end(), "revoked") != kinds.end()) {
+            ok = run({"openssl", "ca", "-batch", "-config", conf(), "-name", "ca_inter", "-revoke",
+                      Cert("revoked"), "-crl_reason", "keyCompromise"}) &&
+                 crl("ca_inter", "revoking", "", "");
+        }
         if (ok) {
             std::ofstream bundle(CaBundle());
             bundle << readText(Root()) << readText(Intermediate());
@@ -167,39 +172,94 @@ private:
         if (r.m_status != 0) m_log += "failed: " + argv[1] + " " + argv.back() + "\n";
         return r.m_status == 0;
     }
-    bool key(const std::string& kind) {
-        return run({"openssl", "genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out",
-                    Key(kind)}) &&
-               chmod(Key(kind).c_str(), 0644) == 0;
+    bool makeKind(const std::string& kind) {
+        struct LeafT {
+            const char* kind;
+            const char* subject;
+            const char* ext;
+            const char* from;
+            const char* to;
+        };
+        static const LeafT c_leaves[] = {
+            {"good", "/CN=localhost", "leaf_both", "200101000000Z", "491231235959Z"},
+            {"expired", "/CN=localhost", "leaf_both", "200101000000Z", "210101000000Z"},
+            {"notyet", "/CN=localhost", "leaf_both", "400101000000Z", "491231235959Z"},
+            {"wronghost", "/CN=wrong.invalid", "leaf_wronghost", "200101000000Z", "491231235959Z"},
+            {"cnonly", "/CN=localhost", "leaf_nosan", "200101000000Z", "491231235959Z"},
+            {"cnip", "/CN=127.0.0.1", "leaf_nosan", "200101000000Z", "491231235959Z"},
+            {"iponly", "/CN=Agent Test Address", "leaf_ip", "200101000000Z", "491231235959Z"},
+            {"revoked", "/CN=localhost", "leaf_both", "200101000000Z", "491231235959Z"},
+        };
+        if (kind == "selfsigned") return selfSigned();
+        for (const LeafT& l : c_leaves) {
+            if (kind == l.kind) return leaf(kind, l.subject, l.ext, l.from, l.to);
+        }
+        m_log += "no certificate kind '" + kind + "'\n";
+        return false;
+    }
+    // A new EC P-256 key (readable by all: daemons that dropped root read
+    // it) and its request, in one run.
+    bool request(const std::string& kind, const std::string& subject, const std::vector<std::string>& more = {}) {
+        std::vector<std::string> argv = {"openssl", "req", "-new", "-config", conf(), "-newkey", "ec",
+                                         "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                                         Key(kind), "-subj", subject};
+        argv.insert(argv.end(), more.begin(), more.end());
+        if (more.empty()) argv.insert(argv.end(), {"-out", m_dir + "/" + kind + ".csr"});
+        return run(argv) && chmod(Key(kind).c_str(), 0644) == 0;
     }
     bool leaf(const std::string& kind, const std::string& subject, const std::string& ext,
               const std::string& from, const std::string& to) {
-        const std::string csr = m_dir + "/" + kind + ".csr";
-        const bool ok = key(kind) &&
-                        run({"openssl", "req", "-new", "-config", conf(), "-key", Key(kind), "-subj", subject,
-                             "-out", csr}) &&
+        const bool ok = request(kind, subject) &&
                         run({"openssl", "ca", "-batch", "-notext", "-config", conf(), "-name", "ca_inter",
-                             "-in", csr, "-out", Cert(kind), "-extensions", ext, "-startdate", from,
-                             "-enddate", to});
+                             "-in", m_dir + "/" + kind + ".csr", "-out", Cert(kind), "-extensions", ext,
+                             "-startdate", from, "-enddate", to});
         if (ok) std::ofstream(Chain(kind)) << readText(Cert(kind)) << readText(Intermediate());
         return ok;
     }
     bool selfSigned() {
-        const bool ok = key("selfsigned") &&
-                        run({"openssl", "req", "-new", "-x509", "-config", conf(), "-key", Key("selfsigned"),
-                             "-subj", "/CN=localhost", "-days", "3650", "-extensions", "self", "-out",
-                             Cert("selfsigned")});
+        const bool ok = request("selfsigned", "/CN=localhost",
+                                {"-x509", "-days", "3650", "-extensions", "self", "-out", Cert("selfsigned")});
         if (ok) std::ofstream(Chain("selfsigned")) << readText(Cert("selfsigned"));
         return ok;
     }
     bool crl(const std::string& ca, const std::string& kind, const std::string& from, const std::string& to) {
+        const std::string pem = m_dir + "/" + kind + ".crl.pem";
         std::vector<std::string> argv = {"openssl", "ca", "-batch", "-config", conf(), "-name", ca, "-gencrl",
-                                         "-out", m_dir + "/" + kind + ".crl.pem"};
+                                         "-out", pem};
         if (!from.empty()) {
             argv.insert(argv.end(), {"-crl_lastupdate", from, "-crl_nextupdate", to});
         }
-        return run(argv) && run({"openssl", "crl", "-in", m_dir + "/" + kind + ".crl.pem", "-outform", "DER",
-                                 "-out", Crl(kind)});
+        if (!run(argv)) return false;
+        const std::string der = pemToDer(readText(pem));
+        if (der.empty()) {
+            m_log += "no PEM block in " + pem + "\n";
+            return false;
+        }
+        std::ofstream(Crl(kind), std::ios::binary) << der;
+        return true;
+    }
+    // The bytes of the first PEM block of text; "" when there is none.
+    static std::string pemToDer(const std::string& text) {
+        const size_t begin = text.find("-----BEGIN ");
+        const size_t body = begin == std::string::npos ? begin : text.find('\n', begin);
+        const size_t end = body == std::string::npos ? body : text.find("-----END ", body);
+        if (end == std::string::npos) return std::string();
+        std::string der;
+        unsigned bits = 0;
+        int held = 0;
+        for (size_t i = body; i < end; ++i) {
+            const char c = text[i];
+            const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+            const char* at = c != '\0' ? std::strchr(digits, c) : nullptr;
+            if (at == nullptr) continue;  // line ends and the '=' padding
+            bits = ((bits << 6) | static_cast<unsigned>(at - digits)) & 0xFFFFu;
+            held += 6;
+            if (held >= 8) {
+                held -= 8;
+                der.push_back(static_cast<char>((bits >> held) & 0xFF));
+            }
+        }
+        return der;
     }
     static std::string readText(const std::string& path) {
         std::ifstream in(path);

@@ -382,7 +382,7 @@ protected:
     void SetUp() override {
         DownloadSinkTest::SetUp();
         ASSERT_TRUE(OpenSSLStreamC::IsSupported());
-        ASSERT_TRUE(m_ca.Make()) << m_ca.Log();
+        ASSERT_TRUE(m_ca.Make({"good", "selfsigned"})) << m_ca.Log();
         ASSERT_TRUE(writeFile(m_tls.Root() + "/s.bin", m_data));
         testsupport::NginxOptionsT o;
         o.dav = false;

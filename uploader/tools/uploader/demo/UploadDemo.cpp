@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
             // A CA made in this run; its revocation lists served by an nginx
             // of their own.
             ca.reset(new testsupport::TestCaC(crls.Port()));
-            if (!ca->Make()) {
+            if (!ca->Make({"good"})) {
                 std::cerr << "the test CA could not be made\n" << ca->Log();
                 return 1;
             }
