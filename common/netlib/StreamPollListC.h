@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "common/netlib/NetTypes.h"
 
@@ -24,7 +25,10 @@ public:
     StreamPollListC(const StreamPollListC&) = delete;
     StreamPollListC& operator=(const StreamPollListC&) = delete;
 
-    void Reset() { count = 0; }
+    void Reset() {
+        count = 0;
+        asked.clear();
+    }
     // Adds one pair watched for the poll events of interest.
     void Append(int fd, EventStreamC* stream, StrNotifyT interest);
     // Makes room for n entries: when n reaches the capacity, the capacity
@@ -35,6 +39,9 @@ public:
     pollfd* pfds = nullptr;
     size_t count = 0;
     size_t alloc = 0;  // a multiple of 32
+    // The streams asked in this pass, in order: streams registered or
+    // removed during the pass move the others about in the registry.
+    std::vector<EventStreamC*> asked;
 };
 
 // The poll() events that watch for interest (SN_Read, SN_Write, SN_Event).

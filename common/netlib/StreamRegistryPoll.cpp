@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -41,14 +42,22 @@ StreamPollListC& StreamRegistryC::ListForDepth(int depth) {
 }
 
 // Asks every registered stream, starting at the round-robin index, what it
-// waits for. deadline_ms receives the earliest idle deadline still ahead of
+// waits for, each once. deadline_ms receives the earliest idle deadline still ahead of
 // this pass among supervised streams (-1: none), so that a pass without a
 // time limit wakes up in time to report it.
 void StreamRegistryC::Collect(StreamPollListC& list, BooleanT& news, long long& deadline_ms) {
     const StreamTimeT t = Timeout();
-    // Streams may be added or removed by the calls below: bounds are re-read.
+    const long long gen = generation;
+    // Streams may be added or removed by the calls below: bounds are re-read,
+    // and once the set changed, a stream met again (the others moved on the
+    // wrap) is skipped.
     for (size_t i = start_stream; i < start_stream + num_stream; ++i) {
         EventStreamC* s = streams[i % num_stream];
+        if (generation != gen &&
+            std::find(list.asked.begin(), list.asked.end(), s) != list.asked.end()) {
+            continue;
+        }
+        list.asked.push_back(s);
         const StrNotifyT m = s->Interest();
         if (m == SN_None) continue;
         const int fd = s->PollOrFd(m);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -211,6 +212,49 @@ TEST_F(StreamRegistryTest, NestedPassKeepsItsOwnList) {
     EXPECT_EQ(2u, w.count(&b, SN_Read));
     EXPECT_EQ(200u, many.count(SN_Read));
     extra.clear();
+}
+
+// A stream that registers new ones the first time it is asked what it
+// waits for (as a TLS stream does when it starts a revocation list's
+// download in the middle of a pass).
+struct GrowingStream : ScriptedStream {
+    GrowingStream(StreamWatcherC* w, int fd) : ScriptedStream(w, true, fd) {}
+    int PollOrFd(StrNotifyT m) override {
+        if (grow) {
+            std::function<void()> f = grow;
+            grow = nullptr;
+            f();
+        }
+        return ScriptedStream::PollOrFd(m);
+    }
+    std::function<void()> grow;
+};
+
+// Streams registered in the middle of a pass that has wrapped past the end
+// of the list move the bounds on: no stream is asked twice in that pass
+// (a readable socket notified twice is read twice, and the second read of
+// a blocking socket waits for data that never comes).
+TEST_F(StreamRegistryTest, StreamsAddedInAPassAreNotAskedTwice) {
+    StreamRegistryC::Initialise(0, nullptr);
+    PipeT p;
+    p.put();
+    RecordingWatcher w(SN_Read);
+    GrowingStream g(&w, p.in());  // first in the list
+    ScriptedStream a(&w, true, p.in());
+    ScriptedStream b(&w, true, p.in());
+    std::vector<std::unique_ptr<ScriptedStream>> added;
+    g.grow = [&] {
+        for (int i = 0; i < 3; ++i) added.emplace_back(new ScriptedStream(&w, true, p.in()));
+    };
+    StreamRegistryC::start_stream = 2;  // b, then g (wrapped), then the rest
+    ASSERT_TRUE(StreamRegistryC::Poll());
+    EXPECT_EQ(1u, g.polls);
+    EXPECT_EQ(1u, w.count(&g, SN_Read));
+    EXPECT_EQ(1u, a.polls);
+    EXPECT_EQ(1u, w.count(&a, SN_Read));
+    EXPECT_EQ(1u, w.count(&b, SN_Read));
+    for (const auto& s : added) EXPECT_GE(1u, w.count(s.get(), SN_Read));
+    added.clear();
 }
 
 void onAlarm(int) {}
