@@ -25,23 +25,43 @@ MapT::~TrkAttributeMapC() {
 
 namespace {
 
-// The longest form of a 32-bit number in seven-bit groups.
+// The longest forms of a 32-bit and a 64-bit number in seven-bit groups.
 constexpr size_t c_MaxNumber = 5;
+constexpr size_t c_MaxLongNumber = 10;
 
-size_t putNumber(char* out, uint32_t n) {
+size_t putNumber(char* out, uint64_t n) {
     size_t i = 0;
     for (; n >= 0x80; n >>= 7) out[i++] = static_cast<char>((n & 0x7F) | 0x80);
     out[i++] = static_cast<char>(n);
     return i;
 }
 
-uint32_t getNumber(const char* p, size_t& at) {
-    uint32_t n = 0;
+uint64_t getLongNumber(const char* p, size_t& at) {
+    uint64_t n = 0;
     for (unsigned shift = 0;; shift += 7) {
         const unsigned char c = static_cast<unsigned char>(p[at++]);
-        n |= static_cast<uint32_t>(c & 0x7F) << shift;
+        n |= static_cast<uint64_t>(c & 0x7F) << shift;
         if ((c & 0x80) == 0) return n;
     }
+}
+
+uint32_t getNumber(const char* p, size_t& at) { return static_cast<uint32_t>(getLongNumber(p, at)); }
+
+// Decimal numbers of up to this many digits (without leading zeros) are
+// held as their value.
+constexpr size_t c_MaxDecimal = 19;
+
+// The number n decimal digits spell into value, or false when they are not
+// such a number.
+bool readDecimal(const char* p, size_t n, uint64_t* value) {
+    if (n == 0 || n > c_MaxDecimal || (n > 1 && p[0] == '0')) return false;
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(p[i] - '0');
+    }
+    *value = v;
+    return true;
 }
 
 // Values of this many lower-case hexadecimal digits are held as bytes.
@@ -85,6 +105,17 @@ public:
     TextT(const TrkArenaC& arena, const AttrT& a) : m_Data(a.m_Value), m_Size(a.m_Bytes) {
         if (a.m_Form == FORM_DIGITS) {
             spellDigits(a);
+        } else if (a.m_Form == FORM_DECIMAL) {
+            size_t at = 0;
+            uint64_t v = getLongNumber(a.m_Value, at);
+            char* end = m_Spelled + c_MaxDecimal;
+            char* p = end;
+            do {
+                *--p = static_cast<char>('0' + v % 10);
+                v /= 10;
+            } while (v != 0);
+            m_Data = p;
+            m_Size = static_cast<size_t>(end - p);
         } else if (a.m_Form == FORM_PREFIXED) {
             size_t at = 0;
             const std::string_view prefix = arena.prefixBytes(getNumber(a.m_Value, at));
@@ -261,6 +292,12 @@ void MapT::store(uint32_t name, const AttrT* old, const char* text, size_t n) {
     char packed[c_MaxDigits / 2];
     if (packDigits(text, n, packed)) {
         put(name, old, packed, n / 2, FORM_DIGITS);
+        return;
+    }
+    uint64_t number = 0;
+    if (readDecimal(text, n, &number)) {
+        char held[c_MaxLongNumber];
+        put(name, old, held, putNumber(held, number), FORM_DECIMAL);
         return;
     }
     const void* slash = n >= c_MinPrefix ? std::memchr(text + c_MinPrefix - 1, '/', n - c_MinPrefix + 1) : nullptr;

@@ -93,8 +93,9 @@ public:
         // each in seven-bit groups, then the value. The forms: the text as
         // it stands; 32 to 128 lower-case hexadecimal digits (a digest) as
         // the bytes they spell; a text with a slash as the index of its part
-        // up to the last slash (kept once in the arena) and the rest.
-        enum FormE : uint8_t { FORM_TEXT = 0, FORM_DIGITS = 1, FORM_PREFIXED = 2 };
+        // up to the last slash (kept once in the arena) and the rest; a
+        // decimal number (a size) as its value in seven-bit groups.
+        enum FormE : uint8_t { FORM_TEXT = 0, FORM_DIGITS = 1, FORM_PREFIXED = 2, FORM_DECIMAL = 3 };
         struct AttrT {
             uint32_t m_Name;
             uint32_t m_Bytes;  // held

@@ -139,7 +139,7 @@ TEST(ArenaTest, ReplacedAndRemovedValuesAndManyAttributes) {
 
 // Digests are held as the bytes their digits spell, texts with a slash
 // far enough in as their part up to the last slash (kept once) and the
-// rest; every other value as it stands. Either way the value reads back, is written and is
+// rest, decimal numbers as their value; every other value as it stands. Either way the value reads back, is written and is
 // fingerprinted as the text that was set.
 TEST(ArenaTest, ValuesReadBackAsSetWhateverTheirForm) {
     const std::string digest = "0123456789abcdef0123456789abcdef";
@@ -157,6 +157,8 @@ TEST(ArenaTest, ValuesReadBackAsSetWhateverTheirForm) {
         "/srv/data/d17/f" + std::string(300, 'x'),     // longer than a short spelling
         "/a/b/c",                                      // the last slash too near the start
         "abcdefg/",                                    // just far enough
+        "0", "7", "8192", "9999999999999999999",       // numbers held as their value
+        "00", "0123", "18446744073709551615", "-5",     // as they stand
         "NO_MD5",
         ""};
     TrkInventoryC* doc = newDocument();
