@@ -129,19 +129,24 @@ bool TrkTrackSoftwareC::IsCurrentName(const FileNameC& name) const {
            (name.is_absolute != 0) == m_Texts.m_Absolute;
 }
 
-StringC TrkTrackSoftwareC::PathOf(const FileNameC& name) const {
-    return IsCurrentName(name) ? *m_Texts.m_Path : name.getPath();
+const StringC& TrkTrackSoftwareC::PathOf(const FileNameC& name, StringC& made) const {
+    if (IsCurrentName(name)) return *m_Texts.m_Path;
+    made = name.getPath();
+    return made;
 }
 
-StringC TrkTrackSoftwareC::BaseOf(const FileNameC& name) const {
-    return IsCurrentName(name) ? *m_Texts.m_Base : name.getBase(StringC());
+const StringC& TrkTrackSoftwareC::BaseOf(const FileNameC& name, StringC& made) const {
+    if (IsCurrentName(name)) return *m_Texts.m_Base;
+    made = name.getBase(StringC());
+    return made;
 }
 
-StringC TrkTrackSoftwareC::ExtensionOf(const StringC& path) {
+const StringC& TrkTrackSoftwareC::ExtensionOf(const StringC& path, StringC& made) {
     if (m_Texts.m_Name != nullptr && path.str.obj() == m_Texts.m_Path->str.obj()) {
         return *m_Texts.m_Extension;
     }
-    return GetPlatformExtension(path);
+    made = GetPlatformExtension(path);
+    return made;
 }
 
 const StringC& TrkTrackSoftwareC::Lowered(const StringC& candidate) {
@@ -215,14 +220,16 @@ TrkResultE TrkTrackSoftwareC::MatchFile(StringC name) {
 }
 
 TrkResultE TrkTrackSoftwareC::MatchFileExtension(StringC path) {
-    const StringC extension = ExtensionOf(path);
+    StringC made;
+    const StringC& extension = ExtensionOf(path, made);
     if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
     if (FindExtension(P::c_IncludeExtension, extension)) return c_Track;
     return c_NoResult;
 }
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileExtension(StringC path) {
-    const StringC extension = ExtensionOf(path);
+    StringC made;
+    const StringC& extension = ExtensionOf(path, made);
     if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
     if (FindExtension(P::c_EmbedFileContentExtension, extension)) return c_Track;
     return c_NoResult;
@@ -248,8 +255,10 @@ TrkResultE TrkTrackSoftwareC::MatchIsExecutable(StringC name, FileInfoC* info) {
 
 TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, BooleanT generateMD5,
                                            StringC& digest) {
-    const StringC full = PathOf(name);
-    const StringC base = BaseOf(name);
+    StringC madePath;
+    StringC madeBase;
+    const StringC& full = PathOf(name, madePath);
+    const StringC& base = BaseOf(name, madeBase);
     TrkResultE result = c_NoResult;
     if (generateMD5) result = MatchMD5(full, digest);
     if (result == c_NoResult) result = MatchPermissionsMask(base, info);
@@ -260,12 +269,14 @@ TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, Boo
 }
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileAll(FileNameC& name) {
-    const TrkResultE result = MatchEmbedFileExtension(PathOf(name));
+    StringC made;
+    const TrkResultE result = MatchEmbedFileExtension(PathOf(name, made));
     return result == c_Track ? MatchEmbedFileMaxSize(name) : result;
 }
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileMaxSize(FileNameC& name) {
-    const StringC path = PathOf(name);
+    StringC made;
+    const StringC& path = PathOf(name, made);
     std::unique_ptr<TrkScanFileC> holder;
     const long long length = ScanFile(path, holder).size();
     const long long limit = RuleText(P::c_EmbedFileContentMaxSize).asLongLong(nullptr, 0);

@@ -306,7 +306,7 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
         if (content != nullptr) content->Release();
         return;
     }
-    (void)instance->Add(c_PathString, full);
+    (void)instance->m_Attributes.Set(c_PathString, full);
     (void)content->AddEntity(instance, nullptr);
     // The content holds the instance; only a tracker that saw the content
     // may have changed its children, then it is looked for again.

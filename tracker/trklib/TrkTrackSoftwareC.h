@@ -179,9 +179,10 @@ private:
     };
     class CurrentTextsT;
     bool IsCurrentName(const FileNameC& name) const;
-    StringC PathOf(const FileNameC& name) const;
-    StringC BaseOf(const FileNameC& name) const;
-    StringC ExtensionOf(const StringC& path);
+    // The current file's text, or one made into made.
+    const StringC& PathOf(const FileNameC& name, StringC& made) const;
+    const StringC& BaseOf(const FileNameC& name, StringC& made) const;
+    const StringC& ExtensionOf(const StringC& path, StringC& made);
     // candidate lower-cased; the last answer again for the same body.
     const StringC& Lowered(const StringC& candidate);
     // The strftime pattern of DateTimeFormat as 8-bit system text.
