@@ -3,10 +3,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,12 +48,23 @@ inline ToolResultT runTool(const std::vector<std::string>& argv, const std::stri
     std::vector<char*> argp;
     for (std::string& a : args) argp.push_back(&a[0]);
     argp.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (dup2(in, 0) < 0 || dup2(out[1], 1) < 0) _exit(97);
-        if (merge_stderr && dup2(out[1], 2) < 0) _exit(97);
-        execvp(argp[0], argp.data());
-        _exit(98);
+    // posix_spawn, not fork: a sanitizer's test process has a large address
+    // space whose page tables fork() would copy for every run.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    if (merge_stderr) posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        close(in);
+        close(out[0]);
+        close(out[1]);
+        result.m_status = 98;
+        result.m_out = "cannot run " + argv[0] + ": " + strerror(failed) + "\n";
+        return result;
     }
     close(in);
     close(out[1]);
@@ -59,7 +72,6 @@ inline ToolResultT runTool(const std::vector<std::string>& argv, const std::stri
     readAllUntil(out[0], result.m_out, deadline);
     close(out[0]);
     int status = 0;
-    if (pid <= 0) return result;
     if (!waitChildUntil(pid, status, deadline)) {
         result.m_out += "\n" + waitedFor(argv[0] + " to end", {}, c_RunSeconds);
     } else if (WIFEXITED(status)) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -378,6 +379,7 @@ TEST(PackageDbMachineTest, EveryListedPathFindsItsFirstOwner) {
     PackageDbC db(s(path));
     ASSERT_EQ(0, db.buildDatabase(s("DPKG")));
     std::map<std::string, std::string> first;
+    std::map<std::string, std::string> reals;  // a folder's real path, or "" when it has none
     PackageListerC* lister = PackageListerC::NewPackageLister(s("DPKG"), 1);
     ASSERT_EQ(0, lister->startEnum());
     PackageInfoC* p = nullptr;
@@ -389,11 +391,16 @@ TEST(PackageDbMachineTest, EveryListedPathFindsItsFirstOwner) {
             first.emplace(file, name);
             const size_t slash = file.rfind('/');
             if (slash == 0 || slash == std::string::npos) continue;
-            char* real = realpath(file.substr(0, slash).c_str(), nullptr);
-            if (real != nullptr && file.compare(0, slash, real) != 0) {
-                first.emplace(std::string(real) + file.substr(slash), name);
+            const std::string folder = file.substr(0, slash);
+            auto real = reals.find(folder);
+            if (real == reals.end()) {
+                char made[PATH_MAX];
+                const bool found = realpath(folder.c_str(), made) != nullptr;
+                real = reals.emplace(folder, found ? made : "").first;
             }
-            free(real);
+            if (!real->second.empty() && real->second != folder) {
+                first.emplace(real->second + file.substr(slash), name);
+            }
         }
     }
     delete lister;

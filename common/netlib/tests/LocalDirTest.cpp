@@ -150,8 +150,9 @@ TEST_F(LocalDirTest, DirExistsAsksOncePerExistingDirectory) {
 
 TEST_F(LocalDirTest, CopiesAroundThePieceSizeAreByteForByte) {
     LocalDirC dir("file:///");
+    // The piece boundary, and many pieces with a short last one.
     for (size_t n : {size_t(0), size_t(1), size_t(16383), size_t(16384), size_t(16385),
-                     size_t(100) << 20}) {
+                     (size_t(4) << 20) + 1}) {
         const std::string data = pattern(n);
         writeFile(path("src"), data);
         ASSERT_EQ(0, dir.CopyFile(path("src").c_str(), path("dst").c_str())) << n;

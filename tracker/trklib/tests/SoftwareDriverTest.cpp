@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/error/api/Error.h"
 #include "common/testsupport/RunTool.h"
@@ -183,6 +186,20 @@ TEST_F(SoftwareDriverTest, ExcludedRootIsNotEnteredNorLogged) {
     EXPECT_NE(std::string::npos, log.text().find("File tracking looking for files not in directories"));
 }
 
+// dpkg's owners ("pkg[:arch][, pkg...]" before ": ") of the given paths,
+// by path, from one run of dpkg -S (each run reads the whole database).
+std::map<std::string, std::string> dpkgOwners(const std::vector<std::string>& paths) {
+    std::vector<std::string> argv = {"dpkg", "-S"};
+    argv.insert(argv.end(), paths.begin(), paths.end());
+    std::istringstream out(testsupport::runTool(argv).m_out);
+    std::map<std::string, std::string> owners;
+    for (std::string line; std::getline(out, line);) {
+        const size_t at = line.find(": /");
+        if (at != std::string::npos) owners.emplace(line.substr(at + 2), line.substr(0, at));
+    }
+    return owners;
+}
+
 TEST_F(SoftwareDriverTest, OwningPackagesOfRealFilesMatchDpkg) {
     if (testsupport::runTool({"dpkg-query", "-W", "dpkg"}).m_status != 0) GTEST_SKIP() << "no dpkg";
     set("IncludeDirectory", "/usr/bin");
@@ -192,16 +209,21 @@ TEST_F(SoftwareDriverTest, OwningPackagesOfRealFilesMatchDpkg) {
     set("IncludeFile", "dpkg-*");
     const std::map<std::string, ContentT> found = scan();
     ASSERT_FALSE(found.empty());
+    // Each path as found, and (merged /usr) as the package may list it.
+    std::vector<std::string> paths;
+    for (const auto& kv : found) paths.insert(paths.end(), {kv.first, "/bin/" + kv.first.substr(9)});
+    const std::map<std::string, std::string> owners = dpkgOwners(paths);
+    std::map<std::string, std::string> versions;
+    std::istringstream listed(
+        testsupport::runTool({"dpkg-query", "-W", "-f", "${Package} ${Version}\n"}).m_out);
+    for (std::string package, version; listed >> package >> version;) versions.emplace(package, version);
     for (auto kv : found) {
-        std::string owner = testsupport::runTool({"dpkg", "-S", kv.first}).m_out;
-        if (owner.empty()) {
-            owner = testsupport::runTool({"dpkg", "-S", "/bin/" + kv.first.substr(9)}).m_out;
-        }
-        const std::string package = owner.substr(0, owner.find(':'));
-        const std::string version =
-            testsupport::runTool({"dpkg-query", "-W", "-f", "${Version}", package}).m_out;
+        auto owner = owners.find(kv.first);
+        if (owner == owners.end()) owner = owners.find("/bin/" + kv.first.substr(9));
+        const std::string package =
+            owner == owners.end() ? std::string() : owner->second.substr(0, owner->second.find(':'));
         EXPECT_EQ(package, kv.second.m_Properties["ProductName"]) << kv.first;
-        EXPECT_EQ(version, kv.second.m_Properties["ProductVersion"]) << kv.first;
+        EXPECT_EQ(versions[package], kv.second.m_Properties["ProductVersion"]) << kv.first;
     }
 }
 
