@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -152,22 +153,28 @@ public:
     bool Start(const std::vector<std::string>& argv, int timeout_ms = 10000) {
         if (m_dir.empty() || m_port < 0 || argv.empty()) return false;
         const std::string log = m_dir + "/daemon.log";
-        m_pid = fork();
-        if (m_pid < 0) return false;
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            const int null = open("/dev/null", O_RDONLY);
-            dup2(null, 0);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
+        // posix_spawn, not fork: fork() would copy the page tables of a
+        // sanitizer's test process.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        const int mode = O_WRONLY | O_CREAT | O_APPEND;
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), mode, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);  // a group of its own
+        posix_spawnattr_setpgroup(&attr, 0);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const int failed = posix_spawn(&m_pid, args[0], &actions, &attr, args.data(), environ);
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0) {
+            m_pid = -1;
+            return false;
         }
-        setpgid(m_pid, m_pid);
         for (int waited = 0; waited < timeout_ms; waited += 50) {
             if (accepts(m_port)) return true;
             int status = 0;
