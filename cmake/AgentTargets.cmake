@@ -24,9 +24,21 @@ function(agent_library name)
   endif()
 endfunction()
 
+# agent_test_sources(<target>)
+#   Compiles a test binary's sources as tests are: AGENT_TEST_COMPILE_OPTIONS
+#   last, and AGENT_TEST_UNITY_BATCH files at a time when that is set.
+function(agent_test_sources target)
+  target_compile_options(${target} PRIVATE ${AGENT_TEST_COMPILE_OPTIONS})
+  if(AGENT_TEST_UNITY_BATCH GREATER 0)
+    # Most of a test file's compile time goes to the same headers (GoogleTest
+    # above all): a few files compiled as one unit read them once.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${AGENT_TEST_UNITY_BATCH})
+  endif()
+endfunction()
+
 # agent_tests(<name> DEPS <target>...)
 #   One GoogleTest binary from tests/*.cpp, registered with CTest. Its sources
-#   get AGENT_TEST_COMPILE_OPTIONS last (scripts/test compiles them with -O0:
+#   are compiled by agent_test_sources (scripts/test compiles them with -O0:
 #   test sources are most of a sanitizer build's time).
 function(agent_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -35,7 +47,7 @@ function(agent_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${AGENT_TEST_COMPILE_OPTIONS})
+  agent_test_sources(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

@@ -21,7 +21,10 @@ namespace {
 
 // The built-in service answers status questions as the system does, so
 // the walk may ask the system itself, relative to the open directory.
-bool systemAnswers() { return typeid(*FileService()) == typeid(FlnFileServiceC); }
+bool systemAnswers() {
+    const auto& service = *FileService();
+    return typeid(service) == typeid(FlnFileServiceC);
+}
 
 DIR* openDir(int parentFd, const std::string& name, bool follow) {
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);

@@ -89,7 +89,8 @@ TEST_F(CachedPackageTest, CopiesNeverShareTheOpenDocument) {
     lod_CachedPackageC copy(p);
     lod_CachedPackageC assigned;
     assigned = p;
-    assigned = assigned;
+    const auto& same = assigned;
+    assigned = same;  // self-assignment
     EXPECT_STREQ("2.0", copy.GetPkgVersion().c_str());
     EXPECT_STREQ("Cat", assigned.GetCatName());
     EXPECT_NE(doc, copy.CreateDocument(error, nullptr));

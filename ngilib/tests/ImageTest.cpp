@@ -38,7 +38,8 @@ TEST(Image, CopiesAreIndependent) {
     EXPECT_STREQ(copy.GetHyperlink(), "link");
     copy.SetHyperlink(copy.GetHyperlink());
     EXPECT_STREQ(copy.GetHyperlink(), "link");
-    copy = copy;
+    const auto& same = copy;
+    copy = same;  // self-assignment
     EXPECT_STREQ(copy.GetFilename(), "a.png");
 }
 

@@ -88,7 +88,8 @@ TEST(JexStringTest, Operations) {
     EXPECT_STREQ(s, "Hello, World");
     s += s;
     EXPECT_STREQ(s.c_str(), "Hello, WorldHello, World");
-    s = s;
+    const JexStringC& same = s;
+    s = same;  // self-assignment
     EXPECT_EQ(s.length(), 24);
     s = JexStringC("A.B.C");
     EXPECT_STREQ(s.subst('.', '/').c_str(), "A/B/C");

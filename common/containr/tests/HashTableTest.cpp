@@ -210,7 +210,8 @@ TEST(HashTableC, PutAndRemoveResultsOwnTheirElements) {
         EXPECT_EQ(1u, m.size());
         EXPECT_EQ(1, LiveT::s_live);
         auto self = m.put(1, LiveT(12));
-        self = self;
+        const auto& same = self;
+        self = same;  // self-assignment
         EXPECT_EQ(11, self.Value().n);
     }
     EXPECT_EQ(0, LiveT::s_live);  // the map's destructor deleted the rest

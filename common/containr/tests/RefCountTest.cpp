@@ -107,7 +107,8 @@ TEST(RefCountC, LifetimeFollowsHandles) {
         EXPECT_EQ(1, obj->GetRefCount());
         RefM<TrackedC> copy(h);
         EXPECT_EQ(2, obj->GetRefCount());
-        h = h;  // self-assignment keeps the count
+        const RefM<TrackedC>& same = h;
+        h = same;  // self-assignment keeps the count
         EXPECT_EQ(2, obj->GetRefCount());
         copy = nullptr;
         EXPECT_EQ(1, obj->GetRefCount());

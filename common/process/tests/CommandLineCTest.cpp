@@ -240,7 +240,8 @@ TEST(CommandLineCTest, CopiesAreIndependent) {
     CommandLineC assigned(u8("x"), CL::Default);
     assigned = line;
     assigned.SetArg(0, u8("z"));
-    assigned = assigned;
+    const auto& same = assigned;
+    assigned = same;  // self-assignment
     EXPECT_EQ(ArgsT({"a", "b"}), argsOf(line));
     EXPECT_EQ(ArgsT({"a", "b", "c"}), argsOf(copy));
     EXPECT_EQ(ArgsT({"z", "b"}), argsOf(assigned));

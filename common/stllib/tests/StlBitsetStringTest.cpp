@@ -85,7 +85,8 @@ TEST(StlBitsetTest, Assignment) {
         EXPECT_EQ(c.m_result, text(bits));
     }
     stl_BitsetC self = bitsOf(3, {1});
-    self = self;
+    const auto& same = self;
+    self = same;  // self-assignment
     EXPECT_EQ("010", text(self));
 }
 
@@ -129,7 +130,8 @@ TEST(StlStringTest, CopiesHoldEverythingAppendedSoFar) {
     EXPECT_STREQ("old text", old_data);
     assigned = s;
     EXPECT_STREQ("abcd", assigned.data());
-    assigned = assigned;
+    const auto& same = assigned;
+    assigned = same;  // self-assignment
     EXPECT_STREQ("abcd", assigned.data());
     stl_StringC empty;
     assigned = empty;

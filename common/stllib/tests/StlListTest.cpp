@@ -208,7 +208,8 @@ TEST(StlListTest, CopiesOwnNewStrings) {
     delete copy;
     ASSERT_EQ(3, assigned.size());
     EXPECT_TRUE(*static_cast<StringC*>(assigned[0]) == StringC("one", StringC::CC_UTF8));
-    assigned = assigned;
+    const auto& same = assigned;
+    assigned = same;  // self-assignment
     EXPECT_EQ(3, assigned.size());
 }
 

@@ -4,6 +4,10 @@
 #include "common/string/api/StringC.h"
 #include "common/string/api/StringKeyedHashElemC.h"
 
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"  // key() hides the base's on purpose
+#endif
 class StringMapElementC : public StringKeyedHashElemC {
 public:
     StringMapElementC(StringC key, StringC value) : StringKeyedHashElemC(key), m_value(value) {}
@@ -15,3 +19,6 @@ public:
 
     StringC m_value;
 };
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif

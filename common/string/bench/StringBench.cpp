@@ -25,8 +25,7 @@ const char* const c_words[] = {
     "over ",
     "lazy ",
     "dog, ",
-    "Stra\xC3\x9F"
-    "e ",
+    ("Stra\xC3\x9F" "e "),  // split: 'e' would extend the \x escape
     "M\xC3\xBCller ",
     "caf\xC3\xA9 ",
     "na\xC3\xAFve ",

@@ -120,7 +120,8 @@ TEST(StringArrayC, CopyAssignAndAppend) {
     StringArrayC target = makeArray({"old"});
     target = original;
     EXPECT_EQ((ItemsT{"x", "y"}), items(target));
-    target = target;
+    const auto& same = target;
+    target = same;  // self-assignment
     EXPECT_EQ((ItemsT{"x", "y"}), items(target));
     target += original;
     EXPECT_EQ((ItemsT{"x", "y", "x", "y"}), items(target));

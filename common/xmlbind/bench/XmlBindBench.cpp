@@ -196,6 +196,7 @@ private:
 
 class LeanHandlerC : public InventoryTypeM<InventoryIdsM<LeanDocBaseC>> {
 public:
+    using InventoryTypeM<InventoryIdsM<LeanDocBaseC>>::newDocument;
     ErrorT newDocument(StringC tag, const StringC* names, const StringC* values, int count,
                        XmlDocumentI** doc) override {
         *doc = new InventoryIdsM<LeanDocBaseC>(tag, names, values, count);

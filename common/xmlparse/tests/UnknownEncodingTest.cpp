@@ -90,7 +90,7 @@ TEST(UnknownEncoding, SingleBytesScanAndConvertWithoutCallback) {
     m.table[0x82] = 0x0100;  // name start
     m.table[0x83] = -1;      // no such byte
     m.table[0x84] = 0xFFFE;  // no XML character
-    m.table['\x01'] = 0;     // a control character mapped to zero
+    m.table[0x01] = 0;       // a control character mapped to zero
     Built b(m, false);
     ASSERT_NE(b.enc, nullptr);
     const char* next = nullptr;
