@@ -33,6 +33,19 @@ function(agent_test_sources target)
     # Most of a test file's compile time goes to the same headers (GoogleTest
     # above all): a few files compiled as one unit read them once.
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${AGENT_TEST_UNITY_BATCH})
+    # A file whose file-local names (or headers) clash with another test's
+    # says so in its first lines and is compiled on its own (read when CMake
+    # configures).
+    get_target_property(srcs ${target} SOURCES)
+    foreach(src IN LISTS srcs)
+      get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      if(path MATCHES "\\.cpp$")
+        file(READ ${path} head LIMIT 1024)
+        if(head MATCHES "test-unit: alone")
+          set_source_files_properties(${path} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+      endif()
+    endforeach()
   endif()
 endfunction()
 

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The environment: names, order, the lock, the const Get, copies and the
 // three propagations along the task contexts' chain; broken invariants.
 #include <gtest/gtest.h>

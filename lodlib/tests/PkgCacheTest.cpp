@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // One store of the package cache over real trees in a folder of its own:
 // loading, rebuilding and refusing maps, the walk and its records, adding,
 // preparing, committing, recording and removing packages, and the text map.

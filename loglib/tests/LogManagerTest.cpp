@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The log manager over the real file logger in a directory of the build
 // tree: level filters, LogModules, LogFlags, catalogue texts, results after
 // SuppressLogging and reference counts.

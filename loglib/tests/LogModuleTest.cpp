@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // Loadable logging modules: the test module records every call; modules
 // named by a path load only from files and folders that nobody but root or
 // the running user can write.

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // Table data: rows with ids, column settings, and every broken index or
 // null text as an assertion.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // ECB encryption with optional padding against FIPS-197 appendix C and the
 // openssl tool, and its argument checks.
 #include <gtest/gtest.h>

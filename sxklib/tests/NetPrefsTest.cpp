@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The transfer facade's network preferences: the answers to the network
 // layer's questions, the time-out and rate, and the bandwidth limiter of a
 // module registered under its class id.

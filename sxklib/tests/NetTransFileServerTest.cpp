@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The transfer facade and the remote lister against real servers on
 // loopback: nginx WebDAV (open, with Basic, with a location answering 500)
 // and vsftpd.

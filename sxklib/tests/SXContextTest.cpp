@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The task context: the root, environments, the stack, the binding of a
 // caller's context object; slot orders, layout and broken invariants.
 #include <gtest/gtest.h>

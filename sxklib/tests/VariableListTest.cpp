@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // Variables and the variable list: tags, order, lookups, path expansion,
 // memory blocks, the class-wide values and the two functors.
 #include <gtest/gtest.h>

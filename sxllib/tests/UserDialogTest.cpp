@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The user dialog over a recording interaction manager set on the task
 // context.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // Header-form lines: parsing into name, value and tags, regeneration, the
 // tag operations, the "length" tag, icons and the expansion of variables
 // and commands.

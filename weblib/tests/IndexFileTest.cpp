@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // Contents index files: loading the header block and the body, saving,
 // self-update marks, the format version, platform codes and the lists.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The WebDAV directory against real servers on loopback, nginx (dav-ext)
 // and Apache (mod_dav), each case on both: copies byte for byte, listings
 // with awkward names, renames, removals, Basic, the error entries of a

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The formatting engine: conversions, flags, positions and bad arguments.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // Text in and out of the named encodings, the scoped byte holders, and the
 // lookup of encodings by name.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The string model: shared bodies, comparison, searching, substrings and
 // hashing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The reference runs: libexpat with the handlers that ParseTestSupport
 // installs on the system's parser.
 #include "common/xmlparse/tests/ExpatOracle.h"

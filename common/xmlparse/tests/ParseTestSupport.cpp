@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 #include "common/xmlparse/tests/ParseTestSupport.h"
 
 #include <cstring>

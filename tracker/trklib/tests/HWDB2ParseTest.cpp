@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The DB2 class's readers: installation and product tables, process rows,
 // licence blocks and the choice of a password.
 #include <gtest/gtest.h>

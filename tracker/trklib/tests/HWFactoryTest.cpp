@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The built-in provider factories: rows, ids, names, the template and the
 // registration by id and by name.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The Linux processor, operating-system, computer-system and disk classes:
 // fixtures for their parsers and this machine's /proc, /dev and tools as
 // oracles.

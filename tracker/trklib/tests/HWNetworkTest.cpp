@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The network adapter classes: ifconfig and netstat layouts of other Unix
 // systems through fake tools, and the Linux class against ip on this host
 // and in a network namespace of its own.

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The SMBIOS reader and the classes built on it: dmidecode output tables,
 // the real dmidecode decoding generated dump files, the candidates of the
 // tool table (one scenario per child process: the reader reads once).

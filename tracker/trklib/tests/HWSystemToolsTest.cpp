@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // Physical memory, video controllers and processes: fixtures through fake
 // lspci and ps, and this machine's sysinfo, /sys and ps as oracles.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The inventory element: attributes, text cleaning, children, searches,
 // fingerprints, cloning, merging and the list invariants.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The deployed packages over real package cache trees written from tables
 // (maps, package directories, descriptions), listed into a real inventory
 // document; self-patches come from real descriptions.

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The package provider over the real query tools: a dpkg admin directory of
 // the test's own (DPKG_ADMINDIR) and a private rpm database, listed into a
 // real inventory document.

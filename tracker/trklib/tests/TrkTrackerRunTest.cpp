@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // One inventory run end to end with Upload False: the age test, the files
 // it leaves (checked with xmllint, gzip and zcat), their names, the
 // cleaning of the upload directory, write failures and the delta runs.

@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The steps of a run as a plug-in's outer tracker sees them, the start
 // window, cancellation, the seal in the kept file (checked with openssl),
 // and the Unix tracker's own steps, registration and factory.

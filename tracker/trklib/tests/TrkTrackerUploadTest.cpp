@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The hand-off to the upload library against stand-in libraries built in
 // the test tree: loaded from a folder, refused when others could change
 // it, found on the loader's search path (in a child run of this binary

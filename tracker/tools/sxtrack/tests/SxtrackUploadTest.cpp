@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // The real sxtrack handing its inventory to a stand-in libkestrel placed in
 // the lib folder of the CVCPInstallDir of the product's machine key: the
 // library reads the four preferences through the context it is given.
