@@ -10,6 +10,7 @@
 
 #include "common/cmnlib/CmnSys.h"
 #include "common/cmnlib/StrCase.h"
+#include "common/hshlib/HashKeyOffset.h"
 #include "common/netlib/InetAddrHashTblC.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -37,10 +38,7 @@ InetAddrT addressOfText(const char* dotted) {
 
 // The position of host_name relative to the element part, which is where
 // the table finds the key.
-size_t keyOffsetOf(const InetAddressC* a) {
-    return static_cast<size_t>(reinterpret_cast<const char*>(&a->host_name) -
-                               reinterpret_cast<const char*>(static_cast<const HashElementC*>(a)));
-}
+constexpr size_t c_keyOffset = HT_KEY_OFFSET(InetAddressC, host_name);
 
 }  // namespace
 
@@ -142,7 +140,7 @@ void InetAddressC::freeFullHostName() {
 BooleanT InetAddressC::HashLookup(const char* host) {
     s_system.timeOfDay(lookup_time_p);
     if (hash_table == nullptr) {
-        hash_table = new InetAddrHashTblC(keyOffsetOf(this));
+        hash_table = new InetAddrHashTblC(c_keyOffset);
         return false;
     }
     const char* key = host;
@@ -168,7 +166,7 @@ BooleanT InetAddressC::HashLookup(const char* host) {
 }
 
 void InetAddressC::AddToCache() {
-    if (hash_table == nullptr) hash_table = new InetAddrHashTblC(keyOffsetOf(this));
+    if (hash_table == nullptr) hash_table = new InetAddrHashTblC(c_keyOffset);
     hash_table->HtAdd(new InetAddressC(*this), nullptr);
     if (TrcNetlibDetailInetAddress()) {
         StreamRegistryC::TraceOutput("InetAddrC added \"%s\" to cache\n", orNull(host_name));

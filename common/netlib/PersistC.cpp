@@ -1,7 +1,6 @@
 #include "common/netlib/PersistC.h"
 
-#include <new>
-
+#include "common/hshlib/HashKeyOffset.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLC.h"
@@ -42,10 +41,4 @@ void PersistC::Reset(const char*, NetParamC* a_param, CredentialC* a_creds,
     replace(proxy_creds, a_proxy_creds);
 }
 
-size_t PersistC::KeyOffset() {
-    // Only addresses inside the storage are computed; no object is made.
-    alignas(PersistC) static unsigned char storage[sizeof(PersistC)];
-    PersistC* p = reinterpret_cast<PersistC*>(storage);
-    return static_cast<size_t>(reinterpret_cast<unsigned char*>(&p->first_hop) -
-                               reinterpret_cast<unsigned char*>(static_cast<HashElementC*>(p)));
-}
+size_t PersistC::KeyOffset() { return HT_KEY_OFFSET(PersistC, first_hop); }

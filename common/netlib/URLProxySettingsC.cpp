@@ -8,19 +8,13 @@
 #include <string>
 
 #include "common/cmnlib/CmnString.h"
+#include "common/hshlib/HashKeyOffset.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/NetIfC.h"
 #include "common/netlib/URLC.h"
 #include "common/ptglib/strargv/StrArgv.h"
 
 namespace {
-
-size_t keyOffset() {
-    alignas(DomainNeedsProxyHashElementC) static unsigned char storage[sizeof(DomainNeedsProxyHashElementC)];
-    auto* e = reinterpret_cast<DomainNeedsProxyHashElementC*>(storage);
-    return static_cast<size_t>(reinterpret_cast<unsigned char*>(&e->key) -
-                               reinterpret_cast<unsigned char*>(static_cast<HashElementC*>(e)));
-}
 
 URLC* copyOf(const URLC* u) { return u != nullptr ? new URLC(*u) : nullptr; }
 
@@ -64,7 +58,7 @@ DomainNeedsProxyHashElementC::~DomainNeedsProxyHashElementC() {
 }
 
 DomainNeedsProxyHashTableC::DomainNeedsProxyHashTableC()
-    : HashTblC(keyOffset(), true, nullptr, MaxSizeIndex) {}
+    : HashTblC(HT_KEY_OFFSET(DomainNeedsProxyHashElementC, key), true, nullptr, MaxSizeIndex) {}
 
 DomainNeedsProxyHashTableC::~DomainNeedsProxyHashTableC() { HtClear(true); }
 

@@ -158,6 +158,10 @@ TEST_F(PersistPoolTest, AnIdleConnectionIsReusedAndOneInUseNever) {
     EXPECT_EQ("Keep-Alive", static_cast<TestEngine*>(third)->last_connection);
     EXPECT_EQ(2, static_cast<TestEngine*>(third)->starts);
     EXPECT_EQ(2, TestEngine::s_made);
+    // The table finds the key where a real engine holds it.
+    EXPECT_EQ(PersistC::KeyOffset(),
+              static_cast<size_t>(reinterpret_cast<const char*>(&first->first_hop) -
+                                  reinterpret_cast<const char*>(static_cast<HashElementC*>(first))));
 }
 
 TEST_F(PersistPoolTest, AnIdleConnectionThatCannotGoOnIsReplaced) {
