@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/comlib/JexTypes.h"
+
 class ComRegistryI;
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 void self() {}
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) long long JexComModuleInitialize(ComRegistryI*) {
+extern "C" __attribute__((visibility("default"))) JexResultT JexComModuleInitialize(ComRegistryI*) {
     Dl_info info;
     const char* path = dladdr(reinterpret_cast<void*>(&self), &info) != 0 &&
                                info.dli_fname != nullptr
@@ -27,7 +29,7 @@ extern "C" __attribute__((visibility("default"))) long long JexComModuleInitiali
         fprintf(file, "%s\n", path);
         fclose(file);
     }
-    return strstr(path, "fail") != nullptr ? static_cast<long long>(static_cast<int>(0x80000001u)) : 0;
+    return strstr(path, "fail") != nullptr ? toJexResult(0x80000001u) : 0;
 }
 
-extern "C" __attribute__((visibility("default"))) long long JexComModuleFinalize(ComRegistryI*) { return 0; }
+extern "C" __attribute__((visibility("default"))) JexResultT JexComModuleFinalize(ComRegistryI*) { return 0; }

@@ -192,13 +192,13 @@ unsigned long s_handle = 0;
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) long long JexComModuleInitialize(ComRegistryI* p_Registry) {
+extern "C" __attribute__((visibility("default"))) JexResultT JexComModuleInitialize(ComRegistryI* p_Registry) {
     s_registry = p_Registry;
     const std::string bind = env("TRKTEST_BIND");
     if (bind.empty()) return 0;
     ComNameRegistryI* names = nullptr;
     p_Registry->QueryInterface(IID_ComNameRegistry, reinterpret_cast<void**>(&names));
-    if (names == nullptr) return static_cast<long long>(static_cast<int>(0x80000001u));
+    if (names == nullptr) return toJexResult(0x80000001u);
     char name[] = "Tracker";
     if (bind == "nobody") {
         names->RegisterClassName(name, c_UnservedClass);
@@ -210,4 +210,4 @@ extern "C" __attribute__((visibility("default"))) long long JexComModuleInitiali
     return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) long long JexComModuleFinalize(ComRegistryI*) { return 0; }
+extern "C" __attribute__((visibility("default"))) JexResultT JexComModuleFinalize(ComRegistryI*) { return 0; }
