@@ -22,8 +22,9 @@ enum SxVersionComparisonT {
 };
 
 // The entry point of a versioning library: the entry's full path, the cached
-// version and the entry's version (either may be null).
-typedef SxVersionComparisonT (*SxCompareVersionFPT)(const char*, const char*, const char*);
+// version and the entry's version (either may be null). It answers a
+// SxVersionComparisonT value as a C int; a library may answer any number.
+typedef int (*SxCompareVersionFPT)(const char*, const char*, const char*);
 
 class WebFileC : public WebHdrC {
 public:

@@ -144,7 +144,7 @@ SxVersionComparisonT WebFileC::CompareByLibrary(char* p_sMethod, const char* p_s
         WebReport(c_errWebNoVersionSymbol, "SxCompareVersion", p_sMethod, DynLoadC::LastError());
         return SX_VER_ERROR;
     }
-    const int answer = static_cast<int>(compare(FullName(), p_sCached, Version()));
+    const int answer = compare(FullName(), p_sCached, Version());
     lib.Disconnect();
     if (answer >= 1 && answer <= 4) return static_cast<SxVersionComparisonT>(answer);
     return !p_bAlterable && p_eMD5 == MD5_DIFFERENT ? SX_VER_UPGRADE : SX_VER_IDENTICAL;
