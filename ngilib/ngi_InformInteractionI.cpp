@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/cmnlib/EnumNumber.h"
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/Error.h"
@@ -90,7 +91,7 @@ void ngi_InformInteractionI::Report(ngi_InformT p_nType, long, const ngi_OutputS
         return;
     }
     const char* heading = ngi_TextOf(p_poHeading);
-    switch (p_nType) {
+    switch (CmnEnumNumber(p_nType)) {
         case INFORM_ERROR: log.Message(ngi_msgErrorHeading, heading); break;
         case INFORM_WARNING: log.Message(ngi_msgWarningHeading, heading); break;
         case INFORM_MESSAGE: log.Message(ngi_msgMessageHeading, heading); break;

@@ -1,5 +1,6 @@
 #include "ngtlib/ngt_InformInteractionC.h"
 
+#include "common/cmnlib/EnumNumber.h"
 #include "common/cmnlib/assert.h"
 #include "ngtlib/ngt_ConsoleSessionC.h"
 #include "ngtlib/ngt_InteractionManagerC.h"
@@ -31,7 +32,7 @@ void ngt_InformInteractionC::Report(ngi_InformT p_nType, long p_nCode, const ngi
     {
         const ngt_ConsoleSessionC console;
         console.Print("*** ");
-        switch (p_nType) {
+        switch (CmnEnumNumber(p_nType)) {
             case INFORM_WARNING: console.Out().Output(m_WarningStr); break;
             case INFORM_ERROR: console.Out().Output(m_ErrorStr); break;
             case INFORM_MESSAGE: console.Out().Output(m_InfoStr); break;

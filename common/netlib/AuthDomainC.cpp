@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "common/cmnlib/EnumNumber.h"
+
 AuthDomainC::AuthDomainC(const char* a_domain, const char* a_host, PortT a_port, AuthTypeT type)
     : domain(a_domain != nullptr ? a_domain : ""),
       host(a_host != nullptr ? a_host : ""),
@@ -24,7 +26,9 @@ const char* AuthDomainC::MapCredType(CredTypeT type) {
     static const char* const names[] = {"None",       "Basic",     "PrivEncrypt",
                                         "NTLM",       "NTLM ",     "Negotiate",
                                         "Negotiate ", "NTLMShare", "Digest"};
-    return type >= CRED_None && type < CRED_Last ? names[type] : "Invalid CredType";
+    // Unsigned, a negative number is out of range too.
+    const unsigned number = static_cast<unsigned>(CmnEnumNumber(type));
+    return number < CRED_Last ? names[number] : "Invalid CredType";
 }
 
 CredTypeT AuthDomainC::DetermineCredType(const char* text) {

@@ -1,6 +1,7 @@
 // Names and typed accessors of the argument kinds.
 #include <cstring>
 
+#include "common/cmnlib/EnumNumber.h"
 #include "common/cmnlib/assert.h"
 #include "common/string/api/ArgListC.h"
 
@@ -33,7 +34,7 @@ decltype(ArgT::m) valueOf(const ArgC* a, ArgC::TypeT kind, const char* text) {
 }  // namespace
 
 const char* ArgC::typeName(TypeT kind) {
-    const unsigned index = static_cast<unsigned>(kind);
+    const unsigned index = static_cast<unsigned>(CmnEnumNumber(kind));
     return index < sizeof(c_typeNames) / sizeof(c_typeNames[0]) ? c_typeNames[index] : "";
 }
 
