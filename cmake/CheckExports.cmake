@@ -1,20 +1,36 @@
 # Compares the dynamic symbols a shared library (or a program) defines with a
 # list; symbols matching the regular expression IGNORE, when given, are left
-# out.
-execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIB}")
-endif()
-string(REGEX MATCHALL "[^\n]+" lines "${out}")
-set(found)
-foreach(l IN LISTS lines)
-  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" sym "${l}")
-  string(REGEX REPLACE "@.*$" "" sym "${sym}")
-  # Version-script nodes and linker markers are not symbols of ours.
-  if(DEFINED IGNORE AND sym MATCHES "${IGNORE}")
-    continue()
+# out, and so is every symbol the program BASELINE, when given, defines (in
+# sanitizer builds: an empty program linked the same way, which exports just
+# the sanitizer runtime's symbols).
+function(defined_dynamic_symbols file out_var)
+  execute_process(COMMAND nm -D --defined-only ${file} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${file}")
   endif()
-  if(NOT sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" AND NOT l MATCHES " A ")
+  string(REGEX MATCHALL "[^\n]+" lines "${out}")
+  set(found)
+  foreach(l IN LISTS lines)
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" sym "${l}")
+    string(REGEX REPLACE "@.*$" "" sym "${sym}")
+    # Version-script nodes and linker markers are not symbols of ours.
+    if(NOT sym MATCHES "^(_init|_fini|_edata|_end|__bss_start)$" AND NOT l MATCHES " A ")
+      list(APPEND found ${sym})
+    endif()
+  endforeach()
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+defined_dynamic_symbols(${LIB} symbols)
+if(DEFINED BASELINE AND NOT BASELINE STREQUAL "")
+  defined_dynamic_symbols(${BASELINE} runtime)
+  if(symbols AND runtime)
+    list(REMOVE_ITEM symbols ${runtime})
+  endif()
+endif()
+set(found)
+foreach(sym IN LISTS symbols)
+  if(NOT (DEFINED IGNORE AND sym MATCHES "${IGNORE}"))
     list(APPEND found ${sym})
   endif()
 endforeach()
