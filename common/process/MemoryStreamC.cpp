@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/cmnlib/EnumNumber.h"
 #include "common/cmnlib/assert.h"
 #include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
@@ -113,7 +114,7 @@ FileSizeT MemoryStreamC::seek(FileSizeT offset, WhenceT whence) {
         return -1;
     }
     FileSizeT base;
-    switch (whence) {
+    switch (CmnEnumNumber(whence)) {  // a caller may hand any number
         case FROM_BEGINNING:
             base = 0;
             break;

@@ -2,6 +2,7 @@
 // The log manager over the real file logger in a directory of the build
 // tree: level filters, LogModules, LogFlags, catalogue texts, results after
 // SuppressLogging and reference counts.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "common/testsupport/Regex.h"
@@ -224,6 +225,9 @@ TEST(LogManagerTest, ReferenceCounts) {
 }
 
 TEST(LogManagerTest, ALibraryAdoptsTheHostManager) {
+    // The library's own copy of the runtime allocates as it starts; kept
+    // mapped once the test lets it go, what it holds stays reachable.
+    ASSERT_NE(nullptr, dlopen(LOG_TEST_ADOPTER, RTLD_NOW | RTLD_NODELETE)) << dlerror();
     DynLoadC lib(s(LOG_TEST_ADOPTER), 0);
     ASSERT_TRUE(lib.Connected()) << DynLoadC::LastError();
     AdopterRunT run = reinterpret_cast<AdopterRunT>(lib.AddressOfProcedure("logAdopterRun"));
