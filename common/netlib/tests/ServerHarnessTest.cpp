@@ -11,6 +11,7 @@
 #include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/PyFtpC.h"
+#include "common/testsupport/servers/SquidC.h"
 #include "common/testsupport/servers/TestCaC.h"
 #include "common/testsupport/servers/VsftpdC.h"
 
@@ -72,6 +73,41 @@ TEST(ServerHarnessTest, ApacheServesWebDavBehindBasicAndCountsConnections) {
     testsupport::ApacheC web;
     ASSERT_TRUE(web.Start("agent", "s3cret")) << web.Log() << web.ErrorLog();
     expectWebDavBehindBasic(web);
+}
+
+// A port taken between its choice and the daemon's start (here by a listener
+// of the test's own, whose connections queue unanswered) is not mistaken for the
+// daemon's: each launcher moves to a new port and serves there.
+TEST(ServerHarnessTest, ATakenPortMovesTheDaemonToAFreeOne) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("squid");
+    DAEMON_REQUIRED("curl");
+    const auto holdPort = [](int port) {
+        const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in a = testsupport::loopbackAddress(port);
+        const int one = 1;
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        EXPECT_EQ(0, bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a));
+        EXPECT_EQ(0, listen(s, SOMAXCONN));
+        return s;
+    };
+    testsupport::NginxC web;
+    const int web_taken = web.Port();
+    const int web_holder = holdPort(web_taken);
+    ASSERT_TRUE(web.Start()) << web.Log() << web.ErrorLog();
+    EXPECT_NE(web_taken, web.Port());
+    EXPECT_FALSE(testsupport::portHeldByGroup(getpgrp(), web.Port()));
+    EXPECT_EQ("404", curlStatus({}, web.Url("/missing.txt")));
+
+    testsupport::SquidC proxy;
+    const int proxy_taken = proxy.Port();
+    const int proxy_holder = holdPort(proxy_taken);
+    ASSERT_TRUE(proxy.Start()) << proxy.Log() << proxy.ErrorLog();
+    EXPECT_NE(proxy_taken, proxy.Port());
+    EXPECT_EQ("404", curlStatus({"-x", "http://127.0.0.1:" + std::to_string(proxy.Port())}, web.Url("/missing.txt")));
+    EXPECT_TRUE(testsupport::portHeldByGroup(getpgrp(), proxy_taken));
+    close(web_holder);
+    close(proxy_holder);
 }
 
 TEST(ServerHarnessTest, TestCaCertificatesAndCrlsVerifyAsNamed) {

@@ -24,6 +24,12 @@ public:
     ApacheC() { m_root = MakeFolder("www", "www-data"); }
 
     bool Start(const std::string& user = "", const std::string& password = "") {
+        return StartOnFreePort([&] { return Prepare(user, password); });
+    }
+
+protected:
+    // Writes the configuration for m_port; returns the command.
+    std::vector<std::string> Prepare(const std::string& user, const std::string& password) {
         const std::string mods = "/usr/lib/apache2/modules/";
         std::string conf = "ServerRoot " + m_dir + "\nServerName localhost\nListen 127.0.0.1:" +
                            std::to_string(m_port) + "\nPidFile " + m_dir + "/httpd.pid\n";
@@ -48,9 +54,10 @@ public:
         }
         conf += "</Directory>\n";
         WriteFile("httpd.conf", conf);
-        return DaemonC::Start({findProgram("apache2"), "-f", m_dir + "/httpd.conf", "-DFOREGROUND"});
+        return {findProgram("apache2"), "-f", m_dir + "/httpd.conf", "-DFOREGROUND"};
     }
 
+public:
     const std::string& Root() const { return m_root; }
     std::string Url(const std::string& path = "/") const {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/DaemonPort.h"
 #include "common/testsupport/WaitLimit.h"
 
 namespace testsupport {
@@ -101,9 +102,7 @@ inline bool daemonInstalled(const std::string& name) {
 // A port on 127.0.0.1 that was free a moment ago.
 inline int freeLoopbackPort() {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in a = loopbackAddress(0);
     socklen_t len = sizeof a;
     int port = -1;
     if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
@@ -117,11 +116,8 @@ inline int freeLoopbackPort() {
 // Whether 127.0.0.1:port accepts a connection.
 inline bool accepts(int port) {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    const sockaddr_in a = loopbackAddress(port);
+    const bool ok = connect(s, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     close(s);
     return ok;
 }
@@ -133,7 +129,7 @@ public:
         const char* made = mkdtemp(tmpl);
         m_dir = made != nullptr ? made : "";
         if (!m_dir.empty()) chmod(m_dir.c_str(), 0755);
-        m_port = freeLoopbackPort();
+        m_port = NewPort();
     }
     virtual ~DaemonC() {
         Stop();
@@ -149,7 +145,8 @@ public:
     std::string ErrorLog() const { return readText(m_dir + "/error.log"); }
 
     // Starts argv in its own process group, output into daemon.log, and
-    // waits up to timeout for the port to accept.
+    // waits up to timeout until the port accepts through a socket of that
+    // group (a port another process answers on is not the daemon's).
     bool Start(const std::vector<std::string>& argv, int timeout_ms = 10000) {
         if (m_dir.empty() || m_port < 0 || argv.empty()) return false;
         const std::string log = m_dir + "/daemon.log";
@@ -176,7 +173,7 @@ public:
             return false;
         }
         for (int waited = 0; waited < timeout_ms; waited += 50) {
-            if (accepts(m_port)) return true;
+            if (accepts(m_port) && portHeldByGroup(m_pid, m_port)) return true;
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
@@ -269,6 +266,24 @@ public:
     }
 
 protected:
+    // Starts the daemon that prepare() configures for m_port and returns the
+    // command of. When it fails while another process answers on that port
+    // (taken between the choice and the daemon's bind), it is tried again on
+    // a new port, up to five times.
+    template <typename PrepareT>
+    bool StartOnFreePort(PrepareT prepare, int timeout_ms = 10000) {
+        for (int attempt = 0;; ++attempt) {
+            if (Start(prepare(), timeout_ms)) return true;
+            Stop();
+            if (attempt == 4 || !accepts(m_port)) return false;
+            m_port = NewPort();
+        }
+    }
+    static int NewPort() {
+        const int port = daemonPort();
+        return port > 0 ? port : freeLoopbackPort();
+    }
+
     std::string m_dir;
     int m_port = -1;
     pid_t m_pid = -1;
@@ -284,12 +299,18 @@ inline std::string DaemonC::PasswordLine(const std::string& user, const std::str
 class TinyproxyC : public DaemonC {
 public:
     bool Start(const std::vector<int>& connect_ports) {
+        return StartOnFreePort([&] { return Prepare(connect_ports); });
+    }
+
+protected:
+    // Writes the configuration for m_port; returns the command.
+    std::vector<std::string> Prepare(const std::vector<int>& connect_ports) {
         std::string conf = "Port " + std::to_string(m_port) +
                            "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
                            "LogLevel Info\nPidFile \"" + m_dir + "/tinyproxy.pid\"\n";
         for (int p : connect_ports) conf += "ConnectPort " + std::to_string(p) + "\n";
         WriteFile("tinyproxy.conf", conf);
-        return DaemonC::Start({findProgram("tinyproxy"), "-d", "-c", m_dir + "/tinyproxy.conf"});
+        return {findProgram("tinyproxy"), "-d", "-c", m_dir + "/tinyproxy.conf"};
     }
 };
 

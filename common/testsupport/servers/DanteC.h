@@ -18,6 +18,12 @@ namespace testsupport {
 class DanteC : public DaemonC {
 public:
     bool Start(int blocked_port) {
+        return StartOnFreePort([&] { return Prepare(blocked_port); });
+    }
+
+protected:
+    // Writes the configuration for m_port; returns the command.
+    std::vector<std::string> Prepare(int blocked_port) {
         std::string conf = "logoutput: stderr\ninternal: 127.0.0.1 port = " + std::to_string(m_port) +
                            "\nexternal: 127.0.0.1\nclientmethod: none\nsocksmethod: none\n";
         if (geteuid() == 0) conf += "user.privileged: root\nuser.unprivileged: nobody\n";
@@ -27,7 +33,7 @@ public:
                 "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n  command: connect\n"
                 "  log: connect error\n}\n";
         WriteFile("danted.conf", conf);
-        return DaemonC::Start({findProgram("danted"), "-f", m_dir + "/danted.conf", "-p", m_dir + "/danted.pid"});
+        return {findProgram("danted"), "-f", m_dir + "/danted.conf", "-p", m_dir + "/danted.pid"};
     }
 };
 

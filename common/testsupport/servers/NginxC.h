@@ -44,6 +44,12 @@ public:
     NginxC() { m_root = MakeFolder("www", "www-data"); }
 
     bool Start(const NginxOptionsT& o = NginxOptionsT()) {
+        return StartOnFreePort([&] { return Prepare(o); });
+    }
+
+protected:
+    // Writes the configuration for m_port; returns the command.
+    std::vector<std::string> Prepare(const NginxOptionsT& o) {
         m_tls = !o.cert.empty();
         std::string site = "root " + m_root + ";\n";
         if (o.dav) {
@@ -84,10 +90,10 @@ public:
                 other + "server {\n" + listen + ";\nserver_name localhost;\nlocation / {\n" + site + "}\n" +
                 o.locations + "}\n}\n";
         WriteFile("nginx.conf", conf);
-        return DaemonC::Start(
-            {findProgram("nginx"), "-e", m_dir + "/error.log", "-p", m_dir, "-c", m_dir + "/nginx.conf"});
+        return {findProgram("nginx"), "-e", m_dir + "/error.log", "-p", m_dir, "-c", m_dir + "/nginx.conf"};
     }
 
+public:
     const std::string& Root() const { return m_root; }
     std::string Url(const std::string& path = "/") const {
         return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;

@@ -15,9 +15,11 @@ class PyServerC : public DaemonC {
 protected:
     bool StartScript(const std::string& script, const std::vector<std::string>& args) {
         WriteFile("server.py", script);
-        std::vector<std::string> argv = {systemPython(), "-u", m_dir + "/server.py", std::to_string(m_port), m_dir};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Start(argv);
+        return StartOnFreePort([&] {
+            std::vector<std::string> argv = {systemPython(), "-u", m_dir + "/server.py", std::to_string(m_port), m_dir};
+            argv.insert(argv.end(), args.begin(), args.end());
+            return argv;
+        });
     }
 };
 

@@ -10,6 +10,8 @@
 // connections.
 #pragma once
 
+#include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "common/testsupport/servers/DaemonC.h"
@@ -18,7 +20,23 @@ namespace testsupport {
 
 class SquidC : public DaemonC {
 public:
+    // A squid that ends abnormally leaves its segments behind.
+    ~SquidC() override {
+        Stop();
+        std::error_code ignored;
+        const std::string prefix = ServiceName() + "-";
+        for (const auto& e : std::filesystem::directory_iterator("/dev/shm", ignored)) {
+            if (e.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(e.path(), ignored);
+        }
+    }
+
     bool Start(const std::string& user = "", const std::string& password = "") {
+        return StartOnFreePort([&] { return Prepare(user, password); }, 30000);
+    }
+
+protected:
+    // Writes the configuration for m_port; returns the command.
+    std::vector<std::string> Prepare(const std::string& user, const std::string& password) {
         const char* owner = "proxy";
         MakeFolder("run", owner);
         std::string conf = "http_port 127.0.0.1:" + std::to_string(m_port) +
@@ -45,7 +63,20 @@ public:
             WriteFile(f + 1, "");
             GiveTo(m_dir + f, owner);
         }
-        return DaemonC::Start({findProgram("squid"), "-N", "-f", m_dir + "/squid.conf"}, 30000);
+        return {findProgram("squid"), "-N", "-n", ServiceName(), "-f", m_dir + "/squid.conf"};
+    }
+
+private:
+    // squid names its shared memory segments after the service name
+    // ("/squid-cf__queues.shm" by default), machine-wide: two squids started
+    // at once with one name make one of them fail. Each instance is named
+    // after the letters and digits of its own folder's name.
+    std::string ServiceName() const {
+        std::string name;
+        for (char c : m_dir.substr(m_dir.rfind('/') + 1)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+        }
+        return name;
     }
 };
 

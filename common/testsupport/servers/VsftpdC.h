@@ -25,6 +25,12 @@ public:
     }
 
     bool Start() {
+        return StartOnFreePort([&] { return Prepare(); });
+    }
+
+protected:
+    // Writes the configuration for m_port; returns the command.
+    std::vector<std::string> Prepare() {
         const std::string empty = MakeFolder("empty", nullptr);
         const std::string conf =
             "listen=YES\nlisten_ipv6=NO\nbackground=NO\nlisten_address=127.0.0.1\nlisten_port=" +
@@ -37,9 +43,10 @@ public:
             "\nxferlog_enable=YES\nvsftpd_log_file=" + m_dir + "/error.log\n"
             "dirmessage_enable=NO\nuse_localtime=NO\nmax_per_ip=0\nmax_clients=0\n";
         WriteFile("vsftpd.conf", conf);
-        return DaemonC::Start({findProgram("vsftpd"), m_dir + "/vsftpd.conf"});
+        return {findProgram("vsftpd"), m_dir + "/vsftpd.conf"};
     }
 
+public:
     const std::string& Root() const { return m_root; }
     const std::string& Upload() const { return m_upload; }
     std::string Url(const std::string& path = "/") const {
