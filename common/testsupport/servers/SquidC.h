@@ -39,12 +39,14 @@ protected:
     std::vector<std::string> Prepare(const std::string& user, const std::string& password) {
         const char* owner = "proxy";
         MakeFolder("run", owner);
+        // udp_outgoing_address keeps squid's DNS client sockets on loopback
+        // (by default they are bound to every address).
         std::string conf = "http_port 127.0.0.1:" + std::to_string(m_port) +
                            "\npid_filename " + m_dir + "/run/squid.pid\ncache_log " + m_dir +
                            "/error.log\nlogformat agent %>p %Ss/%>Hs %rm %ru %un\naccess_log stdio:" + m_dir +
                            "/access.log agent\n"
                            "cache deny all\ncache_mem 8 MB\nnetdb_filename none\npinger_enable off\n"
-                           "shutdown_lifetime 0 seconds\nlogfile_rotate 0\n"
+                           "shutdown_lifetime 0 seconds\nlogfile_rotate 0\nudp_outgoing_address 127.0.0.1\n"
                            "coredump_dir " + m_dir + "/run\n";
         if (geteuid() == 0) conf += std::string("cache_effective_user ") + owner + "\n";
         if (!user.empty()) {
