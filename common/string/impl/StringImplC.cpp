@@ -97,14 +97,18 @@ StringImplC* StringImplC::make(const U8BitT* bytes, size_t n, const char* encodi
         if (namesValidUtf8(encoding)) {
             return new (room) StringImplC(bytes, n, -1, room);
         }
-        if (isAscii(bytes, n) && keepsAscii(GetTextEncoding(encoding))) {
+        if (isAscii(bytes, n) &&
+            (SpeltAs(encoding, StringC::CC_UTF8) || keepsAscii(GetTextEncoding(encoding)))) {
             return new (room) StringImplC(bytes, n, static_cast<long>(n), room);
         }
     }
     return new StringImplC(bytes, n, encoding);
 }
 
-void* StringImplC::operator new(size_t size) { return operator new(size, TextRoomT{1}); }
+// Out of line for the same reason as operator delete below.
+__attribute__((noinline)) void* StringImplC::operator new(size_t size) {
+    return operator new(size, TextRoomT{1});
+}
 
 void* StringImplC::operator new(size_t size, TextRoomT room) {
     void* p = std::malloc(size + (room.bytes > 0 ? room.bytes : 1));
@@ -137,10 +141,16 @@ BooleanT StringImplC::isEmpty() const { return numBytes == 0; }
 // ---- Encoding names -----------------------------------------------------
 
 BooleanT StringImplC::IsEncoding(const char* given, const char* known) {
-    return TextEncodingNameMatches(given, known);
+    return SpeltAs(given, known) || TextEncodingNameMatches(given, known);
 }
 
-TextEncodingI* StringImplC::GetTextEncoding(const char* name) { return TextEncodingForName(name); }
+// Nearly every caller names an encoding as a constant of StringC spells it.
+TextEncodingI* StringImplC::GetTextEncoding(const char* name) {
+    if (SpeltAs(name, StringC::CC_UTF8)) return TextEncodingI::UTF8();
+    if (SpeltAs(name, StringC::CC_ASCII)) return TextEncodingI::ASCII();
+    if (SpeltAs(name, StringC::CC_SYS8)) return TextEncodingI::SYS8();
+    return TextEncodingForName(name);
+}
 
 // ---- The buffer ---------------------------------------------------------
 

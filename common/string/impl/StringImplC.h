@@ -79,6 +79,17 @@ public:
     static TextEncodingI* GetTextEncoding(const char* name);
     // True when given names the encoding known (letters in either case).
     static BooleanT IsEncoding(const char* given, const char* known);
+    // Whether name is spelt exactly as text: the usual case, tried before the
+    // comparison that ignores case. The encoding constants of another
+    // deliverable (each holds a copy of StringC) have other addresses.
+    static bool SpeltAs(const char* name, const char* text) {
+        if (name == text) return true;
+        if (name == nullptr) return false;
+        for (; *name == *text; ++name, ++text) {
+            if (*text == '\0') return true;
+        }
+        return false;
+    }
 
     // Refills the (unshared) body from n bytes in encoding: "vutf8" copies
     // them uncounted, every other encoding goes through its decoder.

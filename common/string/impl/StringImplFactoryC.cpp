@@ -15,6 +15,11 @@ namespace {
 
 // NUL-terminated and one-byte input must be in an 8-bit encoding.
 void check8Bit(const char* encoding) {
+    if (StringImplC::SpeltAs(encoding, StringC::CC_UTF8) ||
+        StringImplC::SpeltAs(encoding, StringC::CC_ASCII) ||
+        StringImplC::SpeltAs(encoding, StringC::CC_SYS8)) {
+        return;
+    }
     CMN_ASSERT(StringImplC::IsEncoding(encoding, "ascii") ||
                StringImplC::IsEncoding(encoding, "system-8") ||
                StringImplC::IsEncoding(encoding, "iso-8859-1") ||
