@@ -92,12 +92,14 @@ void XmlOutputStreamC::refuse(ErrorT code, const StringC& text) {
     }
 }
 
-void XmlOutputStreamC::putName(PiecesT& out, const StringC& name) {
-    const xmlbytes::Utf8ViewT u(name);
-    if (xmlname::isName(u.data(), u.size())) {
-        out.add(u.chars(), u.size());
+void XmlOutputStreamC::putName(PiecesT& out, const char* name, size_t n, bool known,
+                               const StringC* text) {
+    if (known || xmlname::isName(reinterpret_cast<const unsigned char*>(name), n)) {
+        out.add(name, n);
+    } else if (text != nullptr) {
+        refuse(c_errXmlBadName, *text);
     } else {
-        refuse(c_errXmlBadName, name);
+        refuse(c_errXmlBadName, StringC(name, n, StringC::CC_UTF8));
     }
 }
 
@@ -204,6 +206,15 @@ ErrorT XmlOutputStreamC::saveObject(XmlNodeI* node) {
 }
 
 ErrorT XmlOutputStreamC::startObject(StringC tag) {
+    const xmlbytes::Utf8ViewT u(tag);
+    return startTag(u.chars(), u.size(), false, &tag);
+}
+
+ErrorT XmlOutputStreamC::startObjectBytes(const char* tag, size_t n, bool known) {
+    return startTag(tag, n, known, nullptr);
+}
+
+ErrorT XmlOutputStreamC::startTag(const char* tag, size_t n, bool known, const StringC* text) {
     if (depth >= c_xmlMaxDepth && error == 0) {
         error = Error(c_errXmlTooDeep, c_xmlBindMessages.Record(c_errXmlTooDeep));
     }
@@ -214,7 +225,7 @@ ErrorT XmlOutputStreamC::startObject(StringC tag) {
     }
     indentInto(out);
     out.add("<");
-    putName(out, tag);
+    putName(out, tag, n, known, text);
     out.flush();
     in_tag = true;
     empty_tag = true;
@@ -224,6 +235,18 @@ ErrorT XmlOutputStreamC::startObject(StringC tag) {
 }
 
 ErrorT XmlOutputStreamC::saveAttr(StringC name, StringC value) {
+    const xmlbytes::Utf8ViewT n(name);
+    const xmlbytes::Utf8ViewT v(value);
+    return putAttr(n.chars(), n.size(), false, &name, v.chars(), v.size());
+}
+
+ErrorT XmlOutputStreamC::saveAttrBytes(const char* name, size_t n, bool known, const char* value,
+                                       size_t bytes) {
+    return putAttr(name, n, known, nullptr, value, bytes);
+}
+
+ErrorT XmlOutputStreamC::putAttr(const char* name, size_t n, bool known, const StringC* text,
+                                 const char* value, size_t bytes) {
     if (!in_tag) {
         CMN_ASSERT(in_tag);
         if (error == 0) {
@@ -233,11 +256,10 @@ ErrorT XmlOutputStreamC::saveAttr(StringC name, StringC value) {
     }
     PiecesT out(*this);
     out.add(" ");
-    putName(out, name);
+    putName(out, name, n, known, text);
     if (error == 0) {
         out.add("=\"");
-        const xmlbytes::Utf8ViewT u(value);
-        putEscaped(out, u.chars(), u.size(), &xmlescape::attrTable());
+        putEscaped(out, value, bytes, &xmlescape::attrTable());
         out.add("\"");
     }
     out.flush();
@@ -277,6 +299,11 @@ ErrorT XmlOutputStreamC::saveText(StringC text) {
 }
 
 ErrorT XmlOutputStreamC::endObject(StringC tag) {
+    const xmlbytes::Utf8ViewT u(tag);
+    return endObjectBytes(u.chars(), u.size());
+}
+
+ErrorT XmlOutputStreamC::endObjectBytes(const char* tag, size_t n) {
     --depth;
     PiecesT out(*this);
     if (empty_tag) {
@@ -286,8 +313,7 @@ ErrorT XmlOutputStreamC::endObject(StringC tag) {
             indentInto(out);
         }
         out.add("</");
-        const xmlbytes::Utf8ViewT u(tag);
-        out.add(u.chars(), u.size());
+        out.add(tag, n);
         out.add(">\n");
     }
     out.flush();

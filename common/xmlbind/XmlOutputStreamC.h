@@ -56,6 +56,15 @@ public:
     // itself when nothing was replaced.
     StringC escapeMagic(StringC text, StringC characters, const StringC* replacements);
 
+    // startObject, saveAttr and endObject for texts held as UTF-8 bytes,
+    // writing what those slots write for the same texts: for nodes that save
+    // through a writer whose own slots these are (XmlStdioOutputStreamC::
+    // Plain), without a string per tag and attribute. A name the caller
+    // knows to be an XML name (known) is not checked again.
+    ErrorT startObjectBytes(const char* tag, size_t n, bool known);
+    ErrorT saveAttrBytes(const char* name, size_t n, bool known, const char* value, size_t bytes);
+    ErrorT endObjectBytes(const char* tag, size_t n);
+
     BooleanT empty_tag;    // no text and no child since the start tag
     BooleanT no_children;  // no child element written into the current one
     BooleanT in_tag;       // the start tag still owes its ">"
@@ -71,8 +80,14 @@ private:
     // writeBytes unless a failure is held; keeps its failure.
     void put(const char* bytes, size_t n);
     void indentInto(PiecesT& out);
-    // The name, when it is an XML name; else the refusal.
-    void putName(PiecesT& out, const StringC& name);
+    // The name, when it is an XML name (or known to be one); else the
+    // refusal, naming text (null: the bytes).
+    void putName(PiecesT& out, const char* name, size_t n, bool known, const StringC* text);
+    // The start tag and an attribute; text is the string the bytes came
+    // from (null: none), named by a refusal.
+    ErrorT startTag(const char* tag, size_t n, bool known, const StringC* text);
+    ErrorT putAttr(const char* name, size_t n, bool known, const StringC* text, const char* value,
+                   size_t bytes);
     // n bytes of text escaped with the table.
     void putEscaped(PiecesT& out, const char* bytes, size_t n, const void* table);
     // Sets error to code unless one is held, recording the refused text.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <typeinfo>
 
 XmlStdioOutputStreamC::XmlStdioOutputStreamC(FILE* stream) : fp(stream), close_file(false) {}
 
@@ -53,3 +54,8 @@ ErrorT XmlStdioOutputStreamC::writeBytes(const char* bytes, size_t n) {
 }
 
 ErrorT XmlStdioOutputStreamC::LastStdioError() { return errnoResult(errno); }
+
+XmlOutputStreamC* XmlStdioOutputStreamC::Plain(XmlOutputStreamI* out) {
+    if (out == nullptr || typeid(*out) != typeid(XmlStdioOutputStreamC)) return nullptr;
+    return static_cast<XmlStdioOutputStreamC*>(out);
+}

@@ -26,6 +26,11 @@ public:
     // 0xE0000000 | (errno & 0xFFFF), or 0 when errno is 0.
     ErrorT LastStdioError();
 
+    // out as a writer of this very class, whose element and attribute slots
+    // are XmlOutputStreamC's own, so that its byte forms write the same;
+    // null for any other writer (a derived one may override them).
+    static XmlOutputStreamC* Plain(XmlOutputStreamI* out);
+
     FILE* fp;
     BooleanT close_file;
 };

@@ -6,7 +6,7 @@
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/xmlbind/XmlBindCodes.h"
-#include "common/xmlbind/XmlOutputStreamI.h"
+#include "common/xmlbind/XmlOutputStreamC.h"
 #include "common/xmlbind/XmlUtf8View.h"
 #include "tracker/trklib/TrkArenaC.h"
 #include "tracker/trklib/TrkCleanText.h"
@@ -363,6 +363,16 @@ ErrorT MapT::saveTo(XmlOutputStreamI* out) const {
     const TrkArenaC* arena = Arena();
     each([&](const AttrT& a) { return out->saveAttr(arena->name(a.m_Name), valueText(a)) == 0; });
     return 0;
+}
+
+// Names are kept only when they are XML names.
+void MapT::saveBytesTo(XmlOutputStreamC& out) const {
+    const TrkArenaC* arena = Arena();
+    each([&](const AttrT& a) {
+        const std::string& name = arena->nameBytes(a.m_Name);
+        const TextT text(*arena, a);
+        return out.saveAttrBytes(name.data(), name.size(), true, text.data(), text.size()) == 0;
+    });
 }
 
 ErrorT MapT::CalculateMD5(MD5& digest) const {

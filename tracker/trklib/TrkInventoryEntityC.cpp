@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "common/cmnlib/assert.h"
@@ -12,6 +13,7 @@
 #include "common/xmlbind/XmlBindCodes.h"
 #include "common/xmlbind/XmlNameCheck.h"
 #include "common/xmlbind/XmlOutputStreamI.h"
+#include "common/xmlbind/XmlStdioOutputStreamC.h"
 #include "common/xmlbind/XmlUtf8View.h"
 #include "tracker/trklib/TrkArenaC.h"
 #include "tracker/trklib/TrkCleanText.h"
@@ -409,6 +411,11 @@ ErrorT TrkInventoryEntityC::saveTo(XmlOutputStreamI* out) {
         CMN_ASSERT_MSG(false, "stream");
         return c_errBadArgument;
     }
+    XmlOutputStreamC* plain = XmlStdioOutputStreamC::Plain(out);
+    if (plain != nullptr) {
+        savePlain(*plain);
+        return 0;
+    }
     m_Attributes.saveTo(out);
     if (!m_CData.isEmpty()) out->saveText(m_CData);
     // The writer bounds the nesting depth of this recursion.
@@ -417,6 +424,45 @@ ErrorT TrkInventoryEntityC::saveTo(XmlOutputStreamI* out) {
         if (out->saveObject(node) != 0) break;
     }
     return 0;
+}
+
+// What saveTo and the writer's saveObject do for each element of this class
+// (a document or a derived class keeps its own slots): its start tag, its
+// attributes, its text, its children and its end tag, stopping at the
+// writer's first failure.
+void TrkInventoryEntityC::savePlain(XmlOutputStreamC& out) {
+    struct LevelT {
+        TrkInventoryEntityC* m_Element;
+        ListElemI* m_Next;  // the child to save next
+    };
+    m_Attributes.saveBytesTo(out);
+    if (!m_CData.isEmpty()) out.XmlOutputStreamC::saveText(m_CData);
+    std::vector<LevelT> open(1, LevelT{this, Head()});
+    while (out.error == 0) {
+        LevelT& top = open.back();
+        ListElemI* c = top.m_Next;
+        if (c == nullptr) {
+            if (open.size() == 1) return;
+            const xmlbytes::Utf8ViewT tag(top.m_Element->m_Type);
+            out.endObjectBytes(tag.chars(), tag.size());
+            open.pop_back();
+            continue;
+        }
+        top.m_Next = c->next();
+        TrkInventoryEntityC* child = static_cast<TrkInventoryEntityC*>(c);
+        if (typeid(*child) != typeid(TrkInventoryEntityC)) {
+            // Its own slots; a failure ends its siblings, as in saveTo.
+            if (out.saveObject(static_cast<TrkXmlParentI*>(child)) != 0) top.m_Next = nullptr;
+            continue;
+        }
+        {
+            const xmlbytes::Utf8ViewT tag(child->m_Type);
+            if (out.startObjectBytes(tag.chars(), tag.size(), false) != 0) return;
+        }
+        child->m_Attributes.saveBytesTo(out);
+        if (!child->m_CData.isEmpty()) out.XmlOutputStreamC::saveText(child->m_CData);
+        open.push_back(LevelT{child, child->Head()});
+    }
 }
 
 size_t TrkInventoryEntityC::numChildren() { return size(); }

@@ -20,6 +20,7 @@
 #include "tracker/trklib/TrkXmlParentI.h"
 
 class TrkArenaC;
+class XmlOutputStreamC;
 class XmlOutputStreamI;
 
 // Ownership: a parent owns one reference to each child in its list, and an
@@ -77,6 +78,8 @@ public:
         AttrRefT operator[](size_t i) const;
         // saveAttr for each attribute, up to the first failure (not passed on).
         ErrorT saveTo(XmlOutputStreamI* out) const;
+        // The same through the writer's byte form, without a string each.
+        void saveBytesTo(XmlOutputStreamC& out) const;
         // Each attribute as name, "=", value and a blank, in UTF-8.
         ErrorT CalculateMD5(MD5& digest) const;
         // Appends every attribute of other (whose names this map has none of).
@@ -265,6 +268,10 @@ protected:
     // Moves every child of this element onto pending, in reverse order
     // (the list's reference goes with it).
     void takeChildren(std::vector<TrkInventoryEntityC*>& pending);
+    // saveTo on a writer whose slots are its own: the content of this
+    // element and the whole of each descendant saved by this class, through
+    // the writer's byte forms, without recursion.
+    void savePlain(XmlOutputStreamC& out);
 
 private:
     TrkInventoryEntityC(const TrkInventoryEntityC&) = delete;

@@ -202,6 +202,78 @@ TEST(XmlWriterTest, RefusedNamesAndIdentifiers) {
     }
 }
 
+// One element through the string slots or through their byte forms.
+struct ElementTextT {
+    const char* m_tag;
+    const char* m_name;
+    const char* m_value;
+};
+
+std::string throughSlots(const ElementTextT& e, ErrorT* err) {
+    StringWriterC out;
+    out.startObject(raw(e.m_tag));
+    out.saveAttr(raw(e.m_name), raw(e.m_value));
+    out.saveText(s("x"));
+    *err = out.endObject(raw(e.m_tag));
+    return out.m_text;
+}
+
+std::string throughBytes(const ElementTextT& e, bool known, ErrorT* err) {
+    StringWriterC out;
+    const std::string tag = e.m_tag;
+    const std::string name = e.m_name;
+    const std::string value = e.m_value;
+    out.startObjectBytes(tag.data(), tag.size(), known);
+    out.saveAttrBytes(name.data(), name.size(), known, value.data(), value.size());
+    out.saveText(s("x"));
+    *err = out.endObjectBytes(tag.data(), tag.size());
+    return out.m_text;
+}
+
+TEST(XmlWriterTest, ByteFormsWriteWhatTheSlotsWrite) {
+    const ElementTextT cases[] = {
+        {"e", "a", "1"},
+        {"\xc3\xa9t\xc3\xa9", "x:y", "caf\xc3\xa9 <&>\"'\t\n\r"},
+        {"e", "a", ""},
+        {"e", "a", "bad \x01 \xff bytes"},
+        {"c><x", "a", "v"},
+        {"e", "a=\"1\" b", "v"},
+        {"", "a", "v"},
+    };
+    for (const auto& c : cases) {
+        ErrorT slots = 0;
+        ErrorT bytes = 0;
+        EXPECT_EQ(throughSlots(c, &slots), throughBytes(c, false, &bytes)) << c.m_tag << c.m_name;
+        EXPECT_EQ(slots, bytes) << c.m_tag << c.m_name;
+    }
+    // A name the caller knows to be one is not checked again.
+    ErrorT err = 0;
+    EXPECT_EQ("<e a b=\"v\">x</e>\n", throughBytes({"e", "a b", "v"}, true, &err));
+    EXPECT_EQ(0, err);
+}
+
+// A stdio writer with a slot of its own.
+class RenamingWriterC : public XmlStdioOutputStreamC {
+public:
+    explicit RenamingWriterC(FILE* fp) : XmlStdioOutputStreamC(fp) {}
+    ErrorT saveAttr(StringC, StringC value) override { return XmlOutputStreamC::saveAttr(s("r"), value); }
+};
+
+TEST(XmlWriterTest, PlainIsTheStdioWriterItselfOnly) {
+    FILE* fp = tmpfile();
+    ASSERT_NE(nullptr, fp);
+    {
+        XmlStdioOutputStreamC stdio(fp);
+        RenamingWriterC derived(fp);
+        StringWriterC other;
+        EXPECT_EQ(&stdio, XmlStdioOutputStreamC::Plain(&stdio));
+        EXPECT_EQ(nullptr, XmlStdioOutputStreamC::Plain(&derived));
+        EXPECT_EQ(nullptr, XmlStdioOutputStreamC::Plain(&other));
+        EXPECT_EQ(nullptr, XmlStdioOutputStreamC::Plain(nullptr));
+    }
+    fclose(fp);
+}
+
 TEST(XmlWriterTest, NestingBeyondTheLimitIsRefused) {
     ElementC root("r");
     ElementC* at = &root;

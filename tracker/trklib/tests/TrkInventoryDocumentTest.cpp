@@ -6,7 +6,9 @@
 
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
+#include "common/xmlbind/XmlBindCodes.h"
 #include "common/xmlbind/XmlBindFile.h"
+#include "common/xmlbind/XmlOutputStreamC.h"
 #include "common/xmlbind/XmlSaveFile.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkInventoryDocTypeHandlerC.h"
@@ -120,6 +122,95 @@ TEST_F(DocumentTest, TextsAndValuesAreEscapedAndCleanedInTheFile) {
     EXPECT_TRUE(trktest::wellFormed(path)) << cmntest::readFile(path);
     const std::string text = cmntest::readFile(path);
     EXPECT_NE(std::string::npos, text.find("Name=\"a&lt;b\" Value=\"&quot;&amp;&apos;  \""));
+    doc->Release();
+}
+
+// A writer of another class than the file's: the elements save through its
+// slots one call at a time.
+class SlotsWriterC : public XmlOutputStreamC {
+public:
+    ~SlotsWriterC() override { finish(); }
+    ErrorT writeString(StringC piece) override {
+        m_Text += bytes(piece);
+        return 0;
+    }
+    std::string m_Text;
+};
+
+TrkInventoryEntityC* madeChild(TrkInventoryEntityC* parent, const char* tag) {
+    TrkInventoryEntityC* e = nullptr;
+    EXPECT_EQ(0, parent->CreateEntity(u8(tag), &e));
+    EXPECT_EQ(0, parent->AddEntity(e, nullptr));
+    e->Release();
+    return e;
+}
+
+// The file is written through the writer's byte forms; any other writer
+// sees the slots called. Both must give the same text and the same failure.
+TEST_F(DocumentTest, TheFileHoldsWhatAnyOtherWriterIsGiven) {
+    struct {
+        const char* m_What;
+        int m_Depth;            // a chain of this many elements under the root
+        const char* m_BadTag;   // an element with this tag (not an XML name)
+        ErrorT m_Expected;
+    } const cases[] = {
+        {"a varied tree", 3, nullptr, 0},
+        {"the deepest tree the writer takes", c_xmlMaxDepth - 1, nullptr, 0},
+        {"one level too deep", c_xmlMaxDepth, nullptr, c_errXmlTooDeep},
+        {"a tag that is no XML name", 0, "a b", c_errXmlBadName},
+    };
+    for (const auto& c : cases) {
+        TrkInventoryC* doc = new TrkInventoryC;
+        doc->AddRef();
+        doc->Add(u8("Tracker"), u8("9 < 10 & \"q\""));
+        TrkInventoryEntityC* content = madeChild(doc, "Content");
+        content->Add(u8("MD5"), u8("0123456789abcdef0123456789abcdef"));
+        content->Add(u8("Size"), u8("1234567890123"));
+        content->Add(u8("Leading"), u8("007"));
+        TrkInventoryEntityC* instance = madeChild(content, "Instance");
+        instance->Add(u8("Path"), u8("/usr/lib/x86_64-linux-gnu/caf\xc3\xa9 & co.so"));
+        instance->Add(u8("Folder"), u8("/usr/lib/x86_64-linux-gnu/"));
+        madeChild(doc, "Empty");
+        TrkInventoryEntityC* text = madeChild(doc, "Text");
+        text->Add(u8("a"), u8("\t\n"));
+        text->addText(u8(" x < y & z "));
+        madeChild(text, "Inner");
+        // A document kept as an element of another: saved by its own slots.
+        TrkInventoryC* nested = new TrkInventoryC;
+        nested->Add(u8("Type"), u8("Nested"));
+        madeChild(nested, "InNested");
+        EXPECT_EQ(0, doc->AddEntity(nested, nullptr));
+        TrkInventoryEntityC* at = doc;
+        for (int i = 0; i < c.m_Depth; ++i) at = madeChild(at, "Level");
+        if (c.m_BadTag != nullptr) {
+            TrkInventoryEntityC* bad = new TrkInventoryEntityC(u8(c.m_BadTag));
+            EXPECT_EQ(0, doc->AddEntity(bad, nullptr));
+            madeChild(doc, "After");
+        }
+
+        SlotsWriterC other;
+        EXPECT_EQ(c.m_Expected, other.saveObject(static_cast<TrkXmlDocumentI*>(doc))) << c.m_What;
+        other.finish();
+        const std::string path = m_Dir.file("written.xml");
+        const FileNameC file(u8(path.c_str()));
+        EXPECT_EQ(c.m_Expected, XmlSaveFile(&file, static_cast<TrkXmlDocumentI*>(doc))) << c.m_What;
+        if (c.m_Expected == 0) {
+            EXPECT_EQ(other.m_Text, cmntest::readFile(path)) << c.m_What;
+            // The checker has a depth limit of its own.
+            if (c.m_Depth < 100) {
+                EXPECT_TRUE(trktest::wellFormed(path)) << c.m_What;
+            }
+        }
+        doc->Release();
+    }
+}
+
+TEST_F(DocumentTest, AFullDeviceFailsTheWrite) {
+    TrkInventoryC* doc = new TrkInventoryC;
+    doc->AddRef();
+    for (int i = 0; i < 5000; ++i) madeChild(doc, "Package")->Add(u8("Name"), u8("more than a buffer"));
+    const FileNameC file(u8("/dev/full"));
+    EXPECT_EQ(0xE000001C, XmlSaveFile(&file, static_cast<TrkXmlDocumentI*>(doc)));  // ENOSPC
     doc->Release();
 }
 
