@@ -55,10 +55,57 @@ FILE* ownStream(FILE* fp) {
     return fp;
 }
 
+// The new file's stream: its bytes go straight to the descriptor, and the
+// writeback of each c_writeBehind bytes is started once they are written.
+constexpr off_t c_writeBehind = 4 * 1024 * 1024;
+
+struct SinkT {
+    int m_fd;
+    off_t m_written;  // bytes written so far
+    off_t m_started;  // bytes whose writeback was started
+};
+
+ssize_t sinkWrite(void* cookie, const char* bytes, size_t n) {
+    SinkT* sink = static_cast<SinkT*>(cookie);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t k = write(sink->m_fd, bytes + done, n - done);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return -1;
+        done += static_cast<size_t>(k);
+    }
+    sink->m_written += static_cast<off_t>(n);
+    if (sink->m_written - sink->m_started >= c_writeBehind) {
+        // Advice only: the sync in commit() writes whatever this leaves.
+        (void)sync_file_range(sink->m_fd, sink->m_started, sink->m_written - sink->m_started,
+                              SYNC_FILE_RANGE_WRITE);
+        sink->m_started = sink->m_written;
+    }
+    return static_cast<ssize_t>(n);
+}
+
+int sinkClose(void* cookie) {
+    SinkT* sink = static_cast<SinkT*>(cookie);
+    const int closed = close(sink->m_fd);
+    delete sink;
+    return closed;
+}
+
+// A stream writing to fd (taken over), or null.
+FILE* sinkStream(int fd) {
+    SinkT* sink = new SinkT{fd, 0, 0};
+    cookie_io_functions_t functions = {};
+    functions.write = sinkWrite;
+    functions.close = sinkClose;
+    FILE* fp = fopencookie(sink, "w", functions);
+    if (fp == nullptr) delete sink;
+    return fp;
+}
+
 }  // namespace
 
 XmlReplacementFileC::XmlReplacementFileC(const std::string& target)
-    : m_target(target), m_fp(nullptr), m_status(0), m_committed(false) {
+    : m_target(target), m_fp(nullptr), m_fd(-1), m_status(0), m_committed(false) {
     struct stat st;
     if (stat(target.c_str(), &st) != 0) {
         openBeside();
@@ -89,10 +136,12 @@ void XmlReplacementFileC::openBeside() {
         return;
     }
     m_temp = name.data();
-    m_fp = ownStream(fdopen(fd, "w"));
+    m_fp = ownStream(sinkStream(fd));
     if (m_fp == nullptr) {
         m_status = lastFailure();
         close(fd);
+    } else {
+        m_fd = fd;
     }
 }
 
@@ -118,7 +167,7 @@ ErrorT XmlReplacementFileC::commit() {
         return m_status != 0 ? m_status : errnoResult(EBADF);
     }
     const bool beside = !m_temp.empty();
-    const int fd = fileno(m_fp);
+    const int fd = m_fd;
     errno = 0;
     ErrorT err = 0;
     if (fflush(m_fp) != 0 || (beside && (fchmod(fd, modeFor(m_target)) != 0 || fsync(fd) != 0))) {

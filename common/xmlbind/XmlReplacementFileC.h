@@ -11,6 +11,9 @@
 // it: unique name, created exclusively with mode 0600, close-on-exec. A
 // link is followed, so the file it names is the one replaced. A target that
 // exists and is no regular file (a device, a pipe) is written in place.
+//
+// The new file's writeback to the disk starts as each few megabytes of it
+// are written, so that the sync in commit() waits for the rest alone.
 class XmlReplacementFileC {
 public:
     explicit XmlReplacementFileC(const std::string& target);
@@ -36,6 +39,7 @@ private:
     std::string m_target;
     std::string m_temp;  // empty when writing in place
     FILE* m_fp;
+    int m_fd;            // the new file's descriptor, -1 when writing in place
     ErrorT m_status;
     bool m_committed;
 };

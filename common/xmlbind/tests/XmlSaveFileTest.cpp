@@ -57,6 +57,19 @@ TEST(XmlSaveFileTest, WritesTheWorkedExample) {
     delete doc;
 }
 
+TEST(XmlSaveFileTest, AFileOfManyMegabytesIsWrittenWhole) {
+    // Past the step at which the file's writeback is started.
+    TempDirT dir;
+    DocC doc("r", "", "");
+    for (int i = 0; i < 150000; ++i) {
+        doc.addChild(new TextElementC("p", "text " + std::to_string(i) + " to make megabytes"));
+    }
+    StringWriterC expected;
+    ASSERT_EQ(0, expected.saveObject(static_cast<XmlDocumentI*>(&doc)));
+    EXPECT_EQ(0, save(dir.file("big.xml"), &doc));
+    EXPECT_EQ(expected.m_text, readFile(dir.file("big.xml")));
+}
+
 TEST(XmlSaveFileTest, ReplacesAFileAndKeepsItsMode) {
     TempDirT dir;
     const std::string path = dir.file("inv.xml");
