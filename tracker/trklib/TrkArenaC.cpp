@@ -154,21 +154,30 @@ uint32_t TrkArenaC::intern(const StringC& name) {
     const void* body = name.str.obj();
     const auto seen = m_ByBody.find(body);
     if (seen != m_ByBody.end()) return seen->second.second;
-    const StringC clean = TrkCleanText(name);
-    xmlbytes::Utf8ViewT view(clean);
-    std::string key(view.chars(), view.size());
     uint32_t index = c_NoName;
-    const auto known = m_NameIndex.find(key);
-    if (known != m_NameIndex.end()) {
-        index = known->second;
-    } else if (xmlname::isName(clean)) {
-        index = static_cast<uint32_t>(m_Names.size());
-        m_Names.push_back(NameT{clean, key});
-        m_NameIndex.emplace(std::move(key), index);
+    {
+        // Kept names are clean: one spelt the same needs no cleaning.
+        const xmlbytes::Utf8ViewT view(name);
+        const auto known = m_NameIndex.find(std::string_view(view.chars(), view.size()));
+        if (known != m_NameIndex.end()) index = known->second;
     }
+    if (index == c_NoName) index = internCleaned(name);
     // A bounded cache: bodies made for one element each (names read from a
     // file) would otherwise pile up.
     if (m_ByBody.size() < 4096) m_ByBody.emplace(body, std::make_pair(name, index));
+    return index;
+}
+
+uint32_t TrkArenaC::internCleaned(const StringC& name) {
+    const StringC clean = TrkCleanText(name);
+    xmlbytes::Utf8ViewT view(clean);
+    const std::string_view key(view.chars(), view.size());
+    const auto known = m_NameIndex.find(key);
+    if (known != m_NameIndex.end()) return known->second;
+    if (!xmlname::isName(clean)) return c_NoName;
+    const uint32_t index = static_cast<uint32_t>(m_Names.size());
+    m_Names.push_back(NameT{clean, std::string(key)});
+    m_NameIndex.emplace(m_Names.back().m_Bytes, index);
     return index;
 }
 

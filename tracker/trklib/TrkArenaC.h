@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,8 @@ private:
     TrkArenaC& operator=(const TrkArenaC&) = delete;
 
     void newChunk(size_t atLeast);
+    // intern for a name not spelt as a kept one: cleaned, checked and kept.
+    uint32_t internCleaned(const StringC& name);
 
     struct NameT {
         StringC m_Text;
@@ -91,8 +94,9 @@ private:
     std::vector<char*> m_Chunks;
     std::unordered_set<void*> m_Large;  // heap blocks above c_MaxPooled not yet given back
     FreeT* m_Pools[c_MaxPooled / 8 + 1];
-    std::vector<NameT> m_Names;
-    std::unordered_map<std::string, uint32_t> m_NameIndex;
+    // A deque, so that the index's views of the bytes stay put.
+    std::deque<NameT> m_Names;
+    std::unordered_map<std::string_view, uint32_t> m_NameIndex;
     // Names seen by their body: the handles keep the bodies alive, so an
     // address is never reused for another text while it is listed here.
     std::unordered_map<const void*, std::pair<StringC, uint32_t>, PtrHashT> m_ByBody;
