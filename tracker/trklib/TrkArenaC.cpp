@@ -152,8 +152,8 @@ char* TrkArenaC::copy(const char* bytes, size_t n) {
 
 uint32_t TrkArenaC::intern(const StringC& name) {
     const void* body = name.str.obj();
-    const auto seen = m_ByBody.find(body);
-    if (seen != m_ByBody.end()) return seen->second.second;
+    SeenT& seen = m_Seen[seenSlot(body)];
+    if (seen.m_Name.str.obj() == body) return seen.m_Index;
     uint32_t index = c_NoName;
     {
         // Kept names are clean: one spelt the same needs no cleaning.
@@ -162,9 +162,8 @@ uint32_t TrkArenaC::intern(const StringC& name) {
         if (known != m_NameIndex.end()) index = known->second;
     }
     if (index == c_NoName) index = internCleaned(name);
-    // A bounded cache: bodies made for one element each (names read from a
-    // file) would otherwise pile up.
-    if (m_ByBody.size() < 4096) m_ByBody.emplace(body, std::make_pair(name, index));
+    seen.m_Name = name;
+    seen.m_Index = index;
     return index;
 }
 

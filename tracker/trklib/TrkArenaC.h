@@ -83,9 +83,15 @@ private:
     struct FreeT {
         FreeT* m_Next;
     };
-    struct PtrHashT {
-        size_t operator()(const void* p) const { return reinterpret_cast<uintptr_t>(p) >> 4; }
+    // A name's string as last handed to intern, in the slot of its body's
+    // address. The handle keeps the body alive, so while it is listed its
+    // address is never another text's.
+    struct SeenT {
+        StringC m_Name;
+        uint32_t m_Index = c_NoName;  // the empty text is no name
     };
+    static constexpr size_t c_Seen = 32;
+    static size_t seenSlot(const void* body) { return (reinterpret_cast<uintptr_t>(body) >> 4) % c_Seen; }
 
     AtomicM<unsigned long> m_RefCount;
     size_t m_NextChunk;        // size of the next chunk
@@ -97,9 +103,9 @@ private:
     // A deque, so that the index's views of the bytes stay put.
     std::deque<NameT> m_Names;
     std::unordered_map<std::string_view, uint32_t> m_NameIndex;
-    // Names seen by their body: the handles keep the bodies alive, so an
-    // address is never reused for another text while it is listed here.
-    std::unordered_map<const void*, std::pair<StringC, uint32_t>, PtrHashT> m_ByBody;
+    // Names seen by their body, so that one handed in as the same string
+    // again (a constant) is known without reading it.
+    SeenT m_Seen[c_Seen];
     // Each prefix in a string of its own, so that the views stay put.
     std::vector<std::unique_ptr<std::string>> m_Prefixes;
     std::unordered_map<std::string_view, uint32_t> m_PrefixIndex;
