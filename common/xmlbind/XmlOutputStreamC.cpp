@@ -24,18 +24,23 @@ const xmlescape::EscapeTableT* table(const void* t) {
 }  // namespace
 
 // The pieces of one operation gathered into one write where they fit, so
-// that a tag or an attribute reaches the sink as one piece.
+// that a tag or an attribute reaches the sink as one piece; or those of many
+// operations, gathered into the buffer of a BytesT.
 class XmlOutputStreamC::PiecesT {
 public:
-    explicit PiecesT(XmlOutputStreamC& out) : m_out(out), m_used(0) {}
+    explicit PiecesT(XmlOutputStreamC& out)
+        : m_out(out), m_buffer(m_local), m_size(sizeof m_local), m_used(0) {}
+    // Goes on with the used bytes gathered in buffer.
+    PiecesT(XmlOutputStreamC& out, char* buffer, size_t size, size_t used)
+        : m_out(out), m_buffer(buffer), m_size(size), m_used(used) {}
     ~PiecesT() { flush(); }
     PiecesT(const PiecesT&) = delete;
     PiecesT& operator=(const PiecesT&) = delete;
 
     void add(const char* p, size_t n) {
-        if (m_used + n > sizeof m_buffer) {
+        if (m_used + n > m_size) {
             flush();
-            if (n > sizeof m_buffer / 2) {
+            if (n > m_size / 2) {
                 m_out.put(p, n);
                 return;
             }
@@ -53,11 +58,19 @@ public:
             m_used = 0;
         }
     }
+    // The bytes gathered, left in the buffer for the next operation.
+    size_t keep() {
+        const size_t used = m_used;
+        m_used = 0;
+        return used;
+    }
 
 private:
     XmlOutputStreamC& m_out;
+    char* m_buffer;
+    size_t m_size;
     size_t m_used;
-    char m_buffer[512];
+    char m_local[512];
 };
 
 XmlOutputStreamC::XmlOutputStreamC()
@@ -207,18 +220,18 @@ ErrorT XmlOutputStreamC::saveObject(XmlNodeI* node) {
 
 ErrorT XmlOutputStreamC::startObject(StringC tag) {
     const xmlbytes::Utf8ViewT u(tag);
-    return startTag(u.chars(), u.size(), false, &tag);
+    {
+        PiecesT out(*this);
+        startTag(out, u.chars(), u.size(), false, &tag);
+    }
+    return error;
 }
 
-ErrorT XmlOutputStreamC::startObjectBytes(const char* tag, size_t n, bool known) {
-    return startTag(tag, n, known, nullptr);
-}
-
-ErrorT XmlOutputStreamC::startTag(const char* tag, size_t n, bool known, const StringC* text) {
+void XmlOutputStreamC::startTag(PiecesT& out, const char* tag, size_t n, bool known,
+                                const StringC* text) {
     if (depth >= c_xmlMaxDepth && error == 0) {
         error = Error(c_errXmlTooDeep, c_xmlBindMessages.Record(c_errXmlTooDeep));
     }
-    PiecesT out(*this);
     if (in_tag) {
         out.add(">\n");
         in_tag = false;
@@ -226,35 +239,31 @@ ErrorT XmlOutputStreamC::startTag(const char* tag, size_t n, bool known, const S
     indentInto(out);
     out.add("<");
     putName(out, tag, n, known, text);
-    out.flush();
     in_tag = true;
     empty_tag = true;
     no_children = true;
     ++depth;
-    return error;
 }
 
 ErrorT XmlOutputStreamC::saveAttr(StringC name, StringC value) {
     const xmlbytes::Utf8ViewT n(name);
     const xmlbytes::Utf8ViewT v(value);
-    return putAttr(n.chars(), n.size(), false, &name, v.chars(), v.size());
+    {
+        PiecesT out(*this);
+        putAttr(out, n.chars(), n.size(), false, &name, v.chars(), v.size());
+    }
+    return error;
 }
 
-ErrorT XmlOutputStreamC::saveAttrBytes(const char* name, size_t n, bool known, const char* value,
-                                       size_t bytes) {
-    return putAttr(name, n, known, nullptr, value, bytes);
-}
-
-ErrorT XmlOutputStreamC::putAttr(const char* name, size_t n, bool known, const StringC* text,
-                                 const char* value, size_t bytes) {
+void XmlOutputStreamC::putAttr(PiecesT& out, const char* name, size_t n, bool known,
+                               const StringC* text, const char* value, size_t bytes) {
     if (!in_tag) {
         CMN_ASSERT(in_tag);
         if (error == 0) {
             error = c_errFailure;
         }
-        return error;
+        return;
     }
-    PiecesT out(*this);
     out.add(" ");
     putName(out, name, n, known, text);
     if (error == 0) {
@@ -262,8 +271,6 @@ ErrorT XmlOutputStreamC::putAttr(const char* name, size_t n, bool known, const S
         putEscaped(out, value, bytes, &xmlescape::attrTable());
         out.add("\"");
     }
-    out.flush();
-    return error;
 }
 
 ErrorT XmlOutputStreamC::saveText(StringC text) {
@@ -300,12 +307,15 @@ ErrorT XmlOutputStreamC::saveText(StringC text) {
 
 ErrorT XmlOutputStreamC::endObject(StringC tag) {
     const xmlbytes::Utf8ViewT u(tag);
-    return endObjectBytes(u.chars(), u.size());
+    {
+        PiecesT out(*this);
+        endTag(out, u.chars(), u.size());
+    }
+    return error;
 }
 
-ErrorT XmlOutputStreamC::endObjectBytes(const char* tag, size_t n) {
+void XmlOutputStreamC::endTag(PiecesT& out, const char* tag, size_t n) {
     --depth;
-    PiecesT out(*this);
     if (empty_tag) {
         out.add("/>\n");
     } else {
@@ -316,11 +326,40 @@ ErrorT XmlOutputStreamC::endObjectBytes(const char* tag, size_t n) {
         out.add(tag, n);
         out.add(">\n");
     }
-    out.flush();
     in_tag = false;
     empty_tag = false;
     no_children = false;
-    return error;
+}
+
+// ---- BytesT ---------------------------------------------------------------
+
+XmlOutputStreamC::BytesT::~BytesT() { flush(); }
+
+void XmlOutputStreamC::BytesT::flush() {
+    PiecesT out(m_Out, m_Buffer, sizeof m_Buffer, m_Used);
+    m_Used = 0;
+}
+
+ErrorT XmlOutputStreamC::BytesT::startObject(const char* tag, size_t n, bool known) {
+    PiecesT out(m_Out, m_Buffer, sizeof m_Buffer, m_Used);
+    m_Out.startTag(out, tag, n, known, nullptr);
+    m_Used = out.keep();
+    return m_Out.error;
+}
+
+ErrorT XmlOutputStreamC::BytesT::saveAttr(const char* name, size_t n, bool known, const char* value,
+                                          size_t bytes) {
+    PiecesT out(m_Out, m_Buffer, sizeof m_Buffer, m_Used);
+    m_Out.putAttr(out, name, n, known, nullptr, value, bytes);
+    m_Used = out.keep();
+    return m_Out.error;
+}
+
+ErrorT XmlOutputStreamC::BytesT::endObject(const char* tag, size_t n) {
+    PiecesT out(m_Out, m_Buffer, sizeof m_Buffer, m_Used);
+    m_Out.endTag(out, tag, n);
+    m_Used = out.keep();
+    return m_Out.error;
 }
 
 ErrorT XmlOutputStreamC::saveEntityRef(StringC) {

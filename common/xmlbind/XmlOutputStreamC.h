@@ -59,11 +59,28 @@ public:
     // startObject, saveAttr and endObject for texts held as UTF-8 bytes,
     // writing what those slots write for the same texts: for nodes that save
     // through a writer whose own slots these are (XmlStdioOutputStreamC::
-    // Plain), without a string per tag and attribute. A name the caller
-    // knows to be an XML name (known) is not checked again.
-    ErrorT startObjectBytes(const char* tag, size_t n, bool known);
-    ErrorT saveAttrBytes(const char* name, size_t n, bool known, const char* value, size_t bytes);
-    ErrorT endObjectBytes(const char* tag, size_t n);
+    // Plain), without a string per tag and attribute. Their bytes are
+    // gathered in the batch and reach the writer's sink when it is full, at
+    // flush() and at its end; flush() before any other call on the writer.
+    // A name the caller knows to be an XML name (known) is not checked again.
+    // Each returns the writer's sticky result so far.
+    class BytesT {
+    public:
+        explicit BytesT(XmlOutputStreamC& out) : m_Out(out), m_Used(0) {}
+        ~BytesT();
+        BytesT(const BytesT&) = delete;
+        BytesT& operator=(const BytesT&) = delete;
+
+        ErrorT startObject(const char* tag, size_t n, bool known);
+        ErrorT saveAttr(const char* name, size_t n, bool known, const char* value, size_t bytes);
+        ErrorT endObject(const char* tag, size_t n);
+        void flush();
+
+    private:
+        XmlOutputStreamC& m_Out;
+        size_t m_Used;
+        char m_Buffer[16 * 1024];
+    };
 
     BooleanT empty_tag;    // no text and no child since the start tag
     BooleanT no_children;  // no child element written into the current one
@@ -83,11 +100,12 @@ private:
     // The name, when it is an XML name (or known to be one); else the
     // refusal, naming text (null: the bytes).
     void putName(PiecesT& out, const char* name, size_t n, bool known, const StringC* text);
-    // The start tag and an attribute; text is the string the bytes came
-    // from (null: none), named by a refusal.
-    ErrorT startTag(const char* tag, size_t n, bool known, const StringC* text);
-    ErrorT putAttr(const char* name, size_t n, bool known, const StringC* text, const char* value,
-                   size_t bytes);
+    // The start tag, an attribute and the end tag into out; text is the
+    // string the bytes came from (null: none), named by a refusal.
+    void startTag(PiecesT& out, const char* tag, size_t n, bool known, const StringC* text);
+    void putAttr(PiecesT& out, const char* name, size_t n, bool known, const StringC* text,
+                 const char* value, size_t bytes);
+    void endTag(PiecesT& out, const char* tag, size_t n);
     // n bytes of text escaped with the table.
     void putEscaped(PiecesT& out, const char* bytes, size_t n, const void* table);
     // Sets error to code unless one is held, recording the refused text.

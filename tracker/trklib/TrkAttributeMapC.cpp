@@ -366,12 +366,12 @@ ErrorT MapT::saveTo(XmlOutputStreamI* out) const {
 }
 
 // Names are kept only when they are XML names.
-void MapT::saveBytesTo(XmlOutputStreamC& out) const {
+void MapT::saveBytesTo(XmlOutputStreamC::BytesT& out) const {
     const TrkArenaC* arena = Arena();
     each([&](const AttrT& a) {
         const std::string& name = arena->nameBytes(a.m_Name);
         const TextT text(*arena, a);
-        return out.saveAttrBytes(name.data(), name.size(), true, text.data(), text.size()) == 0;
+        return out.saveAttr(name.data(), name.size(), true, text.data(), text.size()) == 0;
     });
 }
 

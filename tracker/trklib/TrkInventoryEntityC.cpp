@@ -435,8 +435,15 @@ void TrkInventoryEntityC::savePlain(XmlOutputStreamC& out) {
         TrkInventoryEntityC* m_Element;
         ListElemI* m_Next;  // the child to save next
     };
-    m_Attributes.saveBytesTo(out);
-    if (!m_CData.isEmpty()) out.XmlOutputStreamC::saveText(m_CData);
+    XmlOutputStreamC::BytesT bytes(out);
+    const auto content = [&bytes, &out](TrkInventoryEntityC* e) {
+        e->m_Attributes.saveBytesTo(bytes);
+        if (!e->m_CData.isEmpty()) {
+            bytes.flush();
+            out.XmlOutputStreamC::saveText(e->m_CData);
+        }
+    };
+    content(this);
     std::vector<LevelT> open(1, LevelT{this, Head()});
     while (out.error == 0) {
         LevelT& top = open.back();
@@ -444,7 +451,7 @@ void TrkInventoryEntityC::savePlain(XmlOutputStreamC& out) {
         if (c == nullptr) {
             if (open.size() == 1) return;
             const xmlbytes::Utf8ViewT tag(top.m_Element->m_Type);
-            out.endObjectBytes(tag.chars(), tag.size());
+            bytes.endObject(tag.chars(), tag.size());
             open.pop_back();
             continue;
         }
@@ -452,15 +459,15 @@ void TrkInventoryEntityC::savePlain(XmlOutputStreamC& out) {
         TrkInventoryEntityC* child = static_cast<TrkInventoryEntityC*>(c);
         if (typeid(*child) != typeid(TrkInventoryEntityC)) {
             // Its own slots; a failure ends its siblings, as in saveTo.
+            bytes.flush();
             if (out.saveObject(static_cast<TrkXmlParentI*>(child)) != 0) top.m_Next = nullptr;
             continue;
         }
         {
             const xmlbytes::Utf8ViewT tag(child->m_Type);
-            if (out.startObjectBytes(tag.chars(), tag.size(), false) != 0) return;
+            if (bytes.startObject(tag.chars(), tag.size(), false) != 0) return;
         }
-        child->m_Attributes.saveBytesTo(out);
-        if (!child->m_CData.isEmpty()) out.XmlOutputStreamC::saveText(child->m_CData);
+        content(child);
         open.push_back(LevelT{child, child->Head()});
     }
 }

@@ -16,11 +16,11 @@
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/StringC.h"
 #include "common/xmlbind/XmlAttributeC.h"
+#include "common/xmlbind/XmlOutputStreamC.h"
 #include "tracker/trklib/JexSXTInventoryEntityI.h"
 #include "tracker/trklib/TrkXmlParentI.h"
 
 class TrkArenaC;
-class XmlOutputStreamC;
 class XmlOutputStreamI;
 
 // Ownership: a parent owns one reference to each child in its list, and an
@@ -78,8 +78,8 @@ public:
         AttrRefT operator[](size_t i) const;
         // saveAttr for each attribute, up to the first failure (not passed on).
         ErrorT saveTo(XmlOutputStreamI* out) const;
-        // The same through the writer's byte form, without a string each.
-        void saveBytesTo(XmlOutputStreamC& out) const;
+        // The same through the writer's byte forms, without a string each.
+        void saveBytesTo(XmlOutputStreamC::BytesT& out) const;
         // Each attribute as name, "=", value and a blank, in UTF-8.
         ErrorT CalculateMD5(MD5& digest) const;
         // Appends every attribute of other (whose names this map has none of).

@@ -223,10 +223,15 @@ std::string throughBytes(const ElementTextT& e, bool known, ErrorT* err) {
     const std::string tag = e.m_tag;
     const std::string name = e.m_name;
     const std::string value = e.m_value;
-    out.startObjectBytes(tag.data(), tag.size(), known);
-    out.saveAttrBytes(name.data(), name.size(), known, value.data(), value.size());
-    out.saveText(s("x"));
-    *err = out.endObjectBytes(tag.data(), tag.size());
+    {
+        XmlOutputStreamC::BytesT batch(out);
+        batch.startObject(tag.data(), tag.size(), known);
+        batch.saveAttr(name.data(), name.size(), known, value.data(), value.size());
+        batch.flush();
+        out.saveText(s("x"));
+        batch.endObject(tag.data(), tag.size());
+    }
+    *err = out.error;
     return out.m_text;
 }
 
@@ -243,8 +248,16 @@ TEST(XmlWriterTest, ByteFormsWriteWhatTheSlotsWrite) {
     for (const auto& c : cases) {
         ErrorT slots = 0;
         ErrorT bytes = 0;
-        EXPECT_EQ(throughSlots(c, &slots), throughBytes(c, false, &bytes)) << c.m_tag << c.m_name;
+        const std::string viaSlots = throughSlots(c, &slots);
+        const std::string viaBytes = throughBytes(c, false, &bytes);
         EXPECT_EQ(slots, bytes) << c.m_tag << c.m_name;
+        // After a failure the batch hands nothing more on, not even what it
+        // gathered before the refused name.
+        if (slots == 0) {
+            EXPECT_EQ(viaSlots, viaBytes) << c.m_tag << c.m_name;
+        } else {
+            EXPECT_EQ(0u, viaSlots.find(viaBytes)) << c.m_tag << c.m_name;
+        }
     }
     // A name the caller knows to be one is not checked again.
     ErrorT err = 0;
