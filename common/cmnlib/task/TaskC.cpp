@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/cmnlib/CmnSys.h"
+#include "common/cmnlib/OpaqueFunction.h"
 #include "common/cmnlib/OSVersionInfoC.h"
 #include "common/cmnlib/task/NPrefsC.h"
 #include "common/cmnlib/task/PrefInfoC.h"
@@ -11,15 +12,13 @@
 TaskC* TaskC::first_task_p = nullptr;
 int TaskC::num_task = 0;
 
-void* TaskC::operator new(size_t size) {
+CMN_OPAQUE void* TaskC::operator new(size_t size) {
     void* p = ::operator new(size);
     memset(p, 0, size);
     return p;
 }
 
-// Kept out of line: inlined, the compiler pairs this operator new's result
-// with ::operator delete and warns of a mismatch.
-__attribute__((noinline)) void TaskC::operator delete(void* p) { ::operator delete(p); }
+CMN_OPAQUE void TaskC::operator delete(void* p) { ::operator delete(p); }
 
 // Every member is set here as well: the compiler may treat the storage as
 // undefined before the constructor and drop the zero-filling.

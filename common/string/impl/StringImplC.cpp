@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/cmnlib/OpaqueFunction.h"
 #include "common/cmnlib/assert.h"
 #include "common/i18n/TextDecoderI.h"
 #include "common/i18n/TextEncoderI.h"
@@ -105,8 +106,7 @@ StringImplC* StringImplC::make(const U8BitT* bytes, size_t n, const char* encodi
     return new StringImplC(bytes, n, encoding);
 }
 
-// Out of line for the same reason as operator delete below.
-__attribute__((noinline)) void* StringImplC::operator new(size_t size) {
+CMN_OPAQUE void* StringImplC::operator new(size_t size) {
     return operator new(size, TextRoomT{1});
 }
 
@@ -118,11 +118,9 @@ void* StringImplC::operator new(size_t size, TextRoomT room) {
     return p;
 }
 
-// Kept out of line: inlined, the compiler pairs this operator new's result
-// with free() and warns of a mismatch.
-__attribute__((noinline)) void StringImplC::operator delete(void* p) { std::free(p); }
+CMN_OPAQUE void StringImplC::operator delete(void* p) { std::free(p); }
 
-__attribute__((noinline)) void StringImplC::operator delete(void* p, TextRoomT) { std::free(p); }
+CMN_OPAQUE void StringImplC::operator delete(void* p, TextRoomT) { std::free(p); }
 
 StringImplC::~StringImplC() { freeText(data); }
 
