@@ -143,6 +143,17 @@ void TrkArenaC::release(void* block, size_t size) {
     TRK_POISON(block, n);
 }
 
+bool TrkArenaC::grow(void* block, size_t size, size_t bigger) {
+    const size_t n = rounded(size == 0 ? 1 : size);
+    const size_t wanted = rounded(bigger);
+    if (wanted > c_MaxPooled || static_cast<char*>(block) + n != m_Free) return false;
+    if (wanted <= n) return true;
+    if (static_cast<size_t>(m_End - static_cast<char*>(block)) < wanted) return false;
+    TRK_UNPOISON(m_Free, wanted - n);
+    m_Free = static_cast<char*>(block) + wanted;
+    return true;
+}
+
 char* TrkArenaC::copy(const char* bytes, size_t n) {
     char* out = static_cast<char*>(allocate(n + 1));
     if (n > 0) std::memcpy(out, bytes, n);

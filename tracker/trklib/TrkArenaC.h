@@ -41,6 +41,10 @@ public:
     void* allocate(size_t size);
     // Gives back a block of allocate(size).
     void release(void* block, size_t size);
+    // Makes a block of allocate(size) one of allocate(bigger) where it lies,
+    // when it is the last one cut from the current chunk and the chunk has
+    // the room; false (the block as it was) otherwise.
+    bool grow(void* block, size_t size, size_t bigger);
     // A copy of n bytes with a NUL after them.
     char* copy(const char* bytes, size_t n);
 

@@ -258,6 +258,7 @@ void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, uin
     recordBytes += putNumber(record + recordBytes, static_cast<uint32_t>(n << 2 | form));
     size_t had = 0;
     const char* from = body(&had);
+    if (old == nullptr && appendInPlace(had, record, recordBytes, value, n)) return;
     const size_t before = old != nullptr ? old->m_At : had;
     const size_t rest = old != nullptr ? old->m_End : had;
     const size_t after = had - rest;
@@ -271,6 +272,22 @@ void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, uin
     if (after > 0) std::memcpy(to + before + recordBytes + n, from + rest, after);
     freeBlock(m_Block);
     m_Block = block;
+}
+
+bool MapT::appendInPlace(size_t had, const char* record, size_t recordBytes, const char* value,
+                         size_t n) {
+    if (m_Block == nullptr) return false;
+    const size_t used = had + recordBytes + n;
+    if (used > UINT32_MAX / 2) return false;
+    char count[c_MaxNumber];
+    const size_t countBytes = putNumber(count, static_cast<uint32_t>(used));
+    size_t at = 0;
+    (void)getNumber(m_Block, at);  // the count's length
+    if (countBytes != at || !Arena()->grow(m_Block, at + had, at + used)) return false;
+    std::memcpy(m_Block, count, countBytes);
+    std::memcpy(m_Block + at + had, record, recordBytes);
+    if (n > 0) std::memcpy(m_Block + at + had + recordBytes, value, n);
+    return true;
 }
 
 ErrorT MapT::SetBytes(const StringC& name, const char* value, size_t n) {

@@ -126,6 +126,11 @@ public:
         void freeBlock(char* block);
         // Replaces old (null: appends) by name = the n bytes held in that form.
         void put(uint32_t name, const AttrT* old, const char* value, size_t n, uint8_t form);
+        // Appends the record and its n value bytes to the had bytes of the
+        // block where it lies, when the arena can grow it there and its
+        // count keeps its length; false (nothing changed) otherwise.
+        bool appendInPlace(size_t had, const char* record, size_t recordBytes, const char* value,
+                           size_t n);
         // The same with the value's text, held in the form that fits it.
         void store(uint32_t name, const AttrT* old, const char* text, size_t n);
         bool inArena() const { return (m_Arena & c_InArena) != 0; }

@@ -102,6 +102,25 @@ TEST(ArenaTest, ForeignAndMisalignedAddressesAreNotElements) {
     doc->Release();
 }
 
+TEST(ArenaTest, OnlyTheLastBlockOfAChunkGrowsWhereItLies) {
+    TrkArenaC* arena = TrkArenaC::Create(true);  // a first chunk of 512 bytes
+    char* a = static_cast<char*>(arena->allocate(16));
+    EXPECT_TRUE(arena->grow(a, 16, 40));
+    EXPECT_TRUE(arena->grow(a, 40, 36));  // already big enough
+    char* b = static_cast<char*>(arena->allocate(8));
+    EXPECT_EQ(a + 40, b);
+    EXPECT_FALSE(arena->grow(a, 40, 48));  // no longer the last
+    EXPECT_FALSE(arena->grow(b, 8, TrkArenaC::c_MaxPooled + 8));
+    EXPECT_TRUE(arena->grow(b, 8, 512 - 40));  // up to the chunk's end
+    EXPECT_FALSE(arena->grow(b, 512 - 40, 512 - 32));  // past it
+    char* c = static_cast<char*>(arena->allocate(8));
+    EXPECT_NE(b + 512 - 40, c);  // from the next chunk
+    arena->release(a, 40);
+    arena->release(b, 512 - 40);
+    arena->release(c, 8);
+    arena->Release();
+}
+
 TEST(ArenaTest, ReplacedAndRemovedValuesAndManyAttributes) {
     TrkInventoryC* doc = newDocument();
     TrkInventoryEntityC* e = child(doc, "Package");
