@@ -33,6 +33,27 @@ bool namesValidUtf8(const char* name) {
             name[5] == '\0');
 }
 
+// Whether the n bytes are well-formed UTF-8 to their end (shortest forms of
+// scalar values, no sequence cut short), which the UTF-8 decoder gives back
+// as they are; chars receives the number of characters.
+bool wellFormedUtf8(const U8BitT* p, size_t n, size_t* chars) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < n; ++count) {
+        if (p[pos] < 0x80) {
+            ++pos;
+            continue;
+        }
+        const size_t len = UTF8CharLen(p + pos, n - pos);
+        if (len == 1 || len > n - pos || UTF8Len(p + pos) != len) return false;
+        const UTF8T* q = p + pos;
+        const UCS4T c = UTF8Get(q);
+        if (UTF8Len(c) != len || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        pos += len;
+    }
+    *chars = count;
+    return true;
+}
+
 // The encodings that give ASCII bytes back as they are.
 bool keepsAscii(const TextEncodingI* encoding) {
     return encoding == TextEncodingI::ASCII() || encoding == TextEncodingI::SYS8() ||
@@ -101,6 +122,10 @@ StringImplC* StringImplC::make(const U8BitT* bytes, size_t n, const char* encodi
         if (isAscii(bytes, n) &&
             (SpeltAs(encoding, StringC::CC_UTF8) || keepsAscii(GetTextEncoding(encoding)))) {
             return new (room) StringImplC(bytes, n, static_cast<long>(n), room);
+        }
+        size_t chars = 0;
+        if (SpeltAs(encoding, StringC::CC_UTF8) && wellFormedUtf8(bytes, n, &chars)) {
+            return new (room) StringImplC(bytes, n, static_cast<long>(chars), room);
         }
     }
     return new StringImplC(bytes, n, encoding);

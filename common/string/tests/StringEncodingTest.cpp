@@ -206,6 +206,37 @@ TEST(StringEncoding, InputTable) {
     }
 }
 
+// Short well-formed UTF-8 is taken as it stands; anything else goes through
+// the decoder ("UTF8" names the same encoding, never taken as it stands).
+TEST(StringEncoding, ShortUtf8ReadsAsTheDecoderReadsIt) {
+    const std::string cases[] = {
+        c_eAcute + "t" + c_eAcute,
+        c_euro + c_grin + "x",
+        std::string("a\0b", 3),
+        "\xF4\x8F\xBF\xBF",          // U+10FFFF
+        "\xF4\x90\x80\x80",          // above U+10FFFF
+        "\xED\xA0\x80",              // a surrogate
+        "\xC0\xAF",                  // overlong
+        "\xE0\x80\xAF",              // overlong
+        "\xF8\x88\x80\x80\x80",      // the five-byte form
+        "a\x80" "b",                  // a continuation byte alone
+        "\xC3",                       // cut short at the end
+        "\xE2\x82",
+        "\xE2\x82x",                  // cut short by another character
+        "\xFE\xFF",
+        "x\xC3\xA9" + std::string(200, 'y'),
+    };
+    for (const std::string& c : cases) {
+        const StringC fast(c.data(), c.size(), StringC::CC_UTF8);
+        const StringC decoded(c.data(), c.size(), "UTF8");
+        EXPECT_EQ(bytesOf(decoded), bytesOf(fast)) << c;
+        EXPECT_EQ(decoded.length(), fast.length()) << c;
+        if (c.find('\0') == std::string::npos) {
+            EXPECT_EQ(bytesOf(decoded), bytesOf(StringC(c.c_str(), StringC::CC_UTF8))) << c;
+        }
+    }
+}
+
 // Large input is decoded in one pass into a bounded buffer that then
 // shrinks; the text must be the same as from measured decoding.
 TEST(StringEncoding, LargeInputDecodesLikeSmallInput) {
