@@ -1,6 +1,8 @@
 #include "tracker/trklib/TrkCleanText.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "common/xmlbind/XmlUtf8View.h"
@@ -33,11 +35,22 @@ size_t decode(const unsigned char* p, size_t n, unsigned long* c) {
     return len;
 }
 
+// Whether the eight bytes of w are all printable ASCII (0x20 to 0x7F): the
+// lowest byte below 0x20 gets its top bit set in w less 0x20 in every byte
+// (no borrow reaches it from below), a byte from 0x80 on has it in w.
+bool printable8(uint64_t w) {
+    return ((w | (w - 0x2020202020202020ULL)) & 0x8080808080808080ULL) == 0;
+}
+
 }  // namespace
 
 bool TrkCleanBytes(const unsigned char* p, size_t n, std::string& out) {
     size_t i = 0;
     // Printable ASCII, the usual case, needs no decoding.
+    for (uint64_t w = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        if (!printable8(w)) break;
+    }
     while (i < n && p[i] >= 0x20 && p[i] < 0x80) ++i;
     bool changed = false;
     while (i < n) {

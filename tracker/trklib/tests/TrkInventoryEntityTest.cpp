@@ -86,6 +86,12 @@ TEST_F(EntityTest, TextsAreStoredWithNonXmlCharactersAsBlanks) {
         {"\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},   // U+10000 kept
         {"\xEF\xBF\xBD", "\xEF\xBF\xBD"},           // U+FFFD kept
         {"caf\xC3\xA9", "caf\xC3\xA9"},
+        // Past the first eight bytes, which are looked at together.
+        {"01234567\x01", "01234567 "},
+        {"0123456789ab\x1F" "cdef", "0123456789ab cdef"},
+        {"0123456\x7F" "89\t", "0123456\x7F" "89 "},
+        {"0123456\xC3\xA9" "0123456789\x02", "0123456\xC3\xA9" "0123456789 "},
+        {"\x01" "1234567" "89abcdef", " 1234567" "89abcdef"},
     };
     for (const CaseT& c : cases) {
         ElemT e("Property");
