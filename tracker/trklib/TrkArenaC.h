@@ -65,6 +65,13 @@ public:
     // The arena a block of this process's arenas lies in (and the block's
     // start within [p, p + size) fits in its chunk), or null.
     static TrkArenaC* Owning(const void* p, size_t size);
+    // Whether [p, p + size) lies in the chunk blocks are cut from now.
+    bool InCurrentChunk(const void* p, size_t size) const {
+        if (m_Chunks.empty()) return false;
+        const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+        return at >= reinterpret_cast<uintptr_t>(m_Chunks.back()) &&
+               at + size <= reinterpret_cast<uintptr_t>(m_End);
+    }
     // Whether part of the size bytes at p lies in a block given back (known
     // only under AddressSanitizer; false otherwise, where a given-back
     // block's first word is then the free list's link).

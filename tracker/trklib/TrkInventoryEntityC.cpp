@@ -191,6 +191,19 @@ bool TrkInventoryEntityC::IsMadeHere(const void* p) {
     if (p == nullptr || reinterpret_cast<uintptr_t>(p) % sizeof(void*) != 0) return false;
     const TrkArenaC* arena = TrkArenaC::Owning(p, sizeof(TrkInventoryEntityC));
     if (arena == nullptr) return liveSet().contains(p);
+    return isElementIn(p, arena);
+}
+
+bool TrkInventoryEntityC::madeHere(const void* p) const {
+    const TrkArenaC* arena = m_Attributes.Arena();
+    if (p == nullptr || reinterpret_cast<uintptr_t>(p) % sizeof(void*) != 0 ||
+        !arena->InCurrentChunk(p, sizeof(TrkInventoryEntityC))) {
+        return IsMadeHere(p);
+    }
+    return isElementIn(p, arena);
+}
+
+bool TrkInventoryEntityC::isElementIn(const void* p, const TrkArenaC* arena) {
     // A live block of the arena: read as an element, it must be one made
     // there (a given-back block's first word is the free list's link).
     if (TrkArenaC::IsPoisoned(p, sizeof(TrkInventoryEntityC))) return false;
@@ -560,7 +573,7 @@ ErrorT TrkInventoryEntityC::AddEntity(TrkInventoryEntityC* entity, TrkInventoryE
         return c_errBadArgument;
     }
     // A second insertion or a cycle would corrupt the lists.
-    if (!IsMadeHere(static_cast<JexSXTInventoryEntityI*>(entity)) || entity->inSomeList() ||
+    if (!madeHere(static_cast<JexSXTInventoryEntityI*>(entity)) || entity->inSomeList() ||
         isSelfOrAncestor(entity)) {
         return c_errBadArgument;
     }

@@ -270,6 +270,12 @@ protected:
     TrkInventoryEntityC* parentEntity();
     // Whether entity is this element or one of its ancestors.
     bool isSelfOrAncestor(TrkInventoryEntityC* entity);
+    // IsMadeHere, looking first at the chunk of this element's arena that
+    // new elements come from.
+    bool madeHere(const void* p) const;
+    // Whether p, a block of arena, is an element made there and not yet
+    // given back.
+    static bool isElementIn(const void* p, const TrkArenaC* arena);
     // Moves every child of this element onto pending, in reverse order
     // (the list's reference goes with it).
     void takeChildren(std::vector<TrkInventoryEntityC*>& pending);

@@ -71,6 +71,7 @@ TEST(ArenaTest, MovedElementsKeepTheirFirstDocumentsStorage) {
 
 TEST(ArenaTest, GivenBackElementsAreNoLongerMadeHereAndTheirBlocksAreReused) {
     TrkInventoryC* doc = newDocument();
+    TrkInventoryEntityC* parent = child(doc, "Content");
     TrkInventoryEntityC* gone = child(doc, "Instance");
     const void* address = static_cast<JexSXTInventoryEntityI*>(gone);
     EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));
@@ -80,6 +81,10 @@ TEST(ArenaTest, GivenBackElementsAreNoLongerMadeHereAndTheirBlocksAreReused) {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_TRUE(__asan_address_is_poisoned(address));
 #endif
+    // Nor does an element of the same chunk take it in as a child.
+    EXPECT_EQ(c_errBadArgument, parent->AddEntity(gone, nullptr));
+    EXPECT_EQ(0u, parent->numChildren());
+    parent->Release();
     // The next element of that size takes the block again.
     TrkInventoryEntityC* next = child(doc, "Instance");
     EXPECT_EQ(address, static_cast<const void*>(static_cast<JexSXTInventoryEntityI*>(next)));
