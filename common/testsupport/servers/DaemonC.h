@@ -99,8 +99,12 @@ inline bool daemonInstalled(const std::string& name) {
         }                                                                            \
     } while (0)
 
-// A port on 127.0.0.1 that was free a moment ago.
+// A port on 127.0.0.1 that was free a moment ago: below the ephemeral range
+// where it can be, so that no client socket and no server bound to port 0
+// takes it meanwhile; else one bind(0) chooses.
 inline int freeLoopbackPort() {
+    const int chosen = daemonPort();
+    if (chosen > 0) return chosen;
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a = loopbackAddress(0);
     socklen_t len = sizeof a;
@@ -129,7 +133,7 @@ public:
         const char* made = mkdtemp(tmpl);
         m_dir = made != nullptr ? made : "";
         if (!m_dir.empty()) chmod(m_dir.c_str(), 0755);
-        m_port = NewPort();
+        m_port = freeLoopbackPort();
     }
     virtual ~DaemonC() {
         Stop();
@@ -276,12 +280,8 @@ protected:
             if (Start(prepare(), timeout_ms)) return true;
             Stop();
             if (attempt == 4 || !accepts(m_port)) return false;
-            m_port = NewPort();
+            m_port = freeLoopbackPort();
         }
-    }
-    static int NewPort() {
-        const int port = daemonPort();
-        return port > 0 ? port : freeLoopbackPort();
     }
 
     std::string m_dir;

@@ -49,9 +49,8 @@ inline int ephemeralPortStart() {
     return low;
 }
 
-// A free port on 127.0.0.1 for a daemon: random in [10000, ephemeral start),
-// or 0 when that range is too small or nothing in it was free (the caller then
-// falls back to a port bind(0) chooses).
+// A free port on 127.0.0.1: random in [10000, ephemeral start), or 0 when
+// that range is too small or nothing in it was free.
 inline int daemonPort() {
     const int first = 10000;
     const int end = ephemeralPortStart();
