@@ -11,41 +11,15 @@
 #include <fstream>
 #include <string>
 
+#include "common/testsupport/FuzzScratch.h"
 #include "osdlib/osd_DocumentFactoryC.h"
 #include "osdlib/osd_DocumentI.h"
 #include "osdlib/osd_Dump.h"
 
-namespace {
-
-void removeWorkDir();
-
-// Kept for the whole process (the clean-up at exit still reads it).
-const std::string& workDir() {
-    static const std::string* dir = [] {
-        char pattern[] = "/tmp/osdlib_fuzz_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made == nullptr) abort();
-        const std::string* path = new std::string(made);
-        std::atexit(removeWorkDir);
-        return path;
-    }();
-    return *dir;
-}
-
-// The two files and their folder go when the run ends.
-void removeWorkDir() {
-    const std::string& dir = workDir();
-    unlink((dir + "/in.osd").c_str());
-    unlink((dir + "/saved.osd").c_str());
-    rmdir(dir.c_str());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* p_Data, size_t p_Size) {
     static osd_DocumentFactoryC* reader = new osd_DocumentFactoryC();
-    const std::string input = workDir() + "/in.osd";
-    const std::string saved = workDir() + "/saved.osd";
+    const std::string input = testsupport::fuzzScratchFolder() + "/in.osd";
+    const std::string saved = testsupport::fuzzScratchFolder() + "/saved.osd";
     {
         std::ofstream out(input, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(p_Data), static_cast<std::streamsize>(p_Size));

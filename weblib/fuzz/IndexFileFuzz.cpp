@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/testsupport/FuzzScratch.h"
 #include "envlib/env_EnvironmentC.h"
 #include "sxklib/SXContextC.h"
 #include "weblib/WebAppC.h"
@@ -32,8 +33,7 @@ const std::string& Dir() {
     static const std::string s_dir = [] {
         static env_EnvironmentC s_env;
         SXContextC::Current().SetEnv(s_env);
-        char templ[] = "/tmp/sxcfuzzXXXXXX";
-        return std::string(mkdtemp(templ));
+        return testsupport::fuzzScratchFolder();
     }();
     return s_dir;
 }

@@ -12,14 +12,11 @@
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "common/error/api/ErrBufI.h"
+#include "common/testsupport/FuzzScratch.h"
 
 namespace {
 
-std::string scratchFile() {
-    char folder[] = "/tmp/pkgdb_fuzz_XXXXXX";
-    const char* made = mkdtemp(folder);
-    return made != nullptr ? std::string(made) + "/packagedb.cdb" : std::string();
-}
+std::string scratchFile() { return testsupport::fuzzScratchFolder() + "/packagedb.cdb"; }
 
 }  // namespace
 

@@ -11,28 +11,9 @@
 #include "common/confapi/impl/ConfRegistryIniC.h"
 #include "common/file/FileNameC.h"
 #include "common/file/PrefsC.h"
+#include "common/testsupport/FuzzScratch.h"
 
 namespace {
-
-char s_dir[] = "/tmp/ini_fuzz_XXXXXX";
-
-void removeWorkDir() {
-    const std::string dir = s_dir;
-    unlink((dir + "/fuzz.ini").c_str());
-    rmdir(dir.c_str());
-}
-
-// A directory of the process's own, removed when the process exits.
-const std::string& workDir() {
-    static const std::string s_made = [] {
-        if (mkdtemp(s_dir) == nullptr) {
-            abort();
-        }
-        atexit(removeWorkDir);
-        return std::string(s_dir);
-    }();
-    return s_made;
-}
 
 bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
     FILE* out = fopen(path.c_str(), "wb");
@@ -115,7 +96,7 @@ void configurationStore(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = workDir() + "/fuzz.ini";
+    const std::string path = testsupport::fuzzScratchFolder() + "/fuzz.ini";
     if (!writeFile(path, data, size)) {
         return 0;
     }

@@ -11,6 +11,7 @@
 
 #include "common/comlib/ComServerCounterC.h"
 #include "common/error/api/ErrBufI.h"
+#include "common/testsupport/FuzzScratch.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/SxlEnvParamI.h"
 #include "envlib/env_EnvOptsC.h"
@@ -21,10 +22,8 @@
 namespace {
 
 std::string liveFolder() {
-    char name[] = "/tmp/live_fuzz_XXXXXX";
-    const char* made = mkdtemp(name);
-    if (made == nullptr) return std::string();
-    std::filesystem::create_directories(std::string(made) + "/index/machine");
+    const std::string& made = testsupport::fuzzScratchFolder();
+    std::filesystem::create_directories(made + "/index/machine");
     return made;
 }
 

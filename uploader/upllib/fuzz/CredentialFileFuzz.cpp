@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/error/api/ErrBufI.h"
+#include "common/testsupport/FuzzScratch.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
@@ -19,8 +20,8 @@ void check(bool ok) {
 }
 
 std::string scratchFile() {
-    char name[] = "/tmp/credfile_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
+    const std::string name = testsupport::fuzzScratchFolder() + "/credentials";
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) close(fd);
     return name;
 }
