@@ -11,13 +11,15 @@ const char c_className[] = "TrkTrackC";
 
 StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
 
-// Creates tag as the last child of parent with the attributes in order.
+// Creates tag as the last child of parent with the attributes in order (the
+// texts pointed to, so that none is copied on the way).
 TrkInventoryEntityC* addChild(TrkInventoryEntityC* parent, const StringC& tag,
-                              const StringC* names, const StringC* values, int count) {
+                              const StringC* const* names, const StringC* const* values,
+                              int count) {
     TrkInventoryEntityC* child = nullptr;
     if (parent->CreateEntity(tag, &child) != 0) return nullptr;
     for (int i = 0; i < count; ++i) {
-        child->Add(names[i], values[i]);
+        child->Add(*names[i], *values[i]);
     }
     parent->AddEntity(child, nullptr);
     return child;
@@ -60,8 +62,8 @@ TrkInventoryEntityC* TrkTrackC::AddClass(TrkInventoryEntityC* parent, StringC cl
         CMN_ASSERT_MSG(false, "p_InventoryEntity");
         return nullptr;
     }
-    const StringC names[] = {c_ClassString, c_NameString, c_EvidenceString};
-    const StringC values[] = {cls, name, evidence};
+    const StringC* const names[] = {&c_ClassString, &c_NameString, &c_EvidenceString};
+    const StringC* const values[] = {&cls, &name, &evidence};
     return addChild(parent, c_HardwareString, names, values, 3);
 }
 
@@ -71,8 +73,8 @@ TrkInventoryEntityC* TrkTrackC::AddPackage(TrkInventoryEntityC* parent, StringC 
         CMN_ASSERT_MSG(false, "p_InventoryEntity");
         return nullptr;
     }
-    const StringC names[] = {c_NameString, c_EvidenceString};
-    const StringC values[] = {name, evidence};
+    const StringC* const names[] = {&c_NameString, &c_EvidenceString};
+    const StringC* const values[] = {&name, &evidence};
     return addChild(parent, c_PackageString, names, values, 2);
 }
 
