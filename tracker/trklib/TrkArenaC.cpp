@@ -72,6 +72,7 @@ TrkArenaC::TrkArenaC(bool small)
       m_End(nullptr),
       m_LastPrefix(c_NoName) {
     std::memset(m_Pools, 0, sizeof m_Pools);
+    for (uint32_t& index : m_ByShape) index = c_NoName;
 }
 
 TrkArenaC::~TrkArenaC() {
@@ -169,8 +170,14 @@ uint32_t TrkArenaC::intern(const StringC& name) {
     {
         // Kept names are clean: one spelt the same needs no cleaning.
         const xmlbytes::Utf8ViewT view(name);
-        const auto known = m_NameIndex.find(std::string_view(view.chars(), view.size()));
-        if (known != m_NameIndex.end()) index = known->second;
+        const std::string_view bytes(view.chars(), view.size());
+        uint32_t& guess = m_ByShape[shapeOf(bytes)];
+        if (guess != c_NoName && m_Names[guess].m_Bytes == bytes) {
+            index = guess;
+        } else {
+            const auto known = m_NameIndex.find(bytes);
+            if (known != m_NameIndex.end()) index = guess = known->second;
+        }
     }
     if (index == c_NoName) index = internCleaned(name);
     seen.m_Name = name;

@@ -117,6 +117,16 @@ private:
     // Names seen by their body, so that one handed in as the same string
     // again (a constant) is known without reading it.
     SeenT m_Seen[c_Seen];
+    // The name last found for each shape of bytes (length, first and last
+    // byte), tried before the index: a document uses few names.
+    static constexpr size_t c_Shapes = 64;
+    static size_t shapeOf(std::string_view bytes) {
+        if (bytes.empty()) return 0;
+        const size_t first = static_cast<unsigned char>(bytes.front());
+        const size_t last = static_cast<unsigned char>(bytes.back());
+        return (bytes.size() * 31 + first * 7 + last) % c_Shapes;
+    }
+    uint32_t m_ByShape[c_Shapes];
     // Each prefix in a string of its own, so that the views stay put.
     std::vector<std::unique_ptr<std::string>> m_Prefixes;
     std::unordered_map<std::string_view, uint32_t> m_PrefixIndex;

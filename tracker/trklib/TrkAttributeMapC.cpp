@@ -325,10 +325,16 @@ void MapT::store(uint32_t name, const AttrT* old, const char* text, size_t n) {
         const uint32_t prefix = Arena()->prefix(text, prefixBytes);
         if (prefix != TrkArenaC::c_NoName) {
             const size_t rest = n - prefixBytes;
-            std::string held(c_MaxNumber + rest, '\0');
-            const size_t at = putNumber(&held[0], prefix);
-            if (rest > 0) std::memcpy(&held[at], text + prefixBytes, rest);
-            put(name, old, held.data(), at + rest, FORM_PREFIXED);
+            char local[256];
+            std::string large;
+            char* held = local;
+            if (c_MaxNumber + rest > sizeof local) {
+                large.resize(c_MaxNumber + rest);
+                held = &large[0];
+            }
+            const size_t at = putNumber(held, prefix);
+            if (rest > 0) std::memcpy(held + at, text + prefixBytes, rest);
+            put(name, old, held, at + rest, FORM_PREFIXED);
             return;
         }
     }
