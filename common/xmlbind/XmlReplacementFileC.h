@@ -39,7 +39,7 @@ private:
     std::string m_target;
     std::string m_temp;  // empty when writing in place
     FILE* m_fp;
-    int m_fd;            // the new file's descriptor, -1 when writing in place
+    int m_fd;  // the new file's descriptor, -1 when writing in place
     ErrorT m_status;
     bool m_committed;
 };

@@ -102,7 +102,9 @@ private:
         uint32_t m_Index = c_NoName;  // the empty text is no name
     };
     static constexpr size_t c_Seen = 32;
-    static size_t seenSlot(const void* body) { return (reinterpret_cast<uintptr_t>(body) >> 4) % c_Seen; }
+    static size_t seenSlot(const void* body) {
+        return (reinterpret_cast<uintptr_t>(body) >> 4) % c_Seen;
+    }
 
     AtomicM<unsigned long> m_RefCount;
     size_t m_NextChunk;        // size of the next chunk

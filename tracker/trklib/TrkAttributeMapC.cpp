@@ -1,7 +1,7 @@
 #include <cstring>
 #include <new>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ResultCodes.h"

@@ -219,10 +219,10 @@ TEST(StringEncoding, ShortUtf8ReadsAsTheDecoderReadsIt) {
         "\xC0\xAF",                  // overlong
         "\xE0\x80\xAF",              // overlong
         "\xF8\x88\x80\x80\x80",      // the five-byte form
-        "a\x80" "b",                  // a continuation byte alone
-        "\xC3",                       // cut short at the end
+        std::string("a\x80") + "b",  // a continuation byte alone
+        "\xC3",                      // cut short at the end
         "\xE2\x82",
-        "\xE2\x82x",                  // cut short by another character
+        "\xE2\x82x",  // cut short by another character
         "\xFE\xFF",
         "x\xC3\xA9" + std::string(200, 'y'),
     };

@@ -238,11 +238,11 @@ std::string throughBytes(const ElementTextT& e, bool known, ErrorT* err) {
 TEST(XmlWriterTest, ByteFormsWriteWhatTheSlotsWrite) {
     const ElementTextT cases[] = {
         {"e", "a", "1"},
-        {"\xc3\xa9t\xc3\xa9", "x:y", "caf\xc3\xa9 <&>\"'\t\n\r"},
+        {"\xc3\xa9t\xc3\xa9", "x:y", "caf\xc3\xa9 <&>\"'\t\n\r"},  // escaped
         {"e", "a", ""},
-        {"e", "a", "bad \x01 \xff bytes"},
-        {"c><x", "a", "v"},
-        {"e", "a=\"1\" b", "v"},
+        {"e", "a", "bad \x01 \xff bytes"},  // written as "~"
+        {"c><x", "a", "v"},                 // refused tag
+        {"e", "a=\"1\" b", "v"},            // refused attribute name
         {"", "a", "v"},
     };
     for (const auto& c : cases) {
@@ -269,7 +269,9 @@ TEST(XmlWriterTest, ByteFormsWriteWhatTheSlotsWrite) {
 class RenamingWriterC : public XmlStdioOutputStreamC {
 public:
     explicit RenamingWriterC(FILE* fp) : XmlStdioOutputStreamC(fp) {}
-    ErrorT saveAttr(StringC, StringC value) override { return XmlOutputStreamC::saveAttr(s("r"), value); }
+    ErrorT saveAttr(StringC, StringC value) override {
+        return XmlOutputStreamC::saveAttr(s("r"), value);
+    }
 };
 
 TEST(XmlWriterTest, PlainIsTheStdioWriterItselfOnly) {

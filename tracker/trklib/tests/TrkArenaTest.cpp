@@ -116,7 +116,7 @@ TEST(ArenaTest, OnlyTheLastBlockOfAChunkGrowsWhereItLies) {
     EXPECT_EQ(a + 40, b);
     EXPECT_FALSE(arena->grow(a, 40, 48));  // no longer the last
     EXPECT_FALSE(arena->grow(b, 8, TrkArenaC::c_MaxPooled + 8));
-    EXPECT_TRUE(arena->grow(b, 8, 512 - 40));  // up to the chunk's end
+    EXPECT_TRUE(arena->grow(b, 8, 512 - 40));          // up to the chunk's end
     EXPECT_FALSE(arena->grow(b, 512 - 40, 512 - 32));  // past it
     char* c = static_cast<char*>(arena->allocate(8));
     EXPECT_NE(b + 512 - 40, c);  // from the next chunk

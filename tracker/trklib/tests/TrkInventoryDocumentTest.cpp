@@ -150,8 +150,8 @@ TrkInventoryEntityC* madeChild(TrkInventoryEntityC* parent, const char* tag) {
 TEST_F(DocumentTest, TheFileHoldsWhatAnyOtherWriterIsGiven) {
     struct {
         const char* m_What;
-        int m_Depth;            // a chain of this many elements under the root
-        const char* m_BadTag;   // an element with this tag (not an XML name)
+        int m_Depth;           // a chain of this many elements under the root
+        const char* m_BadTag;  // an element with this tag (not an XML name)
         ErrorT m_Expected;
     } const cases[] = {
         {"a varied tree", 3, nullptr, 0},
@@ -208,7 +208,8 @@ TEST_F(DocumentTest, TheFileHoldsWhatAnyOtherWriterIsGiven) {
 TEST_F(DocumentTest, AFullDeviceFailsTheWrite) {
     TrkInventoryC* doc = new TrkInventoryC;
     doc->AddRef();
-    for (int i = 0; i < 5000; ++i) madeChild(doc, "Package")->Add(u8("Name"), u8("more than a buffer"));
+    for (int i = 0; i < 5000; ++i)
+        madeChild(doc, "Package")->Add(u8("Name"), u8("more than a buffer"));
     const FileNameC file(u8("/dev/full"));
     EXPECT_EQ(0xE000001C, XmlSaveFile(&file, static_cast<TrkXmlDocumentI*>(doc)));  // ENOSPC
     doc->Release();
