@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "common/cmnlib/assert.h"
 #include "common/file/FileNameC.h"
@@ -65,7 +66,9 @@ ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT 
         return systemFailure();
     }
     // Blocks of 1024 bytes for the parser; fewer, larger reads from the system.
-    setvbuf(fp, nullptr, _IOFBF, c_readBuffer);
+    // The buffer is given, as stdio takes a size only with a buffer.
+    std::vector<char> buffer(c_readBuffer);
+    setvbuf(fp, buffer.data(), _IOFBF, buffer.size());
     XmlBinderC binder(handler, expand, "");
     char block[c_blockSize];
     ErrorT err = feed(fp, binder, block);

@@ -46,11 +46,13 @@ mode_t modeFor(const std::string& target) {
 }
 
 // The stream is its owner's alone: stdio need not lock it. A large buffer
-// keeps the writes to the system few.
-FILE* ownStream(FILE* fp) {
+// keeps the writes to the system few; it is the caller's, as stdio gives a
+// buffer of its own size to any setvbuf without one.
+FILE* ownStream(FILE* fp, std::vector<char>& buffer) {
     if (fp != nullptr) {
         __fsetlocking(fp, FSETLOCKING_BYCALLER);
-        setvbuf(fp, nullptr, _IOFBF, c_bufferSize);
+        buffer.resize(c_bufferSize);
+        setvbuf(fp, buffer.data(), _IOFBF, buffer.size());
     }
     return fp;
 }
@@ -136,7 +138,7 @@ void XmlReplacementFileC::openBeside() {
         return;
     }
     m_temp = name.data();
-    m_fp = ownStream(sinkStream(fd));
+    m_fp = ownStream(sinkStream(fd), m_buffer);
     if (m_fp == nullptr) {
         m_status = lastFailure();
         close(fd);
@@ -147,7 +149,7 @@ void XmlReplacementFileC::openBeside() {
 
 void XmlReplacementFileC::openInPlace() {
     errno = 0;
-    m_fp = ownStream(fopen(m_target.c_str(), "we"));
+    m_fp = ownStream(fopen(m_target.c_str(), "we"), m_buffer);
     if (m_fp == nullptr) {
         m_status = lastFailure();
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/error/api/ErrorTypes.h"
 
@@ -36,6 +37,7 @@ private:
     void openBeside();
     void openInPlace();
 
+    std::vector<char> m_buffer;  // the stream's, freed after it is closed
     std::string m_target;
     std::string m_temp;  // empty when writing in place
     FILE* m_fp;
