@@ -282,9 +282,9 @@ TEST_F(FileWriterTest, CheckWithoutAPathOrOnAnOpenFile) {
     feed(*none, "x", 1);
     none->Close();
     EXPECT_EQ(none->Check(0, nullptr), lki_FileWriterI::SIZE_DIFF);
-    const cmntest::AssertRunT run = cmntest::runContinuingAssert([] {
-        lki_FileWriterC open(("/tmp/lki_check_open_" + std::to_string(getpid())).c_str(), false, false, nullptr,
-                             nullptr, nullptr);
+    const std::string path = m_dir.file("open");
+    const cmntest::AssertRunT run = cmntest::runContinuingAssert([&path] {
+        lki_FileWriterC open(path.c_str(), false, false, nullptr, nullptr, nullptr);
         open.Open();
         const int answer = open.Check(0, nullptr);
         open.Close();

@@ -29,6 +29,7 @@
 #include "ngtlib/tests/TerminalRun.h"
 
 using ngttest::runTerminal;
+using ngttest::runTerminalIn;
 using ngttest::TerminalRunT;
 
 namespace {
@@ -162,7 +163,8 @@ TEST(Report, PrintsTheTypeWordHeadingAndText) {
 }
 
 TEST(Report, AnUnknownTypeIsABrokenInvariant) {
-    EXPECT_EXIT(runTerminal("", [](ngt_InteractionManagerC& p_oManager) {
+    const logtest::TestDirT dir;  // the parent's: the child ends without unwinding
+    EXPECT_EXIT(runTerminalIn(dir, "", [](ngt_InteractionManagerC& p_oManager) {
                     p_oManager.m_InformP->Report(static_cast<ngi_InformT>(7), 0, nullptr, nullptr, 0, nullptr,
                                                  nullptr, nullptr);
                 }),

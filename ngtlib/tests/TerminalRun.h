@@ -34,13 +34,12 @@ struct TerminalRunT {
     }
 };
 
-// p_fBody(ngt_InteractionManagerC&) runs the requests; p_fMake makes the
-// manager (a subclass for recording tests).
+// p_fBody(ngt_InteractionManagerC&) runs the requests; ManagerT is the
+// manager's class (a subclass for recording tests). The log lies in p_oDir.
 template <class ManagerT = ngt_InteractionManagerC, class BodyT>
-TerminalRunT runTerminal(const std::string& p_sKeys, BodyT p_fBody,
-                         const logtest::VarsT& p_oMore = logtest::VarsT()) {
-    logtest::TestDirT dir;
-    const std::string path = dir.file("ui.log");
+TerminalRunT runTerminalIn(const logtest::TestDirT& p_oDir, const std::string& p_sKeys, BodyT p_fBody,
+                           const logtest::VarsT& p_oMore = logtest::VarsT()) {
+    const std::string path = p_oDir.file("ui.log");
     TerminalRunT run;
     {
         logtest::VarsT vars{{"LogFile", path}, {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "0"}};
@@ -59,6 +58,16 @@ TerminalRunT runTerminal(const std::string& p_sKeys, BodyT p_fBody,
         run.m_oLog.push_back(line.find(")] ") != std::string::npos ? logtest::body(line) : line);
     }
     return run;
+}
+
+// The same with the log in a folder of its own, removed afterwards. (A body
+// that ends the process leaves the folder: a death test makes the folder in
+// the parent and calls runTerminalIn.)
+template <class ManagerT = ngt_InteractionManagerC, class BodyT>
+TerminalRunT runTerminal(const std::string& p_sKeys, BodyT p_fBody,
+                         const logtest::VarsT& p_oMore = logtest::VarsT()) {
+    const logtest::TestDirT dir;
+    return runTerminalIn<ManagerT>(dir, p_sKeys, p_fBody, p_oMore);
 }
 
 }  // namespace ngttest
