@@ -166,6 +166,7 @@ TEST_F(PkgCacheTest, StoreTreesListRebuildOrRefuseTheirMaps) {
     };
     for (const CaseT& c : cases) {
         m_Cache.reset();
+        removeSemaphores();  // the folders go: their sets would be left behind
         std::filesystem::remove_all(m_Dir + "/store");
         std::filesystem::remove_all(m_Dir + "/deep");
         m_Store = path("store");
