@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -30,6 +31,10 @@ constexpr size_t c_FirstChunk = 16 * 1024;
 constexpr size_t c_LargestChunk = 2 * 1024 * 1024;
 
 size_t rounded(size_t n) { return (n + 7) & ~size_t{7}; }
+
+bool startsPage(const char* p) {
+    return (reinterpret_cast<uintptr_t>(p) & (TrkArenaC::c_PageBytes - 1)) == 0;
+}
 
 // The chunks of every live arena by their start, so that an address handed
 // in through an interface is checked without reading it.
@@ -90,22 +95,52 @@ void TrkArenaC::Release() {
 
 void TrkArenaC::newChunk(size_t atLeast) {
     size_t size = m_NextChunk;
-    while (size < atLeast) size *= 2;
+    while (size < atLeast + sizeof(TrkArenaC*)) size *= 2;
     if (m_NextChunk < c_LargestChunk) m_NextChunk *= 2;
+    // Chunks start at a page (a small one lies within its page).
     void* memory = nullptr;
-    if (size >= c_LargestChunk) {
-        if (::posix_memalign(&memory, c_LargestChunk, size) != 0) memory = nullptr;
-        if (memory != nullptr) (void)::madvise(memory, size, MADV_HUGEPAGE);
-    } else {
-        memory = std::malloc(size);
-    }
+    const bool huge = size >= c_LargestChunk;
+    if (::posix_memalign(&memory, huge ? c_LargestChunk : c_PageBytes, size) != 0) memory = nullptr;
     if (memory == nullptr) throw std::bad_alloc();
+    if (huge) (void)::madvise(memory, size, MADV_HUGEPAGE);
     char* chunk = static_cast<char*>(memory);
     m_Chunks.push_back(chunk);
     chunkMap().add(chunk, size, this);
     TRK_POISON(chunk, size);
     m_Free = chunk;
     m_End = chunk + size;
+    startPage();
+}
+
+void TrkArenaC::startPage() {
+    TRK_UNPOISON(m_Free, sizeof(TrkArenaC*));
+    *reinterpret_cast<TrkArenaC**>(m_Free) = this;
+    m_Free += sizeof(TrkArenaC*);
+}
+
+char* TrkArenaC::bump(size_t n) {
+    const size_t toPageEnd =
+        c_PageBytes - (reinterpret_cast<uintptr_t>(m_Free) & (c_PageBytes - 1));
+    const size_t room =
+        m_Free != nullptr ? std::min(toPageEnd, static_cast<size_t>(m_End - m_Free)) : 0;
+    if (room < n) {
+        if (room > 0) {
+            // Handed out and given back at once: it serves blocks of its size.
+            TRK_UNPOISON(m_Free, room);
+            release(m_Free, room);
+        }
+        m_Free += room;
+        if (m_Free < m_End) {
+            startPage();
+        } else {
+            newChunk(n);
+        }
+    }
+    char* block = m_Free;
+    m_Free += n;
+    if (m_Free < m_End && startsPage(m_Free)) startPage();
+    TRK_UNPOISON(block, n);
+    return block;
 }
 
 void* TrkArenaC::allocate(size_t size) {
@@ -123,11 +158,7 @@ void* TrkArenaC::allocate(size_t size) {
         pool = block->m_Next;
         return block;
     }
-    if (static_cast<size_t>(m_End - m_Free) < n) newChunk(n);
-    char* block = m_Free;
-    m_Free += n;
-    TRK_UNPOISON(block, n);
-    return block;
+    return bump(n);
 }
 
 void TrkArenaC::release(void* block, size_t size) {
@@ -147,11 +178,18 @@ void TrkArenaC::release(void* block, size_t size) {
 bool TrkArenaC::grow(void* block, size_t size, size_t bigger) {
     const size_t n = rounded(size == 0 ? 1 : size);
     const size_t wanted = rounded(bigger);
-    if (wanted > c_MaxPooled || static_cast<char*>(block) + n != m_Free) return false;
+    char* start = static_cast<char*>(block);
+    if (wanted > c_MaxPooled || start + n != m_Free) return false;
     if (wanted <= n) return true;
-    if (static_cast<size_t>(m_End - static_cast<char*>(block)) < wanted) return false;
+    // A pooled block stays within its page.
+    const uintptr_t page = reinterpret_cast<uintptr_t>(start) & ~uintptr_t{c_PageBytes - 1};
+    if (static_cast<size_t>(m_End - start) < wanted ||
+        reinterpret_cast<uintptr_t>(start) + wanted > page + c_PageBytes) {
+        return false;
+    }
     TRK_UNPOISON(m_Free, wanted - n);
-    m_Free = static_cast<char*>(block) + wanted;
+    m_Free = start + wanted;
+    if (m_Free < m_End && startsPage(m_Free)) startPage();
     return true;
 }
 

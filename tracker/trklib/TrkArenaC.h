@@ -18,9 +18,13 @@
 
 // Blocks come from chunks and go back to a free list of their size class
 // (8-byte steps up to c_MaxPooled bytes); larger blocks are heap blocks of
-// their own. Nothing is handed back to the heap before the last reference
-// goes, which frees every chunk at once. Freed blocks are poisoned for
-// AddressSanitizer until they are handed out again.
+// their own. Each page of c_PageBytes of a chunk starts with the arena's
+// address and no pooled block crosses the end of its page, so a pooled
+// block tells its arena (OfPooled) without a word of its own; the rest of a
+// page too short for the next block joins the free list of its size.
+// Nothing is handed back to the heap before the last reference goes, which
+// frees every chunk at once. Freed blocks are poisoned for AddressSanitizer
+// until they are handed out again.
 //
 // References: whoever uses the arena's blocks or names holds one (the
 // document, each element). Blocks and names are used on one thread at a
@@ -28,6 +32,7 @@
 class TrkArenaC {
 public:
     static constexpr size_t c_MaxPooled = 512;
+    static constexpr size_t c_PageBytes = 4096;
 
     // A new arena with one reference for the caller. small starts with a
     // small chunk (an element made on its own).
@@ -42,9 +47,15 @@ public:
     // Gives back a block of allocate(size).
     void release(void* block, size_t size);
     // Makes a block of allocate(size) one of allocate(bigger) where it lies,
-    // when it is the last one cut from the current chunk and the chunk has
+    // when it is the last one cut from the current chunk and its page has
     // the room; false (the block as it was) otherwise.
     bool grow(void* block, size_t size, size_t bigger);
+    // The arena of a block allocate gave for at most c_MaxPooled bytes
+    // (and not given back).
+    static TrkArenaC* OfPooled(const void* block) {
+        const uintptr_t page = reinterpret_cast<uintptr_t>(block) & ~uintptr_t{c_PageBytes - 1};
+        return *reinterpret_cast<TrkArenaC* const*>(page);
+    }
     // A copy of n bytes with a NUL after them.
     char* copy(const char* bytes, size_t n);
 
@@ -86,6 +97,12 @@ private:
     void newChunk(size_t atLeast);
     // intern for a name not spelt as a kept one: cleaned, checked and kept.
     uint32_t internCleaned(const StringC& name);
+    // Writes the arena's address at m_Free, the start of a page, and steps
+    // past it.
+    void startPage();
+    // n bytes (rounded, at most c_MaxPooled) from the current page, or the
+    // next one.
+    char* bump(size_t n);
 
     struct NameT {
         StringC m_Text;

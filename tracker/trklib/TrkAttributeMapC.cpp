@@ -14,13 +14,23 @@
 
 typedef TrkInventoryEntityC::TrkAttributeMapC MapT;
 
-MapT::TrkAttributeMapC(TrkArenaC* arena) : m_Block(nullptr), m_Arena(reinterpret_cast<uintptr_t>(arena)) {
+MapT::TrkAttributeMapC(TrkArenaC* arena) : m_Word(reinterpret_cast<uintptr_t>(arena) | c_NoBlock) {
     arena->AddRef();
 }
 
+TrkArenaC* MapT::Arena() const {
+    const uintptr_t p = m_Word & ~c_Flags;
+    if ((m_Word & c_NoBlock) != 0) return reinterpret_cast<TrkArenaC*>(p);
+    if ((m_Word & c_LargeBlock) != 0) {
+        return *reinterpret_cast<TrkArenaC* const*>(p - sizeof(TrkArenaC*));
+    }
+    return TrkArenaC::OfPooled(reinterpret_cast<const void*>(p));
+}
+
 MapT::~TrkAttributeMapC() {
-    freeBlock(m_Block);
-    Arena()->Release();
+    TrkArenaC* arena = Arena();
+    freeBlock(arena, block(), (m_Word & c_LargeBlock) != 0);
+    arena->Release();
 }
 
 namespace {
@@ -90,9 +100,10 @@ bool packDigits(const char* p, size_t n, char* out) {
 }  // namespace
 
 const char* MapT::body(size_t* used) const {
+    const char* held = block();
     size_t at = 0;
-    *used = m_Block != nullptr ? getNumber(m_Block, at) : 0;
-    return m_Block + at;
+    *used = held != nullptr ? getNumber(held, at) : 0;
+    return held + at;
 }
 
 // Values with a slash at least this far in have their leading part kept once.
@@ -149,7 +160,7 @@ private:
 
 template <class F>
 void MapT::each(F f) const {
-    if (m_Block == nullptr) return;
+    if (block() == nullptr) return;
     size_t used = 0;
     const char* p = body(&used);
     for (size_t at = 0; at < used;) {
@@ -231,20 +242,43 @@ StringC MapT::Get(const StringC& name) const {
     return find(name, &a) ? valueText(a) : StringC();
 }
 
-char* MapT::newBlock(size_t used, char** body) {
+char* MapT::newBlock(TrkArenaC* arena, size_t used, char** body, bool* large) {
     char count[c_MaxNumber];
     const size_t countBytes = putNumber(count, static_cast<uint32_t>(used));
-    char* block = static_cast<char*>(Arena()->allocate(countBytes + used));
+    const size_t size = countBytes + used;
+    *large = size > TrkArenaC::c_MaxPooled;
+    char* block = nullptr;
+    if (*large) {
+        char* raw = static_cast<char*>(arena->allocate(sizeof(TrkArenaC*) + size));
+        std::memcpy(raw, &arena, sizeof arena);
+        block = raw + sizeof(TrkArenaC*);
+    } else {
+        block = static_cast<char*>(arena->allocate(size));
+    }
     std::memcpy(block, count, countBytes);
     *body = block + countBytes;
     return block;
 }
 
-void MapT::freeBlock(char* block) {
+void MapT::freeBlock(TrkArenaC* arena, char* block, bool large) {
     if (block == nullptr) return;
     size_t at = 0;
     const uint32_t used = getNumber(block, at);
-    Arena()->release(block, at + used);
+    if (large) {
+        arena->release(block - sizeof(TrkArenaC*), sizeof(TrkArenaC*) + at + used);
+    } else {
+        arena->release(block, at + used);
+    }
+}
+
+void MapT::replaceBlock(TrkArenaC* arena, char* block, bool large) {
+    freeBlock(arena, this->block(), (m_Word & c_LargeBlock) != 0);
+    const uintptr_t kept = m_Word & c_InArena;
+    if (block == nullptr) {
+        m_Word = reinterpret_cast<uintptr_t>(arena) | c_NoBlock | kept;
+    } else {
+        m_Word = reinterpret_cast<uintptr_t>(block) | (large ? c_LargeBlock : 0) | kept;
+    }
 }
 
 void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, uint8_t form) {
@@ -264,29 +298,31 @@ void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, uin
     const size_t after = had - rest;
     const size_t used = before + recordBytes + n + after;
     if (used > UINT32_MAX / 2) throw std::bad_alloc();
+    TrkArenaC* arena = Arena();
     char* to = nullptr;
-    char* block = newBlock(used, &to);
+    bool large = false;
+    char* block = newBlock(arena, used, &to, &large);
     if (before > 0) std::memcpy(to, from, before);
     std::memcpy(to + before, record, recordBytes);
     if (n > 0) std::memcpy(to + before + recordBytes, value, n);
     if (after > 0) std::memcpy(to + before + recordBytes + n, from + rest, after);
-    freeBlock(m_Block);
-    m_Block = block;
+    replaceBlock(arena, block, large);
 }
 
 bool MapT::appendInPlace(size_t had, const char* record, size_t recordBytes, const char* value,
                          size_t n) {
-    if (m_Block == nullptr) return false;
+    char* held = block();
+    if (held == nullptr || (m_Word & c_LargeBlock) != 0) return false;
     const size_t used = had + recordBytes + n;
     if (used > UINT32_MAX / 2) return false;
     char count[c_MaxNumber];
     const size_t countBytes = putNumber(count, static_cast<uint32_t>(used));
     size_t at = 0;
-    (void)getNumber(m_Block, at);  // the count's length
-    if (countBytes != at || !Arena()->grow(m_Block, at + had, at + used)) return false;
-    std::memcpy(m_Block, count, countBytes);
-    std::memcpy(m_Block + at + had, record, recordBytes);
-    if (n > 0) std::memcpy(m_Block + at + had + recordBytes, value, n);
+    (void)getNumber(held, at);  // the count's length
+    if (countBytes != at || !Arena()->grow(held, at + had, at + used)) return false;
+    std::memcpy(held, count, countBytes);
+    std::memcpy(held + at + had, record, recordBytes);
+    if (n > 0) std::memcpy(held + at + had + recordBytes, value, n);
     return true;
 }
 
@@ -352,15 +388,16 @@ ErrorT MapT::Remove(const StringC& name) {
     size_t had = 0;
     const char* from = body(&had);
     const size_t used = had - (a.m_End - a.m_At);
+    TrkArenaC* arena = Arena();
     char* block = nullptr;
+    bool large = false;
     if (used > 0) {
         char* to = nullptr;
-        block = newBlock(used, &to);
+        block = newBlock(arena, used, &to, &large);
         if (a.m_At > 0) std::memcpy(to, from, a.m_At);
         if (had > a.m_End) std::memcpy(to + a.m_At, from + a.m_End, had - a.m_End);
     }
-    freeBlock(m_Block);
-    m_Block = block;
+    replaceBlock(arena, block, large);
     return 0;
 }
 
@@ -417,14 +454,16 @@ ErrorT MapT::CalculateMD5(MD5& digest) const {
 void MapT::Append(const TrkAttributeMapC& other) {
     TrkArenaC* arena = Arena();
     TrkArenaC* theirs = other.Arena();
-    if (m_Block == nullptr && arena == theirs) {
+    if (block() == nullptr && arena == theirs) {
         // The same names: the block is copied as it stands.
         size_t used = 0;
         const char* from = other.body(&used);
         if (used == 0) return;
         char* to = nullptr;
-        m_Block = newBlock(used, &to);
+        bool large = false;
+        char* copied = newBlock(arena, used, &to, &large);
         std::memcpy(to, from, used);
+        replaceBlock(arena, copied, large);
         return;
     }
     other.each([&](const AttrT& a) {

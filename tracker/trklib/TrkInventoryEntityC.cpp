@@ -116,7 +116,7 @@ TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, StringC t
       list_prev(nullptr) {
     if (adopt) arena->Release();  // the map holds its own reference
     if (t_Placed == this) {
-        m_Attributes.m_Arena |= TrkAttributeMapC::c_InArena;
+        m_Attributes.m_Word |= TrkAttributeMapC::c_InArena;
         const void* vtable = *reinterpret_cast<void* const*>(static_cast<JexSXTInventoryEntityI*>(this));
         s_ArenaVtable.store(vtable, std::memory_order_relaxed);
     }

@@ -42,6 +42,8 @@ public:
     // Names are kept once per arena. The attributes lie in one block of the
     // arena, back to back: each its name's index, its length and its
     // cleaned UTF-8 value bytes (the map holds one reference to the arena).
+    // The map is one word: the block, which tells its arena, or the arena
+    // while there is no block.
     class TrkAttributeMapC {
     public:
         // One attribute as a copy of its name and value.
@@ -84,7 +86,7 @@ public:
         ErrorT CalculateMD5(MD5& digest) const;
         // Appends every attribute of other (whose names this map has none of).
         void Append(const TrkAttributeMapC& other);
-        TrkArenaC* Arena() const { return reinterpret_cast<TrkArenaC*>(m_Arena & ~c_InArena); }
+        TrkArenaC* Arena() const;
 
     private:
         friend class TrkInventoryEntityC;
@@ -107,7 +109,12 @@ public:
             size_t m_At;   // the record's offset after the count
             size_t m_End;  // the offset after it
         };
-        static constexpr uintptr_t c_InArena = 1;  // the element itself lies in the arena
+        // The flags of the word. A large block (above the arena's pooled
+        // size) has its arena's address ahead of it.
+        static constexpr uintptr_t c_LargeBlock = 1;
+        static constexpr uintptr_t c_NoBlock = 2;  // the word is the arena
+        static constexpr uintptr_t c_InArena = 4;  // the element itself lies in the arena
+        static constexpr uintptr_t c_Flags = 7;
 
         // The bytes after the block's count, and where they start.
         const char* body(size_t* used) const;
@@ -120,10 +127,16 @@ public:
         void each(F f) const;
         StringC valueText(const AttrT& a) const;
         class TextT;
-        // A block of used bytes after its count (their start into body),
-        // and giving one back.
-        char* newBlock(size_t used, char** body);
-        void freeBlock(char* block);
+        // The block, or null.
+        char* block() const {
+            return (m_Word & c_NoBlock) != 0 ? nullptr : reinterpret_cast<char*>(m_Word & ~c_Flags);
+        }
+        // A block of used bytes after its count of arena (their start into
+        // body, whether it is large into large), and giving one back.
+        static char* newBlock(TrkArenaC* arena, size_t used, char** body, bool* large);
+        static void freeBlock(TrkArenaC* arena, char* block, bool large);
+        // Gives back the block in use, then takes this one (null: none).
+        void replaceBlock(TrkArenaC* arena, char* block, bool large);
         // Replaces old (null: appends) by name = the n bytes held in that form.
         void put(uint32_t name, const AttrT* old, const char* value, size_t n, uint8_t form);
         // Appends the record and its n value bytes to the had bytes of the
@@ -133,10 +146,9 @@ public:
                            size_t n);
         // The same with the value's text, held in the form that fits it.
         void store(uint32_t name, const AttrT* old, const char* text, size_t n);
-        bool inArena() const { return (m_Arena & c_InArena) != 0; }
+        bool inArena() const { return (m_Word & c_InArena) != 0; }
 
-        char* m_Block;       // in the arena; null while there are no attributes
-        uintptr_t m_Arena;   // the arena, with c_InArena
+        uintptr_t m_Word;  // the block or the arena, with the flags
     };
 
     // The tag and the attributes given, set in order. The tag and the names

@@ -109,6 +109,7 @@ TEST(ArenaTest, ForeignAndMisalignedAddressesAreNotElements) {
 
 TEST(ArenaTest, OnlyTheLastBlockOfAChunkGrowsWhereItLies) {
     TrkArenaC* arena = TrkArenaC::Create(true);  // a first chunk of 512 bytes
+    const size_t end = 512 - sizeof(TrkArenaC*);  // after the page's arena address
     char* a = static_cast<char*>(arena->allocate(16));
     EXPECT_TRUE(arena->grow(a, 16, 40));
     EXPECT_TRUE(arena->grow(a, 40, 36));  // already big enough
@@ -116,12 +117,12 @@ TEST(ArenaTest, OnlyTheLastBlockOfAChunkGrowsWhereItLies) {
     EXPECT_EQ(a + 40, b);
     EXPECT_FALSE(arena->grow(a, 40, 48));  // no longer the last
     EXPECT_FALSE(arena->grow(b, 8, TrkArenaC::c_MaxPooled + 8));
-    EXPECT_TRUE(arena->grow(b, 8, 512 - 40));          // up to the chunk's end
-    EXPECT_FALSE(arena->grow(b, 512 - 40, 512 - 32));  // past it
+    EXPECT_TRUE(arena->grow(b, 8, end - 40));          // up to the chunk's end
+    EXPECT_FALSE(arena->grow(b, end - 40, end - 32));  // past it
     char* c = static_cast<char*>(arena->allocate(8));
-    EXPECT_NE(b + 512 - 40, c);  // from the next chunk
+    EXPECT_NE(b + end - 40, c);  // from the next chunk
     arena->release(a, 40);
-    arena->release(b, 512 - 40);
+    arena->release(b, end - 40);
     arena->release(c, 8);
     arena->Release();
 }
@@ -238,6 +239,62 @@ TEST(ArenaTest, ClonesAcrossDocumentsKeepTheValues) {
     copy->Release();
     e->Release();
     second->Release();
+}
+
+// A map finds its arena through its block: pooled blocks through the page
+// they lie in, large ones through the address ahead of them, and no block
+// through the map itself. Thousands of elements fill many pages and chunks
+// of a document's arena; an element made on its own has a small arena whose
+// children and blocks are found the same way.
+TEST(ArenaTest, ElementsFindTheirArenaOnEveryPageAndChunk) {
+    TrkInventoryC* doc = newDocument();
+    TrkArenaC* arena = doc->m_Attributes.Arena();
+    std::vector<TrkInventoryEntityC*> made;
+    for (int i = 0; i < 6000; ++i) {
+        TrkInventoryEntityC* e = child(doc, i % 3 == 0 ? "Content" : "Instance");
+        // Values from empty to past the pooled size, so that blocks of every
+        // class end pages and the rests of pages are taken again.
+        const size_t length = static_cast<size_t>((i * 41) % 700);
+        if (i % 7 != 0) (void)e->Add(u8("Value"), u8(std::string(length, 'a' + i % 26).c_str()));
+        // A second one grows the block where it lies, up to its page's end.
+        (void)e->Add(u8("Note"), u8(std::string(static_cast<size_t>((i * 13) % 90), 'n').c_str()));
+        made.push_back(e);
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        TrkInventoryEntityC* e = made[i];
+        EXPECT_EQ(arena, e->m_Attributes.Arena()) << i;
+        EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(static_cast<JexSXTInventoryEntityI*>(e))) << i;
+        const size_t length = (i * 41) % 700;
+        const std::string want =
+            i % 7 != 0 ? std::string(length, static_cast<char>('a' + i % 26)) : "";
+        const std::string note(static_cast<size_t>((i * 13) % 90), 'n');
+        EXPECT_EQ((i % 7 != 0 ? "Value=" + want + ";" : "") + "Note=" + note + ";", attrs(e)) << i;
+    }
+    // Removing the values leaves each map on its arena again.
+    for (size_t i = 0; i < made.size(); i += 2) {
+        (void)made[i]->Remove(u8("Value"));
+        EXPECT_EQ(arena, made[i]->m_Attributes.Arena()) << i;
+    }
+    for (TrkInventoryEntityC* e : made) e->Release();
+
+    TrkInventoryEntityC* own = new TrkInventoryEntityC(u8("Inventory"));
+    own->AddRef();
+    TrkArenaC* small = own->m_Attributes.Arena();
+    EXPECT_NE(arena, small);
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "A" + std::to_string(i);
+        (void)own->Add(u8(name.c_str()), u8("v"));
+        EXPECT_EQ(small, own->m_Attributes.Arena()) << i;  // a large block from i = 70 or so
+        EXPECT_EQ(0, own->AddProperty(u8(name.c_str()),
+                                      u8(std::string(static_cast<size_t>(i), 'p').c_str())));
+    }
+    ASSERT_EQ(200u, own->numChildren());
+    TrkInventoryEntityC* last = TrkInventoryEntityC::FromNode(own->getChild(199));
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(small, last->m_Attributes.Arena());
+    EXPECT_EQ("Name=A199;Value=" + std::string(199, 'p') + ";", attrs(last));
+    own->Release();
+    doc->Release();
 }
 
 }  // namespace

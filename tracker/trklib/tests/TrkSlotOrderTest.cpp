@@ -132,8 +132,8 @@ TEST(SlotOrderTest, Provider) {
 }
 
 // The component interface is the object's own address.
-// The attribute map is two words: its block and the arena.
-static_assert(sizeof(TrkInventoryEntityC::TrkAttributeMapC) == 2 * sizeof(void*),
-              "the attribute map is two words");
+// The attribute map is one word: its block, or the arena while it has none.
+static_assert(sizeof(TrkInventoryEntityC::TrkAttributeMapC) == sizeof(void*),
+              "the attribute map is one word");
 
 }  // namespace
