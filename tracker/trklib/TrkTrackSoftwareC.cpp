@@ -219,6 +219,9 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
     if (m_Inventory == nullptr || m_Inventory->GetRootEntity(&rootI) != 0) rootI = nullptr;
     const std::unique_ptr<JexSXTInventoryEntityI, void (*)(JexSXTInventoryEntityI*)> rootHeld(
         rootI, [](JexSXTInventoryEntityI* held) { held->Release(); });
+    // Only a root made here takes Content elements.
+    TrkInventoryEntityC* inventoryRoot =
+        rootI != nullptr ? TrkInventoryEntityC::FromInterface(rootI) : nullptr;
     OutputProgressText(directory);
     for (;;) {
         if (m_Progress != nullptr) {
@@ -250,7 +253,7 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
             }
             continue;
         }
-        if (info->isFile()) TrackFile(*name, *info, generateMD5, rootI);
+        if (info->isFile()) TrackFile(*name, *info, generateMD5, inventoryRoot);
     }
     return 0;
 }
@@ -286,7 +289,7 @@ IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
 }
 
 void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5,
-                                  JexSXTInventoryEntityI* rootI) {
+                                  TrkInventoryEntityC* root) {
     const UTF8C pathBytes(name.path);
     StringC parent = ParentOf(name, bytesOf(pathBytes));
     const StringC base = baseOf(bytesOf(pathBytes));
@@ -297,8 +300,7 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     if (PackageRegistryC::Current().registerFilePath(name, 0)) {
         TrkLog(c_msgPossibleRegistry, c_txtPossibleRegistry, &full);
     }
-    if (rootI == nullptr) return;
-    TrkInventoryEntityC* root = TrkInventoryEntityC::FromInterface(rootI);
+    if (root == nullptr) return;
     TrkInventoryEntityC* content = nullptr;
     TrkInventoryEntityC* instance = nullptr;
     if (root->CreateEntity(c_ContentString, &content) != 0 ||

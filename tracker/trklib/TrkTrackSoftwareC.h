@@ -154,10 +154,10 @@ private:
     // IBMTAGC::ForExtension of path's extension (the caller deletes it); the
     // last extension of no tag kind is known without asking again.
     IBMTAGC* TagKindOf(const StringC& path);
-    // Handles one regular file of the walk; rootI (not owned) is the
-    // inventory's root, or null when it has none.
+    // Handles one regular file of the walk; root (not owned) is the
+    // inventory's root, or null when it has none made here.
     void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5,
-                   JexSXTInventoryEntityI* rootI);
+                   TrkInventoryEntityC* root);
     // DateTime, MD5 and Size of a selected file's element; a null instance
     // is looked for among the content's children.
     void FillContent(TrkInventoryEntityC* content, TrkInventoryEntityC* instance,

@@ -54,6 +54,21 @@ bool makeSocket(const std::string& path) {
     return made;
 }
 
+// Another component's document: its root element was not made here.
+class ForeignInventoryT : public JexSXTInventoryI {
+public:
+    JexResultT QueryInterface(const JEXGUID&, void**) override { return 0; }
+    JexLongT AddRef() override { return 1; }
+    JexLongT Release() override { return 1; }
+    JexResultT GetRootEntity(JexSXTInventoryEntityI** entity) override {
+        ++m_Asked;
+        *entity = &m_Root;
+        return 0;
+    }
+    trktest::ForeignEntityC m_Root;
+    int m_Asked = 0;
+};
+
 // The outer tracker of a plug-in: acts on each file offered, answers as told.
 class OuterTrackerT : public JexSXTTrackerI {
 public:
@@ -132,6 +147,18 @@ TEST_F(SoftwareScanTest, EveryRegularFileMatchesTheTools) {
             EXPECT_FALSE(c.m_HasValue);
         }
     }
+}
+
+// A root not made here takes no Content elements; the walk still runs.
+TEST_F(SoftwareScanTest, ARootNotMadeHereTakesNoContent) {
+    makeTree();
+    set("IncludeExtension", "*");
+    ForeignInventoryT inventory;
+    {
+        TrkUnixTrackSoftwareC software;
+        EXPECT_EQ(0, software.Track(&inventory, nullptr, nullptr));
+    }
+    EXPECT_EQ(1, inventory.m_Asked);
 }
 
 TEST_F(SoftwareScanTest, WithoutGenerateMD5AndWithoutRecurse) {

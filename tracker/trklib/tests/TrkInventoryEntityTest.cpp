@@ -301,31 +301,9 @@ TEST_F(EntityTest, AddEntityRefusesWhatWouldCorruptTheLists) {
     pkg->Release();
 }
 
-// An implementation of the interface that this code did not make.
-class ForeignEntityC : public JexSXTInventoryEntityI {
-public:
-    JexResultT QueryInterface(const JEXGUID&, void**) override { return 0; }
-    JexLongT AddRef() override { return 1; }
-    JexLongT Release() override { return 1; }
-    JexResultT get_Item(JexStringT, JexStringT*) override { return 0; }
-    JexResultT get__NewEnum(IUnknown**) override { return 0; }
-    JexResultT get_Count(JexLongT*) override { return 0; }
-    JexResultT Add(JexStringT, JexStringT) override { return 0; }
-    JexResultT AttributeExists(JexStringT, JexBooleanT*) override { return 0; }
-    JexResultT CreateEntity(JexStringT, JexSXTInventoryEntityI**) override { return 0; }
-    JexResultT FindEntity(JexStringT, JexSXTInventoryEntityI*, JexSXTInventoryEntityI**) override {
-        return 0;
-    }
-    JexResultT AddEntity(JexSXTInventoryEntityI*) override { return 0; }
-    JexResultT RemoveEntity(JexSXTInventoryEntityI*) override { return 0; }
-    JexResultT GetEntityCount(JexLongT*) override { return 0; }
-    JexResultT GetType(JexStringT*) override { return 0; }
-    virtual ~ForeignEntityC() {}
-};
-
 TEST_F(EntityTest, ElementsNotMadeHereAreRefusedThroughTheInterface) {
     ElemT root("Inventory");
-    ForeignEntityC foreign;
+    trktest::ForeignEntityC foreign;
     JexSXTInventoryEntityI* i = root.get();
     EXPECT_EQ(toJexResult(c_errBadArgument), i->AddEntity(&foreign));
     EXPECT_EQ(toJexResult(c_errBadArgument), i->RemoveEntity(&foreign));

@@ -35,6 +35,28 @@ inline bool wellFormed(const std::string& path) {
 
 inline long liveObjects() { return ComServerCounterC::GetCount(); }
 
+// An implementation of the interface that this code did not make.
+class ForeignEntityC : public JexSXTInventoryEntityI {
+public:
+    JexResultT QueryInterface(const JEXGUID&, void**) override { return 0; }
+    JexLongT AddRef() override { return 1; }
+    JexLongT Release() override { return 1; }
+    JexResultT get_Item(JexStringT, JexStringT*) override { return 0; }
+    JexResultT get__NewEnum(IUnknown**) override { return 0; }
+    JexResultT get_Count(JexLongT*) override { return 0; }
+    JexResultT Add(JexStringT, JexStringT) override { return 0; }
+    JexResultT AttributeExists(JexStringT, JexBooleanT*) override { return 0; }
+    JexResultT CreateEntity(JexStringT, JexSXTInventoryEntityI**) override { return 0; }
+    JexResultT FindEntity(JexStringT, JexSXTInventoryEntityI*, JexSXTInventoryEntityI**) override {
+        return 0;
+    }
+    JexResultT AddEntity(JexSXTInventoryEntityI*) override { return 0; }
+    JexResultT RemoveEntity(JexSXTInventoryEntityI*) override { return 0; }
+    JexResultT GetEntityCount(JexLongT*) override { return 0; }
+    JexResultT GetType(JexStringT*) override { return 0; }
+    virtual ~ForeignEntityC() {}
+};
+
 // TZ holds zone while the object lives; the previous value comes back.
 class TimeZoneT {
 public:
