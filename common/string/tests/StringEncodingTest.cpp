@@ -94,6 +94,27 @@ TEST(StringEncoding, OutputTable) {
     }
 }
 
+// UTF-8 named by any spelling of its name, at any address, is the body's
+// own buffer; other names are not taken for it.
+TEST(StringEncoding, Utf8ByAnySpellingIsTheBodysOwnBuffer) {
+    static const char c_copy[] = "utf8";  // another deliverable's constant
+    static const char c_upper[] = "Utf8";
+    const StringC s = u8("h" + c_eAcute);
+    for (const char* name : {StringC::CC_UTF8, c_copy, c_upper}) {
+        const U8BitT* p = nullptr;
+        EXPECT_TRUE(s.str->encoded(&p, name)) << name;
+        EXPECT_EQ(p, implOf(s).data) << name;
+        EXPECT_EQ(s.str->encodedBytes(name), 3u) << name;
+        s.str->encodedRelease(p, name);
+    }
+    for (const char* name : {StringC::CC_UTF16, StringC::CC_LATIN1, StringC::CC_SYS8}) {
+        const U8BitT* p = nullptr;
+        (void)s.str->encoded(&p, name);
+        EXPECT_NE(p, implOf(s).data) << name;
+        s.str->encodedRelease(p, name);
+    }
+}
+
 TEST(StringEncoding, LossyTextIsStillTerminated) {
     const StringC s = u8("1" + c_euro + "2");
     const char* latin = s.latin1();
