@@ -48,6 +48,11 @@ class SXContextC {
 
     // Whether an interaction manager is set; test it before GetUI().
     BooleanT HasUI() const { return m_IntMgrP != nullptr; }
+    // Forgets the interaction manager if it is p_UI, whose owner is about
+    // to delete it: the context must not point to a deleted manager.
+    void ForgetUI(const ngi_InteractionManagerI& p_UI) {
+        if (m_IntMgrP == &p_UI) m_IntMgrP = nullptr;
+    }
     // Whether an environment is set; test it before GetEnv().
     BooleanT HasEnv() const { return m_EnvP != nullptr; }
 

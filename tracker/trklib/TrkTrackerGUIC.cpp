@@ -152,6 +152,7 @@ TrkTrackerGUIC::TrkTrackerGUIC()
 TrkTrackerGUIC::~TrkTrackerGUIC() {
     if (m_ShowIcon) DestroySystemTrayIcon();
     if (m_Status != nullptr) m_InteractionManager->ReleaseObject(m_Status);
+    if (m_InteractionManager != nullptr) SXContextC::Current().ForgetUI(*m_InteractionManager);
     delete m_InteractionManager;
 }
 

@@ -120,6 +120,8 @@ TEST_F(TrkTrackerGUITest, InteractionLevels) {
         }
         TrkTrackerGUIC::Finalise();
         EXPECT_EQ(0, KindManagerT::s_live) << row.m_level;
+        // The deleted manager is no longer the context's.
+        EXPECT_FALSE(SXContextC::Current().HasUI()) << row.m_level;
     }
 }
 
