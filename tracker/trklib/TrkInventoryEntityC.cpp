@@ -106,7 +106,7 @@ TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, StringC type, const S
     : TrkInventoryEntityC(arena != nullptr ? arena : TrkArenaC::Create(true), arena == nullptr, type,
                           names, values, count) {}
 
-TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, StringC type,
+TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const StringC& type,
                                          const StringC* names, const StringC* values, int count)
     : ListDoubleC(nullptr),
       m_RefCount(0),
@@ -535,7 +535,8 @@ ErrorT TrkInventoryEntityC::CreateEntity(StringC type, TrkInventoryEntityC** ent
     TrkArenaC* arena = m_Attributes.Arena();
     // The arena cleans and checks a name once and knows it from then on.
     if (arena->intern(type) == TrkArenaC::c_NoName) return c_errXmlBadName;
-    TrkInventoryEntityC* made = new (arena) TrkInventoryEntityC(arena, type);
+    TrkInventoryEntityC* made =
+        new (arena) TrkInventoryEntityC(arena, false, type, nullptr, nullptr, 0);
     made->AddRef();
     *entity = made;
     return 0;
@@ -700,7 +701,8 @@ TrkInventoryEntityC* TrkInventoryEntityC::Clone() {
         TrkInventoryEntityC* to;
     };
     TrkArenaC* arena = m_Attributes.Arena();
-    TrkInventoryEntityC* root = new (arena) TrkInventoryEntityC(arena, m_Type);
+    TrkInventoryEntityC* root =
+        new (arena) TrkInventoryEntityC(arena, false, m_Type, nullptr, nullptr, 0);
     root->AddRef();
     // Iterative, so that a deep tree cannot exhaust the stack.
     std::vector<PairT> pending(1, PairT{this, root});
@@ -710,7 +712,8 @@ TrkInventoryEntityC* TrkInventoryEntityC::Clone() {
         p.to->m_Attributes.Append(p.from->m_Attributes);
         for (ListElemI* c = p.from->Head(); c != nullptr; c = c->next()) {
             TrkInventoryEntityC* from = static_cast<TrkInventoryEntityC*>(c);
-            TrkInventoryEntityC* to = new (arena) TrkInventoryEntityC(arena, from->m_Type);
+            TrkInventoryEntityC* to =
+                new (arena) TrkInventoryEntityC(arena, false, from->m_Type, nullptr, nullptr, 0);
             to->AddRef();  // the cloned parent's list reference
             p.to->ListDoubleC::append(to);
             pending.push_back(PairT{from, to});

@@ -275,7 +275,7 @@ public:
 
 protected:
     // arena is taken over (adopt) or gets a reference of its own.
-    TrkInventoryEntityC(TrkArenaC* arena, bool adopt, StringC type, const StringC* names,
+    TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const StringC& type, const StringC* names,
                         const StringC* values, int count);
 
     // The parent element (the closure of its list), or null.
