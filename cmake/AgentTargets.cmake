@@ -26,8 +26,16 @@ endfunction()
 
 # agent_test_sources(<target>)
 #   Compiles a test binary's sources as tests are: AGENT_TEST_COMPILE_OPTIONS
-#   last, and AGENT_TEST_UNITY_BATCH files at a time when that is set.
+#   last, and AGENT_TEST_UNITY_BATCH files at a time when that is set. The
+#   binary gets one generated source naming its tests/data folder
+#   (common/testsupport/TestData.h); the other sources carry no path of the
+#   clone, so ccache serves them to a clone elsewhere.
 function(agent_test_sources target)
+  set(AGENT_TEST_DATA_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  set(data_src ${CMAKE_CURRENT_BINARY_DIR}/${target}_TestDataDir.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/TestDataDir.cpp.in ${data_src} @ONLY)
+  target_sources(${target} PRIVATE ${data_src})
+  set_source_files_properties(${data_src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   target_compile_options(${target} PRIVATE ${AGENT_TEST_COMPILE_OPTIONS})
   if(AGENT_TEST_UNITY_BATCH GREATER 0)
     # Most of a test file's compile time goes to the same headers (GoogleTest

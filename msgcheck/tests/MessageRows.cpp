@@ -8,6 +8,7 @@
 
 #include "common/error/impl/ErrCatalogC.h"
 #include "common/testsupport/StringText.h"
+#include "common/testsupport/TestData.h"
 
 namespace msgcheck {
 
@@ -61,8 +62,7 @@ std::string escaped(const std::string& text) {
 }
 
 std::map<std::string, RowsT> loadFixture() {
-    const char* dir = std::getenv("AGENT_TEST_DATA");
-    std::ifstream in(std::string(dir != nullptr ? dir : "") + "/messages.txt");
+    std::ifstream in(testsupport::testDataDir() + "/messages.txt");
     std::map<std::string, RowsT> fixture;
     std::string line;
     while (std::getline(in, line)) {

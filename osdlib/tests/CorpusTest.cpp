@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/TestData.h"
 #include "osdlib/tests/OsdTestSupport.h"
 
 namespace {
@@ -38,8 +39,7 @@ RunT runDump(const std::vector<std::string>& p_Files) {
 }
 
 std::string corpusDir() {
-    const char* data = std::getenv("AGENT_TEST_DATA");
-    return std::string(data != nullptr ? data : "osdlib/tests/data") + "/corpus";
+    return testsupport::testDataDir() + "/corpus";
 }
 
 std::vector<std::string> corpusFiles() {

@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/testsupport/TestData.h"
 #include "osdlib/tests/OsdTestSupport.h"
 
 namespace {
 
 TEST(Differential, GeneratedDescriptionsAgreeWithExpat) {
-    const char* data = std::getenv("AGENT_TEST_DATA");
-    const std::string script =
-        std::string(data != nullptr ? data : "osdlib/tests/data") + "/../tools/osd_expat_dump.py";
+    const std::string script = testsupport::testDataDir() + "/../tools/osd_expat_dump.py";
     osdtest::TempDirT dir;
     const int count = 300;
     const std::string command = "python3 '" + script + "' generate '" + dir.path() + "' " + std::to_string(count) + " 46";

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/TestData.h"
 #include "xmllib/tests/XmlTestSupport.h"
 
 using xmltest::XmlFixture;
@@ -65,8 +66,7 @@ const DeviationT c_deviations[] = {
 };
 
 std::string corpusDir() {
-    const char* data = std::getenv("AGENT_TEST_DATA");
-    return std::string(data != nullptr ? data : "xmllib/tests/data") + "/corpus";
+    return testsupport::testDataDir() + "/corpus";
 }
 
 // The internal forms, by name without ".xml".

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/xmlparse/NamingBitmap.h"
+#include "common/testsupport/TestData.h"
 #include "common/testsupport/WaitLimit.h"
 
 namespace {
@@ -48,10 +49,8 @@ std::string readFile(const std::string& path) {
 }
 
 TEST(NamingBitmap, GeneratedFileIsCurrent) {
-    const char* data = std::getenv("AGENT_TEST_DATA");
-    if (!data) GTEST_SKIP() << "AGENT_TEST_DATA not set";
-    // AGENT_TEST_DATA is <folder>/tests/data, which need not exist.
-    std::string folder = data;
+    // The data folder is <folder>/tests/data, which need not exist.
+    std::string folder = testsupport::testDataDir();
     const std::string suffix = "/tests/data";
     ASSERT_GT(folder.size(), suffix.size());
     ASSERT_EQ(folder.compare(folder.size() - suffix.size(), suffix.size(), suffix), 0);

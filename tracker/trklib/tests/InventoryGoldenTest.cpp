@@ -15,6 +15,7 @@
 #include <string>
 
 #include "common/file/FileNameC.h"
+#include "common/testsupport/TestData.h"
 #include "common/xmlbind/XmlSaveFile.h"
 #include "tracker/trklib/TrkTamperSeal.h"
 #include "tracker/trklib/tests/SoftwareScanSupport.h"
@@ -27,8 +28,7 @@ namespace {
 const char c_Key[] = "golden seal key";
 
 std::string goldenDir() {
-    const char* data = std::getenv("AGENT_TEST_DATA");
-    return std::string(data != nullptr ? data : "tracker/trklib/tests/data") + "/golden";
+    return testsupport::testDataDir() + "/golden";
 }
 
 void setTime(const std::string& path, time_t when) {
