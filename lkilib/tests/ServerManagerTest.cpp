@@ -12,6 +12,7 @@
 #include "lkilib/LkiServerLocationC.h"
 #include "lkilib/LkiServerManagerC.h"
 #include "lkilib/tests/LkiTestSupport.h"
+#include "lkilib/tests/ServerManagerReset.h"
 
 namespace {
 
@@ -337,6 +338,7 @@ TEST_F(LkiResolve, AFixedServerLocationHoldsForEveryLocation) {
 }
 
 TEST_F(LkiResolve, SingletonsLoadOnceAndBootstrapServersAreListed) {
+    lkitest::forgetServerManagers();
     machine(
         "[Corvane\\Common\\UploadSettings\\U]\nProtocol=http\nHost=up\n"
         "[Corvane\\Common\\DownloadSettings\\Bootstrap Server 2]\nProtocol=http\nHost=b2\n"

@@ -181,7 +181,6 @@ class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerTestProviders();
-        m_Start = trktest::liveObjects();
         seen() = SeenT();
         log_LogManagerC::ReleaseInstance(true);
         const char* vars[][2] = {{"LogFile", nullptr}, {"LogModules", "default"},
@@ -191,6 +190,9 @@ protected:
             baseEnv().Get(env_EnvOptsC(u8(v[0]), 0)).Set(u8(v[1] != nullptr ? v[1] : m_Log.c_str()));
         }
         SXContextC::Current().SetEnv(baseEnv());
+        // Counted once the log and the environment an earlier test may have
+        // left are released: only what this test makes is compared.
+        m_Start = trktest::liveObjects();
         m_Doc = new TrkInventoryC;
         m_Doc->AddRef();
     }

@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/confapi/api/ConfVarLatch.h"
 #include "common/confapi/api/ConfigurationI.h"
+#include "common/ddtlib/IntervalC.h"
+#include "common/ddtlib/YMDTimeC.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/testsupport/StringText.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_EnvironmentC.h"
+#include "lkilib/tests/ServerManagerReset.h"
 #include "loglib/log_LogManagerC.h"
 #include "sxklib/SXContextC.h"
 #include "uploader/upllib/UplUploaderC.h"
@@ -50,10 +54,26 @@ struct LocationT {
     std::string password;
 };
 
+// The configuration's values are cached for 5 s: each test moves the caches'
+// clock 6 s further on, so that its own configuration is read afresh and
+// not what an earlier test of the same process had read.
+inline IntervalC& confClockAhead() {
+    static IntervalC s_ahead;
+    return s_ahead;
+}
+inline YMDTimeC confClock() {
+    YMDTimeC now = YMDTimeC::now(false);
+    now += confClockAhead();
+    return now;
+}
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         getErrBuf(2)->reset();
+        lkitest::forgetServerManagers();
+        confClockAhead() += IntervalC(6 * c_ticksPerSecond);
+        ConfVarSetClock(&confClock);
         SXContextC::Current().SetEnv(m_env);
         log_LogManagerC::ReleaseInstance(1);
         set("LogFile", file("upload.log"));
@@ -69,6 +89,7 @@ protected:
     void TearDown() override {
         log_LogManagerC::ReleaseInstance(1);
         getErrBuf(2)->reset();
+        ConfVarSetClock(nullptr);
     }
 
     std::string file(const std::string& name) const { return m_dir.file(name); }
@@ -86,7 +107,7 @@ protected:
     }
 
     // The machine hive's "Software\Corvane Corp": the locations and the
-    // rules, attached before the first upload of the process.
+    // rules, attached before the test's first upload.
     void configure(const std::vector<LocationT>& locations, const std::string& rules,
                    const std::string& product = "") {
         std::ostringstream ini;
