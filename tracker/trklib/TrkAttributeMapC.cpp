@@ -436,19 +436,23 @@ void MapT::saveBytesTo(XmlOutputStreamC::BytesT& out) const {
 }
 
 ErrorT MapT::CalculateMD5(MD5& digest) const {
-    static const unsigned char c_equals = '=';
-    static const unsigned char c_blank = ' ';
+    std::string text;
+    AppendDigestText(text);
+    digest.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return 0;
+}
+
+void MapT::AppendDigestText(std::string& out) const {
     const TrkArenaC* arena = Arena();
     each([&](const AttrT& a) {
         const std::string& name = arena->nameBytes(a.m_Name);
-        digest.Update(reinterpret_cast<const unsigned char*>(name.data()), name.size());
-        digest.Update(&c_equals, 1);
+        out.append(name);
+        out += '=';
         const TextT text(*arena, a);
-        digest.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-        digest.Update(&c_blank, 1);
+        out.append(text.data(), text.size());
+        out += ' ';
         return true;
     });
-    return 0;
 }
 
 void MapT::Append(const TrkAttributeMapC& other) {

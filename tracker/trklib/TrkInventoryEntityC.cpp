@@ -90,11 +90,6 @@ bool tagMatches(const StringC& type, TrkInventoryEntityC* e) {
     return type.isEmpty() || e->m_Type == type;
 }
 
-void feedUtf8(MD5& digest, const StringC& s) {
-    xmlbytes::Utf8ViewT bytes(s);
-    digest.Update(bytes.data(), bytes.size());
-}
-
 }  // namespace
 
 TrkInventoryEntityC::TrkInventoryEntityC(StringC type, const StringC* names, const StringC* values,
@@ -615,23 +610,37 @@ ErrorT TrkInventoryEntityC::CalculateMD5(StringC* digest, bool recurse) {
 }
 
 ErrorT TrkInventoryEntityC::CalculateMD5(MD5& digest, bool recurse) {
-    static const unsigned char c_less = '<';
-    static const unsigned char c_blank = ' ';
-    // Pre-order with an explicit stack: children pushed last to first.
-    std::vector<TrkInventoryEntityC*> stack(1, this);
-    while (!stack.empty()) {
-        TrkInventoryEntityC* e = stack.back();
-        stack.pop_back();
-        digest.Update(&c_less, 1);
-        feedUtf8(digest, e->m_Type);
-        digest.Update(&c_blank, 1);
-        e->m_Attributes.CalculateMD5(digest);
-        if (!recurse) break;
-        for (ListElemI* c = e->Tail(); c != nullptr; c = e->prev(c)) {
-            stack.push_back(static_cast<TrkInventoryEntityC*>(c));
+    // The bytes are gathered first and fed in one piece: the digest takes
+    // whole blocks far faster than a few bytes at a time.
+    thread_local std::string t_Text;
+    thread_local std::vector<TrkInventoryEntityC*> t_Stack;
+    std::string& text = t_Text;
+    text.clear();
+    if (recurse) {
+        // Pre-order with an explicit stack: children pushed last to first.
+        std::vector<TrkInventoryEntityC*>& stack = t_Stack;
+        stack.assign(1, this);
+        while (!stack.empty()) {
+            TrkInventoryEntityC* e = stack.back();
+            stack.pop_back();
+            e->appendDigestText(text);
+            for (ListElemI* c = e->Tail(); c != nullptr; c = e->prev(c)) {
+                stack.push_back(static_cast<TrkInventoryEntityC*>(c));
+            }
         }
+    } else {
+        appendDigestText(text);
     }
+    digest.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     return 0;
+}
+
+void TrkInventoryEntityC::appendDigestText(std::string& out) const {
+    out += '<';
+    const xmlbytes::Utf8ViewT type(m_Type);
+    out.append(reinterpret_cast<const char*>(type.data()), type.size());
+    out += ' ';
+    m_Attributes.AppendDigestText(out);
 }
 
 // ---- Non-virtual ---------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/cmnlib/MD5.h"
@@ -84,6 +85,8 @@ public:
         void saveBytesTo(XmlOutputStreamC::BytesT& out) const;
         // Each attribute as name, "=", value and a blank, in UTF-8.
         ErrorT CalculateMD5(MD5& digest) const;
+        // Those bytes appended to out.
+        void AppendDigestText(std::string& out) const;
         // Appends every attribute of other (whose names this map has none of).
         void Append(const TrkAttributeMapC& other);
         TrkArenaC* Arena() const;
@@ -297,6 +300,9 @@ protected:
     void savePlain(XmlOutputStreamC& out);
 
 private:
+    // What the digest takes of this element alone: "<", the tag, a blank
+    // and the attributes, in UTF-8.
+    void appendDigestText(std::string& out) const;
     TrkInventoryEntityC(const TrkInventoryEntityC&) = delete;
     TrkInventoryEntityC& operator=(const TrkInventoryEntityC&) = delete;
 };
