@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -30,10 +31,14 @@ const int c_shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6
 
 inline MD5_ULongT rotateLeft(MD5_ULongT x, int s) { return (x << s) | (x >> (32 - s)); }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define MD5_LITTLE_ENDIAN_HOST 1
+#else
 inline MD5_ULongT loadLittleEndian(const unsigned char* p) {
     return MD5_ULongT(p[0]) | MD5_ULongT(p[1]) << 8 | MD5_ULongT(p[2]) << 16 |
            MD5_ULongT(p[3]) << 24;
 }
+#endif
 
 // One step: a becomes b + ((a + f + x + t) <<< s), and the words rotate.
 inline void step(MD5_ULongT& a, MD5_ULongT& b, MD5_ULongT& c, MD5_ULongT& d, MD5_ULongT f,
@@ -99,6 +104,23 @@ void MD5::Update(const unsigned char* bytes, unsigned long length) {
 
 // Adds bytes to the block without counting them in the length.
 void MD5::addBytes(const unsigned char* bytes, unsigned long length) {
+#if defined(MD5_LITTLE_ENDIAN_HOST)
+    // The block's words lie in memory as their little-endian bytes: the
+    // bytes are copied in as they stand.
+    unsigned char* block = reinterpret_cast<unsigned char*>(data);
+    while (length > 0) {
+        const unsigned long room = static_cast<unsigned long>(64 - num);
+        const unsigned long take = length < room ? length : room;
+        std::memcpy(block + num, bytes, take);
+        num += static_cast<int>(take);
+        bytes += take;
+        length -= take;
+        if (num == 64) {
+            do_block(data);
+            num = 0;
+        }
+    }
+#else
     while (num != 0 && length > 0) {
         int shift = (num & 3) * 8;
         MD5_ULongT& word = data[num >> 2];
@@ -120,6 +142,7 @@ void MD5::addBytes(const unsigned char* bytes, unsigned long length) {
         word = (shift == 0 ? 0 : word) | MD5_ULongT(*bytes++) << shift;
         ++num;
     }
+#endif
 }
 
 void MD5::Final() {
