@@ -40,10 +40,12 @@ inline MD5_ULongT loadLittleEndian(const unsigned char* p) {
 }
 #endif
 
-// One step: a becomes b + ((a + f + x + t) <<< s), and the words rotate.
-inline void step(MD5_ULongT& a, MD5_ULongT& b, MD5_ULongT& c, MD5_ULongT& d, MD5_ULongT f,
-                 MD5_ULongT x, int i, int s) {
-    MD5_ULongT next = b + rotateLeft(a + f + x + c_sines[i], s);
+// One step: a becomes b + ((a + x + t + f) <<< s), and the words rotate.
+// ahead is the part of the sum known before b (a, x, t and whatever of f does
+// not need b), onB the part that waits for b: the chain through b stays short.
+inline void step(MD5_ULongT& a, MD5_ULongT& b, MD5_ULongT& c, MD5_ULongT& d, MD5_ULongT ahead,
+                 MD5_ULongT onB, int s) {
+    MD5_ULongT next = b + rotateLeft(ahead + onB, s);
     a = d;
     d = c;
     c = b;
@@ -183,16 +185,18 @@ void MD5::Compress(MD5_ULongT state[4], const MD5_ULongT block[16]) {
     const MD5_ULongT* x = block;
     MD5_ULongT a = state[0], b = state[1], c = state[2], d = state[3];
 #pragma GCC unroll 16
-    for (int i = 0; i < 16; ++i) step(a, b, c, d, d ^ (b & (c ^ d)), x[i], i, c_shifts[0][i & 3]);
+    for (int i = 0; i < 16; ++i)
+        step(a, b, c, d, a + x[i] + c_sines[i], d ^ (b & (c ^ d)), c_shifts[0][i & 3]);
+    // (b & d) | (c & ~d): the two halves share no bit, so they add.
 #pragma GCC unroll 16
     for (int i = 16; i < 32; ++i)
-        step(a, b, c, d, c ^ (d & (b ^ c)), x[(5 * i + 1) & 15], i, c_shifts[1][i & 3]);
+        step(a, b, c, d, a + x[(5 * i + 1) & 15] + c_sines[i] + (c & ~d), b & d, c_shifts[1][i & 3]);
 #pragma GCC unroll 16
     for (int i = 32; i < 48; ++i)
-        step(a, b, c, d, b ^ c ^ d, x[(3 * i + 5) & 15], i, c_shifts[2][i & 3]);
+        step(a, b, c, d, a + x[(3 * i + 5) & 15] + c_sines[i], b ^ (c ^ d), c_shifts[2][i & 3]);
 #pragma GCC unroll 16
     for (int i = 48; i < 64; ++i)
-        step(a, b, c, d, c ^ (b | ~d), x[(7 * i) & 15], i, c_shifts[3][i & 3]);
+        step(a, b, c, d, a + x[(7 * i) & 15] + c_sines[i], c ^ (b | ~d), c_shifts[3][i & 3]);
     state[0] += a;
     state[1] += b;
     state[2] += c;
