@@ -138,7 +138,10 @@ bool TrkScanFileC::readPass(PassT& pass, bool first) {
         size_t want = c_ReadBlock;
         const off_t left = before.st_size - offset;
         if (left >= 0 && left < static_cast<off_t>(c_ReadBlock)) want = static_cast<size_t>(left) + 1;
-        const ssize_t n = readAt(m_Fd, buffer, want, offset);
+        ssize_t n;
+        do {
+            n = ::pread(m_Fd, buffer, want, offset);
+        } while (n < 0 && errno == EINTR);
         if (n < 0) return false;
         if (n == 0) break;
         offset += n;
@@ -152,7 +155,9 @@ bool TrkScanFileC::readPass(PassT& pass, bool first) {
                 pass.m_Kept.append(buffer, static_cast<size_t>(n));
             }
         }
-        if (static_cast<size_t>(n) < want) break;
+        // A short answer that reaches the expected end is the end; one that
+        // stops before it (or past it: the file grew) reads on.
+        if (static_cast<size_t>(n) < want && offset == before.st_size) break;
     }
     struct stat after;
     if (!statNow(after)) return false;
