@@ -229,11 +229,8 @@ TEST_F(KitUploaderTest, HttpLocationOnNginx) {
         EXPECT_EQ("b", kittest::readFile(web.Root() + "/in box/tree/b.txt"));
     }
     // The escape reaches the server as written.
-    bool escaped = false;
-    for (const std::string& line : web.AccessLog(1)) {
-        if (line.find("PUT /in%20box/inv.sxi.gz 201") != std::string::npos) escaped = true;
-    }
-    EXPECT_TRUE(escaped);
+    // (nginx logs a request after answering it: the line is waited for.)
+    EXPECT_NE("", web.AccessLogLine("PUT /in%20box/inv.sxi.gz 201"));
     // A folder upload that fails: the failure's code, not a success.
     buf()->reset();
     SxkUploaderC failing(s(web.Url("/fail/")));

@@ -178,11 +178,8 @@ TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {
     EXPECT_TRUE(m_net->SendFile("/in", (m_dir + "/tree/a.txt").c_str(), "a.txt", true))
         << testsupport::lastText();
     EXPECT_EQ("alpha", kittest::readFile(web.Root() + "/in/a.txt"));
-    bool asUser = false;
-    for (const std::string& line : web.AccessLog(1)) {
-        if (line.find("PUT /in/a.txt 201 agent") != std::string::npos) asUser = true;
-    }
-    EXPECT_TRUE(asUser);
+    // nginx logs a request after answering it: the line is waited for.
+    EXPECT_NE("", web.AccessLogLine("PUT /in/a.txt 201 agent")) << web.Log();
     // A wrong password: refused, and the failure is the result.
     buf()->reset();
     ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "agent", "wrong", "http"));
