@@ -13,10 +13,11 @@
 #include "common/comlib/ComServerC.h"
 #include "common/comlib/ComServerCounterC.h"
 #include "common/comlib/JexStringTC.h"
-#include "common/file/FileNameC.h"
 #include "common/confapi/api/ConfigurationI.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/FileNameC.h"
 #include "common/testsupport/StringText.h"
+#include "common/testsupport/TestData.h"
 #include "common/xmlbind/XmlSaveFile.h"
 #include "envlib/env_EnvOptsC.h"
 #include "envlib/env_EnvironmentC.h"
@@ -25,9 +26,9 @@
 #include "tracker/trklib/HWClass_Unix.h"
 #include "tracker/trklib/JexSXTCIMProviderI.h"
 #include "tracker/trklib/TrkHWFactoryM.h"
+#include "tracker/trklib/TrkHardwareFactories.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
-#include "tracker/trklib/TrkHardwareFactories.h"
 #include "tracker/trklib/TrkTrackUnixHardwareC.h"
 #include "tracker/trklib/tests/HWTestSupport.h"
 
@@ -333,7 +334,7 @@ TEST_F(DriverTest, AnUnsetLocaleComesBackSetAndEmpty) {
 }
 
 TEST_F(DriverTest, TheSampleLinuxConfigurationGivesAWholeInventory) {
-    configure(cmntest::readFile(std::string(HW_TEST_DATA) + "/linux-hardware.ini").c_str(), true);
+    configure(cmntest::readFile(testsupport::testDataDir() + "/linux-hardware.ini").c_str(), true);
     const std::string path = m_Dir.file("whole.xml");
     // The SMBIOS reader reads once per process: the run has a child of its own.
     const cmntest::ChildResultT child = cmntest::runChild(m_Dir.path(), "", [this, &path]() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/error/api/ResultCodes.h"
+#include "common/testsupport/TestData.h"
 #include "envlib/env_EnvOptsC.h"
 #include "envlib/env_EnvironmentC.h"
 #include "sxklib/SXContextC.h"
@@ -173,7 +174,7 @@ TEST(HWSMBiosTest, TheUnixEnclosureAloneKnowsOnlyItsChassisType) {
 
 std::string dumpFile(const cmntest::TempDirT& dir, const char* version) {
     const std::string path = dir.file(std::string("smbios") + version + ".bin");
-    runTool({"python3", std::string(HW_TEST_DATA) + "/smbios_dump.py", path, version});
+    runTool({"python3", testsupport::testDataDir() + "/smbios_dump.py", path, version});
     return path;
 }
 

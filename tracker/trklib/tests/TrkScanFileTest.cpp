@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string text(const StringC& s) {
-    const UTF8T* p = s.utf8();
-    std::string out(reinterpret_cast<const char*>(p), s.utf8Bytes());
-    s.utf8Release(p);
-    return out;
-}
-
 std::string randomBytes(size_t size, unsigned seed) {
     std::mt19937 gen(seed);
     std::string bytes(size, '\0');
@@ -37,7 +30,7 @@ TEST(TrkScanFileTest, DigestOfEverySizeMatchesTheReference) {
         const std::string bytes = randomBytes(size, static_cast<unsigned>(size));
         std::ofstream(path, std::ios::binary) << bytes;
         TrkScanFileC file(StringC(path.c_str(), StringC::CC_UTF8), nullptr);
-        EXPECT_EQ(trktest::md5sum(bytes), text(file.digest()));
+        EXPECT_EQ(trktest::md5sum(bytes), trktest::bytes(file.digest()));
         EXPECT_EQ(static_cast<FileSizeT>(size), file.size());
     }
 }
