@@ -3,9 +3,13 @@
 // Text inserted for a reference is scanned again, as the reference rules
 // want, except that a reference the inner expansion kept because it named the
 // variable being expanded there (a self-reference such as B = x$(B)) is
-// passed over: expanding it again would insert the same text for ever. The
-// working text never grows past c_uMaxText characters; an insertion that
-// would make it longer ends the scan with the reference left in place.
+// passed over: expanding it again would insert the same text for ever. So is
+// a reference found in text inserted for a reference to the same name (the
+// inner scan may have stepped over it), for the same reason. The working text
+// never grows past c_uMaxText characters, and one expansion does at most
+// c_uMaxWork units of work in all: c_uRefWork for each reference it expands
+// and the length of the text for each insertion. A reference past either
+// limit ends the scan, left in place.
 #include "common/string/api/StringC.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/SxlEnvParamI.h"
@@ -16,10 +20,14 @@
 namespace {
 
 const size_t c_uMaxText = 1u << 20;
+const size_t c_uMaxWork = 1u << 26;
+const size_t c_uRefWork = 4096;
 
+// Text inserted for the reference to m_name.
 struct RegionT {
     size_t m_start;
     size_t m_end;
+    StringC m_name;
 };
 
 // Names compared ignoring case; a handful at most.
@@ -80,6 +88,24 @@ class EnvPreferencesC::ResolverT {
         return 0;
     }
 
+    // Whether p_At lies in text inserted for a reference to p_Name.
+    static BooleanT insideOwn(const std::vector<RegionT>& p_Regions, size_t p_At,
+                              const StringC& p_Name) {
+        for (const RegionT& region : p_Regions) {
+            if (p_At >= region.m_start && p_At < region.m_end && region.m_name.equalCI(p_Name)) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    // Takes p_Cost from the work left; false once that is used up.
+    BooleanT charge(size_t p_Cost) {
+        if (p_Cost > m_workLeft) return 0;
+        m_workLeft -= p_Cost;
+        return 1;
+    }
+
     void scan(StringC& p_Text, const StringC& p_Option, int p_Level, NameSetT& p_Kept) {
         std::vector<RegionT> inserted;
         NameSetT innerKept;
@@ -95,12 +121,15 @@ class EnvPreferencesC::ResolverT {
             position = start;
             if (name.equalCI(p_Option)) {
                 p_Kept.add(name);
-            } else if (inside(inserted, at) && innerKept.has(name)) {
+            } else if ((inside(inserted, at) && innerKept.has(name)) ||
+                       insideOwn(inserted, at, name)) {
                 p_Kept.add(name);
             } else {
+                if (!charge(c_uRefWork)) break;
                 NameSetT kept;
                 const StringC value = resolve(name, 1, p_Level - 1, kept);
                 if (p_Text.length() - refLength + value.length() > c_uMaxText) break;
+                if (!charge(p_Text.length() + value.length())) break;
                 p_Text.remove(at, static_cast<ssize_t>(refLength));
                 p_Text.insert(at, value);
                 for (RegionT& region : inserted) {
@@ -109,7 +138,7 @@ class EnvPreferencesC::ResolverT {
                                        ? at
                                        : region.m_end - refLength + value.length();
                 }
-                inserted.push_back(RegionT{at, at + value.length()});
+                inserted.push_back(RegionT{at, at + value.length(), name});
                 innerKept.add(kept);
             }
             if (static_cast<size_t>(position) == p_Text.length()) break;
@@ -117,6 +146,7 @@ class EnvPreferencesC::ResolverT {
     }
 
     EnvPreferencesC& m_prefs;
+    size_t m_workLeft = c_uMaxWork;
 };
 
 StringC EnvPreferencesC::ResolveValue(StringC p_Option, BooleanT p_isVar, int p_Level) {

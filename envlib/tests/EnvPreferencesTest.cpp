@@ -105,6 +105,12 @@ TEST(EnvPreferences, Expansion) {
         {"missing inside inserted text", {{"A", "$(B)!"}, {"B", "$(M)"}}, "A", false, "$(M)!"},
         {"unclosed insertion closes outside", {{"A", "$(B)C)"}, {"B", "x$("}, {"C", "c"}}, "A",
          true, "xc"},
+        // The inner scan steps over $(N) after the empty $(M); the outer one
+        // finds it in N's own text and leaves it.
+        {"stepped-over self reference", {{"N", "a$(M)$(N)"}}, "=$(N)", true, "a$(N)"},
+        {"stepped-over self reference, read", {{"N", "a$(M)$(N)"}}, "N", true, "a$(N)"},
+        {"stepped-over self reference, deeper", {{"A", "<$(N)>"}, {"N", "a$(M)$(N)"}}, "A", true,
+         "<a$(N)>"},
     };
     for (const ExpandCaseT& c : cases) {
         PrefsT p;
@@ -145,6 +151,24 @@ TEST(EnvPreferences, GrowingExpansionStaysBounded) {
     }
     const std::string got = p.get("V1");
     EXPECT_EQ(got, std::string(256 * 3000, 'x') + "$(V2)");
+}
+
+TEST(EnvPreferences, ManySmallInsertionsStayBounded) {
+    // Each V<i> reads "a$(V<i+1>)$(V<i+1>)" after its empty $(M)s, which the
+    // inner scans step over; the outer scan then expands 2^40 small texts
+    // one by one. The expansion stops long before, within its limits.
+    PrefsT p;
+    const int count = 40;
+    for (int i = 1; i < count; ++i) {
+        const std::string next = "$(V" + std::to_string(i + 1) + ")";
+        p.set("V" + std::to_string(i), "a$(M)" + next + "$(M)" + next);
+    }
+    p.set("V" + std::to_string(count), "z");
+    p.m_prefs.SetEmptyIfNotExist(1);
+    const std::string got = str(p.m_prefs.Substitute(s("$(V1)")));
+    EXPECT_LE(got.size(), 1u << 20);
+    EXPECT_EQ(got.compare(0, 4, "aaaa"), 0) << got.substr(0, 40);
+    EXPECT_NE(got.find("$(V"), std::string::npos);
 }
 
 TEST(EnvPreferences, Booleans) {
