@@ -92,6 +92,10 @@ const TrkTrackSoftwareC::RuleListT& TrkTrackSoftwareC::RuleList(const env_EnvOpt
         list.m_Entries.push_back(value);
         list.m_Lower.push_back(value.asLower());
         list.m_Names.emplace_back(value);
+        const StringC& lower = list.m_Lower.back();
+        size_t dots = 0;
+        while (lower[static_cast<ssize_t>(dots)] == '.') ++dots;
+        list.m_Bare.push_back(dots == 0 ? lower : lower.substr(dots));
     }
     return list;
 }
@@ -195,6 +199,59 @@ BooleanT TrkTrackSoftwareC::FindLowered(const env_EnvOptsC& list, const StringC&
     return 0;
 }
 
+BooleanT TrkTrackSoftwareC::PlainSearch(const env_EnvOptsC& list, const StringC& candidate,
+                                        SearchE kind) {
+    const RuleListT& rules = RuleList(list);
+    if (rules.m_Lower.empty()) return 0;
+    // A file or extension comparison depends on the two texts alone, and
+    // an equal candidate keeps its lower-cased body.
+    const bool remembered = m_RuleCacheOn && (kind == SEARCH_FILE || kind == SEARCH_EXTENSION);
+    if (remembered && rules.m_Searched &&
+        rules.m_SearchedFor.str.obj() == Lowered(candidate).str.obj()) {
+        return rules.m_Found;
+    }
+    const StringC lower = Lowered(candidate);
+    bool found = false;
+    for (size_t i = 0; i < rules.m_Lower.size() && !found; ++i) {
+        const StringC& entry = rules.m_Lower[i];
+        switch (kind) {
+            case SEARCH_FILE:
+                found = FileNameC::wildcardMatch(lower, entry, 0) != 0;
+                break;
+            case SEARCH_EXTENSION:
+                found = FileNameC::wildcardMatch(lower, rules.m_Bare[i], 0) != 0;
+                break;
+            case SEARCH_DIRECTORY:
+                found = TrkTrackSoftwareC::CompareDirectory(lower, entry) != 0;
+                break;
+            case SEARCH_MD5:
+                found = lower.equalCI(entry) != 0;
+                break;
+        }
+    }
+    if (remembered) {
+        rules.m_Searched = true;
+        rules.m_SearchedFor = lower;
+        rules.m_Found = found;
+    }
+    return found;
+}
+
+BooleanT TrkTrackSoftwareC::Search(const env_EnvOptsC& list, const StringC& candidate, SearchE kind) {
+    if (m_PlainRules) return PlainSearch(list, candidate, kind);
+    switch (kind) {
+        case SEARCH_FILE:
+            return FindFile(list, candidate);
+        case SEARCH_EXTENSION:
+            return FindExtension(list, candidate);
+        case SEARCH_DIRECTORY:
+            return FindDirectory(list, candidate);
+        case SEARCH_MD5:
+            break;
+    }
+    return FindMD5(list, candidate);
+}
+
 BooleanT TrkTrackSoftwareC::FindDirectory(env_EnvOptsC list, StringC candidate) {
     return FindLowered(list, candidate, &TrkTrackSoftwareC::CompareDirectory);
 }
@@ -213,26 +270,33 @@ BooleanT TrkTrackSoftwareC::FindExtension(env_EnvOptsC list, StringC candidate) 
 
 // ---- Rules --------------------------------------------------------------
 
-TrkResultE TrkTrackSoftwareC::MatchFile(StringC name) {
-    if (FindFile(P::c_ExcludeFile, name)) return c_Ignore;
-    if (FindFile(P::c_IncludeFile, name)) return c_Track;
+TrkResultE TrkTrackSoftwareC::FileRule(const StringC& name) {
+    if (Search(P::c_ExcludeFile, name, SEARCH_FILE)) return c_Ignore;
+    if (Search(P::c_IncludeFile, name, SEARCH_FILE)) return c_Track;
     return c_NoResult;
 }
 
-TrkResultE TrkTrackSoftwareC::MatchFileExtension(StringC path) {
+TrkResultE TrkTrackSoftwareC::ExtensionRule(const StringC& path, const env_EnvOptsC& include) {
     StringC made;
     const StringC& extension = ExtensionOf(path, made);
-    if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
-    if (FindExtension(P::c_IncludeExtension, extension)) return c_Track;
+    if (Search(P::c_ExcludeExtension, extension, SEARCH_EXTENSION)) return c_Ignore;
+    if (Search(include, extension, SEARCH_EXTENSION)) return c_Track;
     return c_NoResult;
+}
+
+TrkResultE TrkTrackSoftwareC::ExecutableRule(const StringC& name, FileInfoC* info) {
+    if (RuleFlag(P::c_IncludeExecutables, 1) && IsExecutable(name, info)) return c_Track;
+    return c_NoResult;
+}
+
+TrkResultE TrkTrackSoftwareC::MatchFile(StringC name) { return FileRule(name); }
+
+TrkResultE TrkTrackSoftwareC::MatchFileExtension(StringC path) {
+    return ExtensionRule(path, P::c_IncludeExtension);
 }
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileExtension(StringC path) {
-    StringC made;
-    const StringC& extension = ExtensionOf(path, made);
-    if (FindExtension(P::c_ExcludeExtension, extension)) return c_Ignore;
-    if (FindExtension(P::c_EmbedFileContentExtension, extension)) return c_Track;
-    return c_NoResult;
+    return ExtensionRule(path, P::c_EmbedFileContentExtension);
 }
 
 TrkResultE TrkTrackSoftwareC::MatchMD5(StringC path, StringC& digest) {
@@ -241,16 +305,15 @@ TrkResultE TrkTrackSoftwareC::MatchMD5(StringC path, StringC& digest) {
     }
     std::unique_ptr<TrkScanFileC> holder;
     digest = ScanFile(path, holder).digest();
-    if (FindMD5(P::c_ExcludeMD5, digest)) return c_Ignore;
-    if (FindMD5(P::c_IncludeMD5, digest)) return c_Track;
+    if (Search(P::c_ExcludeMD5, digest, SEARCH_MD5)) return c_Ignore;
+    if (Search(P::c_IncludeMD5, digest, SEARCH_MD5)) return c_Track;
     return c_NoResult;
 }
 
 TrkResultE TrkTrackSoftwareC::MatchPermissionsMask(StringC, FileInfoC*) { return c_NoResult; }
 
 TrkResultE TrkTrackSoftwareC::MatchIsExecutable(StringC name, FileInfoC* info) {
-    if (RuleFlag(P::c_IncludeExecutables, 1) && IsExecutable(name, info)) return c_Track;
-    return c_NoResult;
+    return ExecutableRule(name, info);
 }
 
 TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, BooleanT generateMD5,
@@ -262,6 +325,12 @@ TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, Boo
     TrkResultE result = c_NoResult;
     if (generateMD5) result = MatchMD5(full, digest);
     if (result == c_NoResult) result = MatchPermissionsMask(base, info);
+    if (m_PlainRules) {
+        if (result == c_NoResult) result = FileRule(base);
+        if (result == c_NoResult) result = ExtensionRule(full, P::c_IncludeExtension);
+        if (result == c_NoResult) result = ExecutableRule(base, info);
+        return result;
+    }
     if (result == c_NoResult) result = MatchFile(base);
     if (result == c_NoResult) result = MatchFileExtension(full);
     if (result == c_NoResult) result = MatchIsExecutable(base, info);
@@ -270,7 +339,9 @@ TrkResultE TrkTrackSoftwareC::MatchFileAll(FileNameC& name, FileInfoC* info, Boo
 
 TrkResultE TrkTrackSoftwareC::MatchEmbedFileAll(FileNameC& name) {
     StringC made;
-    const TrkResultE result = MatchEmbedFileExtension(PathOf(name, made));
+    const StringC& path = PathOf(name, made);
+    const TrkResultE result = m_PlainRules ? ExtensionRule(path, P::c_EmbedFileContentExtension)
+                                           : MatchEmbedFileExtension(path);
     return result == c_Track ? MatchEmbedFileMaxSize(name) : result;
 }
 
@@ -290,18 +361,22 @@ TrkResultE TrkTrackSoftwareC::MatchEmbedFileMaxSize(FileNameC& name) {
 // ---- Directories --------------------------------------------------------
 
 TrkResultE TrkTrackSoftwareC::MatchDirectory(StringC path, FileInfoC*) {
-    if (FindDirectory(P::c_IncludeDirectory, path) ||
-        FindDirectory(P::c_EmbedFileContentDirectory, path)) {
+    if (Search(P::c_IncludeDirectory, path, SEARCH_DIRECTORY) ||
+        Search(P::c_EmbedFileContentDirectory, path, SEARCH_DIRECTORY)) {
         return c_Ignore;
     }
-    if (FindDirectory(P::c_ExcludeDirectory, path) &&
-        FindDirectory(P::c_ExcludeEmbedFileContentDirectory, path)) {
+    if (Search(P::c_ExcludeDirectory, path, SEARCH_DIRECTORY) &&
+        Search(P::c_ExcludeEmbedFileContentDirectory, path, SEARCH_DIRECTORY)) {
         return c_Ignore;
     }
     return c_Track;
 }
 
 BooleanT TrkTrackSoftwareC::IsChildOfDirectories(env_EnvOptsC list, StringC path) {
+    return ChildOfDirectories(list, path);
+}
+
+BooleanT TrkTrackSoftwareC::ChildOfDirectories(const env_EnvOptsC& list, const StringC& path) {
     static const StringC everything("\\", StringC::CC_ASCII);
     const RuleListT& rules = RuleList(list);
     if (rules.m_Entries.empty()) return 0;
@@ -326,13 +401,13 @@ BooleanT TrkTrackSoftwareC::IsChildOfDirectories(env_EnvOptsC list, StringC path
 }
 
 BooleanT TrkTrackSoftwareC::IsInIncludeDirs(StringC& directory, FileInfoC&) {
-    if (IsChildOfDirectories(P::c_ExcludeDirectory, directory)) return 0;
-    return IsChildOfDirectories(P::c_IncludeDirectory, directory);
+    if (ChildOfDirectories(P::c_ExcludeDirectory, directory)) return 0;
+    return ChildOfDirectories(P::c_IncludeDirectory, directory);
 }
 
 BooleanT TrkTrackSoftwareC::IsInEmbedDirs(StringC& directory, FileInfoC&) {
-    if (IsChildOfDirectories(P::c_ExcludeEmbedFileContentDirectory, directory)) return 0;
-    return IsChildOfDirectories(P::c_EmbedFileContentDirectory, directory);
+    if (ChildOfDirectories(P::c_ExcludeEmbedFileContentDirectory, directory)) return 0;
+    return ChildOfDirectories(P::c_EmbedFileContentDirectory, directory);
 }
 
 long long TrkTrackSoftwareC::EmbedLimit() {
@@ -341,7 +416,7 @@ long long TrkTrackSoftwareC::EmbedLimit() {
 }
 
 BooleanT TrkTrackSoftwareC::IsSwidTagFile(StringC& extension) {
-    return FindExtension(P::c_SwidTagExtension, extension);
+    return Search(P::c_SwidTagExtension, extension, SEARCH_EXTENSION);
 }
 
 void TrkTrackSoftwareC::GetTrackedDirectories(StringArrayC& out) {

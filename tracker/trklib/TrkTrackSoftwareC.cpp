@@ -201,8 +201,8 @@ TrkScanFileC& TrkTrackSoftwareC::ScanFile(const StringC& path,
 
 JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
     trace("Directory included: %s\n", directory);
-    if (FindDirectory(P::c_ExcludeDirectory, directory) &&
-        FindDirectory(P::c_ExcludeEmbedFileContentDirectory, directory)) {
+    if (Search(P::c_ExcludeDirectory, directory, SEARCH_DIRECTORY) &&
+        Search(P::c_ExcludeEmbedFileContentDirectory, directory, SEARCH_DIRECTORY)) {
         trace("Directory pruned: %s\n", directory);
         return 0;
     }

@@ -126,6 +126,12 @@ protected:
     void EndRuleCache();
 
     TrkProgressI* m_Progress;  // not owned; may be null
+    // Set by a provider whose object overrides none of the searches, the
+    // comparisons, MatchFile, MatchFileExtension, MatchEmbedFileExtension
+    // and MatchIsExecutable: the rules then run this class's own forms
+    // directly, with their texts by reference, and while the rule cache is
+    // on a search answers a repeated candidate from its last answer.
+    bool m_PlainRules = false;
 
 private:
     struct RuleListT {
@@ -137,11 +143,28 @@ private:
         mutable bool m_Answered = false;
         mutable bool m_Answer = false;
         mutable StringC m_AnsweredFor;
+        // The entries of m_Lower without their leading dots (extensions).
+        std::vector<StringC> m_Bare;
+        // The last lower-cased candidate searched for directly, and the answer.
+        mutable bool m_Searched = false;
+        mutable bool m_Found = false;
+        mutable StringC m_SearchedFor;
     };
+    enum SearchE { SEARCH_FILE, SEARCH_EXTENSION, SEARCH_DIRECTORY, SEARCH_MD5 };
     const RuleListT& RuleList(const env_EnvOptsC& option);
     typedef BooleanT (TrkTrackSoftwareC::*CompareT)(StringC candidate, StringC entry);
     // True at the first entry for which compare (called virtually) holds.
     BooleanT FindLowered(const env_EnvOptsC& list, const StringC& candidate, CompareT compare);
+    // The search slot of the kind, or with plain rules its own form.
+    BooleanT Search(const env_EnvOptsC& list, const StringC& candidate, SearchE kind);
+    // This class's own search, comparisons called directly.
+    BooleanT PlainSearch(const env_EnvOptsC& list, const StringC& candidate, SearchE kind);
+    // The rules, each through its slot or with plain rules directly.
+    TrkResultE FileRule(const StringC& name);
+    TrkResultE ExtensionRule(const StringC& path, const env_EnvOptsC& include);
+    TrkResultE ExecutableRule(const StringC& name, FileInfoC* info);
+    // IsChildOfDirectories without the copies.
+    BooleanT ChildOfDirectories(const env_EnvOptsC& list, const StringC& path);
     StringC RuleText(const env_EnvOptsC& option);
     BooleanT RuleFlag(const env_EnvOptsC& option, BooleanT byDefault);
     // The checked file of path: the walk's entry being handled when it is

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
@@ -79,6 +80,8 @@ JexResultT TrkUnixTrackSoftwareC::TrackSoftware() {
     TrcTrackerSoftware("Started tracking software\n", ArgListNull);
     TrkLog(c_msgSoftwareStarted, c_txtSoftwareStarted);
     BeginRuleCache();
+    // A derived provider may have replaced any rule.
+    m_PlainRules = typeid(*this) == typeid(TrkUnixTrackSoftwareC);
     StringArrayC tracked;
     GetTrackedDirectories(tracked);
     if (tracked.size() != 0) LogFileTrackStart();

@@ -13,6 +13,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/testsupport/RunTool.h"
 #include "tracker/trklib/tests/SoftwareScanSupport.h"
@@ -341,6 +343,74 @@ TEST_F(SoftwareScanTest, IBMTagFilesGiveFileDescriptionAndVersion) {
     EXPECT_EQ(2u, found.at(tag).m_Properties.size());
     ASSERT_EQ(1u, found.count(partial));
     EXPECT_TRUE(found.at(partial).m_Properties.empty());
+}
+
+// The rules as a whole scan runs them (the chain, kept lists, the last
+// answer for a repeated extension) select what they select one by one.
+TEST_F(SoftwareScanTest, TheRulesOfAWholeScan) {
+    const char* const names[] = {"run.SH", "a.sh", "b.txt", "c.TXT", "d.txt", "noext", "e.tar.gz"};
+    dir("sub");
+    for (const char* name : names) file(std::string("sub/") + name, "x");
+    struct CaseT {
+        std::vector<std::pair<const char*, std::string>> m_Settings;
+        const char* m_Expected;  // the base names tracked, in the order of names
+    } cases[] = {
+        {{{"IncludeExtension", "sh"}}, "run.SH a.sh"},
+        {{{"IncludeExtension", "..TXT;gz"}}, "b.txt c.TXT d.txt e.tar.gz"},
+        {{{"IncludeExtension", "*"}, {"ExcludeExtension", "t?t"}}, "run.SH a.sh noext e.tar.gz"},
+        {{{"IncludeExtension", "txt"}, {"ExcludeFile", "C.*"}}, "b.txt d.txt"},
+        {{{"IncludeExtension", "none"}, {"IncludeFile", "?.txt;*.sh"}}, "run.SH a.sh b.txt c.TXT d.txt"},
+        {{{"IncludeExtension", "*"}, {"ExcludeFile", "*"}}, ""},
+        {{{"IncludeExtension", "*"}, {"ExcludeDirectory", m_Tree}}, ""},
+    };
+    for (const CaseT& c : cases) {
+        trktest::PrefEnvT env;
+        SetUp();
+        for (const auto& setting : c.m_Settings) set(setting.first, setting.second);
+        const std::map<std::string, ContentT> found = scan();
+        std::string tracked;
+        for (const char* name : names) {
+            if (found.count(m_Tree + "/sub/" + name) == 0) continue;
+            tracked += (tracked.empty() ? "" : " ") + std::string(name);
+        }
+        EXPECT_EQ(c.m_Expected, tracked) << c.m_Settings.back().first << "=" << c.m_Settings.back().second;
+    }
+}
+
+// A provider derived from the Unix one has its own rules asked.
+class OwnRulesT : public TrkUnixTrackSoftwareC {
+public:
+    BooleanT FindFile(env_EnvOptsC list, StringC candidate) override {
+        ++m_Files;
+        return TrkUnixTrackSoftwareC::FindFile(list, candidate);
+    }
+    BooleanT CompareExtension(StringC candidate, StringC entry) override {
+        ++m_Extensions;
+        return bytes(candidate) == "keep" || TrkUnixTrackSoftwareC::CompareExtension(candidate, entry);
+    }
+    TrkResultE MatchEmbedFileExtension(StringC) override { return JexSXTTrackerI::TRK_IGNORE; }
+    int m_Files = 0;
+    int m_Extensions = 0;
+};
+
+TEST_F(SoftwareScanTest, ADerivedProvidersRulesAreAsked) {
+    file("a.keep", "x");
+    file("b.keep", "x");
+    file("c.sys", "x");
+    file("d.other", "x");
+    set("EmbedFileContentExtension", "*");
+    TrkInventoryC* inventory = new TrkInventoryC;
+    inventory->AddRef();
+    OwnRulesT software;
+    EXPECT_EQ(0, software.Track(inventory, nullptr, nullptr));
+    const std::map<std::string, ContentT> found = trktest::contents(*inventory);
+    inventory->Release();
+    EXPECT_EQ(3u, found.size());
+    EXPECT_EQ(0u, found.count(m_Tree + "/d.other"));
+    for (const auto& kv : found) EXPECT_FALSE(kv.second.m_HasValue) << kv.first;
+    // Two file lists per file; every extension compared against each entry.
+    EXPECT_EQ(8, software.m_Files);
+    EXPECT_GE(software.m_Extensions, 4);
 }
 
 }  // namespace
