@@ -2,6 +2,7 @@
 // gzip (or plain) copy in the upload directory.
 #include <uuid/uuid.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,13 @@ void restoreChanged(TrkInventoryC* diff, TrkInventoryC* into) {
 
 std::string sys8(const StringC& s) { return std::string(Sys8C(s).value()); }
 
+// Records why a file could not be written (the system's text for its errno,
+// "No space left on device" and the like) ahead of the run's own error, so
+// that the message and the log say the cause.
+void recordWriteCause(ErrorT p_Cause) {
+    if (failed(p_Cause)) (void)Error(p_Cause, "");
+}
+
 }  // namespace
 
 StringC TrkTrackerC::NewGuid() {
@@ -66,6 +74,7 @@ JexResultT TrkTrackerC::GenerateInventory(JexSXTInventoryI* inventory, char* fil
     ErrorT result = XmlSaveFile(&file, static_cast<TrkXmlDocumentI*>(m_Inventory));
     TrkRunDisplay::FlushMessageQueue();
     if (failed(result)) {
+        if (!TrkRunDisplay::IsCancelled()) recordWriteCause(result);
         result = TrkRunDisplay::IsCancelled() ? Error(c_msgCancelled, c_txtCancelled)
                                               : Error(c_msgRawInventory, c_txtRawInventory);
     } else {
@@ -83,7 +92,9 @@ ErrorT TrkTrackerC::GenerateDiff(FileNameC& base, FileNameC& delta) {
     if (succeeded(result)) {
         const FileNameC parent = delta.getParent();
         (void)FileService()->mkdir(&parent, 1);
-        if (XmlSaveFile(&delta, static_cast<TrkXmlDocumentI*>(diff)) != 0) {
+        const ErrorT saved = XmlSaveFile(&delta, static_cast<TrkXmlDocumentI*>(diff));
+        if (saved != 0) {
+            recordWriteCause(saved);
             result = c_errFailure;
             restoreChanged(diff, m_Inventory);
         }
@@ -104,11 +115,15 @@ ErrorT TrkTrackerC::CompressInventory(FileNameC& source, FileNameC& target) {
     if (!source.isValid() || !target.isValid()) return c_errFailure;
     const FileNameC parent = target.getParent();
     (void)FileService()->mkdir(&parent, 1);
-    ErrorT result =
-        gzcopy(sys8(source.getPath()).c_str(), sys8(target.getPath()).c_str()) == 0 ? 0
-                                                                                    : c_errFailure;
+    const int copied = gzcopy(sys8(source.getPath()).c_str(), sys8(target.getPath()).c_str());
+    const int copyErrno = errno;
+    ErrorT result = copied == 0 ? 0 : c_errFailure;
     TrkRunDisplay::FlushMessageQueue();
     if (failed(result)) {
+        if (!TrkRunDisplay::IsCancelled() && (copied == Z_ERRNO || copied == Z_MEM_ERROR)) {
+            const int cause = copied == Z_MEM_ERROR ? ENOMEM : copyErrno != 0 ? copyErrno : EIO;
+            recordWriteCause(errnoResult(cause));
+        }
         result = TrkRunDisplay::IsCancelled() ? Error(c_msgCancelled, c_txtCancelled)
                                               : Error(c_msgCompressFailed, c_txtCompressFailed);
     } else {

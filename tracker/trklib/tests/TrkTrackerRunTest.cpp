@@ -204,14 +204,33 @@ TEST_F(RunTest, EmptyFoldersAreFailuresNotTheWorkingDirectory) {
     EXPECT_EQ(toJexResult(0xE0BD0035), run());
 }
 
-TEST_F(RunTest, AWriteFailureGivesRawInventoryAndKeepsThePreviousFile) {
+TEST_F(RunTest, WriteFailuresSayTheirCauseAndLeaveNoCopy) {
     // A path through a regular file cannot be written, even by root.
+    const struct {
+        const char* m_setting;
+        uint32_t m_code;
+        const char* m_text;
+    } cases[] = {
+        {"InventoryDirectory", 0xE0BD0032, "ERROR: Could not create raw inventory"},
+        {"MachineUploadDirectory", 0x80000001, "Failed to open file"},
+    };
     ASSERT_TRUE(cmntest::writeFile(m_Dir.file("blocker"), "x"));
-    set("InventoryDirectory", m_Dir.file("blocker/inv"));
-    int exitCode = 0;
-    EXPECT_EQ(toJexResult(0xE0BD0032), run(3, "1.0", &exitCode));
-    EXPECT_EQ(static_cast<int>(0xE0BD0032), exitCode);
-    EXPECT_FALSE(std::filesystem::exists(m_Dir.file("up")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_setting);
+        set("InventoryDirectory", m_Dir.file("inv"));
+        set("MachineUploadDirectory", m_Dir.file("up"));
+        set(c.m_setting, m_Dir.file("blocker/dir"));
+        int exitCode = 0;
+        EXPECT_EQ(toJexResult(c.m_code), run(3, "1.0", &exitCode));
+        EXPECT_EQ(static_cast<int>(c.m_code), exitCode);
+        EXPECT_FALSE(std::filesystem::exists(m_Dir.file("up")));
+        // The message says why, ahead of the run's own error.
+        const std::string text = log();
+        const size_t cause = text.rfind("Not a directory");
+        EXPECT_NE(cause, std::string::npos) << text;
+        EXPECT_LT(cause, text.rfind(c.m_text)) << text;
+        std::filesystem::remove_all(m_Dir.file("inv"));
+    }
 }
 
 TEST_F(RunTest, FirstDifferenceRunSendsAFullInventory) {
