@@ -274,6 +274,25 @@ StringC TrkTrackSoftwareC::ParentOf(const FileNameC& name, std::string_view path
     return m_FolderText;
 }
 
+bool TrkTrackSoftwareC::UnixFullPath(const FileNameC& name, std::string_view path, StringC& full,
+                                     StringC& extension) {
+    if (!m_UnixPaths || !name.is_absolute || path.empty() || path.front() == '/' ||
+        path.back() == '/') {
+        return false;
+    }
+    // The folder "/" + the bytes ahead of the last separator ends in '/'
+    // only when it is the root; then the join adds none either.
+    const size_t sep = path.rfind('/');
+    if (sep != std::string_view::npos && sep > 0 && path[sep - 1] == '/') return false;
+    m_FullBytes.assign(1, '/');
+    m_FullBytes.append(path.data(), path.size());
+    full = StringC(m_FullBytes.data(), m_FullBytes.size(), StringC::CC_VALID_UTF8);
+    const std::string_view dotted = extensionBytes(m_FullBytes.data(), m_FullBytes.size());
+    const bool hasDot = dotted.data() != nullptr;
+    extension = hasDot ? StringC(dotted.data(), dotted.size(), StringC::CC_VALID_UTF8) : StringC();
+    return true;
+}
+
 IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
     const UTF8C bytes(path);
     const std::string_view extension =
@@ -293,8 +312,12 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     const UTF8C pathBytes(name.path);
     StringC parent = ParentOf(name, bytesOf(pathBytes));
     const StringC base = baseOf(bytesOf(pathBytes));
-    const StringC full = GetPlatformPath(parent, base);
-    StringC extension = GetPlatformExtension(full);
+    StringC full;
+    StringC extension;
+    if (!UnixFullPath(name, bytesOf(pathBytes), full, extension)) {
+        full = GetPlatformPath(parent, base);
+        extension = GetPlatformExtension(full);
+    }
     StringC digest = c_NoMD5String;
 
     if (PackageRegistryC::Current().registerFilePath(name, 0)) {

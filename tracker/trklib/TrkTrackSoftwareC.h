@@ -132,6 +132,11 @@ protected:
     // directly, with their texts by reference, and while the rule cache is
     // on a search answers a repeated candidate from its last answer.
     bool m_PlainRules = false;
+    // Set by a provider whose GetPlatformPath and GetPlatformExtension are
+    // the Unix ones (one '/' between folder and name; the text after the
+    // last '.' of the last component) and not replaced: the walk then forms
+    // a file's path and extension from the walker's bytes itself.
+    bool m_UnixPaths = false;
 
 private:
     struct RuleListT {
@@ -174,6 +179,11 @@ private:
     // folder come in turn.
     // path: the bytes of name.path.
     StringC ParentOf(const FileNameC& name, std::string_view path);
+    // With Unix paths, GetPlatformPath(parent, base) and its extension for
+    // a walker's name whose bytes are path, formed here; false when the name
+    // is not of the shape that makes that simple.
+    bool UnixFullPath(const FileNameC& name, std::string_view path, StringC& full,
+                      StringC& extension);
     // IBMTAGC::ForExtension of path's extension (the caller deletes it); the
     // last extension of no tag kind is known without asking again.
     IBMTAGC* TagKindOf(const StringC& path);
@@ -251,6 +261,7 @@ private:
     FileNameC m_LastParent;    // and its name
     StringC m_FolderText;      // the parent text of the last file handled
     std::string m_FolderBytes;  // and its bytes
+    std::string m_FullBytes;    // the bytes of the last full path formed here
     std::string m_NoTagExtension;  // the last extension of no IBM tag kind
     bool m_NoTagKnown = false;
 };

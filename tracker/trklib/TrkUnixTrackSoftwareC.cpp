@@ -82,6 +82,7 @@ JexResultT TrkUnixTrackSoftwareC::TrackSoftware() {
     BeginRuleCache();
     // A derived provider may have replaced any rule.
     m_PlainRules = typeid(*this) == typeid(TrkUnixTrackSoftwareC);
+    m_UnixPaths = m_PlainRules;
     StringArrayC tracked;
     GetTrackedDirectories(tracked);
     if (tracked.size() != 0) LogFileTrackStart();

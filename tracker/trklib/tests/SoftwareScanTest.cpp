@@ -348,7 +348,8 @@ TEST_F(SoftwareScanTest, IBMTagFilesGiveFileDescriptionAndVersion) {
 // The rules as a whole scan runs them (the chain, kept lists, the last
 // answer for a repeated extension) select what they select one by one.
 TEST_F(SoftwareScanTest, TheRulesOfAWholeScan) {
-    const char* const names[] = {"run.SH", "a.sh", "b.txt", "c.TXT", "d.txt", "noext", "e.tar.gz"};
+    const char* const names[] = {"run.SH", "a.sh",  "b.txt",   "c.TXT", "d.txt",
+                                 "noext",  "dot.",  ".hidden", "e.tar.gz"};
     dir("sub");
     for (const char* name : names) file(std::string("sub/") + name, "x");
     struct CaseT {
@@ -357,10 +358,13 @@ TEST_F(SoftwareScanTest, TheRulesOfAWholeScan) {
     } cases[] = {
         {{{"IncludeExtension", "sh"}}, "run.SH a.sh"},
         {{{"IncludeExtension", "..TXT;gz"}}, "b.txt c.TXT d.txt e.tar.gz"},
-        {{{"IncludeExtension", "*"}, {"ExcludeExtension", "t?t"}}, "run.SH a.sh noext e.tar.gz"},
+        {{{"IncludeExtension", "*"}, {"ExcludeExtension", "t?t"}}, "run.SH a.sh noext dot. .hidden e.tar.gz"},
         {{{"IncludeExtension", "txt"}, {"ExcludeFile", "C.*"}}, "b.txt d.txt"},
         {{{"IncludeExtension", "none"}, {"IncludeFile", "?.txt;*.sh"}}, "run.SH a.sh b.txt c.TXT d.txt"},
         {{{"IncludeExtension", "*"}, {"ExcludeFile", "*"}}, ""},
+        // The extension is what follows the last dot of the name.
+        {{{"IncludeExtension", "*"}, {"ExcludeExtension", "?*"}}, "noext dot."},
+        {{{"IncludeExtension", "HIDDEN;gz"}}, ".hidden e.tar.gz"},
         {{{"IncludeExtension", "*"}, {"ExcludeDirectory", m_Tree}}, ""},
     };
     for (const CaseT& c : cases) {
