@@ -2,8 +2,10 @@
 // the first byte choosing their types) parsed and compared both ways, and
 // the whole input read as a serialised package record. The order must be
 // antisymmetric and reflexive, a plain version reads back as it printed; a
-// record read back must serialise to a record that reads back the same;
-// nothing is read past the input.
+// record read back keeps its type and name, and its version whenever that
+// version's printed text parses back to it (the record holds the printed
+// text: "a-b-" parses as version "a-b" with no release, prints as "a-b" and
+// comes back as version "a", release "b"); nothing is read past the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +32,11 @@ void compareBothWays(const PackageVersionC& a, const PackageVersionC& b) {
     check(a.compare(a) == 0);
 }
 
+bool sameParts(const PackageVersionC& a, const PackageVersionC& b) {
+    return a.getType() == b.getType() && a.getEpoch() == b.getEpoch() &&
+           a.getVersion() == b.getVersion() && a.getRelease() == b.getRelease();
+}
+
 void readRecord(const uint8_t* data, size_t size) {
     MemoryStreamC in(data, size);
     PackageInfoC* record = PackageInfoC::NewFromSerialise(in);
@@ -43,7 +50,9 @@ void readRecord(const uint8_t* data, size_t size) {
     check(back != nullptr);
     check(back->getName() == record->getName());
     check(back->getType() == record->getType());
-    check(back->getVersion().compare(record->getVersion()) == 0);
+    const PackageVersionC version = record->getVersion();
+    const PackageVersionC printed(version.asString(true), PackageVersionC::EVR);
+    if (sameParts(printed, version)) check(sameParts(back->getVersion(), version));
     delete back;
     delete record;
 }
