@@ -103,69 +103,58 @@ const char* XmlScanner<P>::skipS(const ENCODING* enc, const char* ptr) {
     return ptr;
 }
 
+// The tag was accepted: its name, then per attribute a name, "=" and a
+// quoted value, with white space where the grammar allows it. Each part is
+// stepped over by its own loop; inside a value only the classes that end it
+// or unmark it as normalised stop the walk.
 template <class P>
 size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsMax,
                               ATTRIBUTE* atts) {
-    enum { OTHER, IN_NAME, IN_VALUE } state = IN_NAME;
+    constexpr uint64_t c_stops = (uint64_t{1} << BYTE_QUOT) | (uint64_t{1} << BYTE_APOS) |
+                                 (uint64_t{1} << BYTE_AMP) | (uint64_t{1} << BYTE_SPACE) |
+                                 (uint64_t{1} << BYTE_CR) | (uint64_t{1} << BYTE_LF) |
+                                 (uint64_t{1} << BYTE_LEAD2) | (uint64_t{1} << BYTE_LEAD3) |
+                                 (uint64_t{1} << BYTE_LEAD4);
+    static_assert(BYTE_VERBAR < 64, "byte classes fit the mask");
     size_t nAtts = 0;
-    int open = 0;
-    for (ptr += M;; ptr += M) {
+    ptr += M;
+    ptr += nameLength(enc, ptr);
+    for (;;) {
+        ptr = skipS(enc, ptr);
         int t = type(enc, ptr);
-        switch (t) {
-            case BYTE_LEAD2:
-            case BYTE_LEAD3:
-            case BYTE_LEAD4:
-            case BYTE_NAME_START:
-            case BYTE_HEX:
-            case BYTE_NONASCII:
-                if (state == OTHER) {
-                    if (nAtts < attsMax) {
-                        atts[nAtts].name = ptr;
-                        atts[nAtts].normalized = 1;
-                    }
-                    state = IN_NAME;
-                }
-                if (isLeadType(t)) ptr += leadLength(t) - M;
-                break;
-            case BYTE_QUOT:
-            case BYTE_APOS:
-                if (state != IN_VALUE) {
-                    if (nAtts < attsMax) atts[nAtts].valuePtr = ptr + M;
-                    state = IN_VALUE;
-                    open = t;
-                } else if (t == open) {
-                    if (nAtts < attsMax) atts[nAtts].valueEnd = ptr;
-                    ++nAtts;
-                    state = OTHER;
-                }
-                break;
-            case BYTE_AMP:
-                if (nAtts < attsMax) atts[nAtts].normalized = 0;
-                break;
-            case BYTE_SPACE:
-                if (state == IN_NAME) {
-                    state = OTHER;
-                } else if (state == IN_VALUE && nAtts < attsMax && atts[nAtts].normalized &&
-                           (ptr == atts[nAtts].valuePtr || !is(ptr, ' ') || is(ptr + M, ' ') ||
-                            type(enc, ptr + M) == open)) {
-                    atts[nAtts].normalized = 0;
-                }
-                break;
-            case BYTE_CR:
-            case BYTE_LF:
-                if (state == IN_NAME) {
-                    state = OTHER;
-                } else if (state == IN_VALUE && nAtts < attsMax) {
-                    atts[nAtts].normalized = 0;
-                }
-                break;
-            case BYTE_GT:
-            case BYTE_SOLIDUS:
-                if (state != IN_VALUE) return nAtts;
-                break;
-            default:
-                break;
+        if (t == BYTE_GT || t == BYTE_SOLIDUS) return nAtts;
+        ATTRIBUTE* att = nAtts < attsMax ? &atts[nAtts] : nullptr;
+        if (att != nullptr) {
+            att->name = ptr;
+            att->normalized = 1;
         }
+        ptr += nameLength(enc, ptr);
+        ptr = skipS(enc, skipS(enc, ptr) + M);  // "=" between optional white space
+        const int open = type(enc, ptr);
+        ptr += M;
+        const char* value = ptr;
+        for (;; ptr += M) {
+            t = type(enc, ptr);
+            if (((c_stops >> t) & 1) == 0) continue;
+            if (t == open) break;
+            if (isLeadType(t)) {
+                ptr += leadLength(t) - M;
+                continue;
+            }
+            if (att == nullptr || t == BYTE_QUOT || t == BYTE_APOS) continue;
+            // A reference, a line break or white space other than one blank
+            // between other characters.
+            if (t != BYTE_SPACE || ptr == value || !is(ptr, ' ') || is(ptr + M, ' ') ||
+                type(enc, ptr + M) == open) {
+                att->normalized = 0;
+            }
+        }
+        if (att != nullptr) {
+            att->valuePtr = value;
+            att->valueEnd = ptr;
+        }
+        ptr += M;
+        ++nAtts;
     }
 }
 
