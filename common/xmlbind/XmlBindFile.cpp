@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr size_t c_blockSize = 1024;
-constexpr size_t c_readBuffer = 64 * 1024;
+constexpr size_t c_blockSize = 64 * 1024;
 
 // The UTF-8 byte-order mark, and the UTF-8 form of U+FFFE.
 bool startsWithMark(const char* block, size_t n) {
@@ -65,16 +64,15 @@ ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT 
     if (fp == nullptr) {
         return systemFailure();
     }
-    // Blocks of 1024 bytes for the parser; fewer, larger reads from the system.
-    // The buffer is given, as stdio takes a size only with a buffer.
-    std::vector<char> buffer(c_readBuffer);
-    setvbuf(fp, buffer.data(), _IOFBF, buffer.size());
+    // Large blocks: each call into the parser counts the lines of what it
+    // was given and copies a token cut at the block's end. A read of a
+    // whole block goes past stdio's own buffer.
+    std::vector<char> block(c_blockSize);
     XmlBinderC binder(handler, expand, "");
-    char block[c_blockSize];
-    ErrorT err = feed(fp, binder, block);
+    ErrorT err = feed(fp, binder, block.data());
     fclose(fp);
     if (err == 0) {
-        err = binder.parseText(block, 0, true);
+        err = binder.parseText(block.data(), 0, true);
     }
     if (err == 0) {
         *doc = binder.document();
