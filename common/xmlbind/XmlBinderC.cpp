@@ -230,8 +230,19 @@ void XmlBinderC::flushText() {
 
 bool XmlBinderC::isPredefinedAsWritten(const StringC& name) {
     const xmlbytes::Utf8ViewT u(name);
-    const std::string_view n(u.chars(), u.size());
+    return isPredefinedAsWritten(std::string_view(u.chars(), u.size()));
+}
+
+bool XmlBinderC::isPredefinedAsWritten(std::string_view n) {
     return n == "amp" || n == "lt" || n == "gt" || n == "quot" || n == "apos";
+}
+
+int XmlBinderC::EntityRef(int is_in_attr_value, const XML_Char* name, XML_Char** value,
+                          int* length) {
+    if (err_code == 0 && expand && name != nullptr && isPredefinedAsWritten(name)) {
+        return -1;  // as the string form answers: the parser's own handling
+    }
+    return XmlParserC::EntityRef(is_in_attr_value, name, value, length);
 }
 
 bool XmlBinderC::predefined(const StringC& name, StringC& value) {

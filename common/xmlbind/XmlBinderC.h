@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/StringC.h"
@@ -65,6 +66,10 @@ protected:
     // bytes: these skip making strings for them.
     void EndElement(const XML_Char* name) override;
     void CharacterData(const XML_Char* s, int len) override;
+    // A predefined entity as written, when references are expanded, goes
+    // back to the parser without a string made for its name.
+    int EntityRef(int is_in_attr_value, const XML_Char* name, XML_Char** value,
+                  int* length) override;
 
 private:
     void endElement();
@@ -78,6 +83,7 @@ private:
     static bool predefined(const StringC& name, StringC& value);
     // One of the five names in lower case, which the parser knows itself.
     static bool isPredefinedAsWritten(const StringC& name);
+    static bool isPredefinedAsWritten(std::string_view name);
 
     BooleanT m_rootTaken;
     int m_failLine;  // -1 until a callback fails
