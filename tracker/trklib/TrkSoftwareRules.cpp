@@ -58,17 +58,22 @@ void TrkTrackSoftwareC::EndRuleCache() {
 }
 
 template <class T>
-T* TrkTrackSoftwareC::FindByBody(const std::vector<ByBodyT<T>>& keys, const StringC& name) {
+T* TrkTrackSoftwareC::FindByBody(BodiesT<T>& keys, const StringC& name) {
     const StringImplI* body = name.str.obj();
-    for (const ByBodyT<T>& key : keys) {
-        if (key.m_Name.str.obj() == body) return key.m_Value;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(body);
+    uint32_t& slot = keys.m_Slot[((address >> 4) ^ (address >> 10)) % BodiesT<T>::c_Slots];
+    if (slot != 0 && keys.m_All[slot - 1].m_Name.str.obj() == body) return keys.m_All[slot - 1].m_Value;
+    for (size_t i = 0; i < keys.m_All.size(); ++i) {
+        if (keys.m_All[i].m_Name.str.obj() != body) continue;
+        slot = static_cast<uint32_t>(i + 1);
+        return keys.m_All[i].m_Value;
     }
     return nullptr;
 }
 
 template <class T>
 T& TrkTrackSoftwareC::RuleSlot(std::unordered_map<StringC, T, NameHashT>& kept,
-                               std::vector<ByBodyT<T>>& bodies, const StringC& key, bool& fill) {
+                               BodiesT<T>& bodies, const StringC& key, bool& fill) {
     fill = false;
     if (m_RuleCacheOn) {
         if (T* known = FindByBody(bodies, key)) return *known;
@@ -76,7 +81,7 @@ T& TrkTrackSoftwareC::RuleSlot(std::unordered_map<StringC, T, NameHashT>& kept,
     auto found = kept.find(key);
     fill = found == kept.end() || !m_RuleCacheOn;
     T& slot = found != kept.end() ? found->second : kept[key];
-    if (m_RuleCacheOn) bodies.push_back({key, &slot});
+    if (m_RuleCacheOn) bodies.m_All.push_back({key, &slot});
     return slot;
 }
 

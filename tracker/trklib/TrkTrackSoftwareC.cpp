@@ -146,12 +146,13 @@ private:
 // lives.
 class TrkTrackSoftwareC::CurrentTextsT {
 public:
+    // formed: full was made from the name's own bytes.
     CurrentTextsT(FileTextsT& slot, const FileNameC& name, std::string_view path,
-                  const StringC& full, const StringC& base, const StringC& extension)
+                  const StringC& full, const StringC& base, const StringC& extension, bool formed)
         : m_Slot(slot) {
         // Offered only when full is the name's own text (it is for the
         // walk's names): then its extension is the one of the same text.
-        if (!isFullText(full, name.is_absolute != 0, path)) return;
+        if (!formed && !isFullText(full, name.is_absolute != 0, path)) return;
         m_Slot.m_Name = &name;
         m_Slot.m_NameText = name.path;
         m_Slot.m_Absolute = name.is_absolute != 0;
@@ -314,7 +315,8 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     const StringC base = baseOf(bytesOf(pathBytes));
     StringC full;
     StringC extension;
-    if (!UnixFullPath(name, bytesOf(pathBytes), full, extension)) {
+    const bool formed = UnixFullPath(name, bytesOf(pathBytes), full, extension);
+    if (!formed) {
         full = GetPlatformPath(parent, base);
         extension = GetPlatformExtension(full);
     }
@@ -339,7 +341,7 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
 
     TrkScanFileC file(full, &info);
     const CurrentFileT current(m_File, file);
-    const CurrentTextsT texts(m_Texts, name, bytesOf(pathBytes), full, base, extension);
+    const CurrentTextsT texts(m_Texts, name, bytesOf(pathBytes), full, base, extension, formed);
     TrkResultE track = JexSXTTrackerI::TRK_NO_RESULT;
     if (m_CurrentTracker != nullptr) {
         (void)m_CurrentTracker->TrackContent(content, m_COMPreferences, &track);

@@ -4,6 +4,8 @@
 // appends one Content element per selected file to the inventory's root.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -234,20 +236,32 @@ private:
         StringC m_Name;
         T* m_Value;
     };
+    // The cached values by body, with a table from a body's address to the
+    // entry of that address seen last.
     template <class T>
-    static T* FindByBody(const std::vector<ByBodyT<T>>& keys, const StringC& name);
+    struct BodiesT {
+        static constexpr size_t c_Slots = 64;
+        std::vector<ByBodyT<T>> m_All;
+        uint32_t m_Slot[c_Slots] = {};  // 1 + an index into m_All, or 0
+        void clear() {
+            m_All.clear();
+            std::fill(m_Slot, m_Slot + c_Slots, 0u);
+        }
+    };
+    template <class T>
+    static T* FindByBody(BodiesT<T>& keys, const StringC& name);
     // The slot kept for key, and whether it is to be filled (it is new, or
     // the cache is off).
     template <class T>
-    T& RuleSlot(std::unordered_map<StringC, T, NameHashT>& kept, std::vector<ByBodyT<T>>& bodies,
+    T& RuleSlot(std::unordered_map<StringC, T, NameHashT>& kept, BodiesT<T>& bodies,
                 const StringC& key, bool& fill);
     bool m_RuleCacheOn;
     std::unordered_map<StringC, RuleListT, NameHashT> m_RuleLists;  // by option name
     std::unordered_map<StringC, StringC, NameHashT> m_RuleTexts;
     std::unordered_map<StringC, bool, NameHashT> m_RuleFlags;
-    std::vector<ByBodyT<RuleListT>> m_ListBodies;  // while the cache is on
-    std::vector<ByBodyT<StringC>> m_TextBodies;
-    std::vector<ByBodyT<bool>> m_FlagBodies;
+    BodiesT<RuleListT> m_ListBodies;  // while the cache is on
+    BodiesT<StringC> m_TextBodies;
+    BodiesT<bool> m_FlagBodies;
     FileTextsT m_Texts;
     StringC m_LowerSource;  // the last candidate lower-cased
     StringC m_Lower;        // and its lower-case form
