@@ -290,11 +290,27 @@ bool TrkTrackSoftwareC::UnixFullPath(const FileNameC& name, std::string_view pat
     full = StringC(m_FullBytes.data(), m_FullBytes.size(), StringC::CC_VALID_UTF8);
     const std::string_view dotted = extensionBytes(m_FullBytes.data(), m_FullBytes.size());
     const bool hasDot = dotted.data() != nullptr;
-    extension = hasDot ? StringC(dotted.data(), dotted.size(), StringC::CC_VALID_UTF8) : StringC();
+    // Files of one kind follow each other: the same extension is the same
+    // text, found again by its body further on.
+    if (!m_ExtensionKnown || hasDot != m_ExtensionDotted || dotted != m_ExtensionBytes) {
+        m_Extension = hasDot ? StringC(dotted.data(), dotted.size(), StringC::CC_VALID_UTF8) : StringC();
+        m_ExtensionBytes.assign(dotted.data(), dotted.size());
+        m_ExtensionDotted = hasDot;
+        m_ExtensionKnown = true;
+    }
+    extension = m_Extension;
     return true;
 }
 
 IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
+    // The current file's extension is this one with Unix paths.
+    const StringC* current = m_UnixPaths && m_Texts.m_Name != nullptr &&
+                                     path.str.obj() == m_Texts.m_Path->str.obj()
+                                 ? m_Texts.m_Extension
+                                 : nullptr;
+    if (current != nullptr && m_NoTagTextKnown && current->str.obj() == m_NoTagText.str.obj()) {
+        return nullptr;
+    }
     const UTF8C bytes(path);
     const std::string_view extension =
         extensionBytes(reinterpret_cast<const char*>(bytes.value()), bytes.bytes());
@@ -304,6 +320,8 @@ IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
     if (tag == nullptr) {
         m_NoTagExtension.assign(extension.data(), extension.size());
         m_NoTagKnown = true;
+        m_NoTagTextKnown = current != nullptr;
+        if (current != nullptr) m_NoTagText = *current;
     }
     return tag;
 }

@@ -277,5 +277,11 @@ private:
     std::string m_FolderBytes;  // and its bytes
     std::string m_FullBytes;    // the bytes of the last full path formed here
     std::string m_NoTagExtension;  // the last extension of no IBM tag kind
+    StringC m_NoTagText;           // and the current file's text of it
+    bool m_NoTagTextKnown = false;  // when it was the current file's
+    StringC m_Extension;           // the last extension formed from a walker's name
+    std::string m_ExtensionBytes;  // and its bytes
+    bool m_ExtensionDotted = false;  // whether it had a dot
+    bool m_ExtensionKnown = false;
     bool m_NoTagKnown = false;
 };

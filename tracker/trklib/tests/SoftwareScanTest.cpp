@@ -345,6 +345,32 @@ TEST_F(SoftwareScanTest, IBMTagFilesGiveFileDescriptionAndVersion) {
     EXPECT_TRUE(found.at(partial).m_Properties.empty());
 }
 
+// Tag files among files of no tag kind, met in the walk's order, each get
+// their properties; the others none.
+TEST_F(SoftwareScanTest, TagFilesAmongOthers) {
+    set("IncludeExtension", "*");
+    std::set<std::string> tags;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        tags.insert(file("p" + n + ".swtag", "<Tag><ProductName>P" + n +
+                                                 "</ProductName><ProductVersion>" + n +
+                                                 "</ProductVersion></Tag>"));
+        file("x" + n + ".txt", "x");
+        file("plain" + n, "x");
+    }
+    const std::map<std::string, ContentT> found = scan();
+    EXPECT_EQ(24u, found.size());
+    for (const auto& kv : found) {
+        if (tags.count(kv.first) == 0) {
+            EXPECT_TRUE(kv.second.m_Properties.empty()) << kv.first;
+            continue;
+        }
+        const std::string n = kv.first.substr(kv.first.size() - 7, 1);
+        EXPECT_EQ("P" + n, kv.second.m_Properties.at("FileDescription")) << kv.first;
+        EXPECT_EQ(n, kv.second.m_Properties.at("FileVersion")) << kv.first;
+    }
+}
+
 // The rules as a whole scan runs them (the chain, kept lists, the last
 // answer for a repeated extension) select what they select one by one.
 TEST_F(SoftwareScanTest, TheRulesOfAWholeScan) {
