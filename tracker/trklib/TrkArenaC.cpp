@@ -202,8 +202,9 @@ char* TrkArenaC::copy(const char* bytes, size_t n) {
 
 uint32_t TrkArenaC::intern(const StringC& name) {
     const void* body = name.str.obj();
-    SeenT& seen = m_Seen[seenSlot(body)];
-    if (seen.m_Name.str.obj() == body) return seen.m_Index;
+    SeenT* const seen = &m_Seen[seenPair(body)];
+    if (seen[0].m_Name.str.obj() == body) return seen[0].m_Index;
+    if (seen[1].m_Name.str.obj() == body) return seen[1].m_Index;
     uint32_t index = c_NoName;
     {
         // Kept names are clean: one spelt the same needs no cleaning.
@@ -218,8 +219,9 @@ uint32_t TrkArenaC::intern(const StringC& name) {
         }
     }
     if (index == c_NoName) index = internCleaned(name);
-    seen.m_Name = name;
-    seen.m_Index = index;
+    seen[1] = seen[0];
+    seen[0].m_Name = name;
+    seen[0].m_Index = index;
     return index;
 }
 

@@ -111,16 +111,22 @@ private:
     struct FreeT {
         FreeT* m_Next;
     };
-    // A name's string as last handed to intern, in the slot of its body's
-    // address. The handle keeps the body alive, so while it is listed its
-    // address is never another text's.
+    // A name's string as last handed to intern, in one of the two slots of
+    // its body's address (the newer first), so that two names whose bodies
+    // meet there do not push each other out. The handle keeps the body
+    // alive, so while it is listed its address is never another text's.
     struct SeenT {
         StringC m_Name;
         uint32_t m_Index = c_NoName;  // the empty text is no name
     };
-    static constexpr size_t c_Seen = 32;
-    static size_t seenSlot(const void* body) {
-        return (reinterpret_cast<uintptr_t>(body) >> 4) % c_Seen;
+    static constexpr size_t c_Seen = 32;  // 16 pairs
+    // The first of the two slots: the address's bits mixed, as bodies lie at
+    // steps of the allocator's sizes.
+    static size_t seenPair(const void* body) {
+        const uint64_t mixed = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(body)) >> 4) *
+                               0x9E3779B97F4A7C15ULL;
+        static_assert(c_Seen == 2 << 4, "the top four bits pick the pair");
+        return static_cast<size_t>(mixed >> 60) * 2;
     }
 
     AtomicM<unsigned long> m_RefCount;
