@@ -67,6 +67,21 @@ void HashTableC::add(HashElemI* element) {
     HashListC* list = bucket(shrinkHash(element->hash_r()));
     if (list->isEmpty()) --empty_lists;
     list->prepend(element);
+    prefetchNextSplit();
+}
+
+void HashTableC::reserve(size_t n) {
+    while (static_cast<double>(n) / static_cast<double>(buckets()) > c_maxLoad) grow();
+}
+
+// Each add grows the table by about one bucket, whose split walks the
+// elements of an older bucket: their cache lines are asked for one add
+// ahead, while the caller makes its next element.
+void HashTableC::prefetchNextSplit() const {
+    const size_t n = buckets();
+    const HashValT mask = n > bits_mask ? bits_mask * 2 + 1 : bits_mask;
+    const size_t split = n & (mask >> 1);
+    if (split < n) __builtin_prefetch(bucket(split)->Head());
 }
 
 HashElemI* HashTableC::put(HashElemI* element) {

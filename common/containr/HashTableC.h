@@ -35,6 +35,10 @@ public:
     // Inserts an element that is in no table; the newest of equal keys is
     // found first.
     void add(HashElemI* element);
+    // Grows now to the buckets that adds up to n elements would make, so
+    // that those adds split no bucket; the table then ends as it would have
+    // without (never fewer buckets than now).
+    void reserve(size_t n);
     // Replaces the first element with the element's key; returns the
     // removed element (the caller owns it) or null.
     HashElemI* put(HashElemI* element);
@@ -75,6 +79,8 @@ public:
 
 private:
     void grow();
+    // Starts fetching the first element of the bucket the next growth splits.
+    void prefetchNextSplit() const;
     void unlinkAll(bool destroyElements);
     // The smallest 2^k - 1 not below the highest index of n buckets.
     static HashValT maskFor(size_t n);

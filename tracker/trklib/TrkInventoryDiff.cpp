@@ -80,6 +80,7 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
     if (err == 0) {
         m_InventoryHash.destroyAll();
         m_InventoryDiffHash.destroyAll();
+        m_InventoryHash.reserve(size());
         for (ListElemI* e = Head(); e != nullptr && err == 0; e = e->next()) {
             TrkInventoryEntityC* child = static_cast<TrkInventoryEntityC*>(e);
             StringC flat;

@@ -74,6 +74,15 @@ std::vector<unsigned long> bucketKeys(const HashTableC& t, size_t i) {
     return keys;
 }
 
+// The values of bucket i's elements, head first.
+std::vector<int> bucketValues(const HashTableC& t, size_t i) {
+    std::vector<int> values;
+    for (ListElemI* p = t.bucket(i)->Head(); p != nullptr; p = p->next()) {
+        values.push_back(static_cast<IdElemT*>(p)->e);
+    }
+    return values;
+}
+
 TEST(HashTableC, SlotOrder) {
     EXPECT_EQ(2, vtableSlot(&HashTableC::hashOf));
     EXPECT_EQ(3, vtableSlot(&HashTableC::matches));
@@ -136,6 +145,32 @@ TEST(HashTableC, GrowingToFiveBucketsSplitsBucketZeroInOrder) {
     EXPECT_EQ(2u, m.shrinkHash(0xFFFFFFF6u));
     EXPECT_EQ(4u, m.shrinkHash(12));
     EXPECT_TRUE(m.checkConsistency());
+}
+
+TEST(HashTableC, ReservedBucketsEndAsGrowthWould) {
+    // Keys in a scrambled order, some equal: each bucket's order is the
+    // newest first whichever way the buckets came.
+    for (size_t n : {0u, 1u, 2u, 9u, 10u, 11u, 1000u}) {
+        IdMapT grown;
+        IdMapT reserved;
+        reserved.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned long key = (i * 2654435761u) % (n + 7) / 2;
+            grown.add(key, static_cast<int>(i));
+            reserved.add(key, static_cast<int>(i));
+        }
+        ASSERT_EQ(grown.buckets(), reserved.buckets()) << n;
+        EXPECT_EQ(grown.bits_mask, reserved.bits_mask) << n;
+        EXPECT_EQ(grown.empty_lists, reserved.empty_lists) << n;
+        for (size_t b = 0; b < grown.buckets(); ++b) {
+            EXPECT_EQ(bucketValues(grown, b), bucketValues(reserved, b)) << n << " bucket " << b;
+        }
+        EXPECT_TRUE(reserved.checkConsistency());
+    }
+    IdMapT m;
+    for (unsigned long k = 0; k < 10; ++k) m.add(k, 0);
+    m.reserve(3);
+    EXPECT_EQ(12u, m.buckets()) << "never fewer buckets";
 }
 
 TEST(HashTableC, EqualKeysCoexistNewestFirst) {
