@@ -55,6 +55,8 @@ void TrkTrackSoftwareC::EndRuleCache() {
     m_DatePatternKnown = false;
     m_DatePattern.clear();
     m_Dates.clear();
+    m_FileLists = FILE_LISTS_UNKNOWN;
+    for (ExtensionAnswerT& kept : m_ExtensionAnswers) kept = ExtensionAnswerT();
 }
 
 template <class T>
@@ -276,6 +278,14 @@ BooleanT TrkTrackSoftwareC::FindExtension(env_EnvOptsC list, StringC candidate) 
 // ---- Rules --------------------------------------------------------------
 
 TrkResultE TrkTrackSoftwareC::FileRule(const StringC& name) {
+    // With the lists kept, two empty ones answer nothing for every name.
+    const bool kept = m_PlainRules && m_RuleCacheOn;
+    if (kept && m_FileLists == FILE_LISTS_UNKNOWN) {
+        const bool none = RuleList(P::c_ExcludeFile).m_Lower.empty() &&
+                          RuleList(P::c_IncludeFile).m_Lower.empty();
+        m_FileLists = none ? FILE_LISTS_EMPTY : FILE_LISTS_SOME;
+    }
+    if (kept && m_FileLists == FILE_LISTS_EMPTY) return c_NoResult;
     if (Search(P::c_ExcludeFile, name, SEARCH_FILE)) return c_Ignore;
     if (Search(P::c_IncludeFile, name, SEARCH_FILE)) return c_Track;
     return c_NoResult;
@@ -284,9 +294,29 @@ TrkResultE TrkTrackSoftwareC::FileRule(const StringC& name) {
 TrkResultE TrkTrackSoftwareC::ExtensionRule(const StringC& path, const env_EnvOptsC& include) {
     StringC made;
     const StringC& extension = ExtensionOf(path, made);
-    if (Search(P::c_ExcludeExtension, extension, SEARCH_EXTENSION)) return c_Ignore;
-    if (Search(include, extension, SEARCH_EXTENSION)) return c_Track;
-    return c_NoResult;
+    // With the lists kept the answer depends on the extension's text alone:
+    // the last one for each inclusion list is kept with the text's body.
+    ExtensionAnswerT* kept = nullptr;
+    if (m_PlainRules && m_RuleCacheOn) {
+        const StringImplI* list = keyOf(include).str.obj();
+        const StringImplI* first = m_ExtensionAnswers[0].m_List;
+        kept = &m_ExtensionAnswers[first == list || first == nullptr ? 0 : 1];
+        if (kept->m_List == list && kept->m_Extension.str.obj() == extension.str.obj()) {
+            return kept->m_Answer;
+        }
+    }
+    TrkResultE answer = c_NoResult;
+    if (Search(P::c_ExcludeExtension, extension, SEARCH_EXTENSION)) {
+        answer = c_Ignore;
+    } else if (Search(include, extension, SEARCH_EXTENSION)) {
+        answer = c_Track;
+    }
+    if (kept != nullptr) {
+        kept->m_List = keyOf(include).str.obj();
+        kept->m_Extension = extension;
+        kept->m_Answer = answer;
+    }
+    return answer;
 }
 
 TrkResultE TrkTrackSoftwareC::ExecutableRule(const StringC& name, FileInfoC* info) {

@@ -256,6 +256,17 @@ private:
     T& RuleSlot(std::unordered_map<StringC, T, NameHashT>& kept, BodiesT<T>& bodies,
                 const StringC& key, bool& fill);
     bool m_RuleCacheOn;
+    // While the lists are kept: whether IncludeFile and ExcludeFile are both
+    // empty, and the last answer of the extension rule for each of its two
+    // inclusion lists (by the list's name body and the extension's body).
+    enum FileListsE { FILE_LISTS_UNKNOWN, FILE_LISTS_EMPTY, FILE_LISTS_SOME };
+    FileListsE m_FileLists = FILE_LISTS_UNKNOWN;
+    struct ExtensionAnswerT {
+        const StringImplI* m_List = nullptr;
+        StringC m_Extension;
+        TrkResultE m_Answer = JexSXTTrackerI::TRK_NO_RESULT;
+    };
+    ExtensionAnswerT m_ExtensionAnswers[2];
     std::unordered_map<StringC, RuleListT, NameHashT> m_RuleLists;  // by option name
     std::unordered_map<StringC, StringC, NameHashT> m_RuleTexts;
     std::unordered_map<StringC, bool, NameHashT> m_RuleFlags;

@@ -392,6 +392,12 @@ TEST_F(SoftwareScanTest, TheRulesOfAWholeScan) {
         {{{"IncludeExtension", "*"}, {"ExcludeExtension", "?*"}}, "noext dot."},
         {{{"IncludeExtension", "HIDDEN;gz"}}, ".hidden e.tar.gz"},
         {{{"IncludeExtension", "*"}, {"ExcludeDirectory", m_Tree}}, ""},
+        // Tracked by one extension list, embedded by the other.
+        {{{"IncludeExtension", "sh"},
+          {"EmbedFileContentDirectory", m_Tree},
+          {"EmbedFileContentMaxSize", "100"},
+          {"EmbedFileContentExtension", "txt"}},
+         "run.SH a.sh b.txt c.TXT d.txt"},
     };
     for (const CaseT& c : cases) {
         trktest::PrefEnvT env;
