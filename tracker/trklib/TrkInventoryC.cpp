@@ -94,16 +94,13 @@ ErrorT TrkInventoryC::addChild(XmlNodeI* child) {
     if (err != 0) return err;
     StringC flat;
     StringC deep;
-    err = e->CalculateMD5(&flat, false);
-    if (err == 0) err = e->CalculateMD5(&deep, true);
-    if (err == 0) {
-        m_InventoryHash.add(new TrkInventoryHashElemC(flat, e));
-        m_InventoryDiffHash.add(new TrkInventoryHashElemC(deep, e));
-    }
+    e->fingerprints(&flat, &deep);
+    m_InventoryHash.add(new TrkInventoryHashElemC(flat, e));
+    m_InventoryDiffHash.add(new TrkInventoryHashElemC(deep, e));
+    // The tables own the element; the node's reference goes.
     e->Release();
-    // On success the tables own the element; the node's reference goes.
-    if (err == 0) e->Release();
-    return err;
+    e->Release();
+    return 0;
 }
 
 TrkInventoryEntityC* TrkInventoryC::AddClass(JexSXTInventoryI* inventory, StringC cls, StringC name,

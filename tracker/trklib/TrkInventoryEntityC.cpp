@@ -90,6 +90,15 @@ bool tagMatches(const StringC& type, TrkInventoryEntityC* e) {
     return type.isEmpty() || e->m_Type == type;
 }
 
+
+// The digest's 32 lower-case hexadecimal digits, after its Final.
+StringC finishedHex(MD5& md5) {
+    md5.Final();
+    char hex[33];
+    md5.Hex(hex);
+    return StringC(hex, StringC::CC_ASCII);
+}
+
 }  // namespace
 
 TrkInventoryEntityC::TrkInventoryEntityC(StringC type, const StringC* names, const StringC* values,
@@ -602,37 +611,50 @@ ErrorT TrkInventoryEntityC::CalculateMD5(StringC* digest, bool recurse) {
     }
     MD5 md5;
     CalculateMD5(md5, recurse);
-    md5.Final();
-    char hex[33];
-    md5.Hex(hex);
-    *digest = StringC(hex, StringC::CC_ASCII);
+    *digest = finishedHex(md5);
     return 0;
 }
 
 ErrorT TrkInventoryEntityC::CalculateMD5(MD5& digest, bool recurse) {
+    const std::string& text = digestText(recurse, nullptr);
+    digest.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    return 0;
+}
+
+void TrkInventoryEntityC::fingerprints(StringC* flat, StringC* deep) {
+    size_t own = 0;
+    const std::string& text = digestText(true, &own);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    MD5 md5;
+    md5.Update(bytes, own);
+    MD5 flatOnly = md5;
+    *flat = finishedHex(flatOnly);
+    md5.Update(bytes + own, text.size() - own);
+    *deep = finishedHex(md5);
+}
+
+const std::string& TrkInventoryEntityC::digestText(bool recurse, size_t* own) {
     // The bytes are gathered first and fed in one piece: the digest takes
     // whole blocks far faster than a few bytes at a time.
     thread_local std::string t_Text;
     thread_local std::vector<TrkInventoryEntityC*> t_Stack;
     std::string& text = t_Text;
     text.clear();
-    if (recurse) {
-        // Pre-order with an explicit stack: children pushed last to first.
-        std::vector<TrkInventoryEntityC*>& stack = t_Stack;
-        stack.assign(1, this);
-        while (!stack.empty()) {
-            TrkInventoryEntityC* e = stack.back();
-            stack.pop_back();
-            e->appendDigestText(text);
-            for (ListElemI* c = e->Tail(); c != nullptr; c = e->prev(c)) {
-                stack.push_back(static_cast<TrkInventoryEntityC*>(c));
-            }
+    appendDigestText(text);
+    if (own != nullptr) *own = text.size();
+    if (!recurse) return text;
+    // Pre-order with an explicit stack: children pushed last to first.
+    std::vector<TrkInventoryEntityC*>& stack = t_Stack;
+    stack.clear();
+    for (TrkInventoryEntityC* e = this;;) {
+        for (ListElemI* c = e->Tail(); c != nullptr; c = e->prev(c)) {
+            stack.push_back(static_cast<TrkInventoryEntityC*>(c));
         }
-    } else {
-        appendDigestText(text);
+        if (stack.empty()) return text;
+        e = stack.back();
+        stack.pop_back();
+        e->appendDigestText(text);
     }
-    digest.Update(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    return 0;
 }
 
 void TrkInventoryEntityC::appendDigestText(std::string& out) const {

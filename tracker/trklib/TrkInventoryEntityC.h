@@ -300,9 +300,19 @@ protected:
     void savePlain(XmlOutputStreamC& out);
 
 private:
+    // The document reading itself back keeps both fingerprints of each
+    // top-level element.
+    friend class TrkInventoryC;
+
     // What the digest takes of this element alone: "<", the tag, a blank
     // and the attributes, in UTF-8.
     void appendDigestText(std::string& out) const;
+    // What CalculateMD5 feeds, in the thread's buffer; own: the length of
+    // this element's own part, which starts it.
+    const std::string& digestText(bool recurse, size_t* own);
+    // CalculateMD5 (text) of both kinds from one gathering: the flat text is
+    // the start of the deep one.
+    void fingerprints(StringC* flat, StringC* deep);
     TrkInventoryEntityC(const TrkInventoryEntityC&) = delete;
     TrkInventoryEntityC& operator=(const TrkInventoryEntityC&) = delete;
 };

@@ -245,6 +245,37 @@ TEST_F(DocumentTest, AStoredInventoryReadsBackIntoTheFingerprintTables) {
     inv->Release();
 }
 
+TEST_F(DocumentTest, TheReadTablesKeepEachElementsOwnFingerprints) {
+    // Elements alone, with children, with grandchildren, and one longer than
+    // a digest block before its children.
+    const std::string longValue(150, 'v');
+    ErrorT err = 0;
+    TrkInventoryC* inv = readBack(
+        "<Inventory>\n"
+        " <Hardware Class=\"X\"/>\n"
+        " <Package Name=\"a\"><Property Name=\"p\" Value=\"1\"/><Property Name=\"q\"/></Package>\n"
+        " <Package Name=\"" + longValue + "\"><Property Name=\"p\"><Value V=\"1\"/><Value/></Property>"
+        "<Property Name=\"r\"/></Package>\n"
+        " <Empty/>\n"
+        "</Inventory>\n",
+        &err);
+    ASSERT_NE(nullptr, inv) << std::hex << err;
+    ASSERT_EQ(4U, inv->m_InventoryHash.size());
+    const std::pair<TrkInventoryHashTableC*, bool> tables[] = {{&inv->m_InventoryHash, false},
+                                                               {&inv->m_InventoryDiffHash, true}};
+    for (const auto& table : tables) {
+        TrkInventoryHashIteratorC all(table.first, 1);
+        size_t seen = 0;
+        for (TrkInventoryHashElemC* h = all.current(); h != nullptr; h = all.next(), ++seen) {
+            StringC expected;
+            ASSERT_EQ(0, h->Entity()->CalculateMD5(&expected, table.second));
+            EXPECT_EQ(bytes(expected), bytes(h->GetKey())) << bytes(h->Entity()->getTag());
+        }
+        EXPECT_EQ(4U, seen);
+    }
+    inv->Release();
+}
+
 TEST_F(DocumentTest, ADifferentRootNameStillReadsAsAnInventory) {
     ErrorT err = 0;
     TrkInventoryC* inv = readBack("<Other Tracker=\"2\"><Package Name=\"b\"/></Other>", &err);
