@@ -205,8 +205,7 @@ XML_Error specifiedAtts(XML_Parser parser, const ENCODING* enc, size_t n, const 
     const XML_Char** appAtts = parser->appAtts;
     for (size_t i = 0; i < n; i++) {
         const ATTRIBUTE& att = parser->atts[i];
-        ATTRIBUTE_ID* id =
-            getAttributeId(parser, enc, att.name, att.name + enc->nameLength(enc, att.name));
+        ATTRIBUTE_ID* id = getAttributeId(parser, enc, att.name, att.nameEnd);
         if (!id) return XML_ERROR_NO_MEMORY;
         if (id->name[-1]) return failAt(parser, enc, att.name, XML_ERROR_DUPLICATE_ATTRIBUTE);
         id->name[-1] = 1;

@@ -129,6 +129,7 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsM
             att->normalized = 1;
         }
         ptr += nameLength(enc, ptr);
+        if (att != nullptr) att->nameEnd = ptr;
         ptr = skipS(enc, skipS(enc, ptr) + M);  // "=" between optional white space
         const int open = type(enc, ptr);
         ptr += M;

@@ -82,6 +82,7 @@ struct POSITION {
 // caller's text.
 struct ATTRIBUTE {
     const char* name;      // first byte of the attribute name
+    const char* nameEnd;   // just after the name
     const char* valuePtr;  // first byte of the value, just after the opening quote
     const char* valueEnd;  // the closing quote
     char normalized;       // 1: the raw value can be used unchanged; 0: it must be normalised

@@ -64,6 +64,7 @@ void startTag(const ENCODING* enc, const char* ptr, const char* end) {
         check(atts[i].name > ptr && atts[i].valueEnd < end && atts[i].valuePtr <= atts[i].valueEnd);
         scanLiteral(enc, XML_ATTRIBUTE_VALUE_LITERAL, atts[i].valuePtr, atts[i].valueEnd);
         check(enc->sameName(enc, atts[i].name, atts[i].name) == 1);
+        check(atts[i].nameEnd == atts[i].name + enc->nameLength(enc, atts[i].name));
     }
     int len = enc->nameLength(enc, ptr + m);
     check(len > 0 && ptr + m + len < end);

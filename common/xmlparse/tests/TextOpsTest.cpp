@@ -32,6 +32,7 @@ TEST(GetAtts, NormalisationMarks) {
             ASSERT_EQ(enc->getAtts(enc, e.begin(), 2, att), 1u);
             EXPECT_EQ(att[0].normalized, c.normalized);
             EXPECT_EQ(att[0].name, e.at(3));
+            EXPECT_EQ(att[0].nameEnd, e.at(4));
             EXPECT_EQ(att[0].valuePtr, e.at(6));
             EXPECT_EQ(att[0].valueEnd, e.at(6 + c.value.size()));
         }
@@ -50,6 +51,7 @@ TEST(GetAtts, CountsBeyondTheArray) {
         ATTRIBUTE all[3] = {};
         ASSERT_EQ(enc->getAtts(enc, e.begin(), 3, all), 3u);
         EXPECT_EQ(all[1].name, e.at(10));
+        EXPECT_EQ(all[1].nameEnd, e.at(12));
         EXPECT_EQ(all[1].valuePtr, e.at(14));
         EXPECT_EQ(all[1].valueEnd, e.at(17));
         EXPECT_EQ(all[2].name, e.at(19));
