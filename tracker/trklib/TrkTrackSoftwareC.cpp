@@ -351,7 +351,12 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
         if (content != nullptr) content->Release();
         return;
     }
-    (void)instance->m_Attributes.Set(c_PathString, full);
+    // A path formed here is the bytes it was made from.
+    if (formed) {
+        (void)instance->m_Attributes.SetBytes(c_PathString, m_FullBytes.data(), m_FullBytes.size());
+    } else {
+        (void)instance->m_Attributes.Set(c_PathString, full);
+    }
     (void)content->AddEntity(instance, nullptr);
     // The content holds the instance; only a tracker that saw the content
     // may have changed its children, then it is looked for again.
@@ -430,7 +435,13 @@ void TrkTrackSoftwareC::FillContent(TrkInventoryEntityC* content, TrkInventoryEn
         setSys8(instance, c_DateTimeString, dateTime);
         instance->Release();
     }
-    (void)content->m_Attributes.Set(c_MD5String, digest);
+    if (digest.str.obj() == c_NoMD5String.str.obj()) {
+        static const std::string s_NoMD5(reinterpret_cast<const char*>(c_NoMD5String.utf8()),
+                                         c_NoMD5String.utf8Bytes());
+        (void)content->m_Attributes.SetBytes(c_MD5String, s_NoMD5.data(), s_NoMD5.size());
+    } else {
+        (void)content->m_Attributes.Set(c_MD5String, digest);
+    }
     (void)content->m_Attributes.SetBytes(c_SizeString, size, static_cast<size_t>(sized.ptr - size));
 
     if (!TrcTrackerSoftware()) return;
