@@ -44,11 +44,10 @@ DIR* openDir(int parentFd, const std::string& name, bool follow) {
 // dir joined with an entry name, as FileNameC(dir, name) composes it. An
 // entry name is never empty and holds no separator, so the joined text of a
 // name in normal form is in normal form already and is taken as it is.
-FileNameC* childName(const FileNameC& dir, const char* name) {
+// head is the UTF-8 of dir's path.
+FileNameC* childName(const FileNameC& dir, std::string_view head, const char* name) {
     FileNameC* child = new FileNameC;
     child->is_absolute = dir.is_absolute;
-    const filename::Utf8ViewT folder(dir.path);
-    const std::string_view head = folder.view();
     const bool joined = !head.empty() && !(head == "." && !dir.is_absolute);
     const size_t nameBytes = std::strlen(name);
     const size_t n = (joined ? head.size() + 1 : 0) + nameBytes;
@@ -247,6 +246,16 @@ ErrorT FileListerC::unreadable(FileListSinkI* sink) {
     }
 }
 
+std::string_view FileListerC::folderBytes(const FileNameC& dir) {
+    // The kept text holds its body, so the same body is the same text.
+    if (dir.path.str.obj() != m_folderText.str.obj()) {
+        const filename::Utf8ViewT folder(dir.path);
+        m_folderBytes.assign(folder.data() != nullptr ? folder.view() : std::string_view());
+        m_folderText = dir.path;
+    }
+    return m_folderBytes;
+}
+
 FileInfoC* FileListerC::entryInfo(const FileNameC& full, const char* name, unsigned char type,
                                   bool wantInfo, BooleanT& is_dir) {
     FileInfoC* info = nullptr;
@@ -300,7 +309,7 @@ ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, F
         if (isDotName(name, !include_dotdot)) {
             continue;
         }
-        FileNameC* reported = childName(*top.dirname, name);
+        FileNameC* reported = childName(*top.dirname, folderBytes(*top.dirname), name);
         const FileNameC* full = reported;
         FileNameC joined;
         if (relative) {

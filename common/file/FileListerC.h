@@ -4,12 +4,14 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/file/DIRStackC.h"
 #include "common/file/FileListSinkI.h"
 #include "common/file/FileListerI.h"
+#include "common/string/api/StringC.h"
 
 // Depth first, each directory reported before its contents, entries in the
 // order readdir gives them. "." is never reported, ".." only with
@@ -60,6 +62,9 @@ private:
     // The status of entry name of the innermost directory, full name full.
     FileInfoC* entryInfo(const FileNameC& full, const char* name, unsigned char type, bool wantInfo,
                          BooleanT& is_dir);
+    // The UTF-8 of dir's path; the entries of one directory ask for the
+    // same text one after another.
+    std::string_view folderBytes(const FileNameC& dir);
     // Queues dir (entry entryName of the innermost directory) to be entered.
     void queue(const FileNameC* dir, const char* entryName);
     void dropNext();
@@ -71,4 +76,6 @@ private:
 
     std::string m_nextEntry;  // nextdir's entry name in the innermost directory
     std::vector<std::pair<dev_t, ino_t>> m_openIds;  // of the stack; links followed only
+    StringC m_folderText;                             // the text folderBytes answered last
+    std::string m_folderBytes;                        // its UTF-8
 };

@@ -123,6 +123,31 @@ TEST_F(FileListerTest, NamesJoinTheRootAndTheCurrentDirectory) {
     EXPECT_EQ(fromDot, (std::vector<std::string>{"a", "b", "b/c"}));
 }
 
+// Every entry is joined with its own folder while the walk goes down into
+// folders and back up to the rest of their parents' entries.
+TEST_F(FileListerTest, EntriesJoinTheirOwnFolderAcrossDescentsAndReturns) {
+    ASSERT_TRUE(makeDir(at("t")));
+    std::vector<std::string> expected;
+    for (const char* folder : {"t", "t/x", "t/x/in", "t/y", "t/z"}) {
+        if (std::string(folder) != "t") {
+            ASSERT_TRUE(makeDir(at(folder)));
+            expected.push_back(at(folder));
+        }
+        for (const char* file : {"1", "2", "3"}) {
+            const std::string path = std::string(folder) + "/" + file;
+            ASSERT_TRUE(writeFile(at(path), file));
+            expected.push_back(at(path));
+        }
+    }
+    EXPECT_EQ(sorted(listing("t", c_listRecursive)), sorted(expected));
+    FileNameC t = fn("t");
+    std::vector<std::string> pulledNames = pulled(new FileListerC(&t, c_listRecursive));
+    for (std::string& n : pulledNames) {
+        if (!n.empty() && n.back() == '/') n.pop_back();
+    }
+    EXPECT_EQ(sorted(pulledNames), sorted(expected));
+}
+
 // Names of several hundred bytes are joined whole, as short ones are.
 TEST_F(FileListerTest, LongNamesJoinWhole) {
     const std::string a(200, 'a'), b(200, 'b'), c(200, 'c');
