@@ -5,7 +5,11 @@
 // Before a failure, text just ahead of the failing token may differ: a data
 // run cut at the end of a piece is delivered, while the same run whole fails
 // (for instance when "]]>" stands in it). So on failure trailing text lines
-// are left out of the comparison.
+// are left out of the comparison. And no cut falls between a carriage
+// return and the line feed after it: after the root element a carriage
+// return that ends a piece is taken alone, so the line feed that starts the
+// next one counts as a second line break in later positions (libexpat
+// counts the same way).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,12 +47,29 @@ ParseOptions optionsFor(uint8_t bits) {
     return o;
 }
 
+// How far a cut before doc[at] must move so as not to part a CR LF pair or
+// the LF of one (one-byte units, or UTF-16 of either byte order); 0 when it
+// parts none.
+size_t pastCrLf(const std::string& doc, size_t at) {
+    auto is = [&](size_t k, char c) { return k < doc.size() && doc[k] == c; };
+    if (at >= 1 && is(at - 1, '\r') && is(at, '\n')) return 1;
+    for (size_t back = 2; back <= 3; ++back) {
+        if (at < back) break;
+        const size_t cr = at - back;
+        if ((is(cr, '\r') && is(cr + 1, '\0') && is(cr + 2, '\n') && is(cr + 3, '\0')) ||
+            (is(cr, '\0') && is(cr + 1, '\r') && is(cr + 2, '\0') && is(cr + 3, '\n')))
+            return cr + 4 - at;
+    }
+    return 0;
+}
+
 std::vector<std::string> randomPieces(const std::string& doc, uint32_t seed) {
     std::vector<std::string> pieces;
     size_t i = 0;
     while (i < doc.size()) {
         seed = seed * 1103515245u + 12345u;
         size_t n = 1 + (seed >> 16) % (seed & 0x100 ? 3 : 64);
+        if (i + n < doc.size()) n += pastCrLf(doc, i + n);
         pieces.push_back(doc.substr(i, n));
         i += n;
     }
