@@ -81,20 +81,13 @@ class EnvPreferencesC::ResolverT {
         return text;
     }
 
-    static BooleanT inside(const std::vector<RegionT>& p_Regions, size_t p_At) {
+    // Whether p_At lies in inserted text; with p_Name, in text inserted for
+    // a reference to that name.
+    static BooleanT inside(const std::vector<RegionT>& p_Regions, size_t p_At,
+                           const StringC* p_Name = nullptr) {
         for (const RegionT& region : p_Regions) {
-            if (p_At >= region.m_start && p_At < region.m_end) return 1;
-        }
-        return 0;
-    }
-
-    // Whether p_At lies in text inserted for a reference to p_Name.
-    static BooleanT insideOwn(const std::vector<RegionT>& p_Regions, size_t p_At,
-                              const StringC& p_Name) {
-        for (const RegionT& region : p_Regions) {
-            if (p_At >= region.m_start && p_At < region.m_end && region.m_name.equalCI(p_Name)) {
-                return 1;
-            }
+            if (p_At < region.m_start || p_At >= region.m_end) continue;
+            if (p_Name == nullptr || region.m_name.equalCI(*p_Name)) return 1;
         }
         return 0;
     }
@@ -122,7 +115,7 @@ class EnvPreferencesC::ResolverT {
             if (name.equalCI(p_Option)) {
                 p_Kept.add(name);
             } else if ((inside(inserted, at) && innerKept.has(name)) ||
-                       insideOwn(inserted, at, name)) {
+                       inside(inserted, at, &name)) {
                 p_Kept.add(name);
             } else {
                 if (!charge(c_uRefWork)) break;

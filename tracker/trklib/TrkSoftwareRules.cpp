@@ -32,6 +32,13 @@ struct OptionNameT : env_EnvOptsC {
 
 const StringC& keyOf(const env_EnvOptsC& option) { return OptionNameT::of(option); }
 
+// An extension rule's entry as it is compared: without its leading dots.
+StringC withoutLeadingDots(const StringC& entry) {
+    size_t dots = 0;
+    while (entry[static_cast<ssize_t>(dots)] == '.') ++dots;
+    return dots == 0 ? entry : entry.substr(dots);
+}
+
 StringC number(long long value) {
     return StringC(std::to_string(value).c_str(), StringC::CC_ASCII);
 }
@@ -99,10 +106,7 @@ const TrkTrackSoftwareC::RuleListT& TrkTrackSoftwareC::RuleList(const env_EnvOpt
         list.m_Entries.push_back(value);
         list.m_Lower.push_back(value.asLower());
         list.m_Names.emplace_back(value);
-        const StringC& lower = list.m_Lower.back();
-        size_t dots = 0;
-        while (lower[static_cast<ssize_t>(dots)] == '.') ++dots;
-        list.m_Bare.push_back(dots == 0 ? lower : lower.substr(dots));
+        list.m_Bare.push_back(withoutLeadingDots(list.m_Lower.back()));
     }
     return list;
 }
@@ -176,9 +180,7 @@ BooleanT TrkTrackSoftwareC::CompareFile(StringC candidate, StringC entry) {
 }
 
 BooleanT TrkTrackSoftwareC::CompareExtension(StringC candidate, StringC entry) {
-    size_t dots = 0;
-    while (entry[static_cast<ssize_t>(dots)] == '.') ++dots;
-    return FileNameC::wildcardMatch(candidate, entry.substr(dots), 0);
+    return FileNameC::wildcardMatch(candidate, withoutLeadingDots(entry), 0);
 }
 
 BooleanT TrkTrackSoftwareC::CompareDirectory(StringC candidate, StringC entry) {
@@ -213,11 +215,10 @@ BooleanT TrkTrackSoftwareC::PlainSearch(const env_EnvOptsC& list, const StringC&
     // A file or extension comparison depends on the two texts alone, and
     // an equal candidate keeps its lower-cased body.
     const bool remembered = m_RuleCacheOn && (kind == SEARCH_FILE || kind == SEARCH_EXTENSION);
-    if (remembered && rules.m_Searched &&
-        rules.m_SearchedFor.str.obj() == Lowered(candidate).str.obj()) {
+    const StringC& lower = Lowered(candidate);  // nothing below lowers another text
+    if (remembered && rules.m_Searched && rules.m_SearchedFor.str.obj() == lower.str.obj()) {
         return rules.m_Found;
     }
-    const StringC lower = Lowered(candidate);
     bool found = false;
     for (size_t i = 0; i < rules.m_Lower.size() && !found; ++i) {
         const StringC& entry = rules.m_Lower[i];
@@ -297,8 +298,9 @@ TrkResultE TrkTrackSoftwareC::ExtensionRule(const StringC& path, const env_EnvOp
     // With the lists kept the answer depends on the extension's text alone:
     // the last one for each inclusion list is kept with the text's body.
     ExtensionAnswerT* kept = nullptr;
+    const StringImplI* list = nullptr;
     if (m_PlainRules && m_RuleCacheOn) {
-        const StringImplI* list = keyOf(include).str.obj();
+        list = keyOf(include).str.obj();
         const StringImplI* first = m_ExtensionAnswers[0].m_List;
         kept = &m_ExtensionAnswers[first == list || first == nullptr ? 0 : 1];
         if (kept->m_List == list && kept->m_Extension.str.obj() == extension.str.obj()) {
@@ -312,7 +314,7 @@ TrkResultE TrkTrackSoftwareC::ExtensionRule(const StringC& path, const env_EnvOp
         answer = c_Track;
     }
     if (kept != nullptr) {
-        kept->m_List = keyOf(include).str.obj();
+        kept->m_List = list;
         kept->m_Extension = extension;
         kept->m_Answer = answer;
     }
