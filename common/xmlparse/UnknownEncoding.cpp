@@ -132,6 +132,7 @@ ENCODING* initUnknown(void* mem, const int* table, CONVERTER convert, void* user
     unknown_encoding* e = static_cast<unknown_encoding*>(mem);
     std::memset(e, 0, sizeof(*e));
     std::memcpy(&e->normal, &latin1_encoding, sizeof(e->normal));
+    e->normal.asciiPlain = false;  // a map may move any byte
     // The bytes that carry XML syntax keep their ASCII meaning.
     for (int b = 0; b < 0x80; ++b) {
         if (!isOtherOrNonXml(latin1_encoding.type[b]) && table[b] != b) return nullptr;

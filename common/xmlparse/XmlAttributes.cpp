@@ -332,7 +332,7 @@ XML_Error storeAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdat
 }
 
 XML_Error storeAtts(XML_Parser parser, const ENCODING* enc, const char* attStr,
-                    TAG_NAME* tagNamePtr, BINDING** bindingsPtr) {
+                    const char* attEnd, TAG_NAME* tagNamePtr, BINDING** bindingsPtr) {
     ELEMENT_TYPE* type = nullptr;
     size_t nDefaultAtts = 0;
     if (tagNamePtr) {
@@ -340,12 +340,12 @@ XML_Error storeAtts(XML_Parser parser, const ENCODING* enc, const char* attStr,
         if (!type) return XML_ERROR_NO_MEMORY;
         nDefaultAtts = type->nDefaultAtts;
     }
-    const size_t n = enc->getAtts(enc, attStr, parser->attsSize, parser->atts);
+    const size_t n = enc->getAtts(enc, attStr, attEnd, parser->attsSize, parser->atts);
     if (n > SIZE_MAX - nDefaultAtts) return XML_ERROR_NO_MEMORY;
     if (n + nDefaultAtts > parser->attsSize) {
         const size_t oldSize = parser->attsSize;
         if (!reserveAtts(parser, n + nDefaultAtts)) return XML_ERROR_NO_MEMORY;
-        if (n > oldSize) enc->getAtts(enc, attStr, n, parser->atts);
+        if (n > oldSize) enc->getAtts(enc, attStr, attEnd, n, parser->atts);
     }
     size_t attIndex = 0;
     size_t nPrefixes = 0;

@@ -123,7 +123,7 @@ XML_Error startTag(XML_Parser parser, const ENCODING* enc, const char* s, const 
         return XML_ERROR_NONE;
     }
     if (!convertTagName(enc, tag)) return XML_ERROR_NO_MEMORY;
-    XML_Error result = storeAtts(parser, enc, s, &tag->name, &tag->bindings);
+    XML_Error result = storeAtts(parser, enc, s, next, &tag->name, &tag->bindings);
     if (result) return result;
     parser->startElementHandler(parser->handlerArg, tag->name.str, parser->appAtts);
     poolClear(&parser->tempPool);
@@ -144,7 +144,7 @@ XML_Error emptyElement(XML_Parser parser, const ENCODING* enc, const char* s, co
     name.localPart = nullptr;
     name.binding = nullptr;
     BINDING* bindings = nullptr;
-    XML_Error result = storeAtts(parser, enc, s, &name, &bindings);
+    XML_Error result = storeAtts(parser, enc, s, next, &name, &bindings);
     if (result) {
         // The bindings made before the failure belong to no tag.
         endBindings(parser, bindings, false);
@@ -381,7 +381,7 @@ XML_Error contentToken(XML_Parser parser, int startTagLevel, const ENCODING* enc
             return XML_ERROR_INVALID_TOKEN;
         case XML_TOKEN_START_TAG_WITH_ATTS:
             if (!parser->startElementHandler) {
-                XML_Error result = storeAtts(parser, enc, s, nullptr, nullptr);
+                XML_Error result = storeAtts(parser, enc, s, *next, nullptr, nullptr);
                 if (result) return result;
             }
             return startTag(parser, enc, s, *next, nextPtr);
@@ -389,7 +389,7 @@ XML_Error contentToken(XML_Parser parser, int startTagLevel, const ENCODING* enc
             return startTag(parser, enc, s, *next, nextPtr);
         case XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS:
             if (!parser->startElementHandler && !parser->endElementHandler) {
-                XML_Error result = storeAtts(parser, enc, s, nullptr, nullptr);
+                XML_Error result = storeAtts(parser, enc, s, *next, nullptr, nullptr);
                 if (result) return result;
             }
             return emptyElement(parser, enc, s, *next);

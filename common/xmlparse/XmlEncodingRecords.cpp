@@ -151,6 +151,7 @@ constexpr normal_encoding makeRecord(RecordSpec s) {
     r.isInvalid2 = utf8 ? &utf8_isInvalid2 : &isNever;
     r.isInvalid3 = utf8 ? &utf8_isInvalid3 : &isNever;
     r.isInvalid4 = utf8 ? &utf8_isInvalid4 : &isNever;
+    r.asciiPlain = s.family != Family::Utf16;
     return r;
 }
 

@@ -146,7 +146,7 @@ XML_Error externalEntityContentProcessor(XML_Parser parser, const char* s, const
 XML_Error doContent(XML_Parser parser, int startTagLevel, const ENCODING* enc, const char* s,
                     const char* end, const char** nextPtr);
 XML_Error storeAtts(XML_Parser parser, const ENCODING* enc, const char* attStr,
-                    TAG_NAME* tagNamePtr, BINDING** bindingsPtr);
+                    const char* attEnd, TAG_NAME* tagNamePtr, BINDING** bindingsPtr);
 XML_Error storeAttributeValue(XML_Parser parser, const ENCODING* enc, int isCdata, const char* ptr,
                               const char* end, STRING_POOL* pool);
 // Ends the scope of the bindings of one start tag, reporting each to the

@@ -392,6 +392,7 @@ template <class P>
 int XmlScanner<P>::scanAttValue(const ENCODING* enc, const char*& ptr, const char* end,
                                 const char** nextTokPtr, int open) {
     for (;;) {
+        ptr = skipPlain<'"', '\'', '<', '&'>(enc, ptr, end);
         if (ptr == end) return XML_TOKEN_PARTIAL;
         int t = type(enc, ptr);
         if (t == open) {

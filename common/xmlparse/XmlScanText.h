@@ -108,8 +108,8 @@ const char* XmlScanner<P>::skipS(const ENCODING* enc, const char* ptr) {
 // stepped over by its own loop; inside a value only the classes that end it
 // or unmark it as normalised stop the walk.
 template <class P>
-size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsMax,
-                              ATTRIBUTE* atts) {
+size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, const char* end,
+                              size_t attsMax, ATTRIBUTE* atts) {
     constexpr uint64_t c_stops = (uint64_t{1} << BYTE_QUOT) | (uint64_t{1} << BYTE_APOS) |
                                  (uint64_t{1} << BYTE_AMP) | (uint64_t{1} << BYTE_SPACE) |
                                  (uint64_t{1} << BYTE_CR) | (uint64_t{1} << BYTE_LF) |
@@ -118,7 +118,7 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsM
     static_assert(BYTE_VERBAR < 64, "byte classes fit the mask");
     size_t nAtts = 0;
     ptr += M;
-    ptr += nameLength(enc, ptr);
+    ptr = tagName(enc, ptr, end);
     for (;;) {
         ptr = skipS(enc, ptr);
         int t = type(enc, ptr);
@@ -128,13 +128,14 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, size_t attsM
             att->name = ptr;
             att->normalized = 1;
         }
-        ptr += nameLength(enc, ptr);
+        ptr = tagName(enc, ptr, end);
         if (att != nullptr) att->nameEnd = ptr;
         ptr = skipS(enc, skipS(enc, ptr) + M);  // "=" between optional white space
         const int open = type(enc, ptr);
         ptr += M;
         const char* value = ptr;
         for (;; ptr += M) {
+            ptr = skipPlain<'"', '\'', '&', ' '>(enc, ptr, end);
             t = type(enc, ptr);
             if (((c_stops >> t) & 1) == 0) continue;
             if (t == open) break;
@@ -203,7 +204,8 @@ int XmlScanner<P>::predefinedEntityName(const ENCODING*, const char* ptr, const 
 // Line and column are counted in locals and stored once: counting through
 // pos would chain every unit's count through memory. Runs of one-unit
 // characters other than line breaks are stepped over by the unit, so the
-// class lookups of successive units don't wait on each other.
+// class lookups of successive units don't wait on each other, and printable
+// ASCII by the word where the record allows.
 template <class P>
 void XmlScanner<P>::updatePosition(const ENCODING* enc, const char* ptr, const char* end,
                                    POSITION* pos) {
@@ -212,7 +214,11 @@ void XmlScanner<P>::updatePosition(const ENCODING* enc, const char* ptr, const c
     while (left(ptr, end) >= M) {
         const char* run = ptr;
         int t = 0;
-        while (left(ptr, end) >= M && !breaksRun(t = type(enc, ptr))) ptr += M;
+        for (;;) {
+            ptr = skipPlain<>(enc, ptr, end);
+            if (left(ptr, end) < M || breaksRun(t = type(enc, ptr))) break;
+            ptr += M;
+        }
         column += left(run, ptr) / M;
         if (left(ptr, end) < M) break;
         ptr += M;

@@ -13,6 +13,7 @@
 
 #include "common/xmlparse/CharPolicies.h"
 #include "common/xmlparse/XmlTokInternal.h"
+#include "common/xmlparse/XmlWordScan.h"
 
 template <class P>
 struct XmlScanner {
@@ -33,7 +34,8 @@ struct XmlScanner {
     static int nameMatchesAscii(const ENCODING* enc, const char* ptr, const char* s);
     static int nameLength(const ENCODING* enc, const char* ptr);
     static const char* skipS(const ENCODING* enc, const char* ptr);
-    static size_t getAtts(const ENCODING* enc, const char* ptr, size_t attsMax, ATTRIBUTE* atts);
+    static size_t getAtts(const ENCODING* enc, const char* ptr, const char* end, size_t attsMax,
+                          ATTRIBUTE* atts);
     static int charRefNumber(const ENCODING* enc, const char* ptr);
     static int predefinedEntityName(const ENCODING* enc, const char* ptr, const char* end);
     static void updatePosition(const ENCODING* enc, const char* ptr, const char* end,
@@ -49,6 +51,21 @@ struct XmlScanner {
     static bool is(const char* p, char c) { return P::charMatches(p, c); }
     static size_t left(const char* ptr, const char* end) { return static_cast<size_t>(end - ptr); }
     static bool isWhite(int t) { return t == BYTE_SPACE || t == BYTE_CR || t == BYTE_LF; }
+    // From ptr, past the printable ASCII bytes other than stops in a record
+    // that allows skipping them a word at a time; else ptr.
+    template <unsigned char... Stops>
+    static const char* skipPlain(const ENCODING* enc, const char* ptr, const char* end) {
+        if constexpr (M == 1) {
+            if (asNormal(enc)->asciiPlain) return xmlword::skipPlain<Stops...>(ptr, end);
+        }
+        return ptr;
+    }
+    // The end of a name inside an accepted tag, where ">", "/", "=" or white
+    // space follows every name.
+    static const char* tagName(const ENCODING* enc, const char* ptr, const char* end) {
+        ptr = skipPlain<'>', '/', '=', ' '>(enc, ptr, end);
+        return ptr + nameLength(enc, ptr);
+    }
     // Classes that end a run of one-unit, one-column characters.
     static bool breaksRun(int t) { return isLeadType(t) || t == BYTE_CR || t == BYTE_LF; }
     // Classes that may belong to a name (for the operations on accepted names).

@@ -114,9 +114,11 @@ struct ENCODING {
     int (*nameLength)(const ENCODING* enc, const char* ptr);
     // First position at or after ptr that is not SPACE, CR or LF.
     const char* (*skipS)(const ENCODING* enc, const char* ptr);
-    // Attributes of the start tag whose "<" is at ptr; fills at most attsMax
-    // entries and returns the full count, which may exceed attsMax.
-    size_t (*getAtts)(const ENCODING* enc, const char* ptr, size_t attsMax, ATTRIBUTE* atts);
+    // Attributes of the start tag from its "<" at ptr to end (past its ">");
+    // fills at most attsMax entries and returns the full count, which may
+    // exceed attsMax.
+    size_t (*getAtts)(const ENCODING* enc, const char* ptr, const char* end, size_t attsMax,
+                      ATTRIBUTE* atts);
     // Code point of the character reference whose "&" is at ptr, or -1.
     int (*charRefNumber)(const ENCODING* enc, const char* ptr);
     // 60, 62, 38, 34 or 39 for "lt", "gt", "amp", "quot", "apos" in [ptr, end), else 0.

@@ -61,6 +61,10 @@ struct normal_encoding {
     MULTIBYTE_CHECK isName2, isName3, isName4;
     MULTIBYTE_CHECK isNmstrt2, isNmstrt3, isNmstrt4;
     MULTIBYTE_CHECK isInvalid2, isInvalid3, isInvalid4;
+    // One-byte record whose bytes 0x20..0x7F are characters of their ASCII
+    // classes (":" may be BYTE_COLON) and whose multi-byte characters hold
+    // no byte below 0x80: the scanners may skip such bytes a word at a time.
+    bool asciiPlain;
 };
 
 inline const normal_encoding* asNormal(const ENCODING* enc) {

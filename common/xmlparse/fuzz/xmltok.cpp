@@ -55,10 +55,10 @@ void scanLiteral(const ENCODING* enc, int which, const char* ptr, const char* en
 void startTag(const ENCODING* enc, const char* ptr, const char* end) {
     size_t m = static_cast<size_t>(enc->minBytesPerChar);
     ATTRIBUTE atts[4];
-    size_t n = enc->getAtts(enc, ptr, 4, atts);
+    size_t n = enc->getAtts(enc, ptr, end, 4, atts);
     if (n > 4) {
         std::vector<ATTRIBUTE> all(n);
-        check(enc->getAtts(enc, ptr, n, all.data()) == n);
+        check(enc->getAtts(enc, ptr, end, n, all.data()) == n);
     }
     for (size_t i = 0; i < n && i < 4; ++i) {
         check(atts[i].name > ptr && atts[i].valueEnd < end && atts[i].valuePtr <= atts[i].valueEnd);

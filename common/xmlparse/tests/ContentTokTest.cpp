@@ -294,6 +294,42 @@ TEST(ContentTok, Utf8SequencesAreChecked) {
         XML_CONTENT_STATE, false, false, {Form::Utf8});
 }
 
+// Attribute values longer than a word with what ends or refuses them at
+// every offset: the one-byte records skip printable text a word at a time.
+TEST(ContentTok, LongAttributeValues) {
+    struct Piece {
+        std::string text;
+        int tok;       // of the whole tag
+        bool atPiece;  // the token's end is at the piece (else after the tag)
+        bool utf8Only;
+    };
+    const Piece pieces[] = {
+        {"", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
+        {"&amp;", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
+        {"&#x41;", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
+        {"\"", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
+        {"\xC3\xA9\xE2\x82\xAC", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
+        {"\t\r\n", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
+        {"<", XML_TOKEN_INVALID, true, false},
+        {"\x01", XML_TOKEN_INVALID, true, false},
+        {"\x80", XML_TOKEN_INVALID, true, true},
+        {"\xC3<", XML_TOKEN_INVALID, true, true},
+    };
+    std::vector<TokCase> utf8, all;
+    for (const Piece& p : pieces) {
+        for (size_t before = 0; before <= 17; ++before) {
+            const std::string head = "<Property Value='" + std::string(before, 'x');
+            const std::string tag = head + p.text + std::string(19, 'y') + "'/>";
+            const TokCase c = {tag, p.tok, p.atPiece ? head.size() : tag.size()};
+            (p.utf8Only ? utf8 : all).push_back(c);
+            // Cut inside the value: more input is needed.
+            (p.utf8Only ? utf8 : all).push_back({head, XML_TOKEN_PARTIAL, 0});
+        }
+    }
+    runCases(all, XML_CONTENT_STATE, false, false);
+    runCases(utf8, XML_CONTENT_STATE, false, false, {Form::Utf8});
+}
+
 std::string units(std::initializer_list<unsigned> us, Form form) {
     std::string s;
     for (unsigned u : us) {

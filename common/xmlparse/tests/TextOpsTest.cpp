@@ -21,6 +21,15 @@ TEST(GetAtts, NormalisationMarks) {
         {"x\ny", 0},    {"\t", 0},
         {"x&amp;y", 0}, {"a b c", 1},
         {"\"", 1},      {"\xC3\xA9 \xC3\xA9", 1},
+        // Longer than a word, the marks' causes at different offsets.
+        {"abcdefghij klmnopq rstuvwxyz", 1},
+        {"abcdefghijkl  mnopqrstuvwxyz", 0},
+        {"abcdefghijklmn&amp;opqrstuv", 0},
+        {"abcdefghijklmnopqrstuv\tw", 0},
+        {"abcdefghijklmnopqrstuvw\nx", 0},
+        {"abcdefghi\xC3\xA9 jklmnop\xE2\x82\xAC qrstuvwxyz", 1},
+        {"abcdefghijklmnop ", 0},
+        {"abcdefghijk\"lmnopqrstu \"vwxyz", 1},
     };
     for (Form form : c_AllForms) {
         const ENCODING* enc = recordOf(form);
@@ -29,7 +38,7 @@ TEST(GetAtts, NormalisationMarks) {
             Encoded e = encode(tag, form);
             ATTRIBUTE att[2] = {};
             SCOPED_TRACE(::testing::Message() << formName(form) << " value \"" << c.value << "\"");
-            ASSERT_EQ(enc->getAtts(enc, e.begin(), 2, att), 1u);
+            ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 2, att), 1u);
             EXPECT_EQ(att[0].normalized, c.normalized);
             EXPECT_EQ(att[0].name, e.at(3));
             EXPECT_EQ(att[0].nameEnd, e.at(4));
@@ -44,20 +53,48 @@ TEST(GetAtts, CountsBeyondTheArray) {
         const ENCODING* enc = recordOf(form);
         Encoded e = encode("<\xC3\xA9 a=\"1\"\n\xC3\xA9='x>y' c='3'/>", form);
         ATTRIBUTE att[1] = {};
-        EXPECT_EQ(enc->getAtts(enc, e.begin(), 1, att), 3u) << formName(form);
+        EXPECT_EQ(enc->getAtts(enc, e.begin(), e.end(), 1, att), 3u) << formName(form);
         EXPECT_EQ(att[0].name, e.at(4));
         EXPECT_EQ(att[0].valuePtr, e.at(7));
         EXPECT_EQ(att[0].valueEnd, e.at(8));
         ATTRIBUTE all[3] = {};
-        ASSERT_EQ(enc->getAtts(enc, e.begin(), 3, all), 3u);
+        ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 3, all), 3u);
         EXPECT_EQ(all[1].name, e.at(10));
         EXPECT_EQ(all[1].nameEnd, e.at(12));
         EXPECT_EQ(all[1].valuePtr, e.at(14));
         EXPECT_EQ(all[1].valueEnd, e.at(17));
         EXPECT_EQ(all[2].name, e.at(19));
-        EXPECT_EQ(enc->getAtts(enc, e.begin(), 0, nullptr), 3u);
+        EXPECT_EQ(enc->getAtts(enc, e.begin(), e.end(), 0, nullptr), 3u);
         Encoded none = encode("<a>", form);
-        EXPECT_EQ(enc->getAtts(enc, none.begin(), 1, att), 0u);
+        EXPECT_EQ(enc->getAtts(enc, none.begin(), none.end(), 1, att), 0u);
+    }
+}
+
+// Names longer than a word, each followed by another of the characters that
+// may end a name in a tag.
+TEST(GetAtts, LongNames) {
+    for (Form form : c_AllForms) {
+        const ENCODING* enc = recordOf(form);
+        const std::string tag =
+            "<InventoryProperty ArchitectureName='amd64' Maintainer.Address\t=\r\n'x'"
+            " Description-\xC3\xA9" "dition-Text= 'y'\nInstallDateTime='z'/>";
+        Encoded e = encode(tag, form);
+        ATTRIBUTE att[4] = {};
+        SCOPED_TRACE(formName(form));
+        ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 4, att), 4u);
+        const char* names[] = {"ArchitectureName", "Maintainer.Address",
+                               "Description-\xC3\xA9" "dition-Text", "InstallDateTime"};
+        const char* values[] = {"amd64", "x", "y", "z"};
+        for (size_t i = 0; i < 4; ++i) {
+            const size_t name = tag.find(names[i]);
+            const size_t value = tag.find(std::string("'") + values[i] + "'") + 1;
+            EXPECT_EQ(att[i].name, e.at(name)) << i;
+            EXPECT_EQ(att[i].nameEnd, e.at(name + strlen(names[i]))) << i;
+            EXPECT_EQ(att[i].valuePtr, e.at(value)) << i;
+            EXPECT_EQ(att[i].valueEnd, e.at(value + strlen(values[i]))) << i;
+            EXPECT_EQ(att[i].normalized, 1) << i;
+        }
+        ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 0, nullptr), 4u);
     }
 }
 
@@ -203,6 +240,46 @@ TEST(UpdatePosition, LinesAndColumns) {
         enc->updatePosition(enc, e.at(2), e.end(), &pos);
         EXPECT_EQ(pos.lineNumber, 5u);
         EXPECT_EQ(pos.columnNumber, 2u);
+    }
+}
+
+// Longer texts, which the one-byte records count a word at a time: a
+// multi-byte character, a tab or a line break at every offset from a word's
+// start, with printable text around it.
+TEST(UpdatePosition, CharactersAtEveryOffsetOfLongText) {
+    struct Piece {
+        const char* text;
+        uint64_t lines;
+        uint64_t columns;  // of the piece itself, when it breaks no line
+    };
+    const Piece pieces[] = {
+        {"\xC3\xA9", 0, 1}, {"\xE2\x82\xAC", 0, 1}, {"\xF0\x9F\x98\x80", 0, 1}, {"\t", 0, 1},
+        {"\n", 1, 0},       {"\r\n", 1, 0},         {"\r", 1, 0},               {"\n\n", 2, 0},
+    };
+    for (Form form : c_AllForms) {
+        const ENCODING* enc = recordOf(form);
+        for (const Piece& p : pieces) {
+            for (size_t before = 0; before <= 17; ++before) {
+                const std::string text =
+                    std::string(before, 'x') + p.text + std::string(19, 'y') + "<a b='c'/>";
+                Encoded e = encode(text, form);
+                POSITION pos = {0, 0};
+                enc->updatePosition(enc, e.begin(), e.end(), &pos);
+                const uint64_t tail = 19 + 10;
+                EXPECT_EQ(pos.lineNumber, p.lines) << formName(form) << " " << before;
+                EXPECT_EQ(pos.columnNumber, p.lines ? tail : before + p.columns + tail)
+                    << formName(form) << " " << p.text << " " << before;
+            }
+        }
+    }
+    // ISO-8859-1: every byte from 0x80 up is a character of its own.
+    const ENCODING* latin1 = &latin1_encoding.enc;
+    for (size_t before = 0; before <= 17; ++before) {
+        const std::string text = std::string(before, 'x') + "\xE9\xA0\xFF" + std::string(19, 'y');
+        POSITION pos = {0, 0};
+        latin1->updatePosition(latin1, text.data(), text.data() + text.size(), &pos);
+        EXPECT_EQ(pos.lineNumber, 0u);
+        EXPECT_EQ(pos.columnNumber, before + 3 + 19) << before;
     }
 }
 
