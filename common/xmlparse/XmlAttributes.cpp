@@ -197,15 +197,30 @@ XML_Error attributeValue(XML_Parser parser, const ENCODING* enc, const ATTRIBUTE
     return XML_ERROR_NONE;
 }
 
+// The id of the i-th specified attribute of a tag of the type: the one the
+// last such tag had at i when the names agree (text already in UTF-8 is
+// compared as it stands), else the table's.
+ATTRIBUTE_ID* specifiedId(XML_Parser parser, const ENCODING* enc, ELEMENT_TYPE* type, size_t i,
+                          const ATTRIBUTE& att) {
+    if (!type || i >= c_RecentAttributeIds || !enc->isUtf8)
+        return getAttributeId(parser, enc, att.name, att.nameEnd);
+    ATTRIBUTE_ID* id = type->recentIds[i];
+    const size_t len = static_cast<size_t>(att.nameEnd - att.name);
+    if (id && strncmp(id->name, att.name, len) == 0 && id->name[len] == 0) return id;
+    id = getAttributeId(parser, enc, att.name, att.nameEnd);
+    type->recentIds[i] = id;
+    return id;
+}
+
 // The specified attributes in document order; *nPrefixes counts those whose
 // prefixed names wait for expansion.
-XML_Error specifiedAtts(XML_Parser parser, const ENCODING* enc, size_t n, const ELEMENT_TYPE* type,
+XML_Error specifiedAtts(XML_Parser parser, const ENCODING* enc, size_t n, ELEMENT_TYPE* type,
                         TAG_NAME* tagNamePtr, BINDING** bindingsPtr, size_t* attIndex,
                         size_t* nPrefixes) {
     const XML_Char** appAtts = parser->appAtts;
     for (size_t i = 0; i < n; i++) {
         const ATTRIBUTE& att = parser->atts[i];
-        ATTRIBUTE_ID* id = getAttributeId(parser, enc, att.name, att.nameEnd);
+        ATTRIBUTE_ID* id = specifiedId(parser, enc, type, i, att);
         if (!id) return XML_ERROR_NO_MEMORY;
         if (id->name[-1]) return failAt(parser, enc, att.name, XML_ERROR_DUPLICATE_ATTRIBUTE);
         id->name[-1] = 1;

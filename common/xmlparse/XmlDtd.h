@@ -42,12 +42,18 @@ struct DEFAULT_ATTRIBUTE {
     const XML_Char* value;  // null for #IMPLIED and #REQUIRED
 };
 
+// Ids remembered per element type, by position in the tag.
+constexpr size_t c_RecentAttributeIds = 8;
+
 struct ELEMENT_TYPE {
     const XML_Char* name;
     PREFIX* prefix;
     size_t nDefaultAtts;
     size_t allocDefaultAtts;
     DEFAULT_ATTRIBUTE* defaultAtts;  // in declaration order
+    // The ids of the attributes the last tag of this type specified, by
+    // position: tags of a type tend to repeat their attribute names.
+    ATTRIBUTE_ID* recentIds[c_RecentAttributeIds];
 };
 
 struct DTD {

@@ -121,6 +121,39 @@ TEST(XmlAttributesTest, DuplicateAttributes) {
     EXPECT_EQ(r.code, XML_ERROR_DUPLICATE_ATTRIBUTE);
 }
 
+// Tags of one type repeat their attribute names, or change them at the same
+// positions: names one character shorter or longer, duplicates after a tag
+// with distinct names, namespace declarations and prefixes.
+TEST(XmlAttributesTest, RepeatedTagsOfOneType) {
+    const Case plain[] = {
+        {"<r><e Name='1' Value='2'/><e Name='3' Value='4'/><e Nam='5' Values='6'/>"
+         "<e Names='7' Valu='8'/><e Value='9' Name='10'/><e Name='11'/></r>",
+         "S:r\nS:e Name=1 Value=2\nE:e\nS:e Name=3 Value=4\nE:e\nS:e Nam=5 Values=6\nE:e\n"
+         "S:e Names=7 Valu=8\nE:e\nS:e Value=9 Name=10\nE:e\nS:e Name=11\nE:e\nE:r\n"},
+        {"<r><e a='1' b='2' c='3' d='4' e='5' f='6' g='7' h='8' i='9' j='10'/>"
+         "<e a='1' b='2' c='3' d='4' e='5' f='6' g='7' h='8' i='9' j='10'/></r>",
+         "S:r\nS:e a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=10\nE:e\n"
+         "S:e a=1 b=2 c=3 d=4 e=5 f=6 g=7 h=8 i=9 j=10\nE:e\nE:r\n"},
+        {"<r><\xC3\xA9 \xC3\xA9='1'/><\xC3\xA9 \xC3\xA9='2' \xC3\xA9\xC3\xA9='3'/></r>",
+         "S:r\nS:\xC3\xA9 \xC3\xA9=1\nE:\xC3\xA9\nS:\xC3\xA9 \xC3\xA9=2 \xC3\xA9\xC3\xA9=3\n"
+         "E:\xC3\xA9\nE:r\n"},
+    };
+    expectEvents(std::begin(plain), std::end(plain), ParseOptions());
+    const Case ns[] = {
+        {"<r xmlns:p='urn:x' xmlns:q='urn:y'><e p:a='1' b='2'/><e q:a='3' b='4'/>"
+         "<e p:a='5' xmlns:p='urn:z'/></r>",
+         "NS:p=urn:x\nNS:q=urn:y\nS:r\nS:e urn:x|a=1 b=2\nE:e\nS:e urn:y|a=3 b=4\nE:e\n"
+         "NS:p=urn:z\nS:e urn:z|a=5\nE:e\nNE:p\nE:r\nNE:q\nNE:p\n"},
+    };
+    expectEvents(std::begin(ns), std::end(ns), namespaces());
+    for (const char* doc :
+         {"<r><e x='1' y='2'/><e x='1' x='2'/></r>", "<r><e x='1' y='2'/><e y='1' y='2'/></r>"}) {
+        ParseResult r = parseDoc(doc);
+        EXPECT_EQ(r.code, XML_ERROR_DUPLICATE_ATTRIBUTE) << doc;
+        EXPECT_EQ(r.column, 28) << doc;
+    }
+}
+
 TEST(XmlAttributesTest, Namespaces) {
     const Case cases[] = {
         {"<r xmlns:p='urn:x'><p:e p:a='1' b='2'/></r>",
