@@ -81,7 +81,11 @@ void HashTableC::prefetchNextSplit() const {
     const size_t n = buckets();
     const HashValT mask = n > bits_mask ? bits_mask * 2 + 1 : bits_mask;
     const size_t split = n & (mask >> 1);
-    if (split < n) __builtin_prefetch(bucket(split)->Head());
+    if (split >= n) return;
+    // Not the null of an empty bucket: a fetch of page 0 costs a failed
+    // page walk.
+    const ListElemI* head = bucket(split)->Head();
+    if (head != nullptr) __builtin_prefetch(head);
 }
 
 HashElemI* HashTableC::put(HashElemI* element) {

@@ -90,6 +90,35 @@ bool tagMatches(const StringC& type, TrkInventoryEntityC* e) {
     return type.isEmpty() || e->m_Type == type;
 }
 
+// The elements a destructor has still to release, last in first out: in
+// place while they are few (an element's children usually are), on the
+// heap beyond.
+class PendingT {
+public:
+    bool empty() const { return m_Count == 0; }
+    void push_back(TrkInventoryEntityC* e) {
+        if (m_Count < c_InPlace) {
+            m_Few[m_Count++] = e;
+            return;
+        }
+        m_More.push_back(e);
+        ++m_Count;
+    }
+    TrkInventoryEntityC* pop() {
+        --m_Count;
+        if (m_More.empty()) return m_Few[m_Count];
+        TrkInventoryEntityC* e = m_More.back();
+        m_More.pop_back();
+        return e;
+    }
+
+private:
+    static constexpr size_t c_InPlace = 16;
+    TrkInventoryEntityC* m_Few[c_InPlace];
+    size_t m_Count = 0;  // held in all; m_More holds those beyond c_InPlace
+    std::vector<TrkInventoryEntityC*> m_More;
+};
+
 
 // The digest's 32 lower-case hexadecimal digits, after its Final.
 StringC finishedHex(MD5& md5) {
@@ -141,11 +170,10 @@ TrkInventoryEntityC::~TrkInventoryEntityC() {
     TrkInventoryEntityC* parent = parentEntity();
     if (parent != nullptr) parent->ListDoubleC::remove(this);
     // Iterative, so that a deep tree cannot exhaust the stack.
-    std::vector<TrkInventoryEntityC*> pending;
+    PendingT pending;
     takeChildren(pending);
     while (!pending.empty()) {
-        TrkInventoryEntityC* child = pending.back();
-        pending.pop_back();
+        TrkInventoryEntityC* child = pending.pop();
         if (child->m_RefCount == 1) child->takeChildren(pending);
         child->Release();
     }
@@ -184,7 +212,8 @@ void TrkInventoryEntityC::operator delete(void* p, TrkArenaC* arena) {
     arena->Release();
 }
 
-void TrkInventoryEntityC::takeChildren(std::vector<TrkInventoryEntityC*>& pending) {
+template <class StackT>
+void TrkInventoryEntityC::takeChildren(StackT& pending) {
     for (ListElemI* e = Head(); e != nullptr; e = Head()) {
         ListDoubleC::remove(e);
         pending.push_back(static_cast<TrkInventoryEntityC*>(e));

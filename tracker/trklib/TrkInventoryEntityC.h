@@ -293,7 +293,8 @@ protected:
     static bool isElementIn(const void* p, const TrkArenaC* arena);
     // Moves every child of this element onto pending, in reverse order
     // (the list's reference goes with it).
-    void takeChildren(std::vector<TrkInventoryEntityC*>& pending);
+    template <class StackT>
+    void takeChildren(StackT& pending);
     // saveTo on a writer whose slots are its own: the content of this
     // element and the whole of each descendant saved by this class, through
     // the writer's byte forms, without recursion.

@@ -23,3 +23,45 @@ ErrorT TrkInventoryHashElemC::SetEntity(TrkInventoryEntityC* entity) {
     m_Entity = entity;
     return 0;
 }
+
+namespace {
+
+// The lines of an entry's key and element (whose block spans at most three).
+void prefetchEntry(const TrkInventoryHashElemC* entry) {
+    __builtin_prefetch(entry->keyval.str.obj());
+    const char* element = reinterpret_cast<const char*>(entry->Entity());
+    if (element == nullptr) return;
+    __builtin_prefetch(element);
+    __builtin_prefetch(element + 64);
+    __builtin_prefetch(element + sizeof(TrkInventoryEntityC) - 1);
+}
+
+}  // namespace
+
+void TrkInventoryHashTableC::destroyAll() {
+    // An entry's line is asked for c_Ahead buckets before its key's and
+    // element's, which are asked for c_Ahead buckets before they are used.
+    constexpr size_t c_Ahead = 8;
+    const size_t n = buckets();
+    for (size_t i = 0; i < n; ++i) {
+        // Never the null of an empty bucket: a fetch of page 0 costs a
+        // failed page walk.
+        if (i + 2 * c_Ahead < n) {
+            ListElemI* far = bucket(i + 2 * c_Ahead)->Head();
+            if (far != nullptr) __builtin_prefetch(far);
+        }
+        if (i + c_Ahead < n) {
+            ListElemI* head = bucket(i + c_Ahead)->Head();
+            if (head != nullptr) prefetchEntry(static_cast<TrkInventoryHashElemC*>(head));
+        }
+        HashListC* list = bucket(i);
+        while (!list->isEmpty()) {
+            HashElemI* e = static_cast<HashElemI*>(list->Head());
+            list->remove(e);
+            e->destroy();
+        }
+    }
+    count = 0;
+    empty_lists = n;
+    ++generation;
+}

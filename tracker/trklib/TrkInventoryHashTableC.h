@@ -47,6 +47,10 @@ public:
     }
     // Unlinks the entry (not destroyed); true when it was in the table.
     BooleanT remove(TrkInventoryHashElemC* elem) { return HashTableC::remove(elem); }
+    // Destroys every entry as HashTableC::destroyAll does, asking for the
+    // entries of the buckets ahead, their keys and elements, before they are
+    // reached: the buckets' order is the keys' and none of it is in a cache.
+    void destroyAll();
 };
 
 // Walks a table in bucket order, each chain from its head. Without

@@ -455,3 +455,41 @@ TEST_F(EntityTest, DeepTreesAreClonedFingerprintedAndFreedWithoutRecursion) {
 }
 
 }  // namespace
+
+TEST_F(EntityTest, WideTreesAreFreedWholeAndAHeldChildKeepsItsSubtree) {
+    // Children up to and beyond those a destructor keeps in place, each with
+    // grandchildren; one child is held from outside and outlives its parent.
+    for (const int width : {0, 1, 15, 16, 17, 40}) {
+        const long before = trktest::liveObjects();
+        TrkInventoryEntityC* held = nullptr;
+        {
+            ElemT root("Inventory");
+            for (int i = 0; i < width; ++i) {
+                TrkInventoryEntityC* c = nullptr;
+                ASSERT_EQ(0, root->CreateEntity(u8("Package"), &c));
+                ASSERT_EQ(0, root->AddEntity(c, nullptr));
+                for (int j = 0; j < 20; ++j) {
+                    TrkInventoryEntityC* g = nullptr;
+                    ASSERT_EQ(0, c->CreateEntity(u8("Property"), &g));
+                    ASSERT_EQ(0, c->AddEntity(g, nullptr));
+                    g->Release();
+                }
+                if (i == width / 2) {
+                    held = c;  // the creation's reference
+                } else {
+                    c->Release();
+                }
+            }
+        }
+        if (width == 0) {
+            EXPECT_EQ(before, trktest::liveObjects());
+            continue;
+        }
+        ASSERT_NE(nullptr, held) << width;
+        EXPECT_EQ(1U, static_cast<unsigned long>(held->m_RefCount)) << width;
+        EXPECT_EQ(20U, held->numChildren()) << width;
+        EXPECT_EQ(before + 21, trktest::liveObjects()) << width;
+        held->Release();
+        EXPECT_EQ(before, trktest::liveObjects()) << width;
+    }
+}
