@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -37,7 +38,9 @@ bool startsPage(const char* p) {
 }
 
 // The chunks of every live arena by their start, so that an address handed
-// in through an interface is checked without reading it.
+// in through an interface is checked without reading it. Each thread keeps
+// the chunk it found last (lookups come in runs on one document) while no
+// chunk has gone since; a chunk added never overlaps one that is listed.
 class ChunkMapC {
 public:
     void add(const char* start, size_t size, TrkArenaC* arena) {
@@ -47,19 +50,39 @@ public:
     void remove(const char* start) {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Chunks.erase(reinterpret_cast<uintptr_t>(start));
+        m_Removals.fetch_add(1, std::memory_order_release);
     }
     TrkArenaC* find(uintptr_t p, size_t size) {
+        LastT& last = t_Last;
+        if (p >= last.m_Start && p < last.m_End &&
+            last.m_Removals == m_Removals.load(std::memory_order_acquire)) {
+            return p + size <= last.m_End ? last.m_Arena : nullptr;
+        }
         std::lock_guard<std::mutex> lock(m_Mutex);
         auto it = m_Chunks.upper_bound(p);
         if (it == m_Chunks.begin()) return nullptr;
         --it;
+        if (p >= it->second.first) return nullptr;
+        last = LastT{it->first, it->second.first, it->second.second,
+                     m_Removals.load(std::memory_order_relaxed)};
         return p + size <= it->second.first ? it->second.second : nullptr;
     }
 
 private:
+    struct LastT {
+        uintptr_t m_Start;
+        uintptr_t m_End;
+        TrkArenaC* m_Arena;
+        uint64_t m_Removals;  // the count when it was found
+    };
+    static thread_local LastT t_Last;
+
     std::mutex m_Mutex;
     std::map<uintptr_t, std::pair<uintptr_t, TrkArenaC*>> m_Chunks;
+    std::atomic<uint64_t> m_Removals{0};
 };
+
+thread_local ChunkMapC::LastT ChunkMapC::t_Last = {0, 0, nullptr, 0};
 
 ChunkMapC& chunkMap() {
     static ChunkMapC* s_Map = new ChunkMapC;  // never destroyed: documents may outlive exit

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cmnlib/MD5.h"
@@ -105,6 +106,29 @@ TEST(ArenaTest, ForeignAndMisalignedAddressesAreNotElements) {
     EXPECT_EQ(nullptr, TrkInventoryEntityC::FromInterface(reinterpret_cast<JexSXTInventoryEntityI*>(foreign.data())));
     e->Release();
     doc->Release();
+}
+
+TEST(ArenaTest, AddressesOfAGoneArenaAreNoLongerOwnedOnAnyThread) {
+    TrkInventoryC* doc = newDocument();
+    TrkArenaC* arena = doc->m_Attributes.Arena();
+    TrkInventoryEntityC* e = child(doc, "Package");
+    const void* address = static_cast<JexSXTInventoryEntityI*>(e);
+    // Asked on this thread, so that its chunk is the one this thread knows.
+    EXPECT_EQ(arena, TrkArenaC::Owning(address, sizeof(TrkInventoryEntityC)));
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));
+    e->Release();
+    // The arena goes on another thread.
+    std::thread([doc] { doc->Release(); }).join();
+    EXPECT_EQ(nullptr, TrkArenaC::Owning(address, sizeof(TrkInventoryEntityC)));
+    EXPECT_FALSE(TrkInventoryEntityC::IsMadeHere(address));
+    // A new arena's chunk, where the heap may well put the old one again.
+    TrkInventoryC* next = newDocument();
+    TrkInventoryEntityC* f = child(next, "Package");
+    const void* made = static_cast<JexSXTInventoryEntityI*>(f);
+    EXPECT_EQ(next->m_Attributes.Arena(), TrkArenaC::Owning(made, sizeof(TrkInventoryEntityC)));
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(made));
+    f->Release();
+    next->Release();
 }
 
 TEST(ArenaTest, OnlyTheLastBlockOfAChunkGrowsWhereItLies) {
