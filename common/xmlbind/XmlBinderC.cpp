@@ -2,12 +2,14 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "common/cmnlib/assert.h"
 #include "common/error/api/Error.h"
 #include "common/xmlbind/XmlBindCodes.h"
 #include "common/xmlbind/XmlDocTypeHandlerI.h"
 #include "common/xmlbind/XmlDocumentI.h"
+#include "common/xmlbind/XmlNodeBytesFactoryI.h"
 #include "common/xmlbind/XmlNodeI.h"
 #include "common/xmlbind/XmlUtf8View.h"
 #include "common/xmlparse/wrapper/XmlReaderC.h"
@@ -51,6 +53,8 @@ XmlBinderC::XmlBinderC(XmlDocTypeHandlerI* handler, BooleanT expandRefs, const c
       err_code(0),
       root(nullptr),
       m_rootTaken(false),
+      m_bytesChecked(false),
+      m_bytes(nullptr),
       m_failLine(-1),
       m_failColumn(-1) {}
 
@@ -113,15 +117,22 @@ StringC XmlBinderC::getErrorString() {
     return texts().cs_noConversion;
 }
 
-void XmlBinderC::StartElement(StringC name, StringC* names, StringC* values, int count) {
+bool XmlBinderC::startingElement() {
     if (err_code != 0) {
-        return;
+        return false;
     }
     if (!text.empty()) {
         flushText();
     }
     if (nodeStack.size() >= static_cast<size_t>(c_xmlMaxDepth)) {
         fail(Error(c_errXmlTooDeep, c_xmlBindMessages.Record(c_errXmlTooDeep)));
+        return false;
+    }
+    return true;
+}
+
+void XmlBinderC::StartElement(StringC name, StringC* names, StringC* values, int count) {
+    if (!startingElement()) {
         return;
     }
     XmlNodeI* node = nullptr;
@@ -141,6 +152,37 @@ void XmlBinderC::StartElement(StringC name, StringC* names, StringC* values, int
             fail(err);
             return;
         }
+    }
+    nodeStack.push(node);
+}
+
+XmlNodeBytesFactoryI* XmlBinderC::bytesFactory() {
+    if (!m_bytesChecked) {
+        // A subclass may have replaced the StringC form, which then must
+        // see every element.
+        XmlNodeBytesFactoryI* f = dynamic_cast<XmlNodeBytesFactoryI*>(dth);
+        m_bytes = typeid(*this) == typeid(XmlBinderC) && f != nullptr && f->takesBytes() ? f : nullptr;
+        m_bytesChecked = true;
+    }
+    return m_bytes;
+}
+
+void XmlBinderC::StartElement(const XML_Char* name, const XML_Char** atts, int num_atts) {
+    XmlNodeBytesFactoryI* factory = nodeStack.size() > 0 ? bytesFactory() : nullptr;
+    if (factory == nullptr) {
+        XmlParserC::StartElement(name, atts, num_atts);
+        return;
+    }
+    if (!startingElement()) {
+        return;
+    }
+    XmlNodeI* node = nullptr;
+    const ErrorT err =
+        factory->newNodeFromBytes(nodeStack.top(), name, atts, num_atts > 0 ? num_atts / 2 : 0, &node);
+    if (failed(err)) {
+        delete node;
+        fail(err);
+        return;
     }
     nodeStack.push(node);
 }

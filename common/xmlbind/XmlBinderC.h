@@ -14,6 +14,7 @@
 
 class XmlDocTypeHandlerI;
 class XmlDocumentI;
+class XmlNodeBytesFactoryI;
 
 // Serves one document: made, fed blocks with parseText (the last one
 // final), asked for document(), destroyed. The first failure of the parser,
@@ -62,6 +63,9 @@ public:
     std::string text;
 
 protected:
+    // An element inside the root goes to the handler's bytes side when it
+    // has one (see XmlNodeBytesFactoryI); otherwise to the StringC form.
+    void StartElement(const XML_Char* name, const XML_Char** atts, int num_atts) override;
     // The end tag's name is not needed, and character data is gathered as
     // bytes: these skip making strings for them.
     void EndElement(const XML_Char* name) override;
@@ -72,6 +76,11 @@ protected:
                   int* length) override;
 
 private:
+    // Whether a start tag is to make a node: no failure yet, the pending
+    // text handed over, the depth within bounds.
+    bool startingElement();
+    // The handler's bytes side, when the bytes are to reach it.
+    XmlNodeBytesFactoryI* bytesFactory();
     void endElement();
     void appendText(const char* bytes, size_t n);
     // Hands the pending text to the innermost node, its white space at each
@@ -86,6 +95,8 @@ private:
     static bool isPredefinedAsWritten(std::string_view name);
 
     BooleanT m_rootTaken;
+    bool m_bytesChecked;  // m_bytes is known
+    XmlNodeBytesFactoryI* m_bytes;
     int m_failLine;  // -1 until a callback fails
     int m_failColumn;
 };

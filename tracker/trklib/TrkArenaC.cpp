@@ -232,20 +232,29 @@ uint32_t TrkArenaC::intern(const StringC& name) {
     {
         // Kept names are clean: one spelt the same needs no cleaning.
         const xmlbytes::Utf8ViewT view(name);
-        const std::string_view bytes(view.chars(), view.size());
-        uint32_t& guess = m_ByShape[shapeOf(bytes)];
-        if (guess != c_NoName && m_Names[guess].m_Bytes == bytes) {
-            index = guess;
-        } else {
-            const auto known = m_NameIndex.find(bytes);
-            if (known != m_NameIndex.end()) index = guess = known->second;
-        }
+        index = known(std::string_view(view.chars(), view.size()));
     }
     if (index == c_NoName) index = internCleaned(name);
     seen[1] = seen[0];
     seen[0].m_Name = name;
     seen[0].m_Index = index;
     return index;
+}
+
+uint32_t TrkArenaC::intern(const char* bytes, size_t n) {
+    const uint32_t index = known(std::string_view(bytes, n));
+    return index != c_NoName ? index : internCleaned(StringC(bytes, n, StringC::CC_VALID_UTF8));
+}
+
+uint32_t TrkArenaC::known(std::string_view bytes) {
+    uint32_t* const pair = &m_ByShape[shapePair(bytes)];
+    for (size_t i = 0; i < 2; ++i) {
+        if (pair[i] != c_NoName && m_Names[pair[i]].m_Bytes == bytes) return pair[i];
+    }
+    const auto found = m_NameIndex.find(bytes);
+    if (found == m_NameIndex.end()) return c_NoName;
+    pair[1] = pair[0];
+    return pair[0] = found->second;
 }
 
 uint32_t TrkArenaC::internCleaned(const StringC& name) {

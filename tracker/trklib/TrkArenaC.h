@@ -63,6 +63,8 @@ public:
     // shared body. c_NoName when the name is not an XML name.
     static constexpr uint32_t c_NoName = 0xFFFFFFFFu;
     uint32_t intern(const StringC& name);
+    // The same for n bytes of valid UTF-8.
+    uint32_t intern(const char* bytes, size_t n);
     const StringC& name(uint32_t index) const { return m_Names[index].m_Text; }
     // The UTF-8 bytes of a name.
     const std::string& nameBytes(uint32_t index) const { return m_Names[index].m_Bytes; }
@@ -95,6 +97,8 @@ private:
     TrkArenaC& operator=(const TrkArenaC&) = delete;
 
     void newChunk(size_t atLeast);
+    // The index of a kept name spelt as these bytes, or c_NoName.
+    uint32_t known(std::string_view bytes);
     // intern for a name not spelt as a kept one: cleaned, checked and kept.
     uint32_t internCleaned(const StringC& name);
     // Writes the arena's address at m_Free, the start of a page, and steps
@@ -142,14 +146,19 @@ private:
     // Names seen by their body, so that one handed in as the same string
     // again (a constant) is known without reading it.
     SeenT m_Seen[c_Seen];
-    // The name last found for each shape of bytes (length, first and last
-    // byte), tried before the index: a document uses few names.
-    static constexpr size_t c_Shapes = 64;
-    static size_t shapeOf(std::string_view bytes) {
+    // The names last found for each shape of bytes (length, first, middle
+    // and last byte), two to a shape (the newer first), tried before the
+    // index: a document uses few names.
+    static constexpr size_t c_Shapes = 128;  // 64 pairs
+    static size_t shapePair(std::string_view bytes) {
         if (bytes.empty()) return 0;
-        const size_t first = static_cast<unsigned char>(bytes.front());
-        const size_t last = static_cast<unsigned char>(bytes.back());
-        return (bytes.size() * 31 + first * 7 + last) % c_Shapes;
+        const size_t n = bytes.size();
+        const uint64_t key = static_cast<uint64_t>(n) << 24 |
+                             static_cast<uint64_t>(static_cast<unsigned char>(bytes[0])) << 16 |
+                             static_cast<uint64_t>(static_cast<unsigned char>(bytes[n / 2])) << 8 |
+                             static_cast<unsigned char>(bytes[n - 1]);
+        static_assert(c_Shapes == 2 << 6, "the top six bits pick the pair");
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 58) * 2;
     }
     uint32_t m_ByShape[c_Shapes];
     // Each prefix in a string of its own, so that the views stay put.

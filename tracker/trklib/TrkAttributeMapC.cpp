@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -331,50 +332,172 @@ ErrorT MapT::SetBytes(const StringC& name, const char* value, size_t n) {
     // the whole file.
     const uint32_t id = Arena()->intern(name);
     if (id == TrkArenaC::c_NoName) return c_errXmlBadName;
+    setKnown(id, value, n);
+    return 0;
+}
+
+ErrorT MapT::SetBytes(const char* name, size_t nameBytes, const char* value, size_t n) {
+    const uint32_t id = Arena()->intern(name, nameBytes);
+    if (id == TrkArenaC::c_NoName) return c_errXmlBadName;
+    setKnown(id, value, n);
+    return 0;
+}
+
+void MapT::setKnown(uint32_t name, const char* value, size_t n) {
     std::string cleaned;
     if (TrkCleanBytes(reinterpret_cast<const unsigned char*>(value), n, cleaned)) {
         value = cleaned.data();
         n = cleaned.size();
     }
     AttrT old;
-    store(id, find(id, &old) ? &old : nullptr, value, n);
-    return 0;
+    store(name, find(name, &old) ? &old : nullptr, value, n);
 }
 
-void MapT::store(uint32_t name, const AttrT* old, const char* text, size_t n) {
-    char packed[c_MaxDigits / 2];
-    if (packDigits(text, n, packed)) {
-        put(name, old, packed, n / 2, FORM_DIGITS);
-        return;
+// A value's bytes as held, in the form that fits its text.
+class MapT::HeldT {
+public:
+    HeldT(TrkArenaC& arena, const char* text, size_t n) : m_Data(text), m_Size(n), m_Form(FORM_TEXT) {
+        if (packDigits(text, n, m_Local)) {
+            m_Data = m_Local;
+            m_Size = n / 2;
+            m_Form = FORM_DIGITS;
+            return;
+        }
+        uint64_t number = 0;
+        if (readDecimal(text, n, &number)) {
+            m_Data = m_Local;
+            m_Size = putNumber(m_Local, number);
+            m_Form = FORM_DECIMAL;
+            return;
+        }
+        const void* slash =
+            n >= c_MinPrefix ? std::memchr(text + c_MinPrefix - 1, '/', n - c_MinPrefix + 1) : nullptr;
+        if (slash != nullptr) prefixed(arena, text, n);
     }
-    uint64_t number = 0;
-    if (readDecimal(text, n, &number)) {
-        char held[c_MaxLongNumber];
-        put(name, old, held, putNumber(held, number), FORM_DECIMAL);
-        return;
-    }
-    const void* slash = n >= c_MinPrefix ? std::memchr(text + c_MinPrefix - 1, '/', n - c_MinPrefix + 1) : nullptr;
-    if (slash != nullptr) {
+    HeldT(const HeldT&) = delete;
+    HeldT& operator=(const HeldT&) = delete;
+    const char* data() const { return m_Data; }
+    size_t size() const { return m_Size; }
+    uint8_t form() const { return m_Form; }
+
+private:
+    void prefixed(TrkArenaC& arena, const char* text, size_t n) {
         const char* last = text + n - 1;
         while (*last != '/') --last;
         const size_t prefixBytes = static_cast<size_t>(last - text) + 1;
-        const uint32_t prefix = Arena()->prefix(text, prefixBytes);
-        if (prefix != TrkArenaC::c_NoName) {
-            const size_t rest = n - prefixBytes;
-            char local[256];
-            std::string large;
-            char* held = local;
-            if (c_MaxNumber + rest > sizeof local) {
-                large.resize(c_MaxNumber + rest);
-                held = &large[0];
-            }
-            const size_t at = putNumber(held, prefix);
-            if (rest > 0) std::memcpy(held + at, text + prefixBytes, rest);
-            put(name, old, held, at + rest, FORM_PREFIXED);
-            return;
+        const uint32_t prefix = arena.prefix(text, prefixBytes);
+        if (prefix == TrkArenaC::c_NoName) return;
+        const size_t rest = n - prefixBytes;
+        char* held = m_Local;
+        if (c_MaxNumber + rest > sizeof m_Local) {
+            m_Large.resize(c_MaxNumber + rest);
+            held = &m_Large[0];
         }
+        const size_t at = putNumber(held, prefix);
+        if (rest > 0) std::memcpy(held + at, text + prefixBytes, rest);
+        m_Data = held;
+        m_Size = at + rest;
+        m_Form = FORM_PREFIXED;
     }
-    put(name, old, text, n, FORM_TEXT);
+
+    const char* m_Data;
+    size_t m_Size;
+    uint8_t m_Form;
+    char m_Local[256];
+    static_assert(sizeof m_Local >= c_MaxDigits / 2 && sizeof m_Local >= c_MaxLongNumber,
+                  "a digest's bytes and a number fit");
+    std::string m_Large;
+};
+
+void MapT::store(uint32_t name, const AttrT* old, const char* text, size_t n) {
+    const HeldT held(*Arena(), text, n);
+    put(name, old, held.data(), held.size(), held.form());
+}
+
+namespace {
+
+// The bytes of a block's body as it is put together: on the stack for the
+// usual few attributes.
+class BodyT {
+public:
+    BodyT() : m_Data(m_Local), m_Size(0), m_Room(sizeof m_Local) {}
+    BodyT(const BodyT&) = delete;
+    BodyT& operator=(const BodyT&) = delete;
+    void append(const char* p, size_t n) {
+        if (n > m_Room - m_Size) grow(n);
+        if (n > 0) std::memcpy(m_Data + m_Size, p, n);
+        m_Size += n;
+    }
+    const char* data() const { return m_Data; }
+    size_t size() const { return m_Size; }
+
+private:
+    void grow(size_t n) {
+        if (n > UINT32_MAX) throw std::bad_alloc();
+        m_Large.resize(std::max(2 * m_Room, m_Size + n));
+        if (m_Data == m_Local) std::memcpy(&m_Large[0], m_Local, m_Size);
+        m_Data = &m_Large[0];
+        m_Room = m_Large.size();
+    }
+
+    char m_Local[1024];
+    char* m_Data;
+    size_t m_Size;
+    size_t m_Room;
+    std::string m_Large;
+};
+
+// Attributes a start tag usually has at most; more are set one by one.
+constexpr int c_Batch = 16;
+
+}  // namespace
+
+void MapT::setParsed(const char* const* atts, int count) {
+    TrkArenaC* arena = Arena();
+    uint32_t ids[c_Batch];
+    const char* values[c_Batch];
+    int kept = 0;
+    bool batch = block() == nullptr && count <= c_Batch;
+    for (int i = 0; i < count && batch; ++i) {
+        const uint32_t id = arena->intern(atts[2 * i], std::strlen(atts[2 * i]));
+        if (id == TrkArenaC::c_NoName) continue;
+        // A name twice is set twice, in place.
+        for (int j = 0; j < kept && batch; ++j) batch = ids[j] != id;
+        ids[kept] = id;
+        values[kept++] = atts[2 * i + 1];
+    }
+    if (!batch) {
+        for (int i = 0; i < count; ++i) {
+            (void)SetBytes(atts[2 * i], std::strlen(atts[2 * i]), atts[2 * i + 1],
+                           std::strlen(atts[2 * i + 1]));
+        }
+        return;
+    }
+    BodyT body;
+    for (int i = 0; i < kept; ++i) {
+        const char* value = values[i];
+        size_t n = std::strlen(value);
+        std::string cleaned;
+        if (TrkCleanBytes(reinterpret_cast<const unsigned char*>(value), n, cleaned)) {
+            value = cleaned.data();
+            n = cleaned.size();
+        }
+        const HeldT held(*arena, value, n);
+        if (held.size() > UINT32_MAX / 8) throw std::bad_alloc();
+        char record[2 * c_MaxNumber];
+        size_t recordBytes = putNumber(record, ids[i]);
+        recordBytes += putNumber(record + recordBytes,
+                                 static_cast<uint32_t>(held.size() << 2 | held.form()));
+        body.append(record, recordBytes);
+        body.append(held.data(), held.size());
+    }
+    if (body.size() == 0) return;
+    if (body.size() > UINT32_MAX / 2) throw std::bad_alloc();
+    char* to = nullptr;
+    bool large = false;
+    char* made = newBlock(arena, body.size(), &to, &large);
+    std::memcpy(to, body.data(), body.size());
+    replaceBlock(arena, made, large);
 }
 
 ErrorT MapT::Set(const StringC& name, const StringC& value) {

@@ -1,5 +1,7 @@
 #include "tracker/trklib/TrkInventoryDocTypeHandlerC.h"
 
+#include <typeinfo>
+
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ResultCodes.h"
 #include "tracker/trklib/TrkInventoryC.h"
@@ -22,20 +24,49 @@ ErrorT TrkInventoryDocTypeHandlerC::newDocument(StringC, const StringC* names,
     return 0;
 }
 
+namespace {
+
+// The arena of the document being read, when parent is one of its nodes.
+TrkArenaC* arenaOf(XmlNodeI* parent) {
+    TrkInventoryEntityC* above = TrkInventoryEntityC::FromNode(parent);
+    return above != nullptr ? above->m_Attributes.Arena() : nullptr;
+}
+
+// The new element's node, with the reference that passes to the parent.
+ErrorT handOut(TrkInventoryEntityC* e, XmlNodeI** node) {
+    e->AddRef();
+    TrkXmlParentI* side = e;
+    *node = side;
+    return 0;
+}
+
+}  // namespace
+
 ErrorT TrkInventoryDocTypeHandlerC::newNode(XmlNodeI* parent, StringC tag, const StringC* names,
                                             const StringC* values, int count, XmlNodeI** node) {
     if (node == nullptr) {
         CMN_ASSERT_MSG(false, "p_Node");
         return c_errBadArgument;
     }
-    // Kept with the document being read when the parent is one of its nodes.
-    TrkInventoryEntityC* above = TrkInventoryEntityC::FromNode(parent);
-    TrkArenaC* arena = above != nullptr ? above->m_Attributes.Arena() : nullptr;
-    TrkInventoryEntityC* e = arena != nullptr
-                                 ? new (arena) TrkInventoryEntityC(arena, tag, names, values, count)
-                                 : new TrkInventoryEntityC(tag, names, values, count);
-    e->AddRef();
-    TrkXmlParentI* side = e;
-    *node = side;
-    return 0;
+    TrkArenaC* arena = arenaOf(parent);
+    return handOut(arena != nullptr ? new (arena) TrkInventoryEntityC(arena, tag, names, values, count)
+                                    : new TrkInventoryEntityC(tag, names, values, count),
+                   node);
+}
+
+bool TrkInventoryDocTypeHandlerC::takesBytes() const {
+    return typeid(*this) == typeid(TrkInventoryDocTypeHandlerC);
+}
+
+ErrorT TrkInventoryDocTypeHandlerC::newNodeFromBytes(XmlNodeI* parent, const char* tag,
+                                                     const char* const* atts, int count,
+                                                     XmlNodeI** node) {
+    if (node == nullptr) {
+        CMN_ASSERT_MSG(false, "p_Node");
+        return c_errBadArgument;
+    }
+    TrkArenaC* arena = arenaOf(parent);
+    return handOut(arena != nullptr ? new (arena) TrkInventoryEntityC(arena, tag, atts, count)
+                                    : new TrkInventoryEntityC(nullptr, tag, atts, count),
+                   node);
 }

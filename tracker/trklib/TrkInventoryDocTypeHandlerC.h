@@ -3,8 +3,9 @@
 #pragma once
 
 #include "common/xmlbind/XmlDocTypeHandlerI.h"
+#include "common/xmlbind/XmlNodeBytesFactoryI.h"
 
-class TrkInventoryDocTypeHandlerC : public XmlDocTypeHandlerI {
+class TrkInventoryDocTypeHandlerC : public XmlDocTypeHandlerI, public XmlNodeBytesFactoryI {
 public:
     // "Inventory".
     StringC getPublicId() override;
@@ -18,6 +19,11 @@ public:
     // its addChild.
     ErrorT newNode(XmlNodeI* parent, StringC tag, const StringC* names, const StringC* values,
                    int count, XmlNodeI** node) override;
+    // True for this class itself: a subclass may have replaced newNode.
+    bool takesBytes() const override;
+    // newNode with the parser's bytes.
+    ErrorT newNodeFromBytes(XmlNodeI* parent, const char* tag, const char* const* atts, int count,
+                            XmlNodeI** node) override;
     using XmlDocTypeHandlerI::newDocument;
     using XmlDocTypeHandlerI::newNode;
 };

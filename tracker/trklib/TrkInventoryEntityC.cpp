@@ -1,6 +1,7 @@
 #include "tracker/trklib/TrkInventoryEntityC.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <typeinfo>
 #include <unordered_set>
@@ -86,6 +87,14 @@ StringC tagText(TrkArenaC& arena, const StringC& type) {
     return id != TrkArenaC::c_NoName ? arena.name(id) : TrkCleanText(type);
 }
 
+// The same for a tag as the parser's bytes.
+StringC tagText(TrkArenaC& arena, const char* tag) {
+    const size_t n = std::strlen(tag);
+    const uint32_t id = arena.intern(tag, n);
+    return id != TrkArenaC::c_NoName ? arena.name(id)
+                                     : TrkCleanText(StringC(tag, n, StringC::CC_VALID_UTF8));
+}
+
 bool tagMatches(const StringC& type, TrkInventoryEntityC* e) {
     return type.isEmpty() || e->m_Type == type;
 }
@@ -139,6 +148,11 @@ TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, StringC type, const S
     : TrkInventoryEntityC(arena != nullptr ? arena : TrkArenaC::Create(true), arena == nullptr, type,
                           names, values, count) {}
 
+TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, const char* tag, const char* const* atts,
+                                         int count)
+    : TrkInventoryEntityC(arena != nullptr ? arena : TrkArenaC::Create(true), arena == nullptr, tag,
+                          atts, count) {}
+
 TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const StringC& type,
                                          const StringC* names, const StringC* values, int count)
     : ListDoubleC(nullptr),
@@ -147,6 +161,27 @@ TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const Str
       m_Attributes(arena),
       list_next(nullptr),
       list_prev(nullptr) {
+    placed(arena, adopt);
+    for (int i = 0; i < count; ++i) {
+        setAttr(names[i], values[i]);
+    }
+    enlist();
+}
+
+TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const char* tag,
+                                         const char* const* atts, int count)
+    : ListDoubleC(nullptr),
+      m_RefCount(0),
+      m_Type(tagText(*arena, tag)),
+      m_Attributes(arena),
+      list_next(nullptr),
+      list_prev(nullptr) {
+    placed(arena, adopt);
+    m_Attributes.setParsed(atts, count);
+    enlist();
+}
+
+void TrkInventoryEntityC::placed(TrkArenaC* arena, bool adopt) {
     if (adopt) arena->Release();  // the map holds its own reference
     if (t_Placed == this) {
         m_Attributes.m_Word |= TrkAttributeMapC::c_InArena;
@@ -154,9 +189,9 @@ TrkInventoryEntityC::TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const Str
         s_ArenaVtable.store(vtable, std::memory_order_relaxed);
     }
     t_Placed = nullptr;
-    for (int i = 0; i < count; ++i) {
-        setAttr(names[i], values[i]);
-    }
+}
+
+void TrkInventoryEntityC::enlist() {
     if (!m_Attributes.inArena()) liveSet().insert(static_cast<JexSXTInventoryEntityI*>(this));
 }
 

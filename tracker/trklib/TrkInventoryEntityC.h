@@ -71,6 +71,8 @@ public:
         ErrorT Set(const StringC& name, const StringC& value);
         // As Set, the value given as n bytes of valid UTF-8.
         ErrorT SetBytes(const StringC& name, const char* value, size_t n);
+        // As SetBytes, the name given as n bytes of valid UTF-8.
+        ErrorT SetBytes(const char* name, size_t nameBytes, const char* value, size_t n);
         // 0, or 0x80000001 when there is no such attribute.
         ErrorT Remove(const StringC& name);
         size_t GetSize() const;
@@ -130,6 +132,7 @@ public:
         void each(F f) const;
         StringC valueText(const AttrT& a) const;
         class TextT;
+        class HeldT;
         // The block, or null.
         char* block() const {
             return (m_Word & c_NoBlock) != 0 ? nullptr : reinterpret_cast<char*>(m_Word & ~c_Flags);
@@ -149,6 +152,12 @@ public:
                            size_t n);
         // The same with the value's text, held in the form that fits it.
         void store(uint32_t name, const AttrT* old, const char* text, size_t n);
+        // SetBytes for a name known by its index.
+        void setKnown(uint32_t name, const char* value, size_t n);
+        // SetBytes of count names and values as NUL-terminated UTF-8
+        // (atts[2 * i], atts[2 * i + 1]) in order, on a map without
+        // attributes; a name that is not an XML name is left out.
+        void setParsed(const char* const* atts, int count);
         bool inArena() const { return (m_Word & c_InArena) != 0; }
 
         uintptr_t m_Word;  // the block or the arena, with the flags
@@ -162,6 +171,10 @@ public:
     // The same with its texts kept in arena (a new one of its own when null).
     TrkInventoryEntityC(TrkArenaC* arena, StringC type, const StringC* names = nullptr,
                         const StringC* values = nullptr, int count = 0);
+    // The same with the tag and count attributes as NUL-terminated valid
+    // UTF-8 (atts[2 * i] the name, atts[2 * i + 1] the value), as the
+    // parser hands them to the binder.
+    TrkInventoryEntityC(TrkArenaC* arena, const char* tag, const char* const* atts, int count);
 
     // Elements made with new lie on the heap; with new (arena) in that arena,
     // which lives while one of them does.
@@ -280,6 +293,8 @@ protected:
     // arena is taken over (adopt) or gets a reference of its own.
     TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const StringC& type, const StringC* names,
                         const StringC* values, int count);
+    TrkInventoryEntityC(TrkArenaC* arena, bool adopt, const char* tag, const char* const* atts,
+                        int count);
 
     // The parent element (the closure of its list), or null.
     TrkInventoryEntityC* parentEntity();
@@ -304,6 +319,12 @@ private:
     // The document reading itself back keeps both fingerprints of each
     // top-level element.
     friend class TrkInventoryC;
+
+    // The part of construction after the members: the arena's reference
+    // (adopt), and whether the element lies in the arena.
+    void placed(TrkArenaC* arena, bool adopt);
+    // The last part: an element on the heap joins the live ones.
+    void enlist();
 
     // What the digest takes of this element alone: "<", the tag, a blank
     // and the attributes, in UTF-8.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/cmnlib/tests/ExpectAssert.h"
@@ -10,6 +11,7 @@
 #include "common/xmlbind/XmlBindCodes.h"
 #include "common/xmlbind/XmlBindFile.h"
 #include "common/xmlbind/XmlBinderC.h"
+#include "common/xmlbind/XmlNodeBytesFactoryI.h"
 #include "common/xmlbind/XmlSaveFile.h"
 #include "common/xmlbind/tests/XmlBindTestHandlers.h"
 
@@ -136,6 +138,90 @@ TEST(XmlBinderTest, SkippedElements) {
     EXPECT_EQ(1u, static_cast<DocC*>(doc)->numChildren());
     EXPECT_EQ(before + 2, liveNodes());  // the document and one leaf
     delete doc;
+    EXPECT_EQ(before, liveNodes());
+}
+
+// A recording handler with a bytes side, which marks what came through it
+// with "#" and can refuse the element of a given tag.
+class BytesHandlerC : public RecordingHandlerC, public XmlNodeBytesFactoryI {
+public:
+    explicit BytesHandlerC(bool takes) : m_takes(takes) {}
+    bool takesBytes() const override { return m_takes; }
+    ErrorT newNodeFromBytes(XmlNodeI*, const char* tag, const char* const* atts, int count,
+                            XmlNodeI** node) override {
+        m_log += "#";
+        *node = new RecordingNodeC(tag, m_log);
+        for (int i = 0; i < count; ++i) (void)(*node)->setAttr(s(atts[2 * i]), s(atts[2 * i + 1]));
+        return m_refused == tag ? c_errXmlChildOnLeaf : 0;
+    }
+
+    bool m_takes;
+    std::string m_refused;
+};
+
+// A binder that sees each start tag in the StringC form.
+class CountingBinderC : public XmlBinderC {
+public:
+    explicit CountingBinderC(XmlDocTypeHandlerI* handler) : XmlBinderC(handler, true, "") {}
+    void StartElement(StringC name, StringC* names, StringC* values, int count) override {
+        ++m_seen;
+        XmlBinderC::StartElement(name, names, values, count);
+    }
+    int m_seen = 0;
+};
+
+TEST(XmlBinderTest, ABytesSideMakesTheElementsInsideTheRootWhenItTakesThem) {
+    const std::string doc =
+        "<!DOCTYPE r [<!ATTLIST e d CDATA 'dv'>]>\n"
+        "<r v=\"0\"><e x=\"1\" y=\"caf\xC3\xA9 &amp; &#x41;\">t<f/></e><e/></r>";
+    const std::string strings = received(doc);
+    struct {
+        bool m_takes;
+        const char* m_log;
+    } const cases[] = {
+        // Only the attributes written in the tag, with their references
+        // expanded, as the StringC form has them.
+        {true, "r.attr(v=0)#e.attr(x=1)e.attr(y=caf\xC3\xA9 & A)e.text(t)#e.child(f)r.child(e)#r.child(e)"},
+        {false, strings.c_str()},
+    };
+    for (const auto& c : cases) {
+        BytesHandlerC handler(c.m_takes);
+        const int before = liveNodes();
+        BoundT b = bindText(doc, handler);
+        ASSERT_EQ(0, b.m_result) << c.m_takes;
+        EXPECT_EQ(c.m_log, handler.m_log) << c.m_takes;
+        delete b.m_doc;
+        EXPECT_EQ(before, liveNodes()) << c.m_takes;
+    }
+    // The same calls as the StringC form's, but for the marks.
+    std::string marked = cases[0].m_log;
+    marked.erase(std::remove(marked.begin(), marked.end(), '#'), marked.end());
+    EXPECT_EQ(strings, marked);
+}
+
+TEST(XmlBinderTest, ARefusalOfTheBytesSideIsStickyAndItsNodeDeleted) {
+    BytesHandlerC handler(true);
+    handler.m_refused = "f";
+    const int before = liveNodes();
+    BoundT b = bindText("<r>\n<e>\n<f a=\"1\"/><g/></e></r>", handler);
+    EXPECT_EQ(c_errXmlChildOnLeaf, b.m_result);
+    EXPECT_EQ(nullptr, b.m_doc);
+    EXPECT_EQ(3, b.m_line);
+    EXPECT_EQ("r.text( )#e.text( )#f.attr(a=1)", handler.m_log);  // nothing after the refusal
+    EXPECT_EQ(before, liveNodes());
+}
+
+TEST(XmlBinderTest, ABinderSubclassSeesEveryStartTagAsStrings) {
+    BytesHandlerC handler(true);
+    const int before = liveNodes();
+    {
+        CountingBinderC binder(&handler);
+        const std::string doc = "<r><e x=\"1\"><f/></e></r>";
+        ASSERT_EQ(0, binder.parseText(doc.data(), doc.size(), true));
+        EXPECT_EQ(3, binder.m_seen);
+        delete binder.document();
+    }
+    EXPECT_EQ("e.attr(x=1)e.child(f)r.child(e)", handler.m_log);
     EXPECT_EQ(before, liveNodes());
 }
 

@@ -240,6 +240,71 @@ TEST(ArenaTest, ValuesReadBackAsSetWhateverTheirForm) {
 // An element moved in from another document keeps that document's storage;
 // a clone made here holds its values in this document's storage, in the
 // same forms.
+// The binder's elements get the parser's bytes; they must hold what the
+// strings of the same texts would give, in or outside a document's arena.
+TEST(ArenaTest, AnElementOfTheParsersBytesHoldsWhatTheStringsGive) {
+    typedef std::vector<std::pair<std::string, std::string>> AttrsT;
+    std::vector<std::pair<std::string, AttrsT>> cases = {
+        {"Package", {}},
+        {"Content", {{"MD5", "0123456789abcdef0123456789abcdef"}, {"Size", "8192"}}},
+        {"Instance", {{"Path", "/srv/data/d17/f1234.dat"}, {"DateTime", "2024-05-01T10:20:30"}}},
+        {"Property", {{"Name", "Description"}, {"Value", "caf\xC3\xA9 \t\x01 \xEF\xBF\xBE end"}}},
+        {"Property", {{"Name", "a"}, {"1bad", "left out"}, {"Value", ""}}},
+        {"Property", {{"Name", "first"}, {"Value", "v"}, {"Name", "second"}}},  // set twice
+        {"Value", {{"Text", std::string(700, 'x')}, {"Tail", "/a/b/c"}}},   // a large block
+        {"1tag", {{"Name", "x"}}},  // a tag that is no XML name, kept cleaned
+    };
+    AttrsT many;  // more than a start tag usually has
+    for (int i = 0; i < 40; ++i) many.push_back({"A" + std::to_string(i), std::to_string(i * 7)});
+    cases.push_back({"Hardware", many});
+
+    TrkInventoryC* doc = newDocument();
+    TrkArenaC* arena = doc->m_Attributes.Arena();
+    for (const auto& c : cases) {
+        std::vector<StringC> names;
+        std::vector<StringC> values;
+        std::vector<const char*> atts;
+        for (const auto& a : c.second) {
+            names.push_back(u8(a.first.c_str()));
+            values.push_back(u8(a.second.c_str()));
+            atts.push_back(a.first.c_str());
+            atts.push_back(a.second.c_str());
+        }
+        const int count = static_cast<int>(c.second.size());
+        for (TrkArenaC* in : {arena, static_cast<TrkArenaC*>(nullptr)}) {
+            TrkInventoryEntityC* fromStrings =
+                in != nullptr ? new (in) TrkInventoryEntityC(in, u8(c.first.c_str()), names.data(),
+                                                             values.data(), count)
+                              : new TrkInventoryEntityC(u8(c.first.c_str()), names.data(),
+                                                        values.data(), count);
+            TrkInventoryEntityC* fromBytes =
+                in != nullptr ? new (in) TrkInventoryEntityC(in, c.first.c_str(), atts.data(), count)
+                              : new TrkInventoryEntityC(nullptr, c.first.c_str(), atts.data(), count);
+            fromStrings->AddRef();
+            fromBytes->AddRef();
+            EXPECT_EQ(bytes(fromStrings->getTag()), bytes(fromBytes->getTag())) << c.first;
+            EXPECT_EQ(attrs(fromStrings), attrs(fromBytes)) << c.first;
+            if (c.second.size() == 3 && c.second[2].first == "Name") {
+                EXPECT_EQ("Name=second;Value=v;", attrs(fromBytes));
+            }
+            if (c.second.size() == 2 && c.second[0].second == "Description") {
+                EXPECT_EQ("Name=Description;Value=caf\xC3\xA9      end;", attrs(fromBytes));
+            }
+            EXPECT_EQ(fromStrings->m_Attributes.GetSize(), fromBytes->m_Attributes.GetSize());
+            StringC want;
+            StringC got;
+            EXPECT_EQ(0, fromStrings->CalculateMD5(&want, false));
+            EXPECT_EQ(0, fromBytes->CalculateMD5(&got, false));
+            EXPECT_EQ(bytes(want), bytes(got)) << c.first;
+            EXPECT_EQ(in != nullptr, in == fromBytes->m_Attributes.Arena());
+            EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(static_cast<JexSXTInventoryEntityI*>(fromBytes)));
+            fromStrings->Release();
+            fromBytes->Release();
+        }
+    }
+    doc->Release();
+}
+
 TEST(ArenaTest, ClonesAcrossDocumentsKeepTheValues) {
     const std::string want =
         "MD5=0123456789abcdef0123456789abcdef;Path=/srv/data/d17/f1234.dat;Note=a/b;";

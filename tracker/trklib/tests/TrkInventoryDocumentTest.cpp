@@ -2,6 +2,7 @@
 // writes, and a stored inventory read back into the fingerprint tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/error/api/ResultCodes.h"
@@ -28,10 +29,14 @@ protected:
 
     // Reads path back; null when the binder fails (its code in *err).
     TrkInventoryC* readBack(const std::string& text, ErrorT* err) {
+        TrkInventoryDocTypeHandlerC handler;
+        return readBack(text, err, handler);
+    }
+    TrkInventoryC* readBack(const std::string& text, ErrorT* err,
+                            TrkInventoryDocTypeHandlerC& handler) {
         const std::string path = m_Dir.file("old.xml");
         EXPECT_TRUE(cmntest::writeFile(path, text));
         const FileNameC file(u8(path.c_str()));
-        TrkInventoryDocTypeHandlerC handler;
         XmlDocumentI* doc = nullptr;
         *err = XmlBindFile(&file, &handler, true, &doc, nullptr, nullptr);
         if (*err != 0) return nullptr;
@@ -274,6 +279,51 @@ TEST_F(DocumentTest, TheReadTablesKeepEachElementsOwnFingerprints) {
         EXPECT_EQ(4U, seen);
     }
     inv->Release();
+}
+
+// A handler of its own kind, which sees each element but the root.
+class TagListingHandlerC : public TrkInventoryDocTypeHandlerC {
+public:
+    ErrorT newNode(XmlNodeI* parent, StringC tag, const StringC* names, const StringC* values,
+                   int count, XmlNodeI** node) override {
+        m_Tags += bytes(tag) + "(" + std::to_string(count) + ");";
+        return TrkInventoryDocTypeHandlerC::newNode(parent, tag, names, values, count, node);
+    }
+    using TrkInventoryDocTypeHandlerC::newNode;
+    std::string m_Tags;
+};
+
+// The fingerprint keys of both tables, in bucket order.
+std::string keysOf(TrkInventoryC* inv) {
+    std::string keys;
+    for (TrkInventoryHashTableC* table : {&inv->m_InventoryHash, &inv->m_InventoryDiffHash}) {
+        TrkInventoryHashIteratorC all(table, 1);
+        for (TrkInventoryHashElemC* h = all.current(); h != nullptr; h = all.next()) {
+            keys += bytes(h->GetKey()) + ";";
+        }
+    }
+    return keys;
+}
+
+TEST_F(DocumentTest, AHandlerSubclassGetsEveryElementAndTheSameTables) {
+    const std::string text =
+        "<Inventory Tracker=\"1\">\n"
+        " <Package Name=\"a\" Evidence=\"RPM\"><Property Name=\"p\" Value=\"caf\xC3\xA9\"/></Package>\n"
+        " <Content MD5=\"0123456789abcdef0123456789abcdef\" Size=\"12\">"
+        "<Instance Path=\"/usr/lib/x/libx.so\" DateTime=\"2024\"/></Content>\n"
+        "</Inventory>\n";
+    ErrorT err = 0;
+    TrkInventoryC* plain = readBack(text, &err);
+    ASSERT_NE(nullptr, plain) << std::hex << err;
+    TagListingHandlerC listing;
+    TrkInventoryC* listed = readBack(text, &err, listing);
+    ASSERT_NE(nullptr, listed) << std::hex << err;
+    EXPECT_EQ("Package(2);Property(2);Content(2);Instance(2);", listing.m_Tags);
+    const std::string keys = keysOf(plain);
+    EXPECT_EQ(4, std::count(keys.begin(), keys.end(), ';'));
+    EXPECT_EQ(keys, keysOf(listed));
+    plain->Release();
+    listed->Release();
 }
 
 TEST_F(DocumentTest, ADifferentRootNameStillReadsAsAnInventory) {
