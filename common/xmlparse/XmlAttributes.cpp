@@ -355,7 +355,10 @@ XML_Error storeAtts(XML_Parser parser, const ENCODING* enc, const char* attStr,
         if (!type) return XML_ERROR_NO_MEMORY;
         nDefaultAtts = type->nDefaultAtts;
     }
-    const size_t n = enc->getAtts(enc, attStr, attEnd, parser->attsSize, parser->atts);
+    const size_t n = attStr == parser->scannedTag
+                         ? parser->scannedAtts
+                         : enc->getAtts(enc, attStr, attEnd, parser->attsSize, parser->atts);
+    parser->scannedTag = nullptr;
     if (n > SIZE_MAX - nDefaultAtts) return XML_ERROR_NO_MEMORY;
     if (n + nDefaultAtts > parser->attsSize) {
         const size_t oldSize = parser->attsSize;

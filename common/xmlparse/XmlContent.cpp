@@ -336,6 +336,20 @@ XML_Error doCdataSection(XML_Parser parser, const ENCODING* enc, const char** st
     }
 }
 
+// The next content token; a tag's attributes go into the parser's array as
+// they are scanned, for storeAtts.
+int scanContent(XML_Parser parser, const ENCODING* enc, const char* s, const char* end,
+                const char** next) {
+    if (!enc->contentTokAtts) return enc->scanners[XML_CONTENT_STATE](enc, s, end, next);
+    ATTRIBUTE_SINK sink = {parser->atts, parser->attsSize, 0};
+    const int tok = enc->contentTokAtts(enc, s, end, next, &sink);
+    if (tok == XML_TOKEN_START_TAG_WITH_ATTS || tok == XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS) {
+        parser->scannedTag = s;
+        parser->scannedAtts = sink.count;
+    }
+    return tok;
+}
+
 // The tokens that end or cut the text being scanned.
 XML_Error trailingToken(XML_Parser parser, int startTagLevel, const ENCODING* enc, int tok,
                         const char* s, const char* end, const char** nextPtr, bool* done) {
@@ -455,11 +469,12 @@ XML_Error doContent(XML_Parser parser, int startTagLevel, const ENCODING* enc, c
     *eventPP = s;
     for (;;) {
         const char* next = s;
-        int tok = enc->scanners[XML_CONTENT_STATE](enc, s, end, &next);
+        int tok = scanContent(parser, enc, s, end, &next);
         *eventEndPP = next;
         bool done = false;
         XML_Error result =
             contentToken(parser, startTagLevel, enc, tok, s, &next, end, nextPtr, &done);
+        parser->scannedTag = nullptr;
         if (result || done) return result;
         if (parser->tagLevel == 0 && startTagLevel == 0 &&
             (tok == XML_TOKEN_END_TAG || tok == XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS ||

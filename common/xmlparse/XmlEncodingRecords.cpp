@@ -105,6 +105,7 @@ constexpr void setScanners(ENCODING& e) {
     typedef XmlScanner<P> S;
     e.scanners[XML_PROLOG_STATE] = &S::prologTok;
     e.scanners[XML_CONTENT_STATE] = &S::contentTok;
+    e.contentTokAtts = &S::contentTokAtts;
     e.scanners[XML_CDATA_SECTION_STATE] = &S::cdataSectionTok;
     e.literalScanners[XML_ATTRIBUTE_VALUE_LITERAL] = &S::attributeValueTok;
     e.literalScanners[XML_ENTITY_VALUE_LITERAL] = &S::entityValueTok;

@@ -112,6 +112,10 @@ struct XML_ParserStruct {
     size_t attsSize;
     int nSpecifiedAtts;
     ATTRIBUTE* atts;
+    // The tag whose attributes the content scanner has just put into atts,
+    // and their count; null when atts holds none for storeAtts to take.
+    const char* scannedTag;
+    size_t scannedAtts;
     // The name/value array handed to the start-element handler: room for
     // 2 * attsSize entries and the closing null.
     const XML_Char** appAtts;

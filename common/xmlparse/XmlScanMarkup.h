@@ -8,12 +8,25 @@
 template <class P>
 int XmlScanner<P>::contentTok(const ENCODING* enc, const char* ptr, const char* end,
                               const char** nextTokPtr) {
+    return scanContent(enc, ptr, end, nextTokPtr, nullptr);
+}
+
+template <class P>
+int XmlScanner<P>::contentTokAtts(const ENCODING* enc, const char* ptr, const char* end,
+                                  const char** nextTokPtr, ATTRIBUTE_SINK* sink) {
+    return scanContent(enc, ptr, end, nextTokPtr, sink);
+}
+
+// sink: null, or where the attributes of a start tag go.
+template <class P>
+int XmlScanner<P>::scanContent(const ENCODING* enc, const char* ptr, const char* end,
+                               const char** nextTokPtr, ATTRIBUTE_SINK* sink) {
     if (ptr >= end) return XML_TOKEN_NONE;
     if (!wholeUnits(ptr, end)) return XML_TOKEN_PARTIAL;
     int t = type(enc, ptr);
     switch (t) {
         case BYTE_LT:
-            return scanLt(enc, ptr + M, end, nextTokPtr);
+            return scanLt(enc, ptr + M, end, nextTokPtr, sink);
         case BYTE_AMP:
             return scanRef(enc, ptr + M, end, nextTokPtr);
         case BYTE_CR:
@@ -109,7 +122,7 @@ int XmlScanner<P>::scanDataRun(const ENCODING* enc, const char* ptr, const char*
 // ptr: after "<" in content.
 template <class P>
 int XmlScanner<P>::scanLt(const ENCODING* enc, const char* ptr, const char* end,
-                          const char** nextTokPtr) {
+                          const char** nextTokPtr, ATTRIBUTE_SINK* sink) {
     if (ptr == end) return XML_TOKEN_PARTIAL;
     int t = type(enc, ptr);
     switch (t) {
@@ -133,7 +146,7 @@ int XmlScanner<P>::scanLt(const ENCODING* enc, const char* ptr, const char* end,
             int nc = nameChar(enc, ptr, end, t, len);
             if (nc == XML_TOKEN_PARTIAL_CHAR) return nc;
             if (nc != NC_START) return invalidAt(ptr, nextTokPtr);
-            return scanStartTag(enc, ptr + len, end, nextTokPtr);
+            return scanStartTag(enc, ptr + len, end, nextTokPtr, sink);
         }
     }
 }
@@ -308,7 +321,7 @@ int XmlScanner<P>::scanQName(const ENCODING* enc, const char*& ptr, const char* 
 // ptr: after the first character of the element name.
 template <class P>
 int XmlScanner<P>::scanStartTag(const ENCODING* enc, const char* ptr, const char* end,
-                                const char** nextTokPtr) {
+                                const char** nextTokPtr, ATTRIBUTE_SINK* sink) {
     int r = scanQName(enc, ptr, end, nextTokPtr);
     if (r != CHAR_OK) return r;
     int t = type(enc, ptr);
@@ -321,7 +334,7 @@ int XmlScanner<P>::scanStartTag(const ENCODING* enc, const char* ptr, const char
     size_t len;
     int nc = nameChar(enc, ptr, end, t, len);
     if (nc == XML_TOKEN_PARTIAL_CHAR) return nc;
-    if (nc == NC_START) return scanAtts(enc, ptr, end, nextTokPtr);
+    if (nc == NC_START) return scanAtts(enc, ptr, end, nextTokPtr, sink);
     return scanTagEnd(enc, ptr, end, nextTokPtr, false);
 }
 
@@ -345,16 +358,20 @@ int XmlScanner<P>::scanTagEnd(const ENCODING* enc, const char* ptr, const char* 
     }
 }
 
-// ptr: at the name-start character of the first attribute name.
+// ptr: at the name-start character of the first attribute name. Each
+// attribute goes into sink when there is one.
 template <class P>
 int XmlScanner<P>::scanAtts(const ENCODING* enc, const char* ptr, const char* end,
-                            const char** nextTokPtr) {
+                            const char** nextTokPtr, ATTRIBUTE_SINK* sink) {
     for (;;) {
+        ATTRIBUTE* att = sink && sink->count < sink->max ? &sink->atts[sink->count] : nullptr;
+        if (att) att->name = ptr;
         size_t len;
         nameChar(enc, ptr, end, type(enc, ptr), len);  // checked by the caller
         ptr += len;
         int r = scanQName(enc, ptr, end, nextTokPtr);
         if (r != CHAR_OK) return r;
+        if (att) att->nameEnd = ptr;
         int t = type(enc, ptr);
         while (isWhite(t)) {
             ptr += M;
@@ -369,8 +386,11 @@ int XmlScanner<P>::scanAtts(const ENCODING* enc, const char* ptr, const char* en
         } while (isWhite(t));
         if (t != BYTE_QUOT && t != BYTE_APOS) return invalidAt(ptr, nextTokPtr);
         ptr += M;
-        r = scanAttValue(enc, ptr, end, nextTokPtr, t);
+        if (att) att->valuePtr = ptr;
+        r = scanAttValue(enc, ptr, end, nextTokPtr, t, att ? &att->normalized : nullptr);
         if (r != CHAR_OK) return r;
+        if (att) att->valueEnd = ptr - M;
+        if (sink) ++sink->count;
         // ptr: after the closing quote.
         if (ptr == end) return XML_TOKEN_PARTIAL;
         t = type(enc, ptr);
@@ -387,12 +407,17 @@ int XmlScanner<P>::scanAtts(const ENCODING* enc, const char* ptr, const char* en
 }
 
 // ptr: after the opening quote (class open). CHAR_OK leaves ptr after the
-// closing quote.
+// closing quote. With normalized, sets it as getAtts does: 0 for a
+// reference, a line break or white space other than one blank between other
+// characters.
 template <class P>
 int XmlScanner<P>::scanAttValue(const ENCODING* enc, const char*& ptr, const char* end,
-                                const char** nextTokPtr, int open) {
+                                const char** nextTokPtr, int open, char* normalized) {
+    const char* value = ptr;
+    if (normalized) *normalized = 1;
     for (;;) {
-        ptr = skipPlain<'"', '\'', '<', '&'>(enc, ptr, end);
+        ptr = normalized ? skipPlain<'"', '\'', '<', '&', ' '>(enc, ptr, end)
+                         : skipPlain<'"', '\'', '<', '&'>(enc, ptr, end);
         if (ptr == end) return XML_TOKEN_PARTIAL;
         int t = type(enc, ptr);
         if (t == open) {
@@ -400,6 +425,8 @@ int XmlScanner<P>::scanAttValue(const ENCODING* enc, const char*& ptr, const cha
             return CHAR_OK;
         }
         if (t == BYTE_LT) return invalidAt(ptr, nextTokPtr);
+        if (normalized && (t == BYTE_AMP || (isWhite(t) && !loneBlank(enc, ptr, end, value, open))))
+            *normalized = 0;
         if (t == BYTE_AMP) {
             const char* refEnd = nullptr;
             int r = scanRef(enc, ptr + M, end, &refEnd);

@@ -23,6 +23,8 @@ struct XmlScanner {
                          const char** nextTokPtr);
     static int contentTok(const ENCODING* enc, const char* ptr, const char* end,
                           const char** nextTokPtr);
+    static int contentTokAtts(const ENCODING* enc, const char* ptr, const char* end,
+                              const char** nextTokPtr, ATTRIBUTE_SINK* sink);
     static int cdataSectionTok(const ENCODING* enc, const char* ptr, const char* end,
                                const char** nextTokPtr);
     static int attributeValueTok(const ENCODING* enc, const char* ptr, const char* end,
@@ -65,6 +67,13 @@ struct XmlScanner {
     static const char* tagName(const ENCODING* enc, const char* ptr, const char* end) {
         ptr = skipPlain<'>', '/', '=', ' '>(enc, ptr, end);
         return ptr + nameLength(enc, ptr);
+    }
+    // Whether the white space at ptr in a value from value is one blank
+    // between two other characters (the closing quote has class open).
+    static bool loneBlank(const ENCODING* enc, const char* ptr, const char* end, const char* value,
+                          int open) {
+        if (ptr == value || !is(ptr, ' ') || left(ptr, end) <= M) return false;
+        return !is(ptr + M, ' ') && type(enc, ptr + M) != open;
     }
     // Classes that end a run of one-unit, one-column characters.
     static bool breaksRun(int t) { return isLeadType(t) || t == BYTE_CR || t == BYTE_LF; }
@@ -184,7 +193,9 @@ struct XmlScanner {
 
     // XmlScanMarkup.h
     static int scanDataRun(const ENCODING*, const char*, const char*, const char**, bool cdata);
-    static int scanLt(const ENCODING*, const char*, const char*, const char**);
+    static int scanContent(const ENCODING*, const char*, const char*, const char**,
+                           ATTRIBUTE_SINK*);
+    static int scanLt(const ENCODING*, const char*, const char*, const char**, ATTRIBUTE_SINK*);
     static int scanComment(const ENCODING*, const char*, const char*, const char**);
     static int scanCdataOpen(const ENCODING*, const char*, const char*, const char**);
     static int scanPi(const ENCODING*, const char*, const char*, const char**);
@@ -192,10 +203,12 @@ struct XmlScanner {
     static int piTargetKind(const char* start, const char* end);
     static int scanEndTag(const ENCODING*, const char*, const char*, const char**);
     static int scanQName(const ENCODING*, const char*&, const char*, const char**);
-    static int scanStartTag(const ENCODING*, const char*, const char*, const char**);
+    static int scanStartTag(const ENCODING*, const char*, const char*, const char**,
+                            ATTRIBUTE_SINK*);
     static int scanTagEnd(const ENCODING*, const char*, const char*, const char**, bool atts);
-    static int scanAtts(const ENCODING*, const char*, const char*, const char**);
-    static int scanAttValue(const ENCODING*, const char*&, const char*, const char**, int open);
+    static int scanAtts(const ENCODING*, const char*, const char*, const char**, ATTRIBUTE_SINK*);
+    static int scanAttValue(const ENCODING*, const char*&, const char*, const char**, int open,
+                            char* normalized);
     static int scanRef(const ENCODING*, const char*, const char*, const char**);
     static int scanCharRef(const ENCODING*, const char*, const char*, const char**);
     static int scanRefName(const ENCODING*, const char*, const char*, const char**, int tok);

@@ -88,6 +88,14 @@ struct ATTRIBUTE {
     char normalized;       // 1: the raw value can be used unchanged; 0: it must be normalised
 };
 
+// Where the content scanner records the attributes of the tag it accepts, as
+// getAtts would: the first max into atts, all of them counted.
+struct ATTRIBUTE_SINK {
+    ATTRIBUTE* atts;
+    size_t max;
+    size_t count;
+};
+
 struct ENCODING;
 
 // scanner(enc, ptr, end, nextTokPtr) scans [ptr, end) and returns a token kind.
@@ -106,6 +114,11 @@ typedef void (*UTF16_CONVERTER)(const ENCODING* enc, const char** fromP, const c
 struct ENCODING {
     SCANNER scanners[3];         // by XML_*_STATE: prologTok, contentTok, cdataSectionTok
     SCANNER literalScanners[2];  // by XML_*_LITERAL: attributeValueTok, entityValueTok
+    // contentTok that also records into *sink (count 0 on entry) the attributes
+    // of a start or empty-element tag with attributes; their values are
+    // complete for those two token kinds only. Null in the detection record.
+    int (*contentTokAtts)(const ENCODING* enc, const char* ptr, const char* end,
+                          const char** nextTokPtr, ATTRIBUTE_SINK* sink);
     // 1 when the names at ptr1 and ptr2 are equal, else 0.
     int (*sameName)(const ENCODING* enc, const char* ptr1, const char* ptr2);
     // 1 when the name at ptr equals the zero-terminated ASCII string s.

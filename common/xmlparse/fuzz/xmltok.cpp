@@ -73,6 +73,26 @@ void startTag(const ENCODING* enc, const char* ptr, const char* end) {
     check(enc->skipS(enc, ptr + m + len) < end);
 }
 
+// The content scanner that records attributes agrees with the plain one, and
+// on a tag with attributes with getAtts.
+void recordedAtts(const ENCODING* enc, const char* ptr, const char* end, int tok,
+                  const char* next) {
+    ATTRIBUTE atts[3];
+    ATTRIBUTE_SINK sink = {atts, 3, 0};
+    const char* recordedNext = nullptr;
+    check(enc->contentTokAtts(enc, ptr, end, &recordedNext, &sink) == tok);
+    if (tok == XML_TOKEN_PARTIAL || tok == XML_TOKEN_PARTIAL_CHAR || tok == XML_TOKEN_NONE) return;
+    check(recordedNext == next);
+    if (tok != XML_TOKEN_START_TAG_WITH_ATTS && tok != XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS) return;
+    ATTRIBUTE got[3];
+    check(enc->getAtts(enc, ptr, next, 3, got) == sink.count);
+    for (size_t i = 0; i < sink.count && i < 3; ++i) {
+        check(atts[i].name == got[i].name && atts[i].nameEnd == got[i].nameEnd);
+        check(atts[i].valuePtr == got[i].valuePtr && atts[i].valueEnd == got[i].valueEnd);
+        check(atts[i].normalized == got[i].normalized);
+    }
+}
+
 void onToken(const ENCODING* enc, int tok, const char* ptr, const char* next) {
     size_t m = static_cast<size_t>(enc->minBytesPerChar);
     POSITION pos = {0, 0};
@@ -122,6 +142,7 @@ void scanAll(const ENCODING* enc, int state, const char* ptr, const char* end) {
     while (ptr < end) {
         const char* next = nullptr;
         int tok = enc->scanners[state](enc, ptr, end, &next);
+        if (state == XML_CONTENT_STATE) recordedAtts(enc, ptr, end, tok, next);
         if (tok <= 0) {
             if (tok == XML_TOKEN_INVALID) check(next >= ptr && next < end);
             return;

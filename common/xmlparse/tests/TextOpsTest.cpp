@@ -7,6 +7,20 @@ using namespace xmltest;
 
 namespace {
 
+// The attributes of the whole tag in e: from getAtts, or as the content
+// scanner records them while it accepts the tag.
+size_t attributesOf(const ENCODING* enc, const Encoded& e, bool scanned, size_t max,
+                    ATTRIBUTE* atts) {
+    if (!scanned) return enc->getAtts(enc, e.begin(), e.end(), max, atts);
+    ATTRIBUTE_SINK sink = {atts, max, 0};
+    const char* next = nullptr;
+    const int tok = enc->contentTokAtts(enc, e.begin(), e.end(), &next, &sink);
+    EXPECT_TRUE(tok == XML_TOKEN_START_TAG_WITH_ATTS || tok == XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS)
+        << tok;
+    EXPECT_EQ(next, e.end());
+    return sink.count;
+}
+
 struct AttCase {
     std::string value;  // between single quotes
     char normalized;
@@ -31,42 +45,48 @@ TEST(GetAtts, NormalisationMarks) {
         {"abcdefghijklmnop ", 0},
         {"abcdefghijk\"lmnopqrstu \"vwxyz", 1},
     };
-    for (Form form : c_AllForms) {
-        const ENCODING* enc = recordOf(form);
-        for (const AttCase& c : cases) {
-            std::string tag = "<e a='" + c.value + "'>";
-            Encoded e = encode(tag, form);
-            ATTRIBUTE att[2] = {};
-            SCOPED_TRACE(::testing::Message() << formName(form) << " value \"" << c.value << "\"");
-            ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 2, att), 1u);
-            EXPECT_EQ(att[0].normalized, c.normalized);
-            EXPECT_EQ(att[0].name, e.at(3));
-            EXPECT_EQ(att[0].nameEnd, e.at(4));
-            EXPECT_EQ(att[0].valuePtr, e.at(6));
-            EXPECT_EQ(att[0].valueEnd, e.at(6 + c.value.size()));
+    for (bool scanned : {false, true}) {
+        for (Form form : c_AllForms) {
+            const ENCODING* enc = recordOf(form);
+            for (const AttCase& c : cases) {
+                std::string tag = "<e a='" + c.value + "'>";
+                Encoded e = encode(tag, form);
+                ATTRIBUTE att[2] = {};
+                SCOPED_TRACE(::testing::Message() << formName(form) << " value \"" << c.value
+                                                  << "\"" << (scanned ? " scanned" : ""));
+                ASSERT_EQ(attributesOf(enc, e, scanned, 2, att), 1u);
+                EXPECT_EQ(att[0].normalized, c.normalized);
+                EXPECT_EQ(att[0].name, e.at(3));
+                EXPECT_EQ(att[0].nameEnd, e.at(4));
+                EXPECT_EQ(att[0].valuePtr, e.at(6));
+                EXPECT_EQ(att[0].valueEnd, e.at(6 + c.value.size()));
+            }
         }
     }
 }
 
 TEST(GetAtts, CountsBeyondTheArray) {
-    for (Form form : c_AllForms) {
-        const ENCODING* enc = recordOf(form);
-        Encoded e = encode("<\xC3\xA9 a=\"1\"\n\xC3\xA9='x>y' c='3'/>", form);
-        ATTRIBUTE att[1] = {};
-        EXPECT_EQ(enc->getAtts(enc, e.begin(), e.end(), 1, att), 3u) << formName(form);
-        EXPECT_EQ(att[0].name, e.at(4));
-        EXPECT_EQ(att[0].valuePtr, e.at(7));
-        EXPECT_EQ(att[0].valueEnd, e.at(8));
-        ATTRIBUTE all[3] = {};
-        ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 3, all), 3u);
-        EXPECT_EQ(all[1].name, e.at(10));
-        EXPECT_EQ(all[1].nameEnd, e.at(12));
-        EXPECT_EQ(all[1].valuePtr, e.at(14));
-        EXPECT_EQ(all[1].valueEnd, e.at(17));
-        EXPECT_EQ(all[2].name, e.at(19));
-        EXPECT_EQ(enc->getAtts(enc, e.begin(), e.end(), 0, nullptr), 3u);
-        Encoded none = encode("<a>", form);
-        EXPECT_EQ(enc->getAtts(enc, none.begin(), none.end(), 1, att), 0u);
+    for (bool scanned : {false, true}) {
+        for (Form form : c_AllForms) {
+            const ENCODING* enc = recordOf(form);
+            SCOPED_TRACE(::testing::Message() << formName(form) << (scanned ? " scanned" : ""));
+            Encoded e = encode("<\xC3\xA9 a=\"1\"\n\xC3\xA9='x>y' c='3'/>", form);
+            ATTRIBUTE att[1] = {};
+            EXPECT_EQ(attributesOf(enc, e, scanned, 1, att), 3u);
+            EXPECT_EQ(att[0].name, e.at(4));
+            EXPECT_EQ(att[0].valuePtr, e.at(7));
+            EXPECT_EQ(att[0].valueEnd, e.at(8));
+            ATTRIBUTE all[3] = {};
+            ASSERT_EQ(attributesOf(enc, e, scanned, 3, all), 3u);
+            EXPECT_EQ(all[1].name, e.at(10));
+            EXPECT_EQ(all[1].nameEnd, e.at(12));
+            EXPECT_EQ(all[1].valuePtr, e.at(14));
+            EXPECT_EQ(all[1].valueEnd, e.at(17));
+            EXPECT_EQ(all[2].name, e.at(19));
+            EXPECT_EQ(attributesOf(enc, e, scanned, 0, nullptr), 3u);
+            Encoded none = encode("<a>", form);
+            EXPECT_EQ(enc->getAtts(enc, none.begin(), none.end(), 1, att), 0u);
+        }
     }
 }
 
@@ -79,22 +99,26 @@ TEST(GetAtts, LongNames) {
             "<InventoryProperty ArchitectureName='amd64' Maintainer.Address\t=\r\n'x'"
             " Description-\xC3\xA9" "dition-Text= 'y'\nInstallDateTime='z'/>";
         Encoded e = encode(tag, form);
-        ATTRIBUTE att[4] = {};
-        SCOPED_TRACE(formName(form));
-        ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 4, att), 4u);
-        const char* names[] = {"ArchitectureName", "Maintainer.Address",
-                               "Description-\xC3\xA9" "dition-Text", "InstallDateTime"};
-        const char* values[] = {"amd64", "x", "y", "z"};
-        for (size_t i = 0; i < 4; ++i) {
-            const size_t name = tag.find(names[i]);
-            const size_t value = tag.find(std::string("'") + values[i] + "'") + 1;
-            EXPECT_EQ(att[i].name, e.at(name)) << i;
-            EXPECT_EQ(att[i].nameEnd, e.at(name + strlen(names[i]))) << i;
-            EXPECT_EQ(att[i].valuePtr, e.at(value)) << i;
-            EXPECT_EQ(att[i].valueEnd, e.at(value + strlen(values[i]))) << i;
-            EXPECT_EQ(att[i].normalized, 1) << i;
+        for (bool scanned : {false, true}) {
+            ATTRIBUTE att[4] = {};
+            SCOPED_TRACE(::testing::Message() << formName(form) << (scanned ? " scanned" : ""));
+            ASSERT_EQ(attributesOf(enc, e, scanned, 4, att), 4u);
+            const char* names[] = {"ArchitectureName", "Maintainer.Address",
+                                   "Description-\xC3\xA9"
+                                   "dition-Text",
+                                   "InstallDateTime"};
+            const char* values[] = {"amd64", "x", "y", "z"};
+            for (size_t i = 0; i < 4; ++i) {
+                const size_t name = tag.find(names[i]);
+                const size_t value = tag.find(std::string("'") + values[i] + "'") + 1;
+                EXPECT_EQ(att[i].name, e.at(name)) << i;
+                EXPECT_EQ(att[i].nameEnd, e.at(name + strlen(names[i]))) << i;
+                EXPECT_EQ(att[i].valuePtr, e.at(value)) << i;
+                EXPECT_EQ(att[i].valueEnd, e.at(value + strlen(values[i]))) << i;
+                EXPECT_EQ(att[i].normalized, 1) << i;
+            }
+            ASSERT_EQ(attributesOf(enc, e, scanned, 0, nullptr), 4u);
         }
-        ASSERT_EQ(enc->getAtts(enc, e.begin(), e.end(), 0, nullptr), 4u);
     }
 }
 
