@@ -364,6 +364,9 @@ TEST_F(StartupTest, HostAndDomainNames) {
         child.m_env.push_back({"LD_PRELOAD", wrapper});
         child.m_env.push_back({"NSS_WRAPPER_HOSTNAME", c.m_host});
         child.m_env.push_back({"NSS_WRAPPER_HOSTS", path("hosts")});
+        // The wrapper may open the C library with RTLD_DEEPBIND (it does for
+        // a plain user), which the sanitizers' runtime refuses.
+        child.m_env.push_back({"NSS_WRAPPER_DISABLE_DEEPBIND", "1"});
         child.m_env.push_back({"ASAN_OPTIONS", asanOptions});
         const RunT run = runDriver(child, {"init", "augment", "--", "ComputerName", "OSComputerDomain",
                                            "OSUserLogonDomain"});

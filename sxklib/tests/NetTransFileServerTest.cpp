@@ -2,6 +2,8 @@
 // The transfer facade and the remote lister against real servers on
 // loopback: nginx WebDAV (open, with Basic, with a location answering 500)
 // and vsftpd.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -190,6 +192,7 @@ TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {
 
 TEST_F(NetTransFileServerTest, FtpOnVsftpd) {
     DAEMON_REQUIRED("vsftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd chroots into its folder, which needs root";
     testsupport::VsftpdC ftp;
     ASSERT_TRUE(ftp.Start()) << ftp.Log() << ftp.ErrorLog();
     ASSERT_TRUE(m_net->ConnectOpen(ftp.Url("").c_str(), "", "", "ftp")) << testsupport::lastText();

@@ -66,15 +66,18 @@ TEST_F(FileServiceChangeTest, CloneAttributesCopiesModeAndOwner) {
     ASSERT_TRUE(writeFile(at("from"), "x"));
     ASSERT_TRUE(writeFile(at("to"), "y"));
     ASSERT_EQ(chmod(at("from").c_str(), 0751), 0);
-    ASSERT_EQ(chown(at("from").c_str(), c_nobody, c_nobody), 0);
+    // Only root may give a file away; anyone else keeps their own.
+    const uid_t owner = geteuid() == 0 ? c_nobody : geteuid();
+    const gid_t group = geteuid() == 0 ? c_nobody : getegid();
+    ASSERT_EQ(chown(at("from").c_str(), owner, group), 0);
     FileNameC from = fn("from");
     FileNameC to = fn("to");
     EXPECT_EQ(m_fs->cloneAttributes(&from, &to), 0);
     struct stat st;
     ASSERT_EQ(stat(at("to").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0751u);
-    EXPECT_EQ(st.st_uid, c_nobody);
-    EXPECT_EQ(st.st_gid, c_nobody);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
     FileNameC missing = fn("missing");
     EXPECT_EQ(m_fs->cloneAttributes(&missing, &to), 0xE0000002);
     EXPECT_EQ(m_fs->cloneAttributes(&from, &missing), 0xE0000002);

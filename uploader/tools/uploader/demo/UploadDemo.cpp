@@ -25,6 +25,7 @@
 #include "common/openssl/proxy/OpenSSLI.h"
 #include "common/string/api/Sys8C.h"
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/TrackerLock.h"
 #include "common/testsupport/servers/DaemonC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/PyFtpC.h"
@@ -37,6 +38,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The exit status of a run that could not be made here (CTest: skipped).
+const int c_skipped = 77;
 
 const char c_user[] = "demo-agent";
 const char c_password[] = "Demo-Pw-4711!";
@@ -155,6 +159,15 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[1];
     const std::string dir = fs::absolute(argc == 3 ? argv[2] : "upload-demo-out").string();
+    // Only root's run has a lock of its own; anyone else shares the
+    // machine's, which sxtrack refuses when another user made it.
+    if (geteuid() != 0) {
+        const std::string foreign = testsupport::foreignTrackerLock();
+        if (!foreign.empty()) {
+            std::cerr << "skipped: " << foreign << "\n";
+            return c_skipped;
+        }
+    }
     fs::create_directories(dir);
 
     // Location 2: an nginx whose folder is a file, so every PUT answers 500.
