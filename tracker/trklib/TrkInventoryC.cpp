@@ -5,6 +5,7 @@
 #include "common/comlib/ComServerCounterC.h"
 #include "common/error/api/ResultCodes.h"
 #include "tracker/trklib/TrkArenaC.h"
+#include "tracker/trklib/TrkFingerprintElemC.h"
 #include "tracker/trklib/TrkTrackC.h"
 
 namespace {
@@ -89,17 +90,12 @@ ErrorT TrkInventoryC::addChild(XmlNodeI* child) {
     }
     TrkInventoryEntityC* node = FromNode(child);
     if (node == nullptr || node->inSomeList()) return c_errBadArgument;
-    TrkInventoryEntityC* e = nullptr;
-    ErrorT err = node->GetEntity(&e);
-    if (err != 0) return err;
-    StringC flat;
-    StringC deep;
-    e->fingerprints(&flat, &deep);
-    m_InventoryHash.add(new TrkInventoryHashElemC(flat, e));
-    m_InventoryDiffHash.add(new TrkInventoryHashElemC(deep, e));
-    // The tables own the element; the node's reference goes.
-    e->Release();
-    e->Release();
+    char flat[TrkFingerprintElemC::c_Digits + 1];
+    char deep[TrkFingerprintElemC::c_Digits + 1];
+    node->fingerprints(flat, deep);
+    // The tables own the element: the node's reference goes to one of them.
+    m_InventoryHash.add(TrkFingerprintElemC::Make(flat, node, false));
+    m_InventoryDiffHash.add(TrkFingerprintElemC::Make(deep, node, true));
     return 0;
 }
 

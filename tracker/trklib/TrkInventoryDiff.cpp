@@ -4,10 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/cmnlib/MD5.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/xmlbind/XmlBindFile.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_Names.h"
+#include "tracker/trklib/TrkFingerprintElemC.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkInventoryDocTypeHandlerC.h"
 
@@ -83,9 +85,13 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
         m_InventoryHash.reserve(size());
         for (ListElemI* e = Head(); e != nullptr && err == 0; e = e->next()) {
             TrkInventoryEntityC* child = static_cast<TrkInventoryEntityC*>(e);
-            StringC flat;
-            err = child->CalculateMD5(&flat, false);
-            if (err == 0) m_InventoryHash.add(new TrkInventoryHashElemC(flat, child));
+            MD5 md5;
+            err = child->CalculateMD5(md5, false);
+            if (err != 0) break;
+            md5.Final();
+            char flat[TrkFingerprintElemC::c_Digits + 1];
+            md5.Hex(flat);
+            m_InventoryHash.add(TrkFingerprintElemC::Make(flat, child, false));
         }
     }
     if (err == 0) {

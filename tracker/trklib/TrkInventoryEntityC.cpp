@@ -685,16 +685,18 @@ ErrorT TrkInventoryEntityC::CalculateMD5(MD5& digest, bool recurse) {
     return 0;
 }
 
-void TrkInventoryEntityC::fingerprints(StringC* flat, StringC* deep) {
+void TrkInventoryEntityC::fingerprints(char* flat, char* deep) {
     size_t own = 0;
     const std::string& text = digestText(true, &own);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     MD5 md5;
     md5.Update(bytes, own);
     MD5 flatOnly = md5;
-    *flat = finishedHex(flatOnly);
+    flatOnly.Final();
+    flatOnly.Hex(flat);
     md5.Update(bytes + own, text.size() - own);
-    *deep = finishedHex(md5);
+    md5.Final();
+    md5.Hex(deep);
 }
 
 const std::string& TrkInventoryEntityC::digestText(bool recurse, size_t* own) {

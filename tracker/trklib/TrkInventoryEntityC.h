@@ -332,9 +332,9 @@ private:
     // What CalculateMD5 feeds, in the thread's buffer; own: the length of
     // this element's own part, which starts it.
     const std::string& digestText(bool recurse, size_t* own);
-    // CalculateMD5 (text) of both kinds from one gathering: the flat text is
-    // the start of the deep one.
-    void fingerprints(StringC* flat, StringC* deep);
+    // CalculateMD5 (text) of both kinds from one gathering, each as 32 digits
+    // and a zero: the flat text is the start of the deep one.
+    void fingerprints(char* flat, char* deep);
     TrkInventoryEntityC(const TrkInventoryEntityC&) = delete;
     TrkInventoryEntityC& operator=(const TrkInventoryEntityC&) = delete;
 };

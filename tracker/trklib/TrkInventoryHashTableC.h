@@ -28,6 +28,12 @@ public:
     // The element held, without a new reference.
     TrkInventoryEntityC* Entity() const { return m_Entity; }
 
+protected:
+    // Takes over a reference to entity that the caller holds.
+    struct AdoptT {};
+    TrkInventoryHashElemC(const StringC& fingerprint, TrkInventoryEntityC* entity, AdoptT)
+        : StringKeyedHashElemC(fingerprint), m_Entity(entity) {}
+
 private:
     TrkInventoryEntityC* m_Entity;
 };

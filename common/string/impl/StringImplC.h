@@ -139,15 +139,17 @@ protected:
     // The cached pair; false when nothing usable is cached.
     bool loadPos(size_t& saveChar, size_t& saveByte) const;
 
-private:
     // Bytes of inline text room behind a body's fields.
     struct TextRoomT {
         size_t bytes;
     };
+    // n bytes of UTF-8 (chars characters, or -1) in the room behind the body,
+    // which its maker provides (a subclass adds no fields).
+    StringImplC(const U8BitT* bytes, size_t n, long chars, TextRoomT room);
+
+private:
     static void* operator new(size_t size, TextRoomT room);
     static void operator delete(void* p, TextRoomT room);
-    // n bytes of UTF-8 (chars characters, or -1) in the room behind the body.
-    StringImplC(const U8BitT* bytes, size_t n, long chars, TextRoomT room);
 
     const UTF8T* inlineText() const { return reinterpret_cast<const UTF8T*>(this + 1); }
     // Frees a text buffer unless it is the inline text.

@@ -1,0 +1,31 @@
+// TrkFingerprintElemC: a fingerprint table entry that shares one heap block
+// with its key's body and digits.
+#pragma once
+
+#include <cstddef>
+
+#include "tracker/trklib/TrkInventoryHashTableC.h"
+
+// The block holds the entry, then its key's string body with the digits
+// behind it, so that a lookup or a walk of the tables finds an entry's key
+// beside it and an entry costs one allocation. The body lives by its
+// references: the entry holds one of its own besides its key's, given up
+// when the entry's storage goes, and the block goes with the body's last
+// reference, so that a key handed out (GetKey) outlives the entry.
+class TrkFingerprintElemC : public TrkInventoryHashElemC {
+public:
+    static constexpr size_t c_Digits = 32;
+
+    // An entry keyed by the c_Digits bytes at digits (ASCII), holding
+    // entity: with adopt it takes over a reference the caller holds,
+    // otherwise it adds one.
+    static TrkFingerprintElemC* Make(const char* digits, TrkInventoryEntityC* entity, bool adopt);
+
+    static void* operator new(size_t, void* at) { return at; }
+    // Gives up the entry's reference to the body sharing its block.
+    static void operator delete(void* p);
+
+private:
+    TrkFingerprintElemC(const StringC& key, TrkInventoryEntityC* entity)
+        : TrkInventoryHashElemC(key, entity, AdoptT{}) {}
+};
