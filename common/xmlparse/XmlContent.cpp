@@ -108,13 +108,21 @@ TAG* pushTag(XML_Parser parser) {
     return tag;
 }
 
+// The length of the element name of the tag at s, from the scan when the
+// tag is the one just scanned.
+size_t tagNameLength(XML_Parser parser, const ENCODING* enc, const char* s) {
+    const char* name = s + enc->minBytesPerChar;
+    if (s == parser->scannedTag) return static_cast<size_t>(parser->scannedNameEnd - name);
+    return static_cast<size_t>(enc->nameLength(enc, name));
+}
+
 XML_Error startTag(XML_Parser parser, const ENCODING* enc, const char* s, const char* next,
                    const char** nextPtr) {
     if (parser->tagLevel >= c_MaxTagLevel) return XML_ERROR_NO_MEMORY;
     TAG* tag = pushTag(parser);
     if (!tag) return XML_ERROR_NO_MEMORY;
     tag->rawName = s + enc->minBytesPerChar;
-    tag->rawNameLength = static_cast<size_t>(enc->nameLength(enc, tag->rawName));
+    tag->rawNameLength = tagNameLength(parser, enc, s);
     if (nextPtr && !keepRawName(tag)) return XML_ERROR_NO_MEMORY;
     ++parser->tagLevel;
     if (!parser->startElementHandler) {
@@ -138,7 +146,7 @@ XML_Error emptyElement(XML_Parser parser, const ENCODING* enc, const char* s, co
     const char* rawName = s + enc->minBytesPerChar;
     TAG_NAME name;
     name.str =
-        poolStoreString(&parser->tempPool, enc, rawName, rawName + enc->nameLength(enc, rawName));
+        poolStoreString(&parser->tempPool, enc, rawName, rawName + tagNameLength(parser, enc, s));
     if (!name.str) return XML_ERROR_NO_MEMORY;
     poolFinish(&parser->tempPool);
     name.localPart = nullptr;
@@ -341,11 +349,17 @@ XML_Error doCdataSection(XML_Parser parser, const ENCODING* enc, const char** st
 int scanContent(XML_Parser parser, const ENCODING* enc, const char* s, const char* end,
                 const char** next) {
     if (!enc->contentTokAtts) return enc->scanners[XML_CONTENT_STATE](enc, s, end, next);
-    ATTRIBUTE_SINK sink = {parser->atts, parser->attsSize, 0};
+    ATTRIBUTE_SINK sink = {parser->atts, parser->attsSize, 0, nullptr};
     const int tok = enc->contentTokAtts(enc, s, end, next, &sink);
-    if (tok == XML_TOKEN_START_TAG_WITH_ATTS || tok == XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS) {
-        parser->scannedTag = s;
-        parser->scannedAtts = sink.count;
+    switch (tok) {
+        case XML_TOKEN_START_TAG_WITH_ATTS:
+        case XML_TOKEN_START_TAG_NO_ATTS:
+        case XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS:
+        case XML_TOKEN_EMPTY_ELEMENT_NO_ATTS:
+            parser->scannedTag = s;
+            parser->scannedNameEnd = sink.nameEnd;
+            parser->scannedAtts = sink.count;
+            break;
     }
     return tok;
 }

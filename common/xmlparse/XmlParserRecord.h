@@ -112,9 +112,11 @@ struct XML_ParserStruct {
     size_t attsSize;
     int nSpecifiedAtts;
     ATTRIBUTE* atts;
-    // The tag whose attributes the content scanner has just put into atts,
-    // and their count; null when atts holds none for storeAtts to take.
+    // The start tag the content scanner has just accepted, its name's end and
+    // the count of the attributes it put into atts; null when there is none
+    // (storeAtts takes the attributes once).
     const char* scannedTag;
+    const char* scannedNameEnd;
     size_t scannedAtts;
     // The name/value array handed to the start-element handler: room for
     // 2 * attsSize entries and the closing null.

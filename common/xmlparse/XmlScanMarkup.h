@@ -324,6 +324,7 @@ int XmlScanner<P>::scanStartTag(const ENCODING* enc, const char* ptr, const char
                                 const char** nextTokPtr, ATTRIBUTE_SINK* sink) {
     int r = scanQName(enc, ptr, end, nextTokPtr);
     if (r != CHAR_OK) return r;
+    if (sink) sink->nameEnd = ptr;
     int t = type(enc, ptr);
     if (!isWhite(t)) return scanTagEnd(enc, ptr, end, nextTokPtr, false);
     while (isWhite(t)) {

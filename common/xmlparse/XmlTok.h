@@ -88,12 +88,14 @@ struct ATTRIBUTE {
     char normalized;       // 1: the raw value can be used unchanged; 0: it must be normalised
 };
 
-// Where the content scanner records the attributes of the tag it accepts, as
-// getAtts would: the first max into atts, all of them counted.
+// Where the content scanner records the end of a start tag's element name
+// and its attributes as getAtts would: the first max into atts, all of them
+// counted.
 struct ATTRIBUTE_SINK {
     ATTRIBUTE* atts;
     size_t max;
     size_t count;
+    const char* nameEnd;
 };
 
 struct ENCODING;
@@ -114,9 +116,9 @@ typedef void (*UTF16_CONVERTER)(const ENCODING* enc, const char** fromP, const c
 struct ENCODING {
     SCANNER scanners[3];         // by XML_*_STATE: prologTok, contentTok, cdataSectionTok
     SCANNER literalScanners[2];  // by XML_*_LITERAL: attributeValueTok, entityValueTok
-    // contentTok that also records into *sink (count 0 on entry) the attributes
-    // of a start or empty-element tag with attributes; their values are
-    // complete for those two token kinds only. Null in the detection record.
+    // contentTok that also records into *sink (count 0 on entry) the name end
+    // and the attributes of a start or empty-element tag; their values are
+    // complete for those token kinds only. Null in the detection record.
     int (*contentTokAtts)(const ENCODING* enc, const char* ptr, const char* end,
                           const char** nextTokPtr, ATTRIBUTE_SINK* sink);
     // 1 when the names at ptr1 and ptr2 are equal, else 0.

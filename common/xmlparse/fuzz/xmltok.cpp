@@ -78,12 +78,16 @@ void startTag(const ENCODING* enc, const char* ptr, const char* end) {
 void recordedAtts(const ENCODING* enc, const char* ptr, const char* end, int tok,
                   const char* next) {
     ATTRIBUTE atts[3];
-    ATTRIBUTE_SINK sink = {atts, 3, 0};
+    ATTRIBUTE_SINK sink = {atts, 3, 0, nullptr};
     const char* recordedNext = nullptr;
     check(enc->contentTokAtts(enc, ptr, end, &recordedNext, &sink) == tok);
     if (tok == XML_TOKEN_PARTIAL || tok == XML_TOKEN_PARTIAL_CHAR || tok == XML_TOKEN_NONE) return;
     check(recordedNext == next);
+    const char* name = ptr + enc->minBytesPerChar;
+    if (tok == XML_TOKEN_START_TAG_NO_ATTS || tok == XML_TOKEN_EMPTY_ELEMENT_NO_ATTS)
+        check(sink.nameEnd == name + enc->nameLength(enc, name) && sink.count == 0);
     if (tok != XML_TOKEN_START_TAG_WITH_ATTS && tok != XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS) return;
+    check(sink.nameEnd == name + enc->nameLength(enc, name));
     ATTRIBUTE got[3];
     check(enc->getAtts(enc, ptr, next, 3, got) == sink.count);
     for (size_t i = 0; i < sink.count && i < 3; ++i) {

@@ -12,13 +12,37 @@ namespace {
 size_t attributesOf(const ENCODING* enc, const Encoded& e, bool scanned, size_t max,
                     ATTRIBUTE* atts) {
     if (!scanned) return enc->getAtts(enc, e.begin(), e.end(), max, atts);
-    ATTRIBUTE_SINK sink = {atts, max, 0};
+    ATTRIBUTE_SINK sink = {atts, max, 0, nullptr};
     const char* next = nullptr;
     const int tok = enc->contentTokAtts(enc, e.begin(), e.end(), &next, &sink);
     EXPECT_TRUE(tok == XML_TOKEN_START_TAG_WITH_ATTS || tok == XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS)
         << tok;
     EXPECT_EQ(next, e.end());
     return sink.count;
+}
+
+// The content scanner records where the element name of each kind of start
+// tag ends.
+TEST(ContentTokAtts, ElementNameEnd) {
+    const std::pair<std::string, size_t> cases[] = {
+        {"<a>", 2},
+        {"<Property/>", 9},
+        {"<p:e a='1'>", 4},
+        {"<\xC3\xA9t\xC3\xA9\n b='2'/>", 6},
+        {"<Instance\tPath='/usr' DateTime='2024'/>", 9},
+    };
+    for (Form form : c_AllForms) {
+        const ENCODING* enc = recordOf(form, true);
+        for (const auto& c : cases) {
+            Encoded e = encode(c.first, form);
+            ATTRIBUTE atts[2];
+            ATTRIBUTE_SINK sink = {atts, 2, 0, nullptr};
+            const char* next = nullptr;
+            EXPECT_GT(enc->contentTokAtts(enc, e.begin(), e.end(), &next, &sink), 0);
+            EXPECT_EQ(next, e.end());
+            EXPECT_EQ(sink.nameEnd, e.at(c.second)) << formName(form) << " " << c.first;
+        }
+    }
 }
 
 struct AttCase {
