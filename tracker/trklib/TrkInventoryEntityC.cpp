@@ -23,8 +23,10 @@ namespace {
 
 const char c_className[] = "TrkInventoryEntityC";
 
-// The addresses of the live elements, so that a pointer handed in through
-// the component interface is checked without reading the object.
+// The addresses of the live elements on the heap, so that a pointer handed
+// in through the component interface is checked without reading the object.
+// Each thread keeps the element it found last, known to be live while none
+// has gone since.
 class LiveSetC {
 public:
     void insert(const void* p) {
@@ -34,16 +36,34 @@ public:
     void erase(const void* p) {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Live.erase(p);
+        m_Erased.fetch_add(1, std::memory_order_release);
     }
     bool contains(const void* p) {
+        if (knownLive(p)) return true;
         std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Live.count(p) != 0;
+        if (m_Live.count(p) == 0) return false;
+        t_Last = LastT{p, m_Erased.load(std::memory_order_relaxed)};
+        return true;
+    }
+    // Whether p is this thread's last one and still live.
+    bool knownLive(const void* p) const {
+        return p != nullptr && p == t_Last.m_Element &&
+               t_Last.m_Erased == m_Erased.load(std::memory_order_acquire);
     }
 
 private:
+    struct LastT {
+        const void* m_Element;
+        uint64_t m_Erased;  // the count when it was found
+    };
+    static thread_local LastT t_Last;
+
     std::mutex m_Mutex;
     std::unordered_set<const void*> m_Live;
+    std::atomic<uint64_t> m_Erased{0};
 };
+
+thread_local LiveSetC::LastT LiveSetC::t_Last = {nullptr, 0};
 
 LiveSetC& liveSet() {
     static LiveSetC* s_Live = new LiveSetC;  // never destroyed: elements may outlive exit
@@ -257,6 +277,8 @@ void TrkInventoryEntityC::takeChildren(StackT& pending) {
 
 bool TrkInventoryEntityC::IsMadeHere(const void* p) {
     if (p == nullptr || reinterpret_cast<uintptr_t>(p) % sizeof(void*) != 0) return false;
+    // A live heap block lies in no arena's chunk.
+    if (liveSet().knownLive(p)) return true;
     const TrkArenaC* arena = TrkArenaC::Owning(p, sizeof(TrkInventoryEntityC));
     if (arena == nullptr) return liveSet().contains(p);
     return isElementIn(p, arena);

@@ -131,6 +131,30 @@ TEST(ArenaTest, AddressesOfAGoneArenaAreNoLongerOwnedOnAnyThread) {
     next->Release();
 }
 
+TEST(ArenaTest, AHeapElementIsMadeHereUntilItGoesOnAnyThread) {
+    TrkInventoryEntityC* e = new TrkInventoryEntityC(u8("Inventory"));
+    e->AddRef();
+    const void* address = static_cast<JexSXTInventoryEntityI*>(e);
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));  // as this thread found it last
+    // Another element comes and goes on another thread: this one stays.
+    std::thread([] {
+        TrkInventoryEntityC* other = new TrkInventoryEntityC(u8("Inventory"));
+        other->AddRef();
+        EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(static_cast<JexSXTInventoryEntityI*>(other)));
+        other->Release();
+    }).join();
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(address));
+    std::thread([e] { e->Release(); }).join();
+    EXPECT_FALSE(TrkInventoryEntityC::IsMadeHere(address));
+    // A new element, where the heap may well put the old one again.
+    TrkInventoryEntityC* next = new TrkInventoryEntityC(u8("Inventory"));
+    next->AddRef();
+    EXPECT_TRUE(TrkInventoryEntityC::IsMadeHere(static_cast<JexSXTInventoryEntityI*>(next)));
+    next->Release();
+    EXPECT_FALSE(TrkInventoryEntityC::IsMadeHere(static_cast<JexSXTInventoryEntityI*>(next)));
+}
+
 TEST(ArenaTest, OnlyTheLastBlockOfAChunkGrowsWhereItLies) {
     TrkArenaC* arena = TrkArenaC::Create(true);  // a first chunk of 512 bytes
     const size_t end = 512 - sizeof(TrkArenaC*);  // after the page's arena address
