@@ -17,6 +17,21 @@ using namespace logtest;
 
 const ErrorT c_text = 0xE0010001;
 
+// A copy of the test module at p_Path, mode p_Mode, its folder made.
+void module(const std::string& p_Path, mode_t p_Mode = 0644) {
+    std::filesystem::create_directories(std::filesystem::path(p_Path).parent_path());
+    std::filesystem::copy_file(LOG_TEST_MODULE, p_Path);
+    chmod(p_Path.c_str(), p_Mode);
+}
+
+// The test module copied into the test folder, whose folders pass the
+// loader's checks wherever the build tree lies (a folder of another user's).
+std::string ownModule(const TestDirT& p_Dir) {
+    const std::string path = p_Dir.file("own/module.so");
+    module(path);
+    return path;
+}
+
 // The module's record of a run that logs p_Text at G0 and P2.
 std::vector<std::string> runModule(const TestDirT& p_Dir, const std::string& p_Modules,
                                    const char* p_Preferred = nullptr) {
@@ -42,7 +57,7 @@ std::vector<std::string> runModule(const TestDirT& p_Dir, const std::string& p_M
 
 TEST(LogModuleTest, EveryCallInOrder) {
     TestDirT dir;
-    const std::vector<std::string> got = runModule(dir, LOG_TEST_MODULE);
+    const std::vector<std::string> got = runModule(dir, ownModule(dir));
     const std::vector<std::string> want = {
         "init",
         "level G0",
@@ -55,18 +70,20 @@ TEST(LogModuleTest, EveryCallInOrder) {
 
 TEST(LogModuleTest, PreferredLevels) {
     TestDirT dir;
-    std::vector<std::string> got = runModule(dir, LOG_TEST_MODULE, "P");
+    const std::string own = ownModule(dir);
+    std::vector<std::string> got = runModule(dir, own, "P");
     ASSERT_EQ(4u, got.size());
     EXPECT_EQ(0u, got[2].find("log 1 1 2 [at P2] P2"));
-    got = runModule(dir, LOG_TEST_MODULE, "null");
+    got = runModule(dir, own, "null");
     EXPECT_EQ((std::vector<std::string>{"init", "level G0", "fini"}), got) << "null selects nothing";
 }
 
 TEST(LogModuleTest, ModuleBesideTheFileLogger) {
     TestDirT dir;
+    const std::string own = ownModule(dir);
     setenv("LOG_TEST_MODULE_OUT", dir.file("module.out").c_str(), 1);
     {
-        LogEnvT env({{"LogModules", std::string("default;") + LOG_TEST_MODULE + ";" + LOG_TEST_MODULE},
+        LogEnvT env({{"LogModules", "default;" + own + ";" + own},
                      {"LogFile", dir.file("a.log")}, {"LogLevel", "A-z"}});
         log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, "both");
     }
@@ -99,12 +116,6 @@ TriedT tryModule(const TestDirT& p_Dir, const std::string& p_Module) {
     return {!lines(out).empty(), readFile(p_Dir.file("a.log"))};
 }
 
-// A copy of the test module at p_Path, mode p_Mode, its folder made.
-void module(const std::string& p_Path, mode_t p_Mode = 0644) {
-    std::filesystem::create_directories(std::filesystem::path(p_Path).parent_path());
-    std::filesystem::copy_file(LOG_TEST_MODULE, p_Path);
-    chmod(p_Path.c_str(), p_Mode);
-}
 
 // How a case names its module.
 enum NamedE { FILE_ITSELF, A_LINK, RELATIVE, MISSING, FOREIGN_FILE, FOREIGN_FOLDER };

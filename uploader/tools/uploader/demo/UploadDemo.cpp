@@ -298,6 +298,11 @@ int main(int argc, char** argv) {
 
     const std::string log = readAll(dir + "/log/tracker.log");
     check(status == 0, "sxtrack exited with 0 (it exited with " + std::to_string(status) + ")");
+    if (!fs::exists(dir + "/log/tracker.log")) {
+        std::cout << "note:   no log in " << dir << "/log: sxtrack writes its log only in a folder whose "
+                  << "path nobody but root or the running user can change (see " << dir
+                  << "/sxtrack.out); give a folder of your own\n";
+    }
     const std::string connecting = "Connecting to upload location '";
     const size_t closedAt = log.find(connecting + "http://127.0.0.1:" + closedPort + "/upload");
     const size_t failingAt = log.find(connecting + "http://127.0.0.1:" + std::to_string(failing.Port()) + "/blocked");
