@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/xmlparse/XmlConverters.h"
+
 namespace {
 
 const size_t c_InitBlockSize = 1024;
@@ -129,6 +131,15 @@ XML_Char* poolAppend(STRING_POOL* pool, const ENCODING* enc, const char* ptr, co
 
 XML_Char* poolStoreString(STRING_POOL* pool, const ENCODING* enc, const char* ptr,
                           const char* end) {
+    // UTF-8 text that fits with its zero in the block: one copy.
+    const size_t n = static_cast<size_t>(end - ptr);
+    if (enc->utf8Convert == &utf8_toUtf8 && pool->ptr &&
+        static_cast<size_t>(pool->end - pool->ptr) > n) {
+        std::memcpy(pool->ptr, ptr, n);
+        pool->ptr += n;
+        *pool->ptr++ = 0;
+        return pool->start;
+    }
     if (!poolAppend(pool, enc, ptr, end)) return nullptr;
     if (!poolAppendChar(pool, 0)) return nullptr;
     return pool->start;

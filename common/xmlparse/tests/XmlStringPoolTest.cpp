@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/xmlparse/XmlParserRecord.h"
+#include "common/xmlparse/XmlTokInternal.h"
 
 namespace {
 
@@ -60,6 +61,30 @@ TEST(XmlStringPoolTest, LargerFreeBlockTakesTheCurrentString) {
     std::string text(2000, 't');
     ASSERT_NE(poolAppend(&pool.p, utf8(), text.data(), text.data() + text.size()), nullptr);
     EXPECT_EQ(std::string(pool.p.start, pool.p.ptr), text);
+}
+
+// Stored strings at the edge of the block's room: one that fits with its
+// zero exactly, one a byte longer (the block grows under the current string),
+// an empty one, in UTF-8 and converted from ISO-8859-1.
+TEST(XmlStringPoolTest, StoredStringsAtTheEdgeOfTheBlock) {
+    for (const ENCODING* enc : {utf8(), &latin1_encoding.enc}) {
+        for (size_t extra : {0, 1}) {
+            Pool pool;
+            ASSERT_TRUE(poolAppendChar(&pool.p, 'k'));
+            poolFinish(&pool.p);
+            const size_t room = static_cast<size_t>(pool.p.end - pool.p.ptr);
+            const std::string text(room - 1 + extra, 'v');
+            XML_Char* s = poolStoreString(&pool.p, enc, text.data(), text.data() + text.size());
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s, pool.p.start);
+            EXPECT_EQ(std::string(s), text);
+            EXPECT_EQ(pool.p.ptr, s + text.size() + 1);
+            poolFinish(&pool.p);
+            s = poolStoreString(&pool.p, enc, text.data(), text.data());
+            ASSERT_NE(s, nullptr);
+            EXPECT_STREQ(s, "");
+        }
+    }
 }
 
 TEST(XmlStringPoolTest, CopiesAndDrops) {
