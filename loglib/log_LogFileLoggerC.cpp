@@ -52,10 +52,12 @@ std::string parentOf(const std::string& p_Path) {
 }
 
 // The log file opened for appending, kept only when it is a regular file
-// with one link owned by the running user; -1 with errno set otherwise.
-int openAppending(const std::string& p_Path) {
+// with one link owned by the running user; -1 with errno set otherwise, and
+// with p_Why naming the folder at fault when its folders are refused.
+int openAppending(const std::string& p_Path, std::string* p_Why) {
     const std::string dir = parentOf(p_Path);
-    if (!log_IsSafeLogDirectory(dir.empty() ? std::string(".") : dir)) {
+    *p_Why = log_LogDirectoryProblem(dir.empty() ? std::string(".") : dir);
+    if (!p_Why->empty()) {
         errno = EACCES;
         return -1;
     }
@@ -72,9 +74,15 @@ int openAppending(const std::string& p_Path) {
     return fd;
 }
 
-void printNotOpened(const std::string& p_Path, int p_Errno) {
+// The refusal line, and for refused folders a line that says why (root
+// would otherwise read only "Permission denied").
+void printNotOpened(const std::string& p_Path, int p_Errno, const std::string& p_Why) {
     fprintf(stdout, "Log file '%s' not opened! Error %i: %s\n", p_Path.c_str(), p_Errno,
             strerror(p_Errno));
+    if (!p_Why.empty()) {
+        fprintf(stdout, "The log is written only where nobody but root or the running user can change its path: %s\n",
+                p_Why.c_str());
+    }
     fflush(stdout);
 }
 
@@ -145,9 +153,10 @@ void log_LogFileLoggerC::OpenLog() {
         usablePath(bytesOf(oldName))) {
         RollOver(oldName);
     }
-    const int fd = openAppending(path);
+    std::string why;
+    const int fd = openAppending(path, &why);
     if (fd < 0) {
-        printNotOpened(path, errno);
+        printNotOpened(path, errno, why);
         return;
     }
     m_LogFileP = new StreamWriterC(new FileStreamC(fd, FMODE_APPEND, FACCESS_WRITE, SHARE_READWRITE),

@@ -110,9 +110,9 @@ std::string log_CodeFileProblem(const std::string& p_Path) {
 
 BooleanT log_IsTrustedCodeFile(const std::string& p_Path) { return log_CodeFileProblem(p_Path).empty(); }
 
-BooleanT log_IsSafeLogDirectory(const std::string& p_Dir) {
-    return directoriesProblem(p_Dir, S_IWOTH).empty();
-}
+std::string log_LogDirectoryProblem(const std::string& p_Dir) { return directoriesProblem(p_Dir, S_IWOTH); }
+
+BooleanT log_IsSafeLogDirectory(const std::string& p_Dir) { return log_LogDirectoryProblem(p_Dir).empty(); }
 
 BooleanT log_MakeDirectories(const std::string& p_Dir) {
     if (p_Dir.empty()) {

@@ -17,8 +17,13 @@ std::string log_CodeFileProblem(const std::string& p_Path);
 // Whether log_CodeFileProblem finds nothing wrong with p_Path.
 BooleanT log_IsTrustedCodeFile(const std::string& p_Path);
 
-// Whether the directory p_Dir and every directory above it pass the
-// directory rule below for others (a log folder may be shared by a group).
+// Why a log may not be written in p_Dir, or an empty text when it may: p_Dir
+// and every directory above it must pass the directory rule below for
+// others (a log folder may be shared by a group). The text names the folder
+// at fault and what is wrong with it.
+std::string log_LogDirectoryProblem(const std::string& p_Dir);
+
+// Whether log_LogDirectoryProblem finds nothing wrong with p_Dir.
 BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
 
 // The directory rule of both checks: a directory owned by root or the

@@ -156,6 +156,17 @@ TEST(FileLoggerTest, DriverPrintsWhatItOpened) {
     run = testsupport::runTool({LOG_TEST_DRIVER, "LogFile=" + dir.path(), "LogModules=default", "--", "x"});
     EXPECT_EQ(0, run.m_status);
     EXPECT_EQ("Log file '" + dir.path() + "' not opened! Error 21: Is a directory\n", run.m_out);
+
+    // A refused folder: the line after the refusal names it and says why.
+    ASSERT_EQ(0, mkdir(dir.file("open").c_str(), 0755));
+    ASSERT_EQ(0, chmod(dir.file("open").c_str(), 0777));
+    const std::string refused = dir.file("open/in/a.log");
+    run = testsupport::runTool({LOG_TEST_DRIVER, "LogFile=" + refused, "LogModules=default", "--", "x"});
+    EXPECT_EQ(0, run.m_status);
+    EXPECT_EQ("Log file '" + refused + "' not opened! Error 13: Permission denied\n"
+              "The log is written only where nobody but root or the running user can change its path: folder '" +
+                  dir.file("open") + "' is writable by others\n",
+              run.m_out);
 }
 
 }  // namespace
