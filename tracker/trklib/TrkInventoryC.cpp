@@ -28,6 +28,10 @@ TrkInventoryC::~TrkInventoryC() {
     }
     m_InventoryHash.destroyAll();
     m_InventoryDiffHash.destroyAll();
+    for (const PendingT& p : m_Pending) {
+        p.m_Flat->destroy();
+        p.m_Deep->destroy();
+    }
 }
 
 JexResultT TrkInventoryC::QueryInterface(const JEXGUID& iid, void** out) {
@@ -94,9 +98,49 @@ ErrorT TrkInventoryC::addChild(XmlNodeI* child) {
     char deep[TrkFingerprintElemC::c_Digits + 1];
     node->fingerprints(flat, deep);
     // The tables own the element: the node's reference goes to one of them.
-    m_InventoryHash.add(TrkFingerprintElemC::Make(flat, node, false));
-    m_InventoryDiffHash.add(TrkFingerprintElemC::Make(deep, node, true));
+    TrkInventoryHashElemC* flatEntry = TrkFingerprintElemC::Make(flat, node, false);
+    TrkInventoryHashElemC* deepEntry = TrkFingerprintElemC::Make(deep, node, true);
+    if (m_Deferred) {
+        m_Pending.push_back(PendingT{flatEntry, deepEntry});
+        return 0;
+    }
+    m_InventoryHash.add(flatEntry);
+    m_InventoryDiffHash.add(deepEntry);
     return 0;
+}
+
+void TrkInventoryC::SettleTables() {
+    m_Deferred = false;
+    const PendingT* from = m_Pending.data();
+    const PendingT* to = from + m_Pending.size();
+    addPending(m_InventoryHash, from, to, &PendingT::m_Flat);
+    addPending(m_InventoryDiffHash, from, to, &PendingT::m_Deep);
+    m_Pending.clear();
+    m_Pending.shrink_to_fit();
+}
+
+// The entries lie in no order of their keys: an entry's block is asked for
+// c_Ahead adds before its bucket is, and its bucket c_Ahead adds before the
+// entry goes in. No add splits a bucket, so the bucket stays the one asked
+// for.
+void TrkInventoryC::addPending(TrkInventoryHashTableC& table, const PendingT* from,
+                               const PendingT* to, TrkInventoryHashElemC* PendingT::*side) {
+    constexpr ptrdiff_t c_Ahead = 8;
+    table.reserve(table.size() + static_cast<size_t>(to - from));
+    for (const PendingT* p = from; p != to; ++p) {
+        if (to - p > 2 * c_Ahead) {
+            // The entry and its key: the block spans three lines.
+            const char* block = reinterpret_cast<const char*>((p + 2 * c_Ahead)->*side);
+            __builtin_prefetch(block);
+            __builtin_prefetch(block + 64);
+            __builtin_prefetch(block + 128);
+        }
+        if (to - p > c_Ahead) {
+            const TrkInventoryHashElemC* e = (p + c_Ahead)->*side;
+            __builtin_prefetch(table.bucket(table.shrinkHash(table.hashOf(&e->keyval))));
+        }
+        table.add(p->*side);
+    }
 }
 
 TrkInventoryEntityC* TrkInventoryC::AddClass(JexSXTInventoryI* inventory, StringC cls, StringC name,

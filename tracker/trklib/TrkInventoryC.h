@@ -3,6 +3,8 @@
 // reads back (TrkXmlDocumentI), and the root element "Inventory".
 #pragma once
 
+#include <vector>
+
 #include "common/containr/AtomicM.h"
 #include "tracker/trklib/JexSXTInventoryI.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
@@ -58,10 +60,28 @@ public:
     // The configured system identifier of the inventory document type.
     void SetSystemId(const StringC& id) { m_SystemId = id; }
 
+    // Reading back, addChild then keeps each element's entries in reading
+    // order instead of adding them; SettleTables adds them all to tables
+    // sized once for them, which end exactly as the adds one at a time would
+    // have left them. Until then the tables lack those elements.
+    void DeferTables() { m_Deferred = true; }
+    void SettleTables();
+
     AtomicM<unsigned long> m_RefCount;
     TrkInventoryHashTableC m_InventoryHash;
     TrkInventoryHashTableC m_InventoryDiffHash;
 
 private:
+    // Both tables' entries of one element read while the tables wait.
+    struct PendingT {
+        TrkInventoryHashElemC* m_Flat;
+        TrkInventoryHashElemC* m_Deep;
+    };
+    // Adds the pending entries from..to to table (their m_Flat or m_Deep).
+    static void addPending(TrkInventoryHashTableC& table, const PendingT* from, const PendingT* to,
+                           TrkInventoryHashElemC* PendingT::*side);
+
     StringC m_SystemId;
+    bool m_Deferred = false;
+    std::vector<PendingT> m_Pending;
 };

@@ -70,9 +70,11 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
     TrkInventoryC* previous = nullptr;
     if (err == 0) {
         TrkInventoryDocTypeHandlerC handler;
+        handler.DeferTables(true);
         XmlDocumentI* document = nullptr;
         err = XmlBindFile(&oldInventory, &handler, 1, &document, nullptr, nullptr);
         if (err == 0) err = static_cast<TrkXmlDocumentI*>(document)->GetInventory(&previous);
+        if (err == 0) previous->SettleTables();
     }
 
     // Each element goes into the flat table once; the moves are decided

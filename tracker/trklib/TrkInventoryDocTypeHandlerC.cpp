@@ -19,7 +19,9 @@ ErrorT TrkInventoryDocTypeHandlerC::newDocument(StringC, const StringC* names,
         CMN_ASSERT_MSG(false, "p_Doc");
         return c_errBadArgument;
     }
-    TrkXmlDocumentI* made = new TrkInventoryC(names, values, count);
+    TrkInventoryC* inventory = new TrkInventoryC(names, values, count);
+    if (m_DeferTables) inventory->DeferTables();
+    TrkXmlDocumentI* made = inventory;
     *doc = made;
     return 0;
 }

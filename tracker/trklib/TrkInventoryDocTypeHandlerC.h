@@ -26,4 +26,11 @@ public:
                             XmlNodeI** node) override;
     using XmlDocTypeHandlerI::newDocument;
     using XmlDocTypeHandlerI::newNode;
+
+    // With defer, each document made defers its fingerprint tables
+    // (TrkInventoryC::DeferTables) until its reader settles them.
+    void DeferTables(bool defer) { m_DeferTables = defer; }
+
+private:
+    bool m_DeferTables = false;
 };

@@ -326,6 +326,61 @@ TEST_F(DocumentTest, AHandlerSubclassGetsEveryElementAndTheSameTables) {
     listed->Release();
 }
 
+// Each bucket's entries as their keys and tags, bucket by bucket.
+std::string layout(const TrkInventoryHashTableC& table) {
+    std::string out = std::to_string(table.buckets()) + ":";
+    for (size_t i = 0; i < table.buckets(); ++i) {
+        for (ListElemI* e = table.bucket(i)->Head(); e != nullptr; e = e->next()) {
+            const TrkInventoryHashElemC* entry = static_cast<TrkInventoryHashElemC*>(e);
+            out += std::to_string(i) + "=" + bytes(entry->GetKey()) + "/" +
+                   bytes(entry->Entity()->getTag()) + ";";
+        }
+    }
+    return out;
+}
+
+TEST_F(DocumentTest, DeferredTablesSettleExactlyAsTheAddsOneAtATime) {
+    // Counts around the growth steps, with equal flat keys among them.
+    for (const int count : {0, 1, 2, 9, 10, 11, 100, 1000, 1001}) {
+        std::string text = "<Inventory>";
+        for (int i = 0; i < count; ++i) {
+            text += "<P" + std::to_string(i % 7) + " N=\"" + std::to_string(i % 13) + "\"><C V=\"" +
+                    std::to_string(i) + "\"/></P" + std::to_string(i % 7) + ">";
+        }
+        text += "</Inventory>";
+        ErrorT err = 0;
+        TrkInventoryC* direct = readBack(text, &err);
+        ASSERT_NE(nullptr, direct) << std::hex << err;
+        TrkInventoryDocTypeHandlerC deferring;
+        deferring.DeferTables(true);
+        TrkInventoryC* deferred = readBack(text, &err, deferring);
+        ASSERT_NE(nullptr, deferred) << std::hex << err;
+        EXPECT_EQ(0U, deferred->m_InventoryHash.size());
+        deferred->SettleTables();
+        EXPECT_EQ(static_cast<size_t>(count), deferred->m_InventoryDiffHash.size());
+        EXPECT_EQ(layout(direct->m_InventoryHash), layout(deferred->m_InventoryHash)) << count;
+        EXPECT_EQ(layout(direct->m_InventoryDiffHash), layout(deferred->m_InventoryDiffHash)) << count;
+        EXPECT_TRUE(deferred->m_InventoryHash.checkConsistency());
+        EXPECT_TRUE(deferred->m_InventoryDiffHash.checkConsistency());
+        direct->Release();
+        deferred->Release();
+    }
+}
+
+TEST_F(DocumentTest, ADeferredDocumentNeverSettledFreesItsElements) {
+    // Read in full, and cut short by an error; the fixture checks the count.
+    const std::string elements = "<Package Name=\"a\"><Property Name=\"p\"/></Package><Hardware/>";
+    for (const bool whole : {true, false}) {
+        TrkInventoryDocTypeHandlerC deferring;
+        deferring.DeferTables(true);
+        ErrorT err = 0;
+        TrkInventoryC* inv = readBack("<Inventory>" + elements + (whole ? "</Inventory>" : "<Bad"),
+                                      &err, deferring);
+        EXPECT_EQ(whole, inv != nullptr) << std::hex << err;
+        if (inv != nullptr) inv->Release();
+    }
+}
+
 TEST_F(DocumentTest, ADifferentRootNameStillReadsAsAnInventory) {
     ErrorT err = 0;
     TrkInventoryC* inv = readBack("<Other Tracker=\"2\"><Package Name=\"b\"/></Other>", &err);
