@@ -417,8 +417,7 @@ int XmlScanner<P>::scanAttValue(const ENCODING* enc, const char*& ptr, const cha
     const char* value = ptr;
     if (normalized) *normalized = 1;
     for (;;) {
-        ptr = normalized ? skipPlain<'"', '\'', '<', '&', ' '>(enc, ptr, end)
-                         : skipPlain<'"', '\'', '<', '&'>(enc, ptr, end);
+        ptr = skipPlain<c_BelowQuotes, '<'>(enc, ptr, end);
         if (ptr == end) return XML_TOKEN_PARTIAL;
         int t = type(enc, ptr);
         if (t == open) {

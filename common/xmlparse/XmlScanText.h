@@ -135,7 +135,7 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, const char* 
         ptr += M;
         const char* value = ptr;
         for (;; ptr += M) {
-            ptr = skipPlain<'"', '\'', '&', ' '>(enc, ptr, end);
+            ptr = skipPlain<c_BelowQuotes>(enc, ptr, end);
             t = type(enc, ptr);
             if (((c_stops >> t) & 1) == 0) continue;
             if (t == open) break;
@@ -215,7 +215,7 @@ void XmlScanner<P>::updatePosition(const ENCODING* enc, const char* ptr, const c
         const char* run = ptr;
         int t = 0;
         for (;;) {
-            ptr = skipPlain<>(enc, ptr, end);
+            ptr = skipPlain<' '>(enc, ptr, end);
             if (left(ptr, end) < M || breaksRun(t = type(enc, ptr))) break;
             ptr += M;
         }

@@ -18,6 +18,8 @@
 template <class P>
 struct XmlScanner {
     static constexpr size_t M = P::MINBPC;
+    // A skip's low bound that takes in the blank, both quotes and "&".
+    static constexpr unsigned char c_BelowQuotes = '(';
 
     static int prologTok(const ENCODING* enc, const char* ptr, const char* end,
                          const char** nextTokPtr);
@@ -53,19 +55,19 @@ struct XmlScanner {
     static bool is(const char* p, char c) { return P::charMatches(p, c); }
     static size_t left(const char* ptr, const char* end) { return static_cast<size_t>(end - ptr); }
     static bool isWhite(int t) { return t == BYTE_SPACE || t == BYTE_CR || t == BYTE_LF; }
-    // From ptr, past the printable ASCII bytes other than stops in a record
+    // From ptr, past the ASCII bytes from Low up other than stops in a record
     // that allows skipping them a word at a time; else ptr.
-    template <unsigned char... Stops>
+    template <unsigned char Low, unsigned char... Stops>
     static const char* skipPlain(const ENCODING* enc, const char* ptr, const char* end) {
         if constexpr (M == 1) {
-            if (asNormal(enc)->asciiPlain) return xmlword::skipPlain<Stops...>(ptr, end);
+            if (asNormal(enc)->asciiPlain) return xmlword::skipPlain<Low, Stops...>(ptr, end);
         }
         return ptr;
     }
     // The end of a name inside an accepted tag, where ">", "/", "=" or white
     // space follows every name.
     static const char* tagName(const ENCODING* enc, const char* ptr, const char* end) {
-        ptr = skipPlain<'>', '/', '=', ' '>(enc, ptr, end);
+        ptr = skipPlain<' ' + 1, '>', '/', '='>(enc, ptr, end);
         return ptr + nameLength(enc, ptr);
     }
     // Whether the white space at ptr in a value from value is one blank

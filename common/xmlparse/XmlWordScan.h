@@ -19,10 +19,12 @@ inline uint64_t equalTo(uint64_t w, unsigned char c) {
     return ~(((x & c_Lows) + c_Lows) | x | c_Lows);
 }
 
-// The high bit of each byte of w below 0x20 or from 0x80 up.
-inline uint64_t outsidePrintable(uint64_t w) {
-    const uint64_t atLeastSpace = ((w & c_Lows) + c_Ones * 0x60) & c_Highs;
-    return (w & c_Highs) | (~atLeastSpace & c_Highs);
+// The high bit of each byte of w below Low (at most 0x80) or from 0x80 up.
+template <unsigned char Low>
+inline uint64_t outsideRange(uint64_t w) {
+    static_assert(Low <= 0x80, "no carry between bytes");
+    const uint64_t atLeastLow = ((w & c_Lows) + c_Ones * (0x80 - Low)) & c_Highs;
+    return (w & c_Highs) | (~atLeastLow & c_Highs);
 }
 
 // Offset of the first byte (in memory order) whose high bit is set in mask.
@@ -34,15 +36,16 @@ inline size_t firstMarked(uint64_t mask) {
 #endif
 }
 
-// From ptr, the first byte below 0x20, from 0x80 up or one of stops
-// (printable ASCII), or the last position with fewer than eight bytes
-// before end: every byte skipped is none of them.
-template <unsigned char... Stops>
+// From ptr, the first byte below Low (0x20 or more), from 0x80 up or one of
+// stops, or the last position with fewer than eight bytes before end: every
+// byte skipped is none of them. A Low above 0x20 takes in the printable
+// bytes below it with one test.
+template <unsigned char Low, unsigned char... Stops>
 inline const char* skipPlain(const char* ptr, const char* end) {
     while (end - ptr >= 8) {
         uint64_t w;
         std::memcpy(&w, ptr, sizeof(w));
-        const uint64_t mask = (outsidePrintable(w) | ... | equalTo(w, Stops));
+        const uint64_t mask = (outsideRange<Low>(w) | ... | equalTo(w, Stops));
         if (mask != 0) return ptr + firstMarked(mask);
         ptr += 8;
     }

@@ -308,6 +308,7 @@ TEST(ContentTok, LongAttributeValues) {
         {"&amp;", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
         {"&#x41;", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
         {"\"", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
+        {"!#$%()", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
         {"\xC3\xA9\xE2\x82\xAC", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
         {"\t\r\n", XML_TOKEN_EMPTY_ELEMENT_WITH_ATTS, false, false},
         {"<", XML_TOKEN_INVALID, true, false},

@@ -68,6 +68,7 @@ TEST(GetAtts, NormalisationMarks) {
         {"abcdefghi\xC3\xA9 jklmnop\xE2\x82\xAC qrstuvwxyz", 1},
         {"abcdefghijklmnop ", 0},
         {"abcdefghijk\"lmnopqrstu \"vwxyz", 1},
+        {"abcdefgh!#$%()ijklmnop qrstuvwxyz", 1},
     };
     for (bool scanned : {false, true}) {
         for (Form form : c_AllForms) {
