@@ -129,8 +129,8 @@ TEST(GetAtts, LongNames) {
             SCOPED_TRACE(::testing::Message() << formName(form) << (scanned ? " scanned" : ""));
             ASSERT_EQ(attributesOf(enc, e, scanned, 4, att), 4u);
             const char* names[] = {"ArchitectureName", "Maintainer.Address",
-                                   "Description-\xC3\xA9"
-                                   "dition-Text",
+                                   ("Description-\xC3\xA9"
+                                    "dition-Text"),
                                    "InstallDateTime"};
             const char* values[] = {"amd64", "x", "y", "z"};
             for (size_t i = 0; i < 4; ++i) {
