@@ -13,15 +13,7 @@
 #include "common/xmlbind/XmlNameCheck.h"
 #include "common/xmlbind/XmlUtf8View.h"
 #include "tracker/trklib/TrkCleanText.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define TRK_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define TRK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define TRK_POISON(p, n) ((void)(p), (void)(n))
-#define TRK_UNPOISON(p, n) ((void)(p), (void)(n))
-#endif
+#include "tracker/trklib/TrkPoison.h"
 
 namespace {
 
@@ -287,7 +279,7 @@ TrkArenaC* TrkArenaC::Owning(const void* p, size_t size) {
 }
 
 bool TrkArenaC::IsPoisoned(const void* p, size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TRK_ASAN
     return __asan_region_is_poisoned(const_cast<void*>(p), size) != nullptr;
 #else
     (void)p;

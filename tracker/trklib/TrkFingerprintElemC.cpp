@@ -1,9 +1,12 @@
 #include "tracker/trklib/TrkFingerprintElemC.h"
 
+#include <atomic>
+#include <cstdint>
 #include <new>
 
 #include "common/string/impl/StringImplC.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
+#include "tracker/trklib/TrkPoison.h"
 
 namespace {
 
@@ -28,7 +31,49 @@ constexpr size_t c_BodyAt =
 constexpr size_t c_BlockBytes = c_BodyAt + sizeof(KeyBodyC) + c_Digits + 1;
 static_assert(sizeof(KeyBodyC) == sizeof(StringImplC), "the digits lie where the body's inline text does");
 
-void KeyBodyC::operator delete(void* p) { ::operator delete(static_cast<char*>(p) - c_BodyAt); }
+// Slabs are aligned to their size, so that a block finds its slab's head.
+// The head counts the slab's blocks not yet gone, and one for the source
+// while it cuts the slab.
+constexpr size_t c_SlabBytes = 64 * 1024;
+constexpr size_t c_HeadBytes = 64;
+constexpr size_t c_BlockStep = (c_BlockBytes + 15) / 16 * 16;
+struct SlabHeadT {
+    std::atomic<size_t> m_Held;
+};
+static_assert(sizeof(SlabHeadT) <= c_HeadBytes, "the head fits before the first block");
+
+SlabHeadT* headOf(const void* inSlab) {
+    return reinterpret_cast<SlabHeadT*>(reinterpret_cast<uintptr_t>(inSlab) & ~uintptr_t{c_SlabBytes - 1});
+}
+
+void drop(SlabHeadT* head) {
+    if (head->m_Held.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    head->~SlabHeadT();
+    TRK_UNPOISON(head, c_SlabBytes);
+    ::operator delete(static_cast<void*>(head), std::align_val_t{c_SlabBytes});
+}
+
+char* cut(char*& slab, char*& next, char*& end) {
+    if (static_cast<size_t>(end - next) < c_BlockStep) {
+        if (slab != nullptr) drop(headOf(slab));
+        slab = static_cast<char*>(::operator new(c_SlabBytes, std::align_val_t{c_SlabBytes}));
+        new (slab) SlabHeadT{{1}};
+        next = slab + c_HeadBytes;
+        end = slab + c_SlabBytes;
+        TRK_POISON(next, static_cast<size_t>(end - next));
+    }
+    char* block = next;
+    next += c_BlockStep;
+    headOf(slab)->m_Held.fetch_add(1, std::memory_order_relaxed);
+    TRK_UNPOISON(block, c_BlockStep);
+    return block;
+}
+
+void KeyBodyC::operator delete(void* p) {
+    char* block = static_cast<char*>(p) - c_BodyAt;
+    TRK_POISON(block, c_BlockStep);
+    drop(headOf(block));
+}
 
 KeyBodyC* bodyOf(void* entry) {
     return std::launder(reinterpret_cast<KeyBodyC*>(static_cast<char*>(entry) + c_BodyAt));
@@ -36,9 +81,13 @@ KeyBodyC* bodyOf(void* entry) {
 
 }  // namespace
 
+TrkFingerprintElemC::SourceT::~SourceT() {
+    if (m_Slab != nullptr) drop(headOf(m_Slab));
+}
+
 TrkFingerprintElemC* TrkFingerprintElemC::Make(const char* digits, TrkInventoryEntityC* entity,
-                                               bool adopt) {
-    char* block = static_cast<char*>(::operator new(c_BlockBytes));
+                                               bool adopt, SourceT& source) {
+    char* block = cut(source.m_Slab, source.m_Next, source.m_End);
     KeyBodyC* body = new (block + c_BodyAt) KeyBodyC(digits);
     body->AddRef();  // the entry's own, for its storage
     if (!adopt) entity->AddRef();

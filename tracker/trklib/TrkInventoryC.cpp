@@ -98,8 +98,8 @@ ErrorT TrkInventoryC::addChild(XmlNodeI* child) {
     char deep[TrkFingerprintElemC::c_Digits + 1];
     node->fingerprints(flat, deep);
     // The tables own the element: the node's reference goes to one of them.
-    TrkInventoryHashElemC* flatEntry = TrkFingerprintElemC::Make(flat, node, false);
-    TrkInventoryHashElemC* deepEntry = TrkFingerprintElemC::Make(deep, node, true);
+    TrkInventoryHashElemC* flatEntry = TrkFingerprintElemC::Make(flat, node, false, m_Blocks);
+    TrkInventoryHashElemC* deepEntry = TrkFingerprintElemC::Make(deep, node, true, m_Blocks);
     if (m_Deferred) {
         m_Pending.push_back(PendingT{flatEntry, deepEntry});
         return 0;

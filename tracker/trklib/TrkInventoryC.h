@@ -7,6 +7,7 @@
 
 #include "common/containr/AtomicM.h"
 #include "tracker/trklib/JexSXTInventoryI.h"
+#include "tracker/trklib/TrkFingerprintElemC.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
 #include "tracker/trklib/TrkInventoryHashTableC.h"
 #include "tracker/trklib/TrkXmlDocumentI.h"
@@ -82,6 +83,8 @@ private:
                            TrkInventoryHashElemC* PendingT::*side);
 
     StringC m_SystemId;
+    // The blocks of both tables' entries.
+    TrkFingerprintElemC::SourceT m_Blocks;
     bool m_Deferred = false;
     std::vector<PendingT> m_Pending;
 };

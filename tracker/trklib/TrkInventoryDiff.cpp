@@ -93,7 +93,7 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
             md5.Final();
             char flat[TrkFingerprintElemC::c_Digits + 1];
             md5.Hex(flat);
-            m_InventoryHash.add(TrkFingerprintElemC::Make(flat, child, false));
+            m_InventoryHash.add(TrkFingerprintElemC::Make(flat, child, false, m_Blocks));
         }
     }
     if (err == 0) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tracker/trklib/TrkFingerprintElemC.h"
 #include "tracker/trklib/tests/TrkTestSupport.h"
@@ -30,11 +31,12 @@ protected:
 
     long m_Start = 0;
     TrkInventoryEntityC* m_Element = nullptr;
+    TrkFingerprintElemC::SourceT m_Blocks;
 };
 
 TEST_F(FingerprintElemTest, TheKeyIsTheDigitsAsAnyStringAndFindsTheEntry) {
     TrkInventoryHashTableC table;
-    TrkFingerprintElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, false);
+    TrkFingerprintElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, false, m_Blocks);
     table.add(e);
     const StringC key = u8(c_Digits);
     EXPECT_EQ(c_Digits, bytes(e->GetKey()));
@@ -54,7 +56,7 @@ TEST_F(FingerprintElemTest, AnEntryAddsOrAdoptsAReferenceAndGivesItUpHoweverItGo
     } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
     for (const CaseT& c : cases) {
         if (c.adopt) m_Element->AddRef();  // the reference handed over
-        TrkInventoryHashElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, c.adopt);
+        TrkInventoryHashElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, c.adopt, m_Blocks);
         EXPECT_EQ(2U, refs()) << c.adopt;
         if (c.byDestroy) {
             e->destroy();
@@ -69,7 +71,7 @@ TEST_F(FingerprintElemTest, AKeyHandedOutOutlivesItsEntry) {
     StringC kept;
     {
         TrkInventoryHashTableC table;
-        TrkFingerprintElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, false);
+        TrkFingerprintElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, false, m_Blocks);
         table.add(e);
         kept = e->GetKey();
     }  // the table destroys the entry
@@ -83,7 +85,7 @@ TEST_F(FingerprintElemTest, AKeyHandedOutOutlivesItsEntry) {
 }
 
 TEST_F(FingerprintElemTest, AReplacedKeyLeavesTheBlockToTheEntry) {
-    TrkFingerprintElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, false);
+    TrkFingerprintElemC* e = TrkFingerprintElemC::Make(c_Digits, m_Element, false, m_Blocks);
     StringC first = e->GetKey();
     e->keyval = u8("other");
     EXPECT_EQ("other", bytes(e->GetKey()));
@@ -91,6 +93,36 @@ TEST_F(FingerprintElemTest, AReplacedKeyLeavesTheBlockToTheEntry) {
     EXPECT_EQ(2U, refs());
     e->destroy();
     EXPECT_EQ(1U, refs());
+}
+
+TEST_F(FingerprintElemTest, SlabsGoWithTheirLastBlockInAnyOrderAndAfterTheirSource) {
+    // Many slabs' worth, freed from both ends inwards, some keys kept past
+    // the source and the entries; the sanitizers see every block.
+    std::vector<StringC> kept;
+    {
+        TrkFingerprintElemC::SourceT source;
+        std::vector<TrkFingerprintElemC*> entries;
+        std::string digits(c_Digits);
+        for (int i = 0; i < 3000; ++i) {
+            digits[0] = "0123456789abcdef"[i % 16];
+            digits[1] = "0123456789abcdef"[i / 16 % 16];
+            entries.push_back(TrkFingerprintElemC::Make(digits.c_str(), m_Element, false, source));
+            if (i % 97 == 0) kept.push_back(entries.back()->GetKey());
+        }
+        EXPECT_EQ(3001U, refs());
+        for (size_t lo = 0, hi = entries.size(); lo < hi; ++lo) {
+            entries[lo]->destroy();
+            if (lo < --hi) delete entries[hi];
+        }
+        EXPECT_EQ(1U, refs());
+        // The source's last slab goes with it.
+    }
+    ASSERT_EQ(31U, kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const int n = static_cast<int>(i) * 97;
+        EXPECT_EQ("0123456789abcdef"[n % 16], bytes(kept[i])[0]) << i;
+        EXPECT_EQ(std::string(c_Digits).substr(2), bytes(kept[i]).substr(2)) << i;
+    }
 }
 
 }  // namespace
