@@ -28,7 +28,9 @@ public:
 // Where the body starts in the block, and the block's size.
 constexpr size_t c_BodyAt =
     (sizeof(TrkFingerprintElemC) + alignof(KeyBodyC) - 1) / alignof(KeyBodyC) * alignof(KeyBodyC);
-constexpr size_t c_BlockBytes = c_BodyAt + sizeof(KeyBodyC) + c_Digits + 1;
+// Then the maker's word.
+constexpr size_t c_TagAt = (c_BodyAt + sizeof(KeyBodyC) + c_Digits + 1 + 3) / 4 * 4;
+constexpr size_t c_BlockBytes = c_TagAt + sizeof(uint32_t);
 static_assert(sizeof(KeyBodyC) == sizeof(StringImplC), "the digits lie where the body's inline text does");
 
 // Slabs are aligned to their size, so that a block finds its slab's head.
@@ -91,7 +93,12 @@ TrkFingerprintElemC* TrkFingerprintElemC::Make(const char* digits, TrkInventoryE
     KeyBodyC* body = new (block + c_BodyAt) KeyBodyC(digits);
     body->AddRef();  // the entry's own, for its storage
     if (!adopt) entity->AddRef();
+    new (block + c_TagAt) uint32_t(0);
     return new (block) TrkFingerprintElemC(StringC(*body), entity);
+}
+
+uint32_t& TrkFingerprintElemC::Tag() {
+    return *std::launder(reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(this) + c_TagAt));
 }
 
 void TrkFingerprintElemC::operator delete(void* p) {

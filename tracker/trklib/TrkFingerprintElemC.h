@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "tracker/trklib/TrkInventoryHashTableC.h"
 
@@ -39,6 +40,9 @@ public:
     // reference the caller holds, otherwise it adds one.
     static TrkFingerprintElemC* Make(const char* digits, TrkInventoryEntityC* entity, bool adopt,
                                      SourceT& source);
+
+    // A word of the entry's block for its maker's use, 0 at first.
+    uint32_t& Tag();
 
     static void* operator new(size_t, void* at) { return at; }
     // Gives up the entry's reference to the body sharing its block.

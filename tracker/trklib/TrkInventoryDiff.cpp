@@ -1,10 +1,10 @@
 // The delta of the current inventory against a previous inventory file.
 // Top-level elements are grouped by their flat fingerprint (tag and
 // attributes) and compared by their deep fingerprint (the whole subtree).
+#include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "common/cmnlib/MD5.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/xmlbind/XmlBindFile.h"
 #include "envlib/EnvPreferencesC.h"
@@ -81,19 +81,25 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
     // first and made only when every lookup succeeded, so that a failure
     // leaves this document whole.
     std::vector<std::pair<TrkInventoryEntityC*, SectionE>> moves;
+    constexpr size_t c_Digits = TrkFingerprintElemC::c_Digits;
+    std::vector<char> deeps;
     if (err == 0) {
         m_InventoryHash.destroyAll();
         m_InventoryDiffHash.destroyAll();
         m_InventoryHash.reserve(size());
-        for (ListElemI* e = Head(); e != nullptr && err == 0; e = e->next()) {
+        // Both digests in document order, the walk of the memory: the deep
+        // ones wait in deeps, found through each entry's tag.
+        deeps.reserve(size() * c_Digits);
+        uint32_t index = 0;
+        for (ListElemI* e = Head(); e != nullptr; e = e->next(), ++index) {
             TrkInventoryEntityC* child = static_cast<TrkInventoryEntityC*>(e);
-            MD5 md5;
-            err = child->CalculateMD5(md5, false);
-            if (err != 0) break;
-            md5.Final();
-            char flat[TrkFingerprintElemC::c_Digits + 1];
-            md5.Hex(flat);
-            m_InventoryHash.add(TrkFingerprintElemC::Make(flat, child, false, m_Blocks));
+            char flat[c_Digits + 1];
+            char deep[c_Digits + 1];
+            child->fingerprints(flat, deep);
+            deeps.insert(deeps.end(), deep, deep + c_Digits);
+            TrkFingerprintElemC* entry = TrkFingerprintElemC::Make(flat, child, false, m_Blocks);
+            entry->Tag() = index;
+            m_InventoryHash.add(entry);
         }
     }
     if (err == 0) {
@@ -108,9 +114,9 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
             if (!added) {
                 for (TrkInventoryHashElemC* c = g; c != nullptr; c = m_InventoryHash.next(c, key)) {
                     ++members;
-                    StringC deep;
-                    err = c->Entity()->CalculateMD5(&deep, true);
-                    if (err != 0) break;
+                    const char* digits =
+                        deeps.data() + static_cast<TrkFingerprintElemC*>(c)->Tag() * c_Digits;
+                    const StringC deep(digits, c_Digits, StringC::CC_ASCII);
                     if (previous->m_InventoryDiffHash.get(deep) == nullptr) {
                         modified = true;
                         break;

@@ -49,6 +49,20 @@ TEST_F(FingerprintElemTest, TheKeyIsTheDigitsAsAnyStringAndFindsTheEntry) {
     EXPECT_TRUE(table.checkConsistency());
 }
 
+TEST_F(FingerprintElemTest, TheMakersWordStartsAtZeroAndLeavesTheKeyAlone) {
+    TrkFingerprintElemC* a = TrkFingerprintElemC::Make(c_Digits, m_Element, false, m_Blocks);
+    TrkFingerprintElemC* b = TrkFingerprintElemC::Make(c_Digits, m_Element, false, m_Blocks);
+    EXPECT_EQ(0U, a->Tag());
+    a->Tag() = 0xFFFFFFFFu;
+    b->Tag() = 7;
+    EXPECT_EQ(0xFFFFFFFFu, a->Tag());
+    EXPECT_EQ(7U, b->Tag());
+    EXPECT_EQ(c_Digits, bytes(a->GetKey()));
+    EXPECT_EQ(c_Digits, bytes(b->GetKey()));
+    a->destroy();
+    b->destroy();
+}
+
 TEST_F(FingerprintElemTest, AnEntryAddsOrAdoptsAReferenceAndGivesItUpHoweverItGoes) {
     struct CaseT {
         bool adopt;
