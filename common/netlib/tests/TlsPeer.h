@@ -37,6 +37,13 @@ public:
         m_ctx = SSL_CTX_new(TLS_server_method());
         m_ok = m_ctx != nullptr && SSL_CTX_use_certificate_chain_file(m_ctx, chain.c_str()) == 1 &&
                SSL_CTX_use_PrivateKey_file(m_ctx, key.c_str(), SSL_FILETYPE_PEM) == 1;
+        // The name is recorded when the client's hello is read, before the
+        // certificate goes out: a client that then refuses it may have ended
+        // before this thread's SSL_accept returns.
+        if (m_ctx != nullptr) {
+            SSL_CTX_set_tlsext_servername_callback(m_ctx, &TlsPeerC::onServerName);
+            SSL_CTX_set_tlsext_servername_arg(m_ctx, this);
+        }
         m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -86,22 +93,20 @@ private:
             SSL_set_fd(ssl, fd);
             if (SSL_accept(ssl) == 1) {
                 ++m_handshakes;
-                const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
-                {
-                    std::lock_guard<std::mutex> l(m_mutex);
-                    m_sni = name != nullptr ? name : "";
-                }
                 if (converse(ssl)) SSL_shutdown(ssl);
-            } else {
-                std::lock_guard<std::mutex> l(m_mutex);
-                m_sni = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name) != nullptr
-                            ? SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name)
-                            : "";
             }
             SSL_free(ssl);
             close(fd);
             ERR_clear_error();
         }
+    }
+
+    static int onServerName(SSL* ssl, int*, void* self) {
+        const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
+        TlsPeerC* peer = static_cast<TlsPeerC*>(self);
+        std::lock_guard<std::mutex> l(peer->m_mutex);
+        peer->m_sni = name != nullptr ? name : "";
+        return SSL_TLSEXT_ERR_OK;
     }
 
     // Requests until the client closes; false when the connection is to
