@@ -128,23 +128,13 @@ BooleanT HashTableC::destroy(HashKeyCP key) {
     return true;
 }
 
-void HashTableC::unlinkAll(bool destroyElements) {
-    for (size_t i = 0; i < buckets(); ++i) {
-        HashListC* list = bucket(i);
-        while (!list->isEmpty()) {
-            HashElemI* e = static_cast<HashElemI*>(list->Head());
-            list->remove(e);
-            if (destroyElements) e->destroy();
-        }
-    }
-    count = 0;
-    empty_lists = buckets();
-    ++generation;
+void HashTableC::clear() {
+    unlinkAll(false, [](size_t) {});
 }
 
-void HashTableC::clear() { unlinkAll(false); }
-
-void HashTableC::destroyAll() { unlinkAll(true); }
+void HashTableC::destroyAll() {
+    unlinkAll(true, [](size_t) {});
+}
 
 // Linear hashing: the new bucket n - 1 takes from bucket (n - 1) & low the
 // elements whose cached hash has the mask's top bit set; both keep their

@@ -77,11 +77,30 @@ public:
     size_t empty_lists;
     size_t generation;
 
+protected:
+    // Unlinks every element bucket by bucket, calling destroy() on each when
+    // asked; ahead(i) is called before bucket i is emptied, so that a table
+    // can ask for what the buckets after it hold before they are reached.
+    template <class AheadF>
+    void unlinkAll(bool destroyElements, AheadF ahead) {
+        for (size_t i = 0; i < buckets(); ++i) {
+            ahead(i);
+            HashListC* list = bucket(i);
+            while (!list->isEmpty()) {
+                HashElemI* e = static_cast<HashElemI*>(list->Head());
+                list->remove(e);
+                if (destroyElements) e->destroy();
+            }
+        }
+        count = 0;
+        empty_lists = buckets();
+        ++generation;
+    }
+
 private:
     void grow();
     // Starts fetching the first element of the bucket the next growth splits.
     void prefetchNextSplit() const;
-    void unlinkAll(bool destroyElements);
     // The smallest 2^k - 1 not below the highest index of n buckets.
     static HashValT maskFor(size_t n);
 };

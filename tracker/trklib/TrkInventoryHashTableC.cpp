@@ -43,7 +43,7 @@ void TrkInventoryHashTableC::destroyAll() {
     // element's, which are asked for c_Ahead buckets before they are used.
     constexpr size_t c_Ahead = 8;
     const size_t n = buckets();
-    for (size_t i = 0; i < n; ++i) {
+    unlinkAll(true, [this, n](size_t i) {
         // Never the null of an empty bucket: a fetch of page 0 costs a
         // failed page walk.
         if (i + 2 * c_Ahead < n) {
@@ -54,14 +54,5 @@ void TrkInventoryHashTableC::destroyAll() {
             ListElemI* head = bucket(i + c_Ahead)->Head();
             if (head != nullptr) prefetchEntry(static_cast<TrkInventoryHashElemC*>(head));
         }
-        HashListC* list = bucket(i);
-        while (!list->isEmpty()) {
-            HashElemI* e = static_cast<HashElemI*>(list->Head());
-            list->remove(e);
-            e->destroy();
-        }
-    }
-    count = 0;
-    empty_lists = n;
-    ++generation;
+    });
 }
