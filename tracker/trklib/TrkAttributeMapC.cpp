@@ -98,6 +98,23 @@ bool packDigits(const char* p, size_t n, char* out) {
     return true;
 }
 
+// The head of an attribute's record into record (2 * c_MaxNumber bytes):
+// the name's index, then the value's length times four plus its form.
+size_t putRecordHead(char* record, uint32_t name, size_t n, uint8_t form) {
+    if (n > UINT32_MAX / 8) throw std::bad_alloc();
+    const size_t nameBytes = putNumber(record, name);
+    return nameBytes + putNumber(record + nameBytes, static_cast<uint32_t>(n << 2 | form));
+}
+
+// Points value and n at the cleaned text (kept in buffer) when cleaning
+// changes it.
+void cleanValue(const char*& value, size_t& n, std::string& buffer) {
+    if (TrkCleanBytes(reinterpret_cast<const unsigned char*>(value), n, buffer)) {
+        value = buffer.data();
+        n = buffer.size();
+    }
+}
+
 }  // namespace
 
 const char* MapT::body(size_t* used) const {
@@ -287,10 +304,8 @@ void MapT::put(uint32_t name, const AttrT* old, const char* value, size_t n, uin
         if (n > 0) std::memcpy(const_cast<char*>(old->m_Value), value, n);
         return;
     }
-    if (n > UINT32_MAX / 8) throw std::bad_alloc();
     char record[2 * c_MaxNumber];
-    size_t recordBytes = putNumber(record, name);
-    recordBytes += putNumber(record + recordBytes, static_cast<uint32_t>(n << 2 | form));
+    const size_t recordBytes = putRecordHead(record, name, n, form);
     size_t had = 0;
     const char* from = body(&had);
     if (old == nullptr && appendInPlace(had, record, recordBytes, value, n)) return;
@@ -345,10 +360,7 @@ ErrorT MapT::SetBytes(const char* name, size_t nameBytes, const char* value, siz
 
 void MapT::setKnown(uint32_t name, const char* value, size_t n) {
     std::string cleaned;
-    if (TrkCleanBytes(reinterpret_cast<const unsigned char*>(value), n, cleaned)) {
-        value = cleaned.data();
-        n = cleaned.size();
-    }
+    cleanValue(value, n, cleaned);
     AttrT old;
     store(name, find(name, &old) ? &old : nullptr, value, n);
 }
@@ -478,17 +490,10 @@ void MapT::setParsed(const char* const* atts, int count) {
         const char* value = values[i];
         size_t n = std::strlen(value);
         std::string cleaned;
-        if (TrkCleanBytes(reinterpret_cast<const unsigned char*>(value), n, cleaned)) {
-            value = cleaned.data();
-            n = cleaned.size();
-        }
+        cleanValue(value, n, cleaned);
         const HeldT held(*arena, value, n);
-        if (held.size() > UINT32_MAX / 8) throw std::bad_alloc();
         char record[2 * c_MaxNumber];
-        size_t recordBytes = putNumber(record, ids[i]);
-        recordBytes += putNumber(record + recordBytes,
-                                 static_cast<uint32_t>(held.size() << 2 | held.form()));
-        body.append(record, recordBytes);
+        body.append(record, putRecordHead(record, ids[i], held.size(), held.form()));
         body.append(held.data(), held.size());
     }
     if (body.size() == 0) return;
