@@ -146,10 +146,7 @@ size_t XmlScanner<P>::getAtts(const ENCODING* enc, const char* ptr, const char* 
             if (att == nullptr || t == BYTE_QUOT || t == BYTE_APOS) continue;
             // A reference, a line break or white space other than one blank
             // between other characters.
-            if (t != BYTE_SPACE || ptr == value || !is(ptr, ' ') || is(ptr + M, ' ') ||
-                type(enc, ptr + M) == open) {
-                att->normalized = 0;
-            }
+            if (t != BYTE_SPACE || !loneBlank(enc, ptr, end, value, open)) att->normalized = 0;
         }
         if (att != nullptr) {
             att->valuePtr = value;
