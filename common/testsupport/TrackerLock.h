@@ -8,19 +8,16 @@
 #include <sys/sem.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <string>
+
+#include "common/semlib/UNIXSimpleSemaphoreC.h"
+#include "common/string/api/StringC.h"
 
 namespace testsupport {
 
-// The key sxtrack makes from its lock's name: the first character, then
-// each character added to 31 times the sum so far.
+// The key of sxtrack's lock, made from its name as sxtrack makes it.
 inline key_t trackerLockKey() {
-    static const char c_name[] = "Brevant Tracker Semaphore";
-    uint32_t hash = static_cast<unsigned char>(c_name[0]);
-    for (const char* p = c_name; *p != '\0'; ++p) hash = hash * 31u + static_cast<unsigned char>(*p);
-    return static_cast<key_t>(static_cast<int32_t>(hash));
+    return UNIXSimpleSemaphoreC::KeyOf(StringC("Brevant Tracker Semaphore", StringC::CC_ASCII));
 }
 
 // Empty when this process (in its IPC namespace) may use the lock, or when
