@@ -56,9 +56,10 @@ std::string parentOf(const std::string& p_Path) {
 // with p_Why naming the folder at fault when its folders are refused.
 int openAppending(const std::string& p_Path, std::string* p_Why) {
     const std::string dir = parentOf(p_Path);
-    *p_Why = log_LogDirectoryProblem(dir.empty() ? std::string(".") : dir);
+    int refused = 0;
+    *p_Why = log_LogDirectoryProblem(dir.empty() ? std::string(".") : dir, &refused);
     if (!p_Why->empty()) {
-        errno = EACCES;
+        errno = refused;
         return -1;
     }
     const int fd = open(p_Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
@@ -83,6 +84,12 @@ void printNotOpened(const std::string& p_Path, int p_Errno, const std::string& p
         fprintf(stdout, "The log is written only where nobody but root or the running user can change its path: %s\n",
                 p_Why.c_str());
     }
+    fflush(stdout);
+}
+
+// An oversized log that is removed instead of moved to a refused folder.
+void printNotMoved(const std::string& p_Log, const std::string& p_Old, const std::string& p_Why) {
+    fprintf(stdout, "Log file '%s' not moved to '%s': %s\n", p_Log.c_str(), p_Old.c_str(), p_Why.c_str());
     fflush(stdout);
 }
 
@@ -168,20 +175,22 @@ void log_LogFileLoggerC::OpenLog() {
 void log_LogFileLoggerC::RollOver(const StringC& p_Old) {
     const std::string log = bytesOf(m_LogFileName.getPath());
     const std::string old = bytesOf(p_Old);
-    if (old.empty() || old == log) {
+    const std::string logDir = parentOf(log);
+    if (old.empty() || old == log || !log_IsSafeLogDirectory(logDir.empty() ? std::string(".") : logDir)) {
         return;
     }
-    log_MakeDirectories(parentOf(old));
-    if (unlink(old.c_str()) != 0 && errno != ENOENT) {
+    // Only names are moved: a rename replaces whatever another user put at
+    // the old name without following it, and nothing is ever copied.
+    const std::string oldDir = parentOf(old);
+    log_MakeDirectories(oldDir);
+    const std::string why = log_LogDirectoryProblem(oldDir.empty() ? std::string(".") : oldDir);
+    if (!why.empty()) {
+        printNotMoved(log, old, why);
+    } else if ((unlink(old.c_str()) == 0 || errno == ENOENT) && rename(log.c_str(), old.c_str()) == 0) {
         return;
     }
-    if (rename(log.c_str(), old.c_str()) == 0) {
-        return;
-    }
-    const FileNameC to(p_Old);
-    if (succeeded(FileService()->copy(&m_LogFileName, &to, nullptr, nullptr))) {
-        unlink(log.c_str());
-    }
+    // An oversized log is never appended to, even when it could not be moved.
+    unlink(log.c_str());
 }
 
 void log_LogFileLoggerC::CloseLog() {

@@ -32,8 +32,8 @@ class log_LogFileLoggerC : public log_LoggerC {
     void RetrieveLogFileName();
     void OpenLog();
     void CloseLog();
-    // Moves an oversized log aside; the log is removed only once it is
-    // safely at p_Old.
+    // Moves an oversized log aside to p_Old by a rename, or removes it when
+    // it cannot be moved there; nothing is copied.
     void RollOver(const StringC& p_Old);
     // The catalogue message p_Code formatted as log entries are, with its
     // arguments typed by the default record p_Text.

@@ -1,5 +1,6 @@
 #include "loglib/log_PathTrust.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,28 +38,32 @@ std::string quoted(const std::string& p_What, const std::string& p_Path) {
     return p_What + " '" + (p_Path.empty() ? std::string("/") : p_Path) + "' ";
 }
 
-// The directory rule for one directory, or an empty text when it passes.
-std::string directoryProblem(const std::string& p_Dir, mode_t p_Outsiders) {
+// The directory rule for one directory, or an empty text when it passes;
+// p_Errno gets the system error that describes a refusal.
+std::string directoryProblem(const std::string& p_Dir, mode_t p_Outsiders, int& p_Errno) {
     struct stat st;
     const char* name = p_Dir.empty() ? "/" : p_Dir.c_str();
     if (stat(name, &st) != 0) {
-        return quoted("folder", p_Dir) + "cannot be read: " + std::strerror(errno);
+        p_Errno = errno;
+        return quoted("folder", p_Dir) + "cannot be read: " + std::strerror(p_Errno);
     }
     if (!S_ISDIR(st.st_mode)) {
+        p_Errno = ENOTDIR;
         return quoted("folder", p_Dir) + "is not a folder";
     }
     std::string problem = ownerProblem(st);
     if (problem.empty() && (st.st_mode & S_ISVTX) == 0) {
         problem = writableBy(st, p_Outsiders);
     }
+    p_Errno = problem.empty() ? 0 : EACCES;
     return problem.empty() ? problem : quoted("folder", p_Dir) + problem;
 }
 
 // The first directory from p_Dir up to "/" that fails the directory rule,
 // with what is wrong with it; empty when all pass.
-std::string directoriesProblem(std::string p_Dir, mode_t p_Outsiders) {
+std::string directoriesProblem(std::string p_Dir, mode_t p_Outsiders, int& p_Errno) {
     while (true) {
-        const std::string problem = directoryProblem(p_Dir, p_Outsiders);
+        const std::string problem = directoryProblem(p_Dir, p_Outsiders, p_Errno);
         if (!problem.empty()) {
             return problem;
         }
@@ -68,6 +73,42 @@ std::string directoriesProblem(std::string p_Dir, mode_t p_Outsiders) {
         }
         p_Dir.erase(slash);
     }
+}
+
+#if defined(O_PATH)
+const int c_walkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+const int c_walkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// p_Fd when it is a directory; otherwise it is closed and -1 returned.
+int keepDirectory(int p_Fd) {
+    struct stat st;
+    if (p_Fd >= 0 && (fstat(p_Fd, &st) != 0 || !S_ISDIR(st.st_mode))) {
+        close(p_Fd);
+        errno = ENOTDIR;
+        return -1;
+    }
+    return p_Fd;
+}
+
+// The directory p_Name in p_Parent, made (0755) when missing. A link is
+// followed only when root or the running user made it: one planted by
+// another user cannot send the folders made below it elsewhere.
+int enterOrMake(int p_Parent, const std::string& p_Name) {
+    struct stat st;
+    if (fstatat(p_Parent, p_Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT || (mkdirat(p_Parent, p_Name.c_str(), 0755) != 0 && errno != EEXIST)) {
+            return -1;
+        }
+    } else if (S_ISLNK(st.st_mode)) {
+        if (!ownedByUs(st)) {
+            errno = ELOOP;
+            return -1;
+        }
+        return keepDirectory(openat(p_Parent, p_Name.c_str(), c_walkFlags));
+    }
+    return keepDirectory(openat(p_Parent, p_Name.c_str(), c_walkFlags | O_NOFOLLOW));
 }
 
 std::string parentOf(const std::string& p_Path) {
@@ -104,13 +145,21 @@ std::string log_CodeFileProblem(const std::string& p_Path) {
     if (!problem.empty()) {
         return quoted("file", target) + via + problem;
     }
-    problem = directoriesProblem(parentOf(target), c_groupAndOthers);
+    int ignored = 0;
+    problem = directoriesProblem(parentOf(target), c_groupAndOthers, ignored);
     return problem.empty() || via.empty() ? problem : problem + " (on the way to '" + p_Path + "')";
 }
 
 BooleanT log_IsTrustedCodeFile(const std::string& p_Path) { return log_CodeFileProblem(p_Path).empty(); }
 
-std::string log_LogDirectoryProblem(const std::string& p_Dir) { return directoriesProblem(p_Dir, S_IWOTH); }
+std::string log_LogDirectoryProblem(const std::string& p_Dir, int* p_Errno) {
+    int err = 0;
+    std::string problem = directoriesProblem(p_Dir, S_IWOTH, err);
+    if (p_Errno != nullptr) {
+        *p_Errno = err;
+    }
+    return problem;
+}
 
 BooleanT log_IsSafeLogDirectory(const std::string& p_Dir) { return log_LogDirectoryProblem(p_Dir).empty(); }
 
@@ -118,15 +167,24 @@ BooleanT log_MakeDirectories(const std::string& p_Dir) {
     if (p_Dir.empty()) {
         return true;
     }
-    // Each prefix ending before a '/', then the whole path, from the top.
-    for (size_t end = p_Dir.find('/', 1);; end = p_Dir.find('/', end + 1)) {
-        const std::string prefix = p_Dir.substr(0, end);
-        struct stat st;
-        if (stat(prefix.c_str(), &st) != 0 && mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) {
-            return false;
-        }
+    int fd = open(p_Dir[0] == '/' ? "/" : ".", c_walkFlags);
+    for (size_t begin = 0; fd >= 0 && begin < p_Dir.size();) {
+        size_t end = p_Dir.find('/', begin);
         if (end == std::string::npos) {
-            return stat(p_Dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            end = p_Dir.size();
         }
+        const std::string name = p_Dir.substr(begin, end - begin);
+        begin = end + 1;
+        if (name.empty()) {
+            continue;
+        }
+        const int next = enterOrMake(fd, name);
+        close(fd);
+        fd = next;
     }
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    return true;
 }

@@ -20,8 +20,10 @@ BooleanT log_IsTrustedCodeFile(const std::string& p_Path);
 // Why a log may not be written in p_Dir, or an empty text when it may: p_Dir
 // and every directory above it must pass the directory rule below for
 // others (a log folder may be shared by a group). The text names the folder
-// at fault and what is wrong with it.
-std::string log_LogDirectoryProblem(const std::string& p_Dir);
+// at fault and what is wrong with it; p_Errno, when given, gets the system
+// error that describes it (ENOTDIR for a file on the way, ENOENT for a
+// missing folder, EACCES for one others can change) or 0.
+std::string log_LogDirectoryProblem(const std::string& p_Dir, int* p_Errno = nullptr);
 
 // Whether log_LogDirectoryProblem finds nothing wrong with p_Dir.
 BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
@@ -31,8 +33,9 @@ BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
 // bit is set (as /tmp and /var/tmp have it), where nobody can rename or
 // remove an entry they do not own.
 
-// Makes p_Dir and its missing parents with mode 0755; true when p_Dir is a
-// directory afterwards.
+// Makes p_Dir and its missing parents with mode 0755, walking down from the
+// top through descriptors without following links that others own; true
+// when p_Dir is a directory afterwards.
 BooleanT log_MakeDirectories(const std::string& p_Dir);
 
 // The warnings that name a refused logging module or plug-in, with the

@@ -3,12 +3,16 @@
 // lines through the log_driver child.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "common/testsupport/Regex.h"
 
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/WaitLimit.h"
 #include "loglib/tests/LogTestSupport.h"
 
 namespace {
@@ -64,14 +68,108 @@ TEST(FileLoggerTest, RolloverReplacesTheOldFile) {
     EXPECT_EQ("0123456789AB", readFile(dir.file("a.old")));
 }
 
-TEST(FileLoggerTest, OldPathBelowARegularFileKeepsTheLog) {
+// Where the log cannot be moved aside it is removed: an oversized log is
+// never appended to.
+TEST(FileLoggerTest, ALogThatCannotBeMovedIsRemoved) {
     TestDirT dir;
     ASSERT_TRUE(writeFile(dir.file("plain"), "a file"));
+    ASSERT_EQ(0, mkdir(dir.file("open").c_str(), 0755));
+    ASSERT_EQ(0, chmod(dir.file("open").c_str(), 0777));
+    const std::string cases[] = {
+        dir.file("plain/a.old"),  // a file on the way
+        dir.file("open/a.old"),   // a folder others may change
+    };
+    for (const std::string& old : cases) {
+        ASSERT_TRUE(writeFile(dir.file("a.log"), "0123456789AB"));
+        logOnce(rolling(dir, old, "10"), "new");
+        const std::string log = readFile(dir.file("a.log"));
+        EXPECT_EQ(0u, log.find('[')) << old << ": " << log;
+        EXPECT_NE(std::string::npos, log.find("] new")) << old;
+        struct stat st;
+        EXPECT_NE(0, lstat(old.c_str(), &st)) << old;
+    }
+}
+
+// A private folder below /dev/shm, on another file system than p_Dir's;
+// empty where there is none.
+class ShmDirT {
+  public:
+    explicit ShmDirT(const TestDirT& p_Dir) {
+        char tmpl[] = "/dev/shm/logtest_XXXXXX";
+        if (mkdtemp(tmpl) == nullptr) {
+            return;
+        }
+        m_path = tmpl;
+        chmod(tmpl, 0755);
+        struct stat here;
+        struct stat there;
+        m_apart = stat(p_Dir.path().c_str(), &here) == 0 && stat(tmpl, &there) == 0 &&
+                  here.st_dev != there.st_dev;
+    }
+    ~ShmDirT() {
+        std::error_code ignored;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+    }
+    ShmDirT(const ShmDirT&) = delete;
+    ShmDirT& operator=(const ShmDirT&) = delete;
+    bool apart() const { return m_apart; }
+    std::string file(const std::string& p_Name) const { return m_path + "/" + p_Name; }
+
+  private:
+    std::string m_path;
+    bool m_apart = false;
+};
+
+// LogFileOld on another file system: the rename fails and the log is
+// removed, never copied through a name someone else may have replaced.
+TEST(FileLoggerTest, RolloverAcrossFileSystems) {
+    TestDirT dir;
+    const ShmDirT shm(dir);
+    if (!shm.apart()) GTEST_SKIP() << "no /dev/shm on another file system than " << dir.path();
     ASSERT_TRUE(writeFile(dir.file("a.log"), "0123456789AB"));
-    logOnce(rolling(dir, dir.file("plain/a.old"), "10"), "new");
-    const std::string log = readFile(dir.file("a.log"));
-    EXPECT_EQ(0u, log.find("0123456789AB")) << "neither moved nor copied: kept and appended to";
-    EXPECT_NE(std::string::npos, log.find("] new"));
+    logOnce(rolling(dir, shm.file("a.old"), "10"), "new");
+    EXPECT_EQ(0u, readFile(dir.file("a.log")).find('['));
+    struct stat st;
+    EXPECT_NE(0, lstat(shm.file("a.old").c_str(), &st)) << "no copy is made";
+}
+
+// Another user loops symlink(victim, LogFileOld) in a shared sticky folder
+// while root rolls its log over 200 times: the victim stays as it was.
+TEST(FileLoggerTest, RolloverIgnoresLinksPlantedAtTheOldName) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing another user (uid 65534) needs root";
+    TestDirT dir;
+    const ShmDirT shm(dir);
+    const std::string victim = dir.file("victim");
+    // Across file systems where it can, where a rename cannot replace the link.
+    const std::string shared = shm.apart() ? shm.file("shared") : dir.file("shared");
+    const std::string old = shared + "/a.old";
+    ASSERT_TRUE(writeFile(victim, "keep"));
+    ASSERT_EQ(0, mkdir(shared.c_str(), 0755));
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    fflush(nullptr);
+    const pid_t planter = fork();
+    ASSERT_LE(0, planter);
+    if (planter == 0) {
+        alarm(120);  // ends by itself should the test not get to kill it
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        for (;;) {
+            unlink(old.c_str());
+            (void)!symlink(victim.c_str(), old.c_str());
+        }
+    }
+    const std::string content(64, 'x');
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_TRUE(writeFile(dir.file("a.log"), content));
+        logOnce(rolling(dir, old, "10"), "new");
+        EXPECT_EQ(std::string::npos, readFile(dir.file("a.log")).find(content)) << round;
+    }
+    kill(planter, SIGKILL);
+    int status = 0;
+    EXPECT_TRUE(testsupport::waitChildUntil(planter, status, testsupport::DeadlineC()));
+    EXPECT_EQ("keep", readFile(victim));
+    struct stat st;
+    ASSERT_EQ(0, stat(victim.c_str(), &st));
+    EXPECT_EQ(4, st.st_size);
 }
 
 TEST(FileLoggerTest, MissingFoldersAreMade) {
@@ -84,6 +182,22 @@ TEST(FileLoggerTest, MissingFoldersAreMade) {
     EXPECT_EQ(0755u, st.st_mode & 07777);
     ASSERT_EQ(0, stat(path.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 07777);
+}
+
+// A link another user put on the way is not followed when folders are made
+// (one of root's or the running user's own is).
+TEST(FileLoggerTest, FoldersAreNotMadeThroughOthersLinks) {
+    TestDirT dir;
+    ASSERT_EQ(0, mkdir(dir.file("elsewhere").c_str(), 0755));
+    ASSERT_EQ(0, symlink(dir.file("elsewhere").c_str(), dir.file("own").c_str()));
+    logOnce({{"LogFile", dir.file("own/x/a.log")}, {"LogModules", "default"}, {"LogLevel", "A-z"}}, "own");
+    EXPECT_EQ(1u, lines(dir.file("elsewhere/x/a.log")).size());
+    if (geteuid() != 0) GTEST_SKIP() << "a link of another user (uid 65534) needs root";
+    ASSERT_EQ(0, symlink(dir.file("elsewhere").c_str(), dir.file("theirs").c_str()));
+    ASSERT_EQ(0, lchown(dir.file("theirs").c_str(), 65534, 65534));
+    logOnce({{"LogFile", dir.file("theirs/y/a.log")}, {"LogModules", "default"}, {"LogLevel", "A-z"}}, "theirs");
+    struct stat st;
+    EXPECT_NE(0, lstat(dir.file("elsewhere/y").c_str(), &st));
 }
 
 TEST(FileLoggerTest, PreferencesExpandTheirReferences) {
@@ -157,16 +271,27 @@ TEST(FileLoggerTest, DriverPrintsWhatItOpened) {
     EXPECT_EQ(0, run.m_status);
     EXPECT_EQ("Log file '" + dir.path() + "' not opened! Error 21: Is a directory\n", run.m_out);
 
-    // A refused folder: the line after the refusal names it and says why.
+    // A refused folder: the refusal carries the error that describes it and
+    // the line after it names the folder and says why.
     ASSERT_EQ(0, mkdir(dir.file("open").c_str(), 0755));
     ASSERT_EQ(0, chmod(dir.file("open").c_str(), 0777));
-    const std::string refused = dir.file("open/in/a.log");
-    run = testsupport::runTool({LOG_TEST_DRIVER, "LogFile=" + refused, "LogModules=default", "--", "x"});
-    EXPECT_EQ(0, run.m_status);
-    EXPECT_EQ("Log file '" + refused + "' not opened! Error 13: Permission denied\n"
-              "The log is written only where nobody but root or the running user can change its path: folder '" +
-                  dir.file("open") + "' is writable by others\n",
-              run.m_out);
+    ASSERT_TRUE(writeFile(dir.file("plain"), "a file"));
+    struct RefusedT {
+        std::string log;
+        std::string error;
+        std::string why;
+    };
+    const RefusedT refusals[] = {
+        {dir.file("open/in/a.log"), "Error 13: Permission denied", "folder '" + dir.file("open") + "' is writable by others"},
+        {dir.file("plain/a.log"), "Error 20: Not a directory", "folder '" + dir.file("plain") + "' is not a folder"},
+    };
+    for (const RefusedT& r : refusals) {
+        run = testsupport::runTool({LOG_TEST_DRIVER, "LogFile=" + r.log, "LogModules=default", "--", "x"});
+        EXPECT_EQ(0, run.m_status);
+        EXPECT_EQ("Log file '" + r.log + "' not opened! " + r.error + "\n"
+                  "The log is written only where nobody but root or the running user can change its path: " + r.why + "\n",
+                  run.m_out);
+    }
 }
 
 }  // namespace
