@@ -171,20 +171,20 @@ ErrorT UplUploaderC::UploadToLocation(LkiServerManagerI& p_Manager, JexLKIServer
     SavedLocationT saved(prefs);
     const StringC directory = directoryOf(resolved->GetURL());
     if (directory != StringC(".", StringC::CC_ASCII)) {
-        if (saved.location().isEmpty()) {
+        // A location without a stored password leaves UploadPassword as
+        // configured: decrypting its empty text would wipe it.
+        if (saved.location().isEmpty() && !resolved->GetPassword().isEmpty()) {
             StringC plain;
             if (succeeded(SXEncryptionC(StringC(SXEncryptionC::mDES, StringC::CC_ASCII))
                               .Decrypt(resolved->GetPassword(), &plain))) {
                 prefs.AddValue(c_UploadPassword, plain, 0);
-            } else if (!resolved->GetPassword().isEmpty()) {
-                // The stored text is never shown nor sent as a password:
-                // the location is named and skipped.
+            } else {
+                // A stored text that is no encrypted form is a plain
+                // password: it fills UploadPassword below as it stands. The
+                // log names the location, never the text.
                 const std::string name = locationName(p_Location);
                 uplmsg::Log('G', uplmsg::c_msgPasswordNotDecrypted, uplmsg::c_txtPasswordNotDecrypted,
                             name.c_str());
-                resolved->MarkAsBad();
-                p_Manager.FreeResolvedUrl(resolved);
-                return c_errUplAllServersFailed;
             }
         }
         prefs.AddValue(c_UploadLocation, directory, 0);

@@ -239,27 +239,61 @@ TEST_F(EngineTest, RulesThatNameNothingSendNothing) {
     EXPECT_FALSE(contains(log(), "Will attempt to upload"));
 }
 
-TEST_F(EngineTest, AnUndecryptableStoredPasswordSkipsItsLocation) {
+// A stored text that does not decrypt is a plain password, sent as it
+// stands: a wrong one is refused by the server and the next location is
+// tried, a right one delivers. The log names the locations, never the texts.
+TEST_F(EngineTest, AStoredTextThatDoesNotDecryptIsSentAsAPlainPassword) {
     DAEMON_REQUIRED("nginx");
-    ASSERT_TRUE(startGood()) << m_good.Log();
-    LocationT broken{"Broken"};
-    broken.port = m_good.Port();
-    broken.directory = "/broken";
-    broken.priority = "1";
-    broken.password = "!A2bm90IGEgY2lwaGVydGV4dA==";
-    LocationT good{"Good"};
-    good.port = m_good.Port();
-    good.priority = "2";
-    configure({broken, good}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    ASSERT_TRUE(startGood("agent", "secret")) << m_good.Log();
+    // A location of the good server asking user agent.
+    const auto agentAt = [this](const char* name, const char* folder, const char* priority,
+                                const char* password) {
+        LocationT location{name};
+        location.port = m_good.Port();
+        location.directory = folder;
+        location.priority = priority;
+        location.user = "agent";
+        location.password = password;
+        return location;
+    };
+    const LocationT wrong = agentAt("Wrong", "/wrong", "1", "!A2bm90IGEgY2lwaGVydGV4dA==");
+    const LocationT plain = agentAt("Plain", "/plain", "2", "secret");
+    configure({wrong, plain}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
     write("up/Inventories/inv.sxi", "inventory");
     set("UploadRule", "Inventory");
     EXPECT_EQ(0u, upload()) << log();
-    EXPECT_TRUE(contains(log(), "Failed to decrypt upload password 'Broken'")) << log();
+    EXPECT_EQ("inventory", served("/plain/Inventories/inv.sxi"));
+    EXPECT_FALSE(isServed("/wrong/Inventories/inv.sxi"));
+    EXPECT_TRUE(contains(log(), "Failed to decrypt upload password 'Wrong'")) << log();
+    EXPECT_TRUE(contains(log(), "Failed to decrypt upload password 'Plain'")) << log();
     EXPECT_FALSE(contains(log(), "bm90IGEgY2lwaGVydGV4dA")) << "the stored text is not logged";
-    EXPECT_FALSE(isServed("/broken"));
-    EXPECT_EQ("inventory", served("/up/Inventories/inv.sxi"));
-    for (const std::string& line : m_good.AccessLog()) EXPECT_FALSE(contains(line, "/broken")) << line;
+    EXPECT_FALSE(contains(log(), "secret")) << "no password in the log";
+    bool refused = false;
+    for (const std::string& line : m_good.AccessLog()) refused |= contains(line, "/wrong") && contains(line, " 401 ");
+    EXPECT_TRUE(refused) << "the wrong text reached the server as a password";
 }
+
+// UploadPassword of the configuration serves the locations that store no
+// password or a plain one; an empty stored password does not wipe it.
+class ConfiguredPasswordTest : public EngineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConfiguredPasswordTest, ServesALocationWithoutAnEncryptedPassword) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood("agent", "secret")) << m_good.Log();
+    LocationT location{"Location"};
+    location.port = m_good.Port();
+    location.priority = "1";
+    location.password = GetParam();
+    configure({location}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    set("UploadUser", "agent");
+    set("UploadPassword", "secret");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("inventory", served("/up/Inventories/inv.sxi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredPasswords, ConfiguredPasswordTest, ::testing::Values("", "wrong"));
 
 TEST_F(EngineTest, ExplicitLocationsReplaceTheConfiguredOnes) {
     DAEMON_REQUIRED("nginx");
