@@ -188,6 +188,8 @@ const TableT c_tables[] = {
      {{trkmsg::c_msgProgramArguments, "s"},
       {trkmsg::c_msgLogBadOption, "s"},
       {trkmsg::c_msgBadOption, "s"},
+      {trkmsg::c_msgLogOptionNeedsValue, "s"},
+      {trkmsg::c_msgOptionNeedsValue, "s"},
       {trkmsg::c_msgBadBoolean, "s"},
       {trkmsg::c_msgLogBadBoolean, "s"}}},
     {"upllib",

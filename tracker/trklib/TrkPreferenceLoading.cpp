@@ -2,6 +2,7 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,27 @@ const char* rejectedArgument(const std::vector<char*>& p_Args, int p_From, int p
     return p_Count > 1 ? p_Args[static_cast<size_t>(p_Count - 1)] : "";
 }
 
+// Records and logs why getopt rejected an option: "-o" or "-t" without its
+// value, or an argument that is no option of the program.
+void rejectOption(const std::vector<char*>& p_Args, int p_From, int p_Count) {
+    log_LogManagerI& log = log_LogManagerC::Instance();
+    if (optopt == 'o' || optopt == 't') {
+        const char option[] = {'-', static_cast<char>(optopt), '\0'};
+        Error(trkmsg::c_msgOptionNeedsValue, trkmsg::c_txtOptionNeedsValue, ArgListC(option));
+        log.Log('P', 0, trkmsg::c_msgLogOptionNeedsValue, trkmsg::c_txtLogOptionNeedsValue, option);
+        return;
+    }
+    const char* text = rejectedArgument(p_Args, p_From, p_Count);
+    Error(trkmsg::c_msgBadOption, trkmsg::c_txtBadOption, ArgListC(text));
+    log.Log('P', 0, trkmsg::c_msgLogBadOption, trkmsg::c_txtLogBadOption, text);
+}
+
+// The line that follows a rejected command line, after the error window.
+void printUsage() {
+    (void)fflush(stdout);
+    (void)fputs("usage: sxtrack [-t Machine|User] [-o Name[=Value]] ...\n", stderr);
+}
+
 }  // namespace
 
 ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
@@ -111,6 +133,7 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
         TrkTrackerGUIC::Initialise();
         TrkTrackerGUIC::Instance().DisplayErrorWindow();
         TrkTrackerGUIC::Finalise();
+        if (result == trkmsg::c_msgBadOption) printUsage();
     } else {
         log.Log('G', 0, trkmsg::c_msgPreferencesLoaded, trkmsg::c_txtPreferencesLoaded);
     }
@@ -131,6 +154,10 @@ ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {
     const int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     optind = 0;
+    // The rejection is reported below, in the log and the error window:
+    // getopt says nothing of its own.
+    const int reporting = opterr;
+    opterr = 0;
 
     const StringC separators(",;", StringC::CC_ASCII);
     ErrorT result = 0;
@@ -159,13 +186,11 @@ ErrorT TrkPreferencesC::LoadCommandPreferences(int argc, char** argv) {
         } else if (option == 't') {
             AddValue(c_InventoryType, sys8(optarg), 0);
         } else {
-            const char* text = rejectedArgument(args, before, count);
-            Error(trkmsg::c_msgBadOption, trkmsg::c_txtBadOption, ArgListC(text));
-            log_LogManagerC::Instance().Log('P', 0, trkmsg::c_msgLogBadOption,
-                                            trkmsg::c_txtLogBadOption, text);
+            rejectOption(args, before, count);
             result = trkmsg::c_msgBadOption;
         }
     }
     optind = 0;
+    opterr = reporting;
     return result;
 }

@@ -12,6 +12,8 @@ namespace trkmsg {
     M(PreferencesLoaded, 0xE0BD000C, "i", "Preferences loaded") \
     M(LogBadOption, 0xE0BD0022, "e", "ERROR: '%1$s' is not a valid command-line option") \
     M(BadOption, 0xE0BD0109, "e", "'%1$s' is not a valid command-line option.") \
+    M(LogOptionNeedsValue, 0xE0BD0027, "e", "ERROR: Option '%1$s' needs a value") \
+    M(OptionNeedsValue, 0xE0BD010F, "e", "Option '%1$s' needs a value.") \
     /* The MD5 texts open the name with a double quote and close it with a */ \
     /* single one; the texts stand as the product has always written them. */ \
     M(BadIncludeMD5, 0xE0BD010A, "e", \

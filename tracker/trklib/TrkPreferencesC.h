@@ -43,7 +43,8 @@ class TrkPreferencesC : public EnvPreferencesC {
     virtual ErrorT PostLoadDefaultPreferences();
     // Nothing here; 0.
     virtual ErrorT LoadRegistryPreferences();
-    // Options "-o Name[=Value]" and "-t Type"; 0xE0BD0109 for any other.
+    // Options "-o Name[=Value]" and "-t Type"; 0xE0BD0109 for any other,
+    // and for "-o" or "-t" without a value (recorded as 0xE0BD010F).
     virtual ErrorT LoadCommandPreferences(int argc, char** argv);
     // Nothing here; 0.
     virtual ErrorT LoadXMLPreferences();

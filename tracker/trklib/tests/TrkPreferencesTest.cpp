@@ -173,21 +173,21 @@ TEST_F(TrkPreferencesTest, CommandLine) {
 TEST_F(TrkPreferencesTest, CommandLineRejects) {
     const struct {
         std::vector<const char*> m_args;
-        const char* m_named;
+        const char* m_text;  // what the error buffer holds
     } rows[] = {
-        {{"--help"}, "--help"},
-        {{"-h"}, "-h"},
-        {{"-x"}, "-x"},
-        {{"-xo", "E=1"}, "-xo"},
-        {{"-o"}, "-o"},
-        {{"-t"}, "-t"},
-        {{"-o", "A=1", "-t"}, "-t"},
-        {{"-x", "-o", "E=1"}, "-x"},
-        {{"-oA=1", "--version", "-oE=1"}, "--version"},
+        {{"--help"}, "'--help' is not a valid command-line option."},
+        {{"-h"}, "'-h' is not a valid command-line option."},
+        {{"-x"}, "'-x' is not a valid command-line option."},
+        {{"-xo", "E=1"}, "'-xo' is not a valid command-line option."},
+        {{"-o"}, "Option '-o' needs a value."},
+        {{"-t"}, "Option '-t' needs a value."},
+        {{"-o", "A=1", "-t"}, "Option '-t' needs a value."},
+        {{"-x", "-o", "E=1"}, "'-x' is not a valid command-line option."},
+        {{"-oA=1", "--version", "-oE=1"}, "'--version' is not a valid command-line option."},
         // After other arguments, which getopt moves behind the options.
-        {{"free", "--help"}, "--help"},
-        {{"free", "-oA=1", "other", "-h", "-oE=1"}, "-h"},
-        {{"free", "-o", "A=1", "other", "-o"}, "-o"},
+        {{"free", "--help"}, "'--help' is not a valid command-line option."},
+        {{"free", "-oA=1", "other", "-h", "-oE=1"}, "'-h' is not a valid command-line option."},
+        {{"free", "-o", "A=1", "other", "-o"}, "Option '-o' needs a value."},
     };
     for (const auto& row : rows) {
         trktest::PrefEnvT fresh;
@@ -198,8 +198,7 @@ TEST_F(TrkPreferencesTest, CommandLineRejects) {
         trktest::ErrorBufferT errors;
         EXPECT_EQ(0xE0BD0109,
                   prefs.LoadCommandPreferences(static_cast<int>(argv.size() - 1), argv.data()));
-        EXPECT_EQ(std::string("'") + row.m_named + "' is not a valid command-line option.",
-                  errors.text());
+        EXPECT_EQ(row.m_text, errors.text());
         // Options after a rejected one are not applied.
         EXPECT_FALSE(prefs.Exists(u8("E")));
     }

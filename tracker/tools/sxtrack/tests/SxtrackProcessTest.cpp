@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
@@ -32,16 +33,44 @@ TEST(SxtrackProcess, RejectedOptionEndsTheStartUp) {
     EXPECT_EQ("", run.calls()) << "no tracker was made";
 }
 
-TEST(SxtrackProcess, OptionWithoutItsValue) {
-    for (const char* last : {"-o", "-t"}) {
-        SxtrackT run;
-        run.usePlugin("test");
-        run.arg(last);
-        EXPECT_EQ(9, run.run()) << last;
-        EXPECT_NE(std::string::npos,
-                  run.log().find(std::string("ERROR: '") + last + "' is not a valid command-line option"))
-            << run.log();
-        EXPECT_EQ("", run.calls());
+// What a rejected command line shows at the status level: the program's
+// own message (never getopt's), then one usage line; the exit status is
+// the rejection's.
+TEST(SxtrackProcess, RejectedCommandLinesSayWhyAndHowToCallIt) {
+    const std::string usage = "usage: sxtrack [-t Machine|User] [-o Name[=Value]] ...\n";
+    const struct {
+        std::vector<std::string> m_args;
+        int m_exit;
+        const char* m_shown;   // on the terminal
+        const char* m_logged;  // in the log
+        bool m_usage;
+    } rows[] = {
+        {{"--help"}, 9, "'--help' is not a valid command-line option.",
+         "ERROR: '--help' is not a valid command-line option", true},
+        {{"-o"}, 9, "Option '-o' needs a value.", "ERROR: Option '-o' needs a value", true},
+        {{"-t"}, 9, "Option '-t' needs a value.", "ERROR: Option '-t' needs a value", true},
+        {{"-x"}, 9, "'-x' is not a valid command-line option.", "ERROR: '-x' is not a valid command-line option",
+         true},
+        // A value the checks refuse is no rejected option.
+        {{"-t", "Bogus"}, 14, "Preference 'InventoryType' must be 'Machine' or 'User'.",
+         "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_args[0]);
+        SxtrackT run("[Corvane]\nLogModules=default\nLogLevel=A-z\n[Corvane\\Tracker\\CurrentVersion]\nUpload=False\n");
+        for (const std::string& a : row.m_args) run.arg(a);
+        EXPECT_EQ(row.m_exit, run.run());
+        const std::string shown = cmntest::readFile(run.file("out.txt"));
+        EXPECT_NE(std::string::npos, shown.find(row.m_shown)) << shown;
+        EXPECT_NE(std::string::npos, run.log().find(row.m_logged)) << run.log();
+        for (const char* getopts : {"invalid option", "requires an argument", "unrecognized option"}) {
+            EXPECT_EQ(std::string::npos, shown.find(getopts)) << shown;
+        }
+        const size_t at = shown.find(usage);
+        EXPECT_EQ(row.m_usage, at != std::string::npos) << shown;
+        if (row.m_usage) {
+            EXPECT_EQ(shown.size(), at + usage.size()) << "the usage line comes last:\n" << shown;
+        }
     }
 }
 
