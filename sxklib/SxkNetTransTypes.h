@@ -14,7 +14,9 @@ enum NetProtocolT {
 
 enum NetAccessT { NET_ACCESS_DEFAULT = 0, NET_ACCESS_DIRECT = 1, NET_ACCESS_PROXY = 2 };
 
-enum NetOptionT {
+// A fixed underlying type: callers hand any number through it, and the
+// facade refuses those outside the list.
+enum NetOptionT : int {
     NET_OPTION_CONNECT_TIMEOUT = 0,
     NET_OPTION_CONNECT_DELAY_TIMEOUT = 1,
     NET_OPTION_CONNECT_RETRIES = 2,

@@ -53,14 +53,21 @@ char* CombineURL(const char* url, const char* context, BooleanT canonicalize) {
     if (isAbsolute(url) || isEmpty(context)) return StrDup(url);
 
     std::string text(context, strcspn(context, "#"));
-    size_t host = text.rfind("//");
-    host = host == std::string::npos ? 0 : host + 2;
+    // The authority follows the scheme's "//": a "//" further on is part of
+    // the path and must not be taken for a host.
+    const size_t scheme = isAbsolute(text.c_str()) ? text.find(':') + 1 : 0;
+    const bool network = url[0] == '/' && url[1] == '/';
+    // A network-path reference ("//host/path") keeps only the scheme.
+    if (network) text.replace(scheme, std::string::npos, url);
+    const size_t host = text.compare(scheme, 2, "//") == 0 ? scheme + 2 : scheme;
     size_t path = text.find('/', host);
     if (path == std::string::npos) {
         path = text.size();
         text += '/';
     }
-    if (url[0] == '/') {
+    if (network) {
+        // nothing more to resolve
+    } else if (url[0] == '/') {
         text.replace(path, std::string::npos, url);
     } else if (url[0] == '#') {
         text += url;

@@ -12,7 +12,9 @@ char* Strrstr(char* hay, char* needle);
 // '/' or ':' is a ':' after the first character), or an empty context, a copy
 // of url. Otherwise url is resolved against context (cut at its first '#'):
 // one beginning with '/' replaces the path, one beginning with '#' is
-// appended, any other replaces the path's last segment. With canonicalize the
+// appended, one beginning with "//" (a network-path reference) replaces all
+// but the scheme, any other replaces the path's last segment. The context's
+// host is the authority after its scheme's "//". With canonicalize the
 // path's "." and ".." segments are then removed; ".." never climbs above the
 // path's root, so the result keeps the context's scheme and host.
 char* CombineURL(const char* url, const char* context, BooleanT canonicalize);

@@ -2,7 +2,10 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "common/netlib/BasicCredentialC.h"
@@ -315,11 +318,26 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
         if (held == nullptr && err == 0 && !param->FindAuthoriser(scheme, &auth, auth)) auth = nullptr;
     }
     delete previous;
+    if (held != nullptr && !FirstTry(kind, *party, held)) {
+        delete held;
+        held = nullptr;
+    }
     if (held == nullptr) {
         *outcome = err != 0 ? err : c_errHttpStatus | static_cast<ErrorT>(status);
         return false;
     }
     return true;
+}
+
+BooleanT URLProxyC::FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cred) {
+    std::unique_ptr<char[]> text(cred->Authorization());
+    if (!text) return true;
+    const size_t digest = std::hash<std::string>()(text.get());
+    std::fill(text.get(), text.get() + strlen(text.get()), '\0');
+    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Host() + ":" +
+                      std::to_string(party.Port()) + " " + std::to_string(digest);
+    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return m_triedLogins.insert(key).second;
 }
 
 BooleanT URLProxyC::CallAuthoriser(AuthTypeT kind) {

@@ -10,6 +10,7 @@
 // SN_Report / SR_AboutToRequest, so that a body source can rewind.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "common/netlib/ByteRangesI.h"
@@ -103,7 +104,12 @@ private:
     const char* FindAuthenticateHeader(AuthTypeT kind, CredTypeT scheme);
     BooleanT TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, const char* challenge,
                                     ErrorT* outcome);
+    // False when cred was sent to party already in this transfer; else
+    // notes it. Each party (server or proxy, by host and port) gets every
+    // credential once, whatever the realms of its challenges.
+    BooleanT FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cred);
     ErrorT refused_location;  // the redirection cannot be followed
+    std::set<std::string> m_triedLogins;  // kind, party and a digest of the credential
 };
 
 // Downloads under the registry's bandwidth limit: a 20-second window of

@@ -348,6 +348,9 @@ TEST_F(NetTransFileTest, SetOption) {
         {NET_OPTION_CONNECT_TIMEOUT, 1, 0, false, c_errSxkOptionValue, 34, 262144},
         {static_cast<NetOptionT>(12), 1, 8, false, c_errSxkUnknownOption, 34, 262144},
         {static_cast<NetOptionT>(15), 1, 8, false, c_errSxkUnknownOption, 34, 262144},
+        {static_cast<NetOptionT>(40), 1, 8, false, c_errSxkUnknownOption, 34, 262144},
+        {static_cast<NetOptionT>(-1), 1, 8, false, c_errSxkUnknownOption, 34, 262144},
+        {static_cast<NetOptionT>(0x7FFFFFFF), 1, 8, false, c_errSxkUnknownOption, 34, 262144},
     };
     for (const CaseT& c : cases) {
         buf()->reset();

@@ -39,6 +39,16 @@ TEST(CombineURLTest, ResolvesAgainstTheContext) {
         {"c:d", "s://h/d/e", 0, "c:d"},
         {"q", "/local/dir/file", 0, "/local/dir/q"},  // no "//" at all
         {"q", "s://h/a//b/c", 0, "s://h/a//b/q"},
+        // A "//" in the context's path is no authority.
+        {"/z", "s://h:1//h:1/x", 0, "s://h:1/z"},
+        {"/z", "s://h/a//b", 0, "s://h/z"},
+        {"x#f", "s://h//b/c", 1, "s://h//b/x#f"},
+        // Network-path references keep the context's scheme only.
+        {"//o:2/p", "s://h:1/a/b", 0, "s://o:2/p"},
+        {"//o:2/p/../q", "s://h/a", 1, "s://o:2/q"},
+        {"//o", "s://h/a#f", 0, "s://o/"},
+        {"//o/p", "s://h:1//h:1/x", 0, "s://o/p"},
+        {"//o/p", "/local/dir", 0, "//o/p"},
     };
     for (const CombineCaseT& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.m_url ? c.m_url : "(null)") << " @ "

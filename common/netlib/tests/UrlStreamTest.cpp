@@ -3,12 +3,14 @@
 // that must never end as a success.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "HttpTestSupport.h"
 #include "ScriptServer.h"
+#include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -217,6 +219,74 @@ TEST_F(UrlStreamTest, BasicIsSentAfterTheChallengeAndARefusalEndsIt) {
     EXPECT_EQ(1, server.accepted());
 }
 
+// Answers every challenge of either kind with the same login, whatever
+// it was asked before: only the stream can stop the loop.
+struct EveryTimeAuth : AuthoriserC {
+    CredentialC* GetCredentials(CredTypeT, AuthDomainC* domain, ErrorT*, CredentialC* previous) override {
+        delete previous;
+        ++asked;
+        return new BasicCredentialC(domain, "bob", "s3cret");
+    }
+    BooleanT SupportCredType(CredTypeT t) override { return t == CRED_UserPass; }
+    int asked = 0;
+};
+
+// A server or proxy whose challenge names a new realm at every answer gets
+// each login once: two requests, then the transfer fails with its status.
+TEST_F(UrlStreamTest, EachPartyGetsALoginOnceWhateverTheRealm) {
+    struct CaseT {
+        const char* m_name;
+        int m_status;
+        const char* m_challenge;
+        bool m_proxy;
+        bool m_basic;  // the location's Basic authoriser, else EveryTimeAuth
+    };
+    const CaseT cases[] = {
+        {"server, Basic authoriser", 401, "WWW-Authenticate", false, true},
+        {"server, naive authoriser", 401, "WWW-Authenticate", false, false},
+        {"proxy, naive authoriser", 407, "Proxy-Authenticate", true, false},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        std::atomic<int> requests{0}, withLogin{0};
+        const std::string status = std::to_string(c.m_status);
+        const std::string header = c.m_challenge;
+        const std::string login = c.m_proxy ? "Proxy-Authorization: Basic " : "Authorization: Basic ";
+        ScriptServer server(
+            [&, status, header, login](int fd) {
+                for (int i = 0; i < 100; ++i) {
+                    const std::string req = ScriptServer::readUntil(fd, "\r\n\r\n");
+                    if (req.empty()) return;
+                    ++requests;
+                    if (req.find(login) != std::string::npos) ++withLogin;
+                    ScriptServer::writeAll(fd, "HTTP/1.0 " + status + " Who\r\nConnection: Keep-Alive\r\n" + header +
+                                                   ": Basic realm=\"r" + std::to_string(i) +
+                                                   "\"\r\nContent-Length: 0\r\n\r\n");
+                }
+            },
+            10);
+        if (c.m_proxy) netif.prefs["http_proxy"] = origin(server.port());
+        NetParamC p;
+        EveryTimeAuth* naive = new EveryTimeAuth;
+        if (c.m_basic) {
+            p.AddAuthoriser(new HTTPBasicAuthC("bob", "s3cret"), ITEM_DELETABLE);
+            delete naive;
+            naive = nullptr;
+        } else {
+            p.AddAuthoriser(naive, ITEM_DELETABLE);
+        }
+        UrlRun r;
+        get((c.m_proxy ? std::string("http://127.0.0.1:1") : origin(server.port())) + "/p", r, &p);
+        EXPECT_TRUE(r.done);
+        EXPECT_EQ(0xE0500000u | static_cast<ErrorT>(c.m_status), r.error);
+        EXPECT_EQ(2, requests.load());
+        EXPECT_EQ(1, withLogin.load());
+        if (naive != nullptr) EXPECT_EQ(2, naive->asked);
+        netif.prefs.erase("http_proxy");
+        nettest::dropTransferState();
+    }
+}
+
 TEST_F(UrlStreamTest, AKeptConnectionTheServerClosedIsRetriedOnce) {
     ScriptServer server(
         [](int fd) {
@@ -291,22 +361,59 @@ TEST_F(UrlStreamTest, AMultipartRangeReplyEndsAtItsClosingBoundary) {
 }
 
 TEST_F(UrlStreamTest, APutRedirectedToAnotherHostIsNotFollowed) {
-    ScriptServer other(replies({"HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n"}, nullptr));
+    for (const char* prefix : {"http://localhost:", "//localhost:"}) {
+        SCOPED_TRACE(prefix);
+        ScriptServer other(replies({"HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n"}, nullptr));
+        const std::string location = prefix + std::to_string(other.port()) + "/x";
+        ScriptServer server(
+            [location](int fd) {
+                ScriptServer::readUntil(fd, "\r\n\r\n");
+                ScriptServer::readCount(fd, 4);
+                ScriptServer::writeAll(fd, "HTTP/1.0 307 Temp\r\nLocation: " + location +
+                                               "\r\nContent-Length: 0\r\n\r\n");
+            },
+            1);
+        URLC u((origin(server.port()) + "/put").c_str(), nullptr);
+        UrlRun r;
+        r.upload = "data";
+        new URLPutC(&u, &r, 4, nullptr, &param, nullptr);
+        r.run();
+        EXPECT_EQ(0xE0500133u, r.error);
+        EXPECT_EQ(0, other.accepted());
+        nettest::dropTransferState();
+    }
+}
+
+// "Location: //host:port/path" names a host with the current scheme: the
+// same server is asked for the path (not for a path that grows at each
+// hop), another one gets the request without the credentials.
+TEST_F(UrlStreamTest, SchemeRelativeLocationsNameAHost) {
+    const std::string challenge =
+        "HTTP/1.0 401 No\r\nConnection: Keep-Alive\r\nWWW-Authenticate: Basic realm=\"dav\"\r\nContent-Length: 0\r\n\r\n";
+    std::vector<std::string> elsewhere;
+    ScriptServer other(replies({ok5}, &elsewhere));
+    std::vector<std::string> seen;
     ScriptServer server(
-        [&other](int fd) {
-            ScriptServer::readUntil(fd, "\r\n\r\n");
-            ScriptServer::readCount(fd, 4);
-            ScriptServer::writeAll(fd, "HTTP/1.0 307 Temp\r\nLocation: http://localhost:" +
-                                           std::to_string(other.port()) + "/x\r\nContent-Length: 0\r\n\r\n");
+        [&](int fd) {
+            const std::string self = "//127.0.0.1:" + std::to_string(server.port());
+            const std::string moved = "HTTP/1.0 302 Found\r\nConnection: Keep-Alive\r\nContent-Length: 0\r\nLocation: ";
+            replies({challenge, moved + self + "/b\r\n\r\n", moved + self + "/c\r\n\r\n",
+                     moved + "//127.0.0.1:" + std::to_string(other.port()) + "/there\r\n\r\n"},
+                    &seen)(fd);
         },
         1);
-    URLC u((origin(server.port()) + "/put").c_str(), nullptr);
+    NetParamC p;
+    p.AddAuthoriser(new HTTPBasicAuthC("bob", "s3cret"), ITEM_DELETABLE);
     UrlRun r;
-    r.upload = "data";
-    new URLPutC(&u, &r, 4, nullptr, &param, nullptr);
-    r.run();
-    EXPECT_EQ(0xE0500133u, r.error);
-    EXPECT_EQ(0, other.accepted());
+    get(origin(server.port()) + "/a", r, &p);
+    EXPECT_EQ(0u, r.error);
+    EXPECT_EQ("hello", r.body);
+    ASSERT_EQ(4u, seen.size());
+    EXPECT_EQ(0u, seen[2].find("GET /b HTTP/1.0\r\n")) << seen[2];
+    EXPECT_EQ(0u, seen[3].find("GET /c HTTP/1.0\r\n")) << seen[3];
+    ASSERT_EQ(1u, elsewhere.size());
+    EXPECT_EQ(0u, elsewhere[0].find("GET /there HTTP/1.0\r\n")) << elsewhere[0];
+    EXPECT_EQ(std::string::npos, elsewhere[0].find("Authorization")) << elsewhere[0];
 }
 
 TEST_F(UrlStreamTest, LocalFilesAndUnsupportedSchemes) {
