@@ -1,10 +1,14 @@
 // sxtrack: brings up the shared services in a fixed order, loads the tracker
-// preferences, makes sure only one tracker runs on the machine, publishes the
+// preferences, makes sure only one tracker runs on its data folder, publishes the
 // program's tracker class, loads the plug-ins (which may replace or wrap the
 // tracker), creates the tracker by its class name, runs one inventory and
 // takes everything down again in reverse order.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <clocale>
+#include <cstring>
+#include <string>
 
 #include "common/comlib/ComNameRegistryI.h"
 #include "common/comlib/ComObjectEntryC.h"
@@ -15,8 +19,7 @@
 #include "common/file/FileNameC.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
-#include "common/semlib/AutoSemaphoreC.h"
-#include "common/semlib/SimpleSemaphoreC.h"
+#include "common/semlib/FileLockC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/api/TracerI.h"
 #include "envlib/EnvUnixC.h"
@@ -36,7 +39,9 @@
 static ComObjectEntryC s_UnixTrackerEntry(CLSID_TrkUnixTracker, &TrkUnixTrackerFactoryC::Clone);
 static ComObjectEntryC* s_AppTable[] = {&s_UnixTrackerEntry, nullptr};
 static ComServerC* s_ObjectServer = nullptr;
-static const StringC s_TrackerSemaphoreName("Brevant Tracker Semaphore", StringC::CC_ASCII);
+// The single-instance lock: a file in the data folder, where only the
+// accounts that may run the tracker there can make or hold it.
+static const char s_TrackerLockName[] = "tracker.lock";
 
 namespace {
 
@@ -56,13 +61,10 @@ const char c_textNoLock[] =
 const char c_textWaiting[] =
     "\001\001i\001Another instance holds the semaphore lock: waiting for it to finish...";
 const char c_textLockOfUser[] =
-    "\001\001e\001ERROR: The semaphore lock belongs to user id %1$d. Every run of this program "
-    "on one machine must use the same account: run it as that user, or have that user's "
-    "semaphore removed (ipcrm).";
-const char c_textLockOfOther[] =
-    "\001\001e\001ERROR: The semaphore lock belongs to another user. Every run of this program "
-    "on one machine must use the same account: run it as the user of the first run, or have "
-    "that user's semaphore removed (ipcrm).";
+    "\001\001e\001ERROR: The lock file %1$s belongs to user id %2$d. Every run of this program "
+    "with one data folder must use the same account: run it as that user, or have the file "
+    "removed.";
+const char c_textLockOfOther[] = "\001\001e\001ERROR: Could not use the lock file %1$s: %2$s";
 const char c_textExitFailed[] = "\001\001e\001Program exited with code %1$d";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
 
@@ -82,22 +84,31 @@ void reportWaiting() {
     TrkTrackerGUIC::Instance().DisplayWaitingWindow();
 }
 
-// The lock of another account: what to do about it.
-void reportForeignLock() {
-    const long owner = SimpleSemaphoreC::OwnerOf(s_TrackerSemaphoreName);
-    if (owner >= 0) {
-        log().Log('G', 0, c_msgLockOfUser, c_textLockOfUser, static_cast<int>(owner));
-    } else {
-        log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther);
+// Why the lock file could not be used, naming it.
+void reportLockFile(const FileLockC& p_Lock, int p_Error) {
+    if (p_Error == EACCES && p_Lock.Owner() >= 0) {
+        log().Log('G', 0, c_msgLockOfUser, c_textLockOfUser, p_Lock.Path().c_str(),
+                  static_cast<int>(p_Lock.Owner()));
+        return;
     }
+    const char* reason = p_Error == EINVAL ? "not a regular file" : std::strerror(p_Error);
+    log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther, p_Lock.Path().c_str(), reason);
 }
 
-// Step 10: waits for the machine-wide lock; a first try without waiting
-// tells a busy lock (EAGAIN) apart, so that a run behind another is not
-// silent. A failure of the call itself ends the start-up with its errno;
-// errno 0 tells nothing, so it fails as well rather than running without
-// the lock.
-ErrorT obtainLock(AutoSemaphoreC& p_Lock, ErrorT p_Result) {
+// The lock file's place: the data folder of the run's preferences, made
+// (private to this user) when it does not exist yet.
+std::string lockPath(TrkUnixPreferencesC& p_Preferences) {
+    StringC folder = p_Preferences.GetValue(StringC("CommonAppDataFolder", StringC::CC_ASCII), 1);
+    if (folder.isEmpty()) folder = EnvUnixC::GetCommonAppDataFolder();
+    const std::string path(Sys8C(folder).value());
+    mkdir(path.c_str(), 0700);
+    return path + "/" + s_TrackerLockName;
+}
+
+// Step 10: waits for the lock; a first try without waiting tells a busy
+// lock (EAGAIN) apart, so that a run behind another is not silent. A
+// failure ends the start-up with its errno.
+ErrorT obtainLock(FileLockC& p_Lock, ErrorT p_Result) {
     log().Log('G', 0, c_msgObtaining, c_textObtaining);
     errno = 0;
     bool taken = p_Lock.Obtain(0);
@@ -112,7 +123,7 @@ ErrorT obtainLock(AutoSemaphoreC& p_Lock, ErrorT p_Result) {
     }
     const int error = errno;
     log().Log('G', 0, c_msgNoLock, c_textNoLock, error);
-    if (error == EACCES) reportForeignLock();
+    reportLockFile(p_Lock, error);
     return error != 0 ? static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(error) & 0xFFFFu))
                       : static_cast<ErrorT>(c_errFailure);
 }
@@ -169,7 +180,7 @@ int main(int argc, char** argv) {
     TrkUnixPreferencesC preferences;
     result = preferences.LoadPreferences(argc, argv);
 
-    AutoSemaphoreC lock(s_TrackerSemaphoreName);
+    FileLockC lock(lockPath(preferences));
     result = obtainLock(lock, result);
     // A run that finished while this one waited saved its Generation.
     if (succeeded(result)) preferences.ReloadGeneration();

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
@@ -44,34 +43,10 @@ inline std::string baseIni(const std::string& p_Extra = "", const std::string& p
            p_Tracker;
 }
 
-// The single-instance lock of sxtrack is a System V semaphore with one key
-// for the whole machine. Before its first child the test process moves into
-// an IPC namespace of its own, so its children share a lock that nobody else
-// on the machine holds (a user's cron run, another clone's tests). Only root
-// may make one: a plain user would need a user namespace, where root's
-// folders show as another user's and sxtrack rightly refuses its log folder.
-// Empty when the namespace is made, else why not.
-inline const std::string& ownLockProblem() {
-    static const std::string s_problem = [] {
-        if (unshare(CLONE_NEWIPC) == 0) return std::string();
-        return "sxtrack's lock is the machine's: no IPC namespace for the test (" + std::string(std::strerror(errno)) +
-               "; a plain user's namespace would show root's folders as another user's, which sxtrack refuses)";
-    }();
-    return s_problem;
-}
-
-// Skips a test whose children contend for the lock when their lock is the
-// machine's, which any other sxtrack running there may hold.
-#define SXTRACK_OWN_LOCK_REQUIRED()                                                          \
-    do {                                                                                     \
-        if (!::sxttest::ownLockProblem().empty()) GTEST_SKIP() << ::sxttest::ownLockProblem(); \
-    } while (0)
-
 class SxtrackT {
   public:
 
     explicit SxtrackT(const std::string& p_Ini = baseIni()) {
-        (void)ownLockProblem();
         cmntest::writeFile(ini(), p_Ini);
         m_env = {{"CORVANECONFIGINI", ini()}, {"CORVANEDATADIR", m_dir.file("data")}};
     }

@@ -220,7 +220,6 @@ TEST(SxtrackPreferences, SkippedRunSucceedsAndSavesNothing) {
 }
 
 TEST(SxtrackPreferences, WaitingTrackerCountsFromTheFirstOnesGeneration) {
-    SXTRACK_OWN_LOCK_REQUIRED();
     SxtrackT first(sxttest::baseIni("", "Difference=True\n"));
     ASSERT_EQ(0, first.run()) << first.log();
     ASSERT_EQ("Full", storedGeneration(first));

@@ -133,7 +133,6 @@ TEST(SxtrackProcess, SecretsStayOutOfLogAndTrace) {
 }
 
 TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
-    SXTRACK_OWN_LOCK_REQUIRED();
     SxtrackT first;
     first.usePlugin("test");
     first.handshake();
@@ -161,7 +160,6 @@ TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
 }
 
 TEST(SxtrackProcess, KilledHolderFreesTheLock) {
-    SXTRACK_OWN_LOCK_REQUIRED();
     SxtrackT first;
     first.usePlugin("test");
     first.handshake();

@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +24,6 @@
 #include "common/openssl/proxy/OpenSSLI.h"
 #include "common/string/api/Sys8C.h"
 #include "common/testsupport/RunTool.h"
-#include "common/testsupport/TrackerLock.h"
 #include "common/testsupport/servers/DaemonC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/PyFtpC.h"
@@ -38,9 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The exit status of a run that could not be made here (CTest: skipped).
-const int c_skipped = 77;
 
 const char c_user[] = "demo-agent";
 const char c_password[] = "Demo-Pw-4711!";
@@ -114,11 +109,6 @@ int runSxtrack(const std::string& p_Dir, const std::map<std::string, std::string
     const pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
-        // sxtrack's single-instance lock has one key for the whole machine:
-        // in an IPC namespace of its own (root may make one) the demo's run
-        // neither waits behind another sxtrack on the machine nor makes one
-        // wait. Without it the run takes the machine's lock as usual.
-        if (geteuid() == 0) (void)unshare(CLONE_NEWIPC);
         if (chdir(p_Dir.c_str()) != 0) _exit(96);
         for (const auto& kv : p_Env) setenv(kv.first.c_str(), kv.second.c_str(), 1);
         const int in = open("/dev/null", O_RDONLY);
@@ -159,15 +149,6 @@ int main(int argc, char** argv) {
     }
     const std::string mode = argv[1];
     const std::string dir = fs::absolute(argc == 3 ? argv[2] : "upload-demo-out").string();
-    // Only root's run has a lock of its own; anyone else shares the
-    // machine's, which sxtrack refuses when another user made it.
-    if (geteuid() != 0) {
-        const std::string foreign = testsupport::foreignTrackerLock();
-        if (!foreign.empty()) {
-            std::cerr << "skipped: " << foreign << "\n";
-            return c_skipped;
-        }
-    }
     fs::create_directories(dir);
 
     // Location 2: an nginx whose folder is a file, so every PUT answers 500.
