@@ -1,5 +1,7 @@
 #include "common/process/ProcessEnvBlock.h"
 
+#include <pwd.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -74,4 +76,36 @@ std::vector<std::string> BuildChildEnvironment(const char* const* inherited,
         }
     }
     return kept;
+}
+
+namespace {
+
+// The locale entries the child keeps: LANG and every LC_ variable.
+bool isLocaleEntry(const std::string& entry) {
+    const std::string name = nameOf(entry);
+    return name == "LANG" || name.compare(0, 3, "LC_") == 0;
+}
+
+std::string homeOf(const char* user) {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwnam_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
+    return found->pw_dir != nullptr ? found->pw_dir : "";
+}
+
+}  // namespace
+
+std::vector<std::string> BuildUserEnvironment(const char* const* inherited, const char* p_User) {
+    std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+    for (const char* const* p = inherited; p != nullptr && *p != nullptr; ++p) {
+        const std::string entry(*p);
+        if (isLocaleEntry(entry) && !IsSecretVariableName(nameOf(entry))) env.push_back(entry);
+    }
+    const std::string user = p_User != nullptr ? p_User : "";
+    const std::string home = homeOf(user.c_str());
+    if (!home.empty()) env.push_back("HOME=" + home);
+    env.push_back("USER=" + user);
+    env.push_back("LOGNAME=" + user);
+    return env;
 }

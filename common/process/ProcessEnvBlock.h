@@ -22,3 +22,9 @@ bool IsSecretVariableName(const std::string& name);
 std::vector<std::string> BuildChildEnvironment(const char* const* inherited,
                                                const StringArrayC* entries, BooleanT augment,
                                                std::vector<std::string>* dropped);
+
+// The fresh environment of a child that runs as the user p_User (a login
+// as that user gives the same): PATH of the system folders, the LANG and
+// LC_* entries of inherited, and HOME (when the user database knows the
+// user), USER and LOGNAME of that user. Nothing else of inherited.
+std::vector<std::string> BuildUserEnvironment(const char* const* inherited, const char* p_User);

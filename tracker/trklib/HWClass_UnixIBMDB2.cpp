@@ -160,14 +160,14 @@ JexResultT HWClass_UnixIBMDB2::GetInventory(HWInstanceArray& p_Inventory, String
         logDetail(detail);
         return 0x80000001;
     }
+    std::vector<std::string> installPaths;
     for (size_t i = 0; i < installations.size(); ++i) {
         p_Inventory.add(installations[i]);
         StringC path = installations[i]->GetProperty(str("InstallationPath"));
         if (path.isEmpty()) continue;
         UTF8C pathBytes(path);
-        const std::vector<std::string> query = {db2ls, "-c", "-p", "-q", "-b",
-                                                std::string(reinterpret_cast<const char*>(pathBytes.value()),
-                                                            pathBytes.bytes())};
+        installPaths.emplace_back(reinterpret_cast<const char*>(pathBytes.value()), pathBytes.bytes());
+        const std::vector<std::string> query = {db2ls, "-c", "-p", "-q", "-b", installPaths.back()};
         StringArrayC products;
         result = run(query, products);
         if (result != 0) {
@@ -178,7 +178,14 @@ JexResultT HWClass_UnixIBMDB2::GetInventory(HWInstanceArray& p_Inventory, String
         }
         (void)ParseInstallationSpecificDB2ls(p_Inventory, installations[i], products);
     }
-    for (const std::string& owner : owners) ReadOwnerLicences(owner, p_Inventory);
+    std::vector<std::string> ignored;
+    for (const std::string& owner : InstalledOwners(owners, installPaths, &ignored)) {
+        ReadOwnerLicences(owner, p_Inventory);
+    }
+    for (const std::string& owner : ignored) {
+        logDetail("No 'db2sysc' process of user '" + owner + "' runs a program of a DB2 installation; the "
+                  "user's licences are not read.");
+    }
     return firstFailure;
 }
 

@@ -14,7 +14,7 @@ public:
     static const StringC c_LicenceClass;  // "TQM_IBM_DB2_LICENCE"
 
     // Installations, their products, then the licences of each owner of
-    // a running "db2sysc". 0, the first failing command's result, or
+    // a running "db2sysc" started from an installation. 0, the first failing command's result, or
     // 0x80000001 for an installation list without header. A machine
     // without DB2 gives 0 and nothing.
     JexResultT GetInventory(HWInstanceArray& p_Inventory, StringC p_Class, const PropertyMap& p_Params) override;
@@ -41,6 +41,13 @@ public:
     // separator is skipped and described in p_Skipped.
     static std::vector<std::string> ReadOwners(const StringArrayC& p_Rows, char p_Separator,
                                                std::vector<std::string>* p_Skipped);
+    // The owners among p_Owners (names, or numeric user ids) that run a
+    // "db2sysc" process whose executable (/proc/PID/exe) lies below one of
+    // the installation paths; anyone can name a program so. The others go
+    // to p_Ignored. Order kept.
+    static std::vector<std::string> InstalledOwners(const std::vector<std::string>& p_Owners,
+                                                    const std::vector<std::string>& p_InstallPaths,
+                                                    std::vector<std::string>* p_Ignored);
     // Appends the licence instances of one owner's licence output.
     static void ReadLicences(const std::string& p_Owner, const StringArrayC& p_Lines,
                              HWInstanceArray& p_Inventory);

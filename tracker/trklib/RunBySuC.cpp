@@ -191,7 +191,9 @@ pid_t RunBySuC::startProcess(const char* command, int* in, int* out, int* err, c
     // Everything the child needs is built before the fork.
     const std::string program = suProgram();
     const char* argv[] = {program.c_str(), user, "-c", command, nullptr};
-    std::vector<std::string> env = BuildChildEnvironment(environ, nullptr, false, nullptr);
+    // Nothing of the agent's environment (its PATH, proxies, settings)
+    // reaches a program of the other user's.
+    std::vector<std::string> env = BuildUserEnvironment(environ, user);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);

@@ -45,7 +45,8 @@ public:
     // prompt (never passed in an argument or the environment). A user name
     // that is empty, starts with '-' or holds a character outside letters,
     // digits, '.', '_' and '-' is refused (-1). The child's session is
-    // killed when it outlives ProcessC's default time-out (-7).
+    // killed when it outlives ProcessC's default time-out (-7). su gets the
+    // fresh environment of a login as user (BuildUserEnvironment).
     int RunCommand(char* user, char* password, char* command);
 
     // -1 until a run collected its output, then the number of lines.

@@ -154,4 +154,23 @@ TEST_F(RunBySuTest, PasswordIsInNoArgumentOrEnvironment) {
     EXPECT_EQ(std::string::npos, text.find("s3cret"));
 }
 
+// su starts from a login's environment: none of the agent's variables but
+// the locale ones, the system PATH, and the user's names.
+TEST_F(RunBySuTest, SuGetsAFreshEnvironment) {
+    const std::pair<const char*, const char*> planted[] = {
+        {"https_proxy", "http://agent:pr0xy@proxy.invalid:3128"}, {"CORVANEDATADIR", "/var/tmp/x"},
+        {"LC_TIME", "C"}};
+    for (const auto& kv : planted) setenv(kv.first, kv.second, 1);
+    const std::string seen = m_dir.file("seen");
+    RunT run = runWith(script(m_dir, "su-env", "env > " + seen + "\n"), "true");
+    for (const auto& kv : planted) unsetenv(kv.first);
+    EXPECT_EQ(0, run.result);
+    const std::string text = "\n" + cmntest::readFile(seen);
+    for (const char* line : {"\nPATH=/usr/sbin:/usr/bin:/sbin:/bin\n", "\nLC_TIME=C\n", "\nUSER=tester\n",
+                             "\nLOGNAME=tester\n"}) {
+        EXPECT_NE(std::string::npos, text.find(line)) << line << text;
+    }
+    for (const char* absent : {"proxy", "CORVANE"}) EXPECT_EQ(std::string::npos, text.find(absent)) << text;
+}
+
 }  // namespace

@@ -74,11 +74,12 @@ private:
 };
 
 // A long sleep run as p_User under the command name of the file it is copied
-// to (ps shows "db2sysc" for a copy named so); killed and reaped at the end.
+// to in p_Folder (ps shows "db2sysc" for a copy named so); killed and reaped
+// at the end.
 class NamedProcessT {
 public:
-    NamedProcessT(const TestUserT& p_User, const cmntest::TempDirT& p_Dir, const std::string& p_Name) {
-        const std::string copy = p_Dir.file(p_Name);
+    NamedProcessT(const TestUserT& p_User, const std::string& p_Folder, const std::string& p_Name) {
+        const std::string copy = p_Folder + "/" + p_Name;
         std::system(("cp /bin/sleep '" + copy + "' && chmod 0755 '" + copy + "'").c_str());
         int ready[2];
         if (pipe(ready) != 0) return;
@@ -135,7 +136,8 @@ enum class ToolOwnerE {
 
 // The owner's DB2 licence tool in its home's sqllib/adm: it appends the
 // user id it runs with and its arguments ("argv:...") to the home's "uid"
-// file (the owner's) and prints one licence block; mode p_Mode.
+// file (the owner's), writes its environment to the home's "env" file and
+// prints one licence block; mode p_Mode.
 inline std::string db2LicenceTool(const TestUserT& p_Owner, mode_t p_Mode, ToolOwnerE p_ToolOwner) {
     const std::string home = p_Owner.home();
     std::system(("mkdir -p '" + home + "/sqllib/adm'").c_str());
@@ -143,6 +145,7 @@ inline std::string db2LicenceTool(const TestUserT& p_Owner, mode_t p_Mode, ToolO
     const bool failAsRoot = p_ToolOwner == ToolOwnerE::c_RootFailingAsRoot;
     const std::string tool = shellScript(home + "/sqllib/adm/db2licm",
                                          "id -u >> '" + record + "'\necho \"argv:$*\" >> '" + record + "'\n" +
+                                             "env > '" + home + "/env'\n" +
                                              (failAsRoot ? "[ \"$(id -u)\" = 0 ] && exit 1\n" : "") +
                                              "echo 'Product name: \"DB2 Express\"'\necho 'License type: Trial'\n");
     cmntest::writeFile(record, "");
@@ -156,12 +159,13 @@ inline std::string db2LicenceTool(const TestUserT& p_Owner, mode_t p_Mode, ToolO
     return tool;
 }
 
-// A db2ls in p_Folder listing one installation with one product.
-inline std::string fakeDb2ls(const std::string& p_Folder) {
+// A db2ls in p_Folder listing one installation, at p_Installation, with one
+// product.
+inline std::string fakeDb2ls(const std::string& p_Folder, const std::string& p_Installation) {
     return shellScript(p_Folder + "/db2ls",
                        "if [ \"$#\" = 1 ]; then\n"
                        "  echo '#PATH:VRMF:FIXPACK:SPECIAL:INSTALLTIME:INSTALLERUID'\n"
-                       "  echo '/opt/ibm/db2/V11.5:11.5.0.0:0::Mon Sep 14 14:34:23 2009 CEST:0'\n"
+                       "  echo '" + p_Installation + ":11.5.0.0:0::Mon Sep 14 14:34:23 2009 CEST:0'\n"
                        "else\n"
                        "  echo '#PRODUCT:VRMF:FIXPACK:NAME'; echo 'EXP:11.5.0.0:0:DB2 Express'\n"
                        "fi\n");

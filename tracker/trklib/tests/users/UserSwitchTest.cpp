@@ -1,6 +1,7 @@
 // Running commands as other local users with the real su and real users:
-// root to a user, one user to another with the right and a wrong password,
-// and the DB2 licence tool of a running instance's owner.
+// root to a user in a fresh environment, one user to another with the right
+// and a wrong password, and the DB2 licence tool of a running instance's
+// owner (only of an instance started from an installation).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +40,28 @@ void logTo(const std::string& p_File) {
     for (const auto& kv : settings) prefs.AddValue(u8(kv.first), u8(kv.second.c_str()), 1);
 }
 
-TEST(UserSwitchTest, RootRunsTheCommandAsTheUser) {
+// The whole class with the real ps and db2ls from bin first on PATH.
+JexResultT db2Inventory(const std::string& p_Bin, HWInstanceArray& p_Out) {
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    setenv("PATH", (p_Bin + ":" + saved).c_str(), 1);
+    hwtest::HeldT<HWClass_UnixIBMDB2> db2;
+    const JexResultT result = db2->GetInventory(p_Out, u8("TQM_IBM_DB2"), PropertyMap());
+    setenv("PATH", saved.c_str(), 1);
+    return result;
+}
+
+// The names of NAME=value lines.
+std::vector<std::string> namesOf(const StringArrayC& p_Lines) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < p_Lines.size(); ++i) {
+        const std::string line = bytes(p_Lines[i]);
+        names.push_back(line.substr(0, line.find('=')));
+    }
+    return names;
+}
+
+TEST(UserSwitchTest, RootRunsTheCommandAsTheUserInAFreshEnvironment) {
     SKIP_UNLESS_USERS();
     cmntest::TempDirT dir;
     TestUserT user("su", usertest::openFolder(dir, "home"));
@@ -50,6 +72,46 @@ TEST(UserSwitchTest, RootRunsTheCommandAsTheUser) {
     EXPECT_EQ(0u, result);
     ASSERT_EQ(1u, out.size());
     EXPECT_EQ(user.name(), bytes(out[0]));
+
+    // The child sees a login's environment, nothing of the agent's: no proxy
+    // with its credentials, no product variable, no PATH of root's.
+    const std::pair<const char*, const char*> planted[] = {
+        {"http_proxy", "http://agent:pr0xy-secret@proxy.example:3128"},
+        {"CORVANECONFIGINI", "/etc/corvane-test.ini"},
+        {"PATH", "/root/bin:/usr/local/sbin:/usr/sbin:/usr/bin:/sbin:/bin"},
+        {"LANG", "C.UTF-8"},
+        {"LC_TIME", "C"}};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const auto& kv : planted) {
+        const char* old = std::getenv(kv.first);
+        saved.emplace_back(kv.first, old != nullptr ? old : std::string("\x01"));
+        setenv(kv.first, kv.second, 1);
+    }
+    out.clear();
+    const JexResultT envResult =
+        HWClass_Unix::RunCommandImpersonate(command({"/usr/bin/env"}), out, u8(user.name().c_str()), u8("x"));
+    for (const auto& kv : saved) {
+        if (kv.second == "\x01") {
+            unsetenv(kv.first.c_str());
+        } else {
+            setenv(kv.first.c_str(), kv.second.c_str(), 1);
+        }
+    }
+    ASSERT_EQ(0u, envResult);
+    std::string text;
+    for (size_t i = 0; i < out.size(); ++i) text += bytes(out[i]) + "\n";
+    const std::string expected[] = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LANG=C.UTF-8", "LC_TIME=C",
+                                    "HOME=" + user.home(), "USER=" + user.name(), "LOGNAME=" + user.name()};
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::string::npos, ("\n" + text).find("\n" + line + "\n")) << line << "\n" << text;
+    }
+    for (const std::string& name : namesOf(out)) {
+        EXPECT_TRUE(name == "PATH" || name == "LANG" || name.compare(0, 3, "LC_") == 0 || name == "HOME" ||
+                    name == "USER" || name == "LOGNAME" || name == "SHELL" || name == "MAIL" || name == "PWD" ||
+                    name == "SHLVL" || name == "_")
+            << name << "\n" << text;
+    }
+    EXPECT_EQ(std::string::npos, text.find("pr0xy-secret")) << text;
 }
 
 // One user runs "id -un" as another through su; the child's output is
@@ -188,23 +250,49 @@ TEST(UserSwitchTest, TwoInstancesOfOneOwnerGiveOneSetOfLicences) {
     ASSERT_TRUE(owner.made());
     usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string bin = usertest::openFolder(dir, "bin");
-    usertest::fakeDb2ls(bin);
-    usertest::NamedProcessT one(owner, dir, "db2sysc");
-    usertest::NamedProcessT two(owner, dir, "db2sysc");
+    const std::string installation = usertest::openFolder(dir, "db2");
+    usertest::fakeDb2ls(bin, installation);
+    usertest::NamedProcessT one(owner, installation, "db2sysc");
+    usertest::NamedProcessT two(owner, installation, "db2sysc");
     ASSERT_TRUE(one.running() && two.running());
-    const char* path = std::getenv("PATH");
-    const std::string saved = path ? path : "";
-    setenv("PATH", (bin + ":" + saved).c_str(), 1);
-    hwtest::HeldT<HWClass_UnixIBMDB2> db2;
     HWInstanceArray out;
-    const JexResultT result = db2->GetInventory(out, u8("TQM_IBM_DB2"), PropertyMap());
-    setenv("PATH", saved.c_str(), 1);
+    const JexResultT result = db2Inventory(bin, out);
     EXPECT_EQ(0u, result);
     const std::vector<HWInstanceRef> licences = hwtest::ofClass(out, "TQM_IBM_DB2_LICENCE");
     ASSERT_EQ(1u, licences.size());
     EXPECT_EQ(owner.name() + ":0", bytes(licences[0]->GetName()));
     EXPECT_EQ(1u, hwtest::ofClass(out, "TQM_IBM_DB2_PRODUCT").size());
     EXPECT_EQ(1u, hwtest::ofClass(out, "TQM_IBM_DB2").size());
+}
+
+// A db2sysc that another user starts from a folder of their own is no DB2
+// instance: its user's licence tool never runs, whatever it would print.
+TEST(UserSwitchTest, Db2syscOutsideTheInstallationsIsIgnored) {
+    SKIP_UNLESS_USERS();
+    cmntest::TempDirT dir;
+    TestUserT owner("io", usertest::openFolder(dir, "owner"));
+    TestUserT other("ix", usertest::openFolder(dir, "other"));
+    ASSERT_TRUE(owner.made() && other.made());
+    usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
+    usertest::db2LicenceTool(other, 0755, usertest::ToolOwnerE::c_Owner);
+    const std::string bin = usertest::openFolder(dir, "bin");
+    const std::string installation = usertest::openFolder(dir, "db2");
+    const std::string own = usertest::openFolder(dir, "own");
+    other.own(own);
+    usertest::fakeDb2ls(bin, installation);
+    usertest::NamedProcessT instance(owner, installation, "db2sysc");
+    usertest::NamedProcessT impostor(other, own, "db2sysc");
+    // A folder beside the installation whose name begins with the installation's.
+    const std::string beside = usertest::openFolder(dir, "db2x");
+    usertest::NamedProcessT neighbour(other, beside, "db2sysc");
+    ASSERT_TRUE(instance.running() && impostor.running() && neighbour.running());
+    HWInstanceArray out;
+    EXPECT_EQ(0u, db2Inventory(bin, out));
+    const std::vector<HWInstanceRef> licences = hwtest::ofClass(out, "TQM_IBM_DB2_LICENCE");
+    ASSERT_EQ(1u, licences.size());
+    EXPECT_EQ(owner.name() + ":0", bytes(licences[0]->GetName()));
+    EXPECT_EQ("", cmntest::readFile(other.home() + "/uid"));
+    EXPECT_EQ(std::to_string(owner.uid()) + "\nargv:-l\n", cmntest::readFile(owner.home() + "/uid"));
 }
 
 }  // namespace

@@ -28,14 +28,16 @@ TEST(SxtrackDB2Test, InstallationProductAndLicenceWithoutThePassword) {
     ASSERT_TRUE(owner.made());
     usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string bin = usertest::openFolder(dir, "bin");
-    usertest::fakeDb2ls(bin);
-    usertest::NamedProcessT instance(owner, dir, "db2sysc");
+    const std::string installation = usertest::openFolder(dir, "db2");
+    usertest::fakeDb2ls(bin, installation);
+    usertest::NamedProcessT instance(owner, installation, "db2sysc");
     ASSERT_TRUE(instance.running());
 
     const std::string password = "Db2-pa55-e2e";
     SxtrackT sxt(sxttest::baseIni() + c_DB2Config);
     const char* path = std::getenv("PATH");
     sxt.set("PATH", bin + ":" + (path ? path : "/usr/bin:/bin"));
+    sxt.set("https_proxy", "http://agent:pr0xy-pw@proxy.invalid:3128");
     sxt.arg("-odb2users=" + owner.name() + ":" + password);
     sxt.traceAll();
     ASSERT_EQ(0, sxt.run()) << sxt.log();
@@ -56,6 +58,13 @@ TEST(SxtrackDB2Test, InstallationProductAndLicenceWithoutThePassword) {
     EXPECT_EQ(std::string::npos, trace.find(password)) << trace;
     EXPECT_EQ(std::string::npos, text.find(password));
     EXPECT_NE(std::string::npos, log.find("Program exited successfully")) << log;
+    // The owner's tool ran through su with a login's environment.
+    const std::string env = cmntest::readFile(owner.home() + "/env");
+    EXPECT_NE(std::string::npos, env.find("PATH=/usr/sbin:/usr/bin:/sbin:/bin\n")) << env;
+    EXPECT_NE(std::string::npos, env.find("USER=" + owner.name() + "\n")) << env;
+    for (const char* absent : {"CORVANE", "proxy", bin.c_str(), "db2users"}) {
+        EXPECT_EQ(std::string::npos, env.find(absent)) << absent << "\n" << env;
+    }
 }
 
 }  // namespace
