@@ -2,16 +2,25 @@
 // Top-level elements are grouped by their flat fingerprint (tag and
 // attributes) and compared by their deep fingerprint (the whole subtree).
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/FileNameC.h"
+#include "common/string/api/Sys8C.h"
 #include "common/xmlbind/XmlBindFile.h"
+#include "common/xmlparse/XmlParse.h"
+#include "common/xmlparse/wrapper/XmlReaderC.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_Names.h"
 #include "tracker/trklib/TrkFingerprintElemC.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkInventoryDocTypeHandlerC.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
 
@@ -56,6 +65,28 @@ ErrorT addSection(TrkInventoryC* delta, const char* tag, TrkInventoryEntityC** s
     return err;
 }
 
+// Why the previous inventory could not be read back, as the cause of the
+// failed delta: the system's reason, or the XML error with its place.
+void recordUnreadBase(const FileNameC& p_File, ErrorT p_Err, long p_Line, long p_Column) {
+    const uint32_t code = static_cast<uint32_t>(p_Err);
+    std::string why;
+    if ((code & 0xFFFF0000U) == 0xE0000000U) {
+        why = std::strerror(static_cast<int>(code & 0xFFFFU));
+    } else if ((code & 0xFFFF0000U) == c_errXmlParse) {
+        const XML_LChar* text = XML_ErrorString(static_cast<int>(code & 0xFFFFU));
+        why = std::string(text != nullptr ? text : "XML error") + " at line " + std::to_string(p_Line) +
+              ", column " + std::to_string(p_Column);
+    } else {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "error %#lx", static_cast<unsigned long>(code));
+        why = hex;
+    }
+    const Sys8C path(p_File.getPath());
+    ArgListC args;
+    args << path.value() << why.c_str();
+    (void)Error(c_msgDeltaBaseUnread, c_txtDeltaBaseUnread, args);
+}
+
 }  // namespace
 
 ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delta) {
@@ -72,7 +103,10 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
         TrkInventoryDocTypeHandlerC handler;
         handler.DeferTables(true);
         XmlDocumentI* document = nullptr;
-        err = XmlBindFile(&oldInventory, &handler, 1, &document, nullptr, nullptr);
+        long line = 0;
+        long column = 0;
+        err = XmlBindFile(&oldInventory, &handler, 1, &document, &line, &column);
+        if (err != 0) recordUnreadBase(oldInventory, err, line, column);
         if (err == 0) err = static_cast<TrkXmlDocumentI*>(document)->GetInventory(&previous);
         if (err == 0) previous->SettleTables();
     }

@@ -37,6 +37,9 @@
     M(NoSealKey, 0xE0BD0033, "w", "WARNING: TamperShield is set but TamperShieldKey is empty: the inventory is not sealed") \
     M(SealFailed, 0xE0BD0034, "w", "WARNING: Could not append the tamper seal to '%1$s'") \
     M(NoInventoryDirectory, 0xE0BD0035, "e", "ERROR: No inventory directory is configured") \
+    M(FailureCause, 0xE0BD0036, "i", "Cause: %1$s") \
+    M(TempFolderUnusable, 0xE0BD0037, "e", "Temporary folder '%1$s' not usable: %2$s") \
+    M(DeltaBaseUnread, 0xE0BD0038, "e", "Previous inventory '%1$s' not read: %2$s") \
     /* The upload library. */ \
     M(LoadLibrary, 0xE06B035C, "e", "Failed to load library %1$s: %2$s") \
     M(LookupFunction, 0xE06B035D, "e", "Failed to lookup function %1$s: %2$s") \

@@ -5,13 +5,16 @@
 #include <string>
 
 #include "common/error/api/Error.h"
+#include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/NewestFailure.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
+#include "tracker/trklib/TrkFailureCause.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTamperSeal.h"
+#include "tracker/trklib/TrkTempFolder.h"
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "uploader/upllib/UplUploaderC.h"
@@ -98,8 +101,10 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     const StringC tempSuffix = ascii(".") + st.m_Extension;
 
     // The previous inventory moves aside when the new one replaces it.
+    const std::string tempPath(Sys8C(tempDirectory.getPath()).value());
     if (st.ok() && files.m_HasInventory && st.m_Difference && st.m_Incremental) {
-        st.m_Result = makeTemp(tempDirectory, tempSuffix, files.m_Previous);
+        st.m_Result = TrkPrepareTempFolder(tempPath);
+        if (st.ok()) st.m_Result = makeTemp(tempDirectory, tempSuffix, files.m_Previous);
         files.m_HasPrevious = st.ok();
         if (st.ok()) st.m_Result = renameFile(files.m_Inventory, files.m_Previous);
     }
@@ -126,7 +131,9 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     if (st.ok() && files.m_HasInventory) {
         st.m_Source = files.m_Inventory;
         if (st.m_Difference) {
-            ErrorT diff = makeTemp(tempDirectory, tempSuffix, files.m_Delta);
+            ErrorCheckpointC deltaMark;
+            ErrorT diff = TrkPrepareTempFolder(tempPath);
+            if (succeeded(diff)) diff = makeTemp(tempDirectory, tempSuffix, files.m_Delta);
             files.m_HasDelta = succeeded(diff);
             if (succeeded(diff)) {
                 diff = GenerateDiff(st.m_Incremental ? files.m_Previous : files.m_Inventory,
@@ -138,6 +145,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
                 st.m_Result = Error(c_msgCancelled, c_txtCancelled);
             } else {
                 TrkLog(c_msgDeltaFallback, c_txtDeltaFallback);
+                TrkLogFailureCause(deltaMark);
                 TrkPrefSet(prefs, "Difference", "False");
                 st.m_Difference = false;
                 // Without IncrementalDiff the inventory file still holds the

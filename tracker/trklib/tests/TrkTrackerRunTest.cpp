@@ -3,6 +3,7 @@
 // it leaves (checked with xmllint, gzip and zcat), their names, the
 // cleaning of the upload directory, write failures and the delta runs.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -290,6 +291,64 @@ TEST_F(RunTest, AFailedDeltaSendsThisRunsFullInventory) {
     EXPECT_TRUE(contains(kept, "Version=\"3.0\""));
     EXPECT_EQ(kept, zcat(final()));
     EXPECT_TRUE(contains(kept, "Type=\"Full\""));
+}
+
+TEST_P(DeltaTest, AMissingTempDirectoryIsMadePrivate) {
+    const std::string temp = m_Dir.file("data/tmp");
+    set("TempDirectory", temp);
+    ASSERT_EQ(0, run(3, "1.0"));
+    set("Difference", "True");
+    set("IncrementalDiff", GetParam() ? "True" : "False");
+    set("Generation", "1");
+    ASSERT_EQ(0, run(4, "2.0"));
+    EXPECT_TRUE(contains(zcat(final()), "Type=\"Difference\" Generation=\"1\">")) << log();
+    struct stat st;
+    ASSERT_EQ(0, ::lstat(temp.c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(0700U, st.st_mode & 07777);
+    EXPECT_TRUE(names(temp).empty());
+}
+
+// A delta that cannot be made: the fallback line, then what went wrong.
+TEST_F(RunTest, AFailedDeltaSaysWhy) {
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("blocker"), "x"));
+    std::filesystem::create_directories(m_Dir.file("open"));
+    ::chmod(m_Dir.file("open").c_str(), 0777);
+    const struct {
+        const char* m_temp;
+        const char* m_previous;  // the kept inventory before the run
+        std::string m_cause;
+    } cases[] = {
+        {"blocker/tmp", nullptr,
+         "Cause: Temporary folder '" + m_Dir.file("blocker/tmp") + "' not usable: Not a directory"},
+        {"open", nullptr,
+         "Cause: Temporary folder '" + m_Dir.file("open") + "' not usable: folder '" + m_Dir.file("open") +
+             "' is writable by others"},
+        {"tmp", "not xml",
+         "Cause: ERROR: Could not create raw inventory: Previous inventory '" + m_Dir.file("inv/m.sxi") +
+             "' not read: syntax error at line 1, column 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_temp);
+        std::filesystem::remove_all(m_Dir.file("inv"));
+        set("Difference", "False");
+        ASSERT_EQ(0, run(3, "1.0"));
+        if (c.m_previous != nullptr) ASSERT_TRUE(cmntest::writeFile(inventory(), c.m_previous));
+        set("TempDirectory", m_Dir.file(c.m_temp));
+        set("Difference", "True");
+        set("Generation", "1");
+        ASSERT_EQ(0, run(4, "2.0"));
+        const std::string text = log();
+        const size_t fallback = text.rfind("Could not generate inventory delta - reverting to full inventory");
+        ASSERT_NE(std::string::npos, fallback) << text;
+        const size_t cause = text.find("\n", fallback);
+        ASSERT_NE(std::string::npos, cause);
+        EXPECT_EQ(text.find(c.m_cause, cause), text.find("Cause: ", cause)) << text.substr(fallback);
+        EXPECT_NE(std::string::npos, text.find(c.m_cause, cause)) << text.substr(fallback);
+        // The full inventory went out instead.
+        EXPECT_TRUE(contains(zcat(final()), "Type=\"Full\"")) << text.substr(fallback);
+        EXPECT_EQ("Full", get("Generation"));
+    }
 }
 
 TEST_F(RunTest, LowProfileRunsTheProcessAtNiceTen) {

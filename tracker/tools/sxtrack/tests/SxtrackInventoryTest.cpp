@@ -2,6 +2,7 @@
 // inventory (xmllint), its gzip copy in the upload folder (gzip -t, zcat),
 // the tamper seal, and a second run that sends a delta.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -45,12 +46,15 @@ TEST(SxtrackInventoryTest, ARunKeepsTheInventoryAndLeavesItsGzipCopy) {
     EXPECT_FALSE(contains(sxt.log(), "shared seal text"));
 }
 
+// The temporary folder of the sample configurations, missing before the
+// first run: the run makes it, private to the user.
 TEST(SxtrackInventoryTest, TheNextDifferenceRunSendsADelta) {
-    SxtrackT first(sxttest::baseIni("", "Difference=True\n"));
+    const std::string temp = "TempDirectory=$(CommonAppDataFolder)/tmp\n";
+    SxtrackT first(sxttest::baseIni(temp, "Difference=True\n"));
     ASSERT_EQ(0, first.run()) << first.log();
     ASSERT_EQ(1U, filesIn(first.file("data/upload")).size());
     EXPECT_TRUE(contains(zcat(filesIn(first.file("data/upload"))[0]), "Type=\"Full\""));
-    SxtrackT second(sxttest::baseIni("", "Difference=True\n"));
+    SxtrackT second(sxttest::baseIni(temp, "Difference=True\n"));
     second.followOn(first, false);
     ASSERT_EQ(0, second.run()) << second.log();
     const std::vector<std::string> sent = filesIn(first.file("data/upload"));
@@ -58,6 +62,11 @@ TEST(SxtrackInventoryTest, TheNextDifferenceRunSendsADelta) {
     for (const std::string& f : sent) delta = delta || contains(zcat(f), "Type=\"Difference\" Generation=\"1\"");
     EXPECT_TRUE(delta) << first.log();
     EXPECT_TRUE(contains(first.log(), "Generating an inventory delta (generation 1 of 9)"));
+    struct stat st;
+    ASSERT_EQ(0, lstat(first.file("data/tmp").c_str(), &st));
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(0700U, st.st_mode & 07777);
+    EXPECT_TRUE(filesIn(first.file("data/tmp")).empty());
 }
 
 }  // namespace
