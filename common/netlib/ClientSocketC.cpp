@@ -252,15 +252,36 @@ BooleanT ClientSocketC::SendAll(const char* data, size_t len) {
 
 // One "socks:server:port" entry; true when the SOCKS server granted the
 // connect. Failures are noted in *first and close the socket.
-BooleanT ClientSocketC::Socks(const char* entry, ErrorT* first, BooleanT* tried) {
+void ClientSocketC::SocksParts(const char* entry, std::string* server, std::string* service) {
     std::string text(entry, strcspn(entry, ","));
-    std::string server, service;
     const size_t c1 = text.find(':');
     if (c1 != std::string::npos) {
         const size_t c2 = text.find(':', c1 + 1);
-        server = text.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
-        if (c2 != std::string::npos) service = text.substr(c2 + 1);
+        *server = text.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
+        if (c2 != std::string::npos) *service = text.substr(c2 + 1);
     }
+}
+
+ProxyListUseT ClientSocketC::ProxyListUse(const char* list) {
+    ProxyListUseT use = ProxyListNoEntry;
+    const std::string text = list != nullptr ? list : "";
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find(',', at);
+        const char* entry = text.c_str() + at;
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (strncasecmp(entry, "direct", 6) == 0) return ProxyListUsable;
+        if (strncasecmp(entry, "socks", 5) != 0) continue;
+        std::string server, service;
+        SocksParts(entry, &server, &service);
+        if (!server.empty() && server.find('/') == std::string::npos) return ProxyListUsable;
+        use = ProxyListNoProxy;
+    }
+    return use;
+}
+
+BooleanT ClientSocketC::Socks(const char* entry, ErrorT* first, BooleanT* tried) {
+    std::string server, service;
+    SocksParts(entry, &server, &service);
     PortT sport = InetAddressC::GetServByName(service.empty() ? "socks" : service.c_str(), "tcp");
     if (sport == 65535) sport = 1080;
     InetAddressC server_addr(server.c_str(), true);

@@ -6,6 +6,8 @@
 // Once connected it is the plain socket stream of the base layer.
 #pragma once
 
+#include <string>
+
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/InetSocketC.h"
 
@@ -25,6 +27,12 @@ constexpr ErrorT c_errNetSocksUnresolved = 0xE0500003;
 constexpr ErrorT c_errNetCancelled = 0xE0500015;
 constexpr ErrorT c_errNetConnectTimeout = 0xE050274C;
 constexpr ErrorT c_errNetProxyRefused = 0xE050274D;
+
+// How the connect reads a "Proxy" list: an entry it connects with
+// ("direct", or "socks:server:port" naming a server), only SOCKS entries
+// that name no server it can reach (it then connects directly), or no
+// entry at all (the text is skipped and it connects directly).
+enum ProxyListUseT { ProxyListUsable = 0, ProxyListNoProxy = 1, ProxyListNoEntry = 2 };
 
 // The owner checks ErrorCode() after construction. Connected sockets are
 // blocking with TCP_NODELAY, and with send and receive time-outs of the
@@ -51,6 +59,9 @@ public:
     sxoff_t read(char* buf, sxoff_t bytes) override;
 
     ClientSocketStateT State() const { return state; }
+    // Without resolving anything: a SOCKS server counts when its name is
+    // not empty and holds no '/'.
+    static ProxyListUseT ProxyListUse(const char* list);
 
     ClientSocketStateT state;
     PortT port;
@@ -63,6 +74,8 @@ private:
     // registry was cancelled or the socket failed.
     BooleanT AwaitProxy(ErrorT* why);
     BooleanT NewSocket(ErrorT* first);
+    // The server and service of a "socks:server:port" entry.
+    static void SocksParts(const char* entry, std::string* server, std::string* service);
     BooleanT Socks(const char* entry, ErrorT* first, BooleanT* tried);
     BooleanT Tunnel(ErrorT* first);
     BooleanT SendAll(const char* data, size_t len);

@@ -8,6 +8,7 @@
 #include "common/netlib/NetDirC.h"
 #include "common/netlib/NetParamC.h"
 #include "common/netlib/NetTraceMask.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/OpenSSLCalls.h"
 #include "common/netlib/OpenSSLContext.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -196,10 +197,11 @@ BooleanT OpenSSLStreamC::SetPeerName() {
 
 void OpenSSLStreamC::StartHandshake() {
     if (error != 0 || state != SSL_Connect) return;
+    // Every connection says so in the log: nothing vouches for the server.
     if (!m_check) {
-        TrcNetlibBasicSSL("Warning: the server certificate of %s is not checked "
-                          "(CheckServerCertificate is false)",
-                          ArgList << host.c_str());
+        NetWarning("The server certificate of '" + host +
+                   "' is not checked (CheckServerCertificate is False): the connection is not "
+                   "protected against a server that impersonates it");
     }
     if (!ossl::RAND_status()) {
         Fail(c_errTlsNoRandom);

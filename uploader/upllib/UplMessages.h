@@ -48,7 +48,14 @@ namespace uplmsg {
       "File '%1$s' is not sent: it cannot be renamed to '%2$s' without replacing a file") \
     M(LogFileRefused, 0xE0E80043, "e", \
       "Log file '%1$s' is not sent: it is not a regular file of this user or root " \
-      "reached without a link")
+      "reached without a link") \
+    M(NetWarning, 0xE0E80050, "i", "WARNING: %1$s") \
+    M(ProxyGoesDirect, 0xE0E80051, "i", \
+      "WARNING: Upload proxy '%1$s' names no proxy this agent can use (an http:// proxy, or " \
+      "socks:server:port entries); the upload goes direct") \
+    M(ProxyIgnored, 0xE0E80052, "i", \
+      "WARNING: Upload proxy '%1$s' is not a proxy entry (an http:// proxy, direct, or " \
+      "socks:server:port); it is ignored and the upload goes direct")
 
 UPL_MESSAGES(MESSAGE_NAMES)
 // The default records of the codes above, in this order.

@@ -1,7 +1,9 @@
 // The whole of one upload, in a pushed copy of the task context.
+#include "common/netlib/NetWarning.h"
 #include "common/string/api/StringTokenizerC.h"
 #include "lkilib/LkiServerManagerC.h"
 #include "sxklib/SXContextC.h"
+#include "uploader/upllib/UplMessages.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
@@ -26,10 +28,27 @@ public:
     CurrentPreferencesT& operator=(const CurrentPreferencesT&) = delete;
 };
 
+// The transfer library's warnings go to the upload log while one upload
+// runs (the library may be unloaded after it).
+class NetWarningsLoggedT {
+public:
+    NetWarningsLoggedT() : m_before(NetSetWarningSink(&log)) {}
+    ~NetWarningsLoggedT() { NetSetWarningSink(m_before); }
+    NetWarningsLoggedT(const NetWarningsLoggedT&) = delete;
+    NetWarningsLoggedT& operator=(const NetWarningsLoggedT&) = delete;
+
+private:
+    static void log(const std::string& p_Text) {
+        uplmsg::Log('N', uplmsg::c_msgNetWarning, uplmsg::c_txtNetWarning, p_Text.c_str());
+    }
+    NetWarningSinkT m_before;
+};
+
 }  // namespace
 
 ErrorT UplUploaderC::Upload() {
     PushedContextT pushed;
+    NetWarningsLoggedT warnings;
     EnvPreferencesC prefs;
     EnvPreferencesC rules(&m_Rules);
     CurrentPreferencesT current(&prefs);

@@ -1,6 +1,7 @@
 // One connection attempt and the transfer of the matching files, tried once
 // per credential pair.
 #include <fcntl.h>
+#include <strings.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "common/file/FileListingC.h"
 #include "common/file/FileWildcardListerC.h"
 #include "common/ipc/ThreadC.h"
+#include "common/netlib/ClientSocketC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/UrlPasswordMask.h"
 #include "envlib/env_Conversions.h"
@@ -33,6 +35,20 @@ std::string shown(const StringC& p_Text) {
     std::string text(Sys8C(p_Text).value());
     maskUrlPasswords(text);
     return text;
+}
+
+// A proxy value that is no http:// proxy is read as the transfers' list of
+// "direct" and "socks:server:port" entries; one they cannot use leaves
+// the upload going direct, which the log says.
+void warnUnusableProxy(const StringC& p_Proxy) {
+    const std::string text(Sys8C(p_Proxy).value());
+    if (text.empty() || strncasecmp(text.c_str(), "http", 4) == 0) return;
+    const ProxyListUseT use = ClientSocketC::ProxyListUse(text.c_str());
+    if (use == ProxyListNoProxy) {
+        uplmsg::Log('G', uplmsg::c_msgProxyGoesDirect, uplmsg::c_txtProxyGoesDirect, shown(p_Proxy).c_str());
+    } else if (use == ProxyListNoEntry) {
+        uplmsg::Log('G', uplmsg::c_msgProxyIgnored, uplmsg::c_txtProxyIgnored, shown(p_Proxy).c_str());
+    }
 }
 
 // The start delay's generator: one per process, seeded on first use.
@@ -115,6 +131,7 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     uplmsg::Log('G', uplmsg::c_msgConnecting, uplmsg::c_txtConnecting, shown(location).c_str());
     uplmsg::Log('G', uplmsg::c_msgUploadUser, uplmsg::c_txtUploadUser, Sys8C(user).value());
     uplmsg::Log('G', uplmsg::c_msgUploadProxy, uplmsg::c_txtUploadProxy, shown(proxy).c_str());
+    warnUnusableProxy(proxy);
     waitStartDelay(prefs);
 
     // An absent or empty time-out is the loader's default: 0 would wait

@@ -142,7 +142,8 @@ TEST_F(TlsTransferTest, Certificates) {
         {"address entry", "iponly", "127.0.0.1", {}, 0, {}},
         {"name entry for an address", "good", "127.0.0.1", {}, 0, {}},
         {"common name for an address", "cnip", "127.0.0.1", {}, 1, {"0xE050057A"}},
-        {"checks off", "selfsigned", "localhost", {"CheckServerCertificate=FALSE"}, 0, {}},
+        {"checks off", "selfsigned", "localhost", {"CheckServerCertificate=FALSE"}, 0,
+         {"warning: The server certificate of 'localhost' is not checked (CheckServerCertificate is False)"}},
     };
     std::vector<std::string> kinds;
     for (const CertCaseT& c : cases) kinds.push_back(c.m_kind);
@@ -158,6 +159,7 @@ TEST_F(TlsTransferTest, Certificates) {
         for (const std::string& text : c.m_output) {
             EXPECT_NE(std::string::npos, r.m_out.find(text)) << c.m_name << ": " << text << "\n" << r.m_out;
         }
+        if (c.m_settings.empty()) EXPECT_EQ(std::string::npos, r.m_out.find("warning:")) << c.m_name;
         const std::string got = peer.Received();
         if (c.m_status == 0) {
             EXPECT_NE(std::string::npos, got.find("inventory data")) << c.m_name;

@@ -12,7 +12,8 @@
 // class of the library into F). Proxy and TLS settings come from the
 // environment through the default network interface. Exit 0 on success,
 // else 1 with each new error-buffer entry on standard error as
-// "0x%08X text". Plain paths and file URLs go through the local directory,
+// "0x%08X text"; the library's warnings go to standard error as
+// "warning: text". Plain paths and file URLs go through the local directory,
 // http and https URLs through WebDAV (file names escaped into the URL), ftp
 // URLs through the FTP directory.
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetAvailabilityC.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
@@ -220,11 +222,14 @@ ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
     return c_errBadArgument;
 }
 
+void printWarning(const std::string& text) { fprintf(stderr, "warning: %s\n", text.c_str()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     OptionsT o;
     if (!parse(argc, argv, o)) return usage();
+    NetSetWarningSink(&printWarning);
     if (!o.trace_file.empty()) startTrace(o.trace_file);
     StreamRegistryC::Initialise(250, nullptr);
     ErrBufI* buf = getErrBuf(2);

@@ -1,0 +1,93 @@
+// What the upload log says about settings that weaken or bypass a
+// transfer: a proxy value the transfers cannot use (the upload goes
+// direct), and server certificates left unchecked.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/openssl/proxy/OpenSSLI.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/TestCaC.h"
+#include "uploader/upllib/tests/engine/EngineFixture.h"
+
+namespace {
+
+using namespace upltest;
+
+class TransferWarningTest : public EngineFixture {
+protected:
+    std::string served(const std::string& path) const { return cmntest::readFile(m_web.Root() + path); }
+    testsupport::NginxC m_web;
+};
+
+TEST_F(TransferWarningTest, AProxyValueTheTransfersCannotUseIsNamed) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(m_web.Start()) << m_web.Log();
+    struct CaseT {
+        const char* m_proxy;
+        const char* m_warning;  // null: none
+    };
+    const CaseT cases[] = {
+        {"127.0.0.1:3128", "WARNING: Upload proxy '127.0.0.1:3128' is not a proxy entry"},
+        {"garbage", "WARNING: Upload proxy 'garbage' is not a proxy entry"},
+        {"socks5://127.0.0.1:1080", "WARNING: Upload proxy 'socks5://127.0.0.1:1080' names no proxy"},
+        {"socks:", "WARNING: Upload proxy 'socks:' names no proxy"},
+        {"direct", nullptr},
+        {"", nullptr},
+    };
+    int n = 0;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.m_proxy);
+        const std::string name = "f" + std::to_string(n++) + ".sxi";
+        write("up/" + name, c.m_proxy);
+        set("SourceFile", file("up/" + name));
+        set("UploadLocation", m_web.Url("/in/"));
+        set("UploadProxy", c.m_proxy);
+        const size_t before = log().size();
+        EXPECT_EQ(0u, upload()) << log();
+        EXPECT_EQ(c.m_proxy, served("/in/" + name));
+        const std::string lines = log().substr(before);
+        if (c.m_warning != nullptr) {
+            EXPECT_TRUE(contains(lines, c.m_warning)) << lines;
+            EXPECT_TRUE(contains(lines, "the upload goes direct")) << lines;
+        } else {
+            EXPECT_FALSE(contains(lines, "WARNING")) << lines;
+        }
+    }
+}
+
+// Each new connection to a server whose certificate is not checked says
+// so; one with checks on says nothing.
+TEST_F(TransferWarningTest, UncheckedServerCertificatesAreWarnedOfOnEachConnection) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("openssl");
+    getOpenSSL(1)->SetLibraryPath(SEC_TEST_MODULE_DIR);
+    testsupport::TestCaC ca(testsupport::freeLoopbackPort());
+    ASSERT_TRUE(ca.Make({"selfsigned"})) << ca.Log();
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("selfsigned");
+    o.key = ca.Key("selfsigned");
+    ASSERT_TRUE(m_web.Start(o)) << m_web.Log();
+    set("CheckServerCertificate", "False");
+    set("CheckCertificateRevocation", "False");
+    const std::string warning = "WARNING: The server certificate of '127.0.0.1' is not checked "
+                                "(CheckServerCertificate is False)";
+    for (const char* name : {"a.sxi", "b.sxi"}) {
+        write(std::string("up/") + name, name);
+        set("SourceFile", file(std::string("up/") + name));
+        set("UploadLocation", m_web.Url("/tls/"));
+        EXPECT_EQ(0u, upload()) << log();
+        EXPECT_EQ(name, served(std::string("/tls/") + name));
+    }
+    EXPECT_EQ(2u, m_web.Connections(2));
+    EXPECT_EQ(2u, count(log(), warning)) << log();
+
+    set("CheckServerCertificate", "True");
+    const size_t before = log().size();
+    write("up/c.sxi", "c");
+    set("SourceFile", file("up/c.sxi"));
+    EXPECT_NE(0u, upload());
+    EXPECT_FALSE(contains(log().substr(before), "is not checked")) << log();
+}
+
+}  // namespace
