@@ -17,6 +17,9 @@
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
+#include "common/file/FileErrors.h"
+#include "common/file/FileNameC.h"
+#include "common/file/FileServiceErrors.h"
 #include "common/process/MemoryStreamC.h"
 #include "common/string/api/StringArrayC.h"
 
@@ -26,6 +29,16 @@ ErrorT dbError(uint32_t code, const StringC& path) {
     ArgListC args;
     args << path;
     return PkgError(code, args);
+}
+
+// Records why the database's folder cannot take it: a folder that is not
+// there is named with the system's reason, one that others can change is
+// refused as permission denied.
+void folderCause(const std::string& folder) {
+    struct stat st;
+    const int reason = stat(folder.c_str(), &st) != 0 ? errno : !S_ISDIR(st.st_mode) ? ENOTDIR : EACCES;
+    (void)FileSysError(reason);
+    if (reason != EACCES) (void)FileServiceError(c_errCreateDir, FileNameC(StringC(folder.c_str(), StringC::CC_UTF8)));
 }
 
 #ifdef F_OFD_SETLK
@@ -110,7 +123,11 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
     const std::string db = Bytes(m_DbPath);
     // An empty path names no file: its lock and temporary file would land
     // in the working folder and the rename could only fail.
-    if (db.empty() || !IsSafeFolder(FolderOf(db))) return dbError(c_errPkgDbCreate, m_DbPath);
+    if (db.empty()) return dbError(c_errPkgDbCreate, m_DbPath);
+    if (!IsSafeFolder(FolderOf(db))) {
+        folderCause(FolderOf(db));
+        return dbError(c_errPkgDbCreate, m_DbPath);
+    }
     int lockFd = -1;
     ErrorT result = takeBuildLock(db + ".lock", m_DbPath, lockFd);
     if (result != 0) return result;

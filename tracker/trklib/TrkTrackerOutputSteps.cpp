@@ -1,6 +1,7 @@
 // The output steps of a run, in order: name the inventory file, move the
 // previous one aside, write the full inventory, make the delta, clean the
 // upload directory, seal the kept file and place the final file.
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/NewestFailure.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/FileErrors.h"
+#include "common/file/FileServiceErrors.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkFailureCause.h"
@@ -32,6 +35,16 @@ ErrorT makeTemp(const FileNameC& dir, const StringC& suffix, FileNameC& made) {
     if (!name) return c_errFailure;
     made = *name;
     return 0;
+}
+
+// Makes dir with its parents; one that cannot be made is named with the
+// system's reason, before any file is tried in it.
+ErrorT makeFolder(const FileNameC& dir) {
+    errno = 0;
+    if (FileService()->mkdir(&dir, 1)) return 0;
+    (void)FileSysError(errno);
+    (void)FileServiceError(c_errCreateDir, dir);
+    return c_errFailure;
 }
 
 ErrorT renameFile(const FileNameC& from, const FileNameC& to) {
@@ -182,7 +195,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     const size_t before = ErrorRecordCount();
     st.m_UploadDirectory = UplUploaderC::GetUploadDirectory(type, rule);
     if (!st.m_UploadDirectory.isValid()) st.m_Result = NewestFailureSince(before);
-    if (st.ok()) (void)fs->mkdir(&st.m_UploadDirectory, 1);
+    if (st.ok()) st.m_Result = makeFolder(st.m_UploadDirectory);
     if (st.ok() && !st.m_Difference && TrkPrefText(prefs, "UploadDirectory").isEmpty()) {
         st.m_Result = emptyUploadDirectory(st.m_UploadDirectory);
     }

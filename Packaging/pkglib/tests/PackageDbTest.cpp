@@ -175,8 +175,16 @@ TEST_F(PackageDbTest, UnsafePlacesAreRefused) {
     PackageDbC open(s(m_Path));
     EXPECT_EQ(c_errPkgDbCreate, open.buildDatabase(s("DPKG")));
     EXPECT_EQ("E1AA0130", owner(open, "/etc/delta"));
-    EXPECT_EQ((std::vector<std::string>{"E1AA012E", "E1AA0130"}), errors());
+    EXPECT_EQ((std::vector<std::string>{"E000000D", "E1AA012E", "E1AA0130"}), errors());
     ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0700));
+    // A folder that cannot be made, for a file on the way: the folder is
+    // named with the system's reason.
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("plain"), "x"));
+    PackageDbC blocked(s(m_Dir.file("plain/cache/packagedb.cdb")));
+    EXPECT_EQ(c_errPkgDbCreate, blocked.buildDatabase(s("DPKG")));
+    ASSERT_EQ(3u, getErrBuf(2)->count());
+    EXPECT_EQ("Cannot create directory '" + m_Dir.file("plain/cache") + "'", str(getErrBuf(2)->get(1)->message()));
+    EXPECT_EQ((std::vector<std::string>{"E0000014", "E0CB0002", "E1AA012E"}), errors());
     // An empty path: nothing is made in the working folder.
     char* cwd = getcwd(nullptr, 0);
     ASSERT_NE(nullptr, cwd);

@@ -213,7 +213,7 @@ TEST_F(RunTest, WriteFailuresSayTheirCauseAndLeaveNoCopy) {
         const char* m_text;
     } cases[] = {
         {"InventoryDirectory", 0xE0BD0032, "ERROR: Could not create raw inventory"},
-        {"MachineUploadDirectory", 0x80000001, "Failed to open file"},
+        {"MachineUploadDirectory", 0x80000001, "Cannot create directory"},
     };
     ASSERT_TRUE(cmntest::writeFile(m_Dir.file("blocker"), "x"));
     for (const auto& c : cases) {
@@ -230,6 +230,7 @@ TEST_F(RunTest, WriteFailuresSayTheirCauseAndLeaveNoCopy) {
         const size_t cause = text.rfind("Not a directory");
         EXPECT_NE(cause, std::string::npos) << text;
         EXPECT_LT(cause, text.rfind(c.m_text)) << text;
+        EXPECT_EQ(std::string::npos, text.find(".tmp'")) << "a folder is named, not a file in it: " << text;
         std::filesystem::remove_all(m_Dir.file("inv"));
     }
 }

@@ -62,11 +62,16 @@ TEST(SxtrackContents, ATreeIsScannedWithDigestsAndSizes) {
     EXPECT_NE(std::string::npos, run.log().find("Finished tracking software")) << run.log();
 }
 
+// A scan of /usr/bin/dpkg-query alone, its owner from dpkg.
+std::string dpkgQueryScan() {
+    return sxttest::baseIni("", "IncludeDirectory=/usr/bin\nIncludeExecutables=False\n"
+                                "IncludeExtension=none\nIncludeFile=dpkg-query\n"
+                                "PackageDatabaseTypes=DPKG\n" + fileSystemLine("/usr/bin"));
+}
+
 TEST(SxtrackContents, UsrBinFilesCarryTheirDpkgPackage) {
     if (testsupport::runTool({"dpkg-query", "-W", "dpkg"}).m_status != 0) GTEST_SKIP() << "no dpkg";
-    SxtrackT run(sxttest::baseIni("", "IncludeDirectory=/usr/bin\nIncludeExecutables=False\n"
-                                      "IncludeExtension=none\nIncludeFile=dpkg-query\n"
-                                      "PackageDatabaseTypes=DPKG\n" + fileSystemLine("/usr/bin")));
+    SxtrackT run(dpkgQueryScan());
     EXPECT_EQ(0, run.run()) << run.log();
     const std::string content = contentOf(inventoryOf(run), "/usr/bin/dpkg-query");
     ASSERT_FALSE(content.empty()) << run.log();
@@ -78,6 +83,24 @@ TEST(SxtrackContents, UsrBinFilesCarryTheirDpkgPackage) {
         << content;
     EXPECT_NE(std::string::npos, content.find("<Property Name=\"ProductVersion\" Value=\"" + version + "\"/>"))
         << content;
+}
+
+// A package database folder that cannot be made does not fail the run: the
+// files are listed without their packages, and the log names the folder and
+// the reason.
+TEST(SxtrackContents, ACacheFolderThatCannotBeMadeLeavesFilesWithoutPackages) {
+    if (testsupport::runTool({"dpkg-query", "-W", "dpkg"}).m_status != 0) GTEST_SKIP() << "no dpkg";
+    SxtrackT run(dpkgQueryScan());
+    ASSERT_EQ(0, mkdir(run.file("data").c_str(), 0700));
+    ASSERT_TRUE(cmntest::writeFile(run.file("data/cache"), "a file where the folder would be\n"));
+    EXPECT_EQ(0, run.run()) << run.log();
+    const std::string content = contentOf(inventoryOf(run), "/usr/bin/dpkg-query");
+    ASSERT_FALSE(content.empty()) << run.log();
+    EXPECT_EQ(std::string::npos, content.find("ProductName")) << content;
+    EXPECT_TRUE(sxttest::inOrder(run.log(), {"Error: Not a directory",
+                                             "Error: Cannot create directory '" + run.file("data/cache") + "'",
+                                             "Package database update failed."}))
+        << run.log();
 }
 
 }  // namespace
