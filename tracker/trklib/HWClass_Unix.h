@@ -58,7 +58,8 @@ public:
     JexResultT PopulateInstance(HWInstanceRef p_Instance) override;
 
     // Runs p_CmdLine, whose program must be an absolute path, with its
-    // input and error on the null device and appends the lines of its
+    // input on the null device (its error output is kept for the reason of
+    // a failure, see NoteCommandFailure) and appends the lines of its
     // standard output to p_Output. 0 after exit status 0. Failures, with
     // nothing appended: 0xE0000002 for a relative or missing program (the
     // search path is never used), the start's errno code, 0xE1AC0004 when
@@ -78,6 +79,13 @@ public:
     // A shell word that the shell reads back as text: single quotes, a
     // quote inside written as '\''.
     static std::string ShellQuote(const std::string& p_Word);
+    // Why the last failed command of this thread failed ("'/usr/sbin/dmidecode'
+    // ended with exit status 1: /dev/mem: No such file or directory": the
+    // program, its exit status and the first lines of its error output, or
+    // the time-out, the output cap, the failed start); RunCommand notes it,
+    // Take hands it over once. Empty when none failed since the last Take.
+    static void NoteCommandFailure(const std::string& p_Text);
+    static std::string TakeCommandFailure();
     // RunCommand's 1 as c_errHWCommandFailed; other results unchanged.
     static JexResultT AsFailure(JexResultT p_Result);
     // The bytes RunCommand keeps of one child's output (64 MiB unless set).

@@ -2,7 +2,10 @@
 // kept in memory up to a bound and handed back as lines.
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "common/error/api/ResultCodes.h"
 #include "common/file/OutputStreamC.h"
@@ -10,6 +13,7 @@
 #include "common/process/MemoryStreamC.h"
 #include "common/process/ProcessC.h"
 #include "common/string/api/StringArrayC.h"
+#include "common/string/api/Sys8C.h"
 #include "tracker/trklib/HWClass_Unix.h"
 
 namespace {
@@ -58,6 +62,53 @@ bool absoluteProgram(const CommandLineC& cmdLine) {
     return !program.isEmpty() && program.startsWith(StringC("/", StringC::CC_ASCII));
 }
 
+// Keeps the first bytes a child writes (its error output, for the reason of
+// a failure) and lets the rest go.
+class HeadOutputC : public OutputStreamC {
+public:
+    ErrorT write(const U8BitT* buf, FileXferT n) override {
+        if (n < 0) return c_errBadArgument;
+        const size_t room = c_kept - m_text.size();
+        m_text.append(reinterpret_cast<const char*>(buf), std::min(room, static_cast<size_t>(n)));
+        return 0;
+    }
+    ErrorT flush() override { return 0; }
+    ErrorT setLength(FileSizeT) override { return 0; }
+    // The lines kept, blanks around each dropped, joined by "; ".
+    std::string lines() const {
+        std::string out;
+        size_t start = 0;
+        while (start < m_text.size()) {
+            size_t end = m_text.find('\n', start);
+            if (end == std::string::npos) end = m_text.size();
+            std::string line = m_text.substr(start, end - start);
+            start = end + 1;
+            const size_t first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos) continue;
+            line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+            if (!out.empty()) out += "; ";
+            out += line;
+        }
+        return out;
+    }
+
+private:
+    static constexpr size_t c_kept = 1024;
+    std::string m_text;
+};
+
+thread_local std::string t_commandFailure;
+
+std::string hexCode(ErrorT p_Code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%#lx", static_cast<unsigned long>(static_cast<uint32_t>(p_Code)));
+    return text;
+}
+
+std::string programOf(const CommandLineC& cmdLine) {
+    return "'" + std::string(Sys8C(cmdLine.Argv()[0]).value()) + "'";
+}
+
 void appendLines(MemoryStreamC& bytes, StringArrayC& output) {
     (void)bytes.seek(0, FROM_BEGINNING);
     StreamReaderC reader(&bytes, true, nullptr, false);
@@ -82,18 +133,42 @@ JexResultT HWClass_Unix::RunCommand(const CommandLineC& p_CmdLine, StringArrayC&
     process.SetCommandLine(p_CmdLine);
     MemoryStreamC bytes(1024);
     CappedOutputC capped(bytes, process);
+    HeadOutputC errors;
     (void)process.StdIn().Close();
-    (void)process.StdErr().Close();
+    (void)process.StdErr().Redirect(static_cast<OutputStreamC*>(&errors));
     (void)process.StdOut().Redirect(&capped);
+    const std::string program = programOf(p_CmdLine);
     ErrorT result = process.Create(false);
-    if (failed(result)) return toJexResult(result);
+    if (failed(result)) {
+        NoteCommandFailure(program + " could not be started: error " + hexCode(result));
+        return toJexResult(result);
+    }
     result = process.Wait(nullptr, nullptr, MillisecondsC(1000));
-    if (capped.over()) return toJexResult(c_errHWOutputLimit);
-    if (failed(result)) return toJexResult(result);
+    if (capped.over()) {
+        NoteCommandFailure(program + " wrote more than " + std::to_string(outputLimit()) + " bytes and was killed");
+        return toJexResult(c_errHWOutputLimit);
+    }
+    if (failed(result)) {
+        NoteCommandFailure(program + " did not end normally: error " + hexCode(result));
+        return toJexResult(result);
+    }
     unsigned long exitCode = 0;
     result = process.GetExitCode(&exitCode);
     if (failed(result)) return toJexResult(result);
-    if (exitCode != 0) return 1;
+    if (exitCode != 0) {
+        const std::string said = errors.lines();
+        NoteCommandFailure(program + " ended with exit status " + std::to_string(exitCode) +
+                           (said.empty() ? std::string() : ": " + said));
+        return 1;
+    }
     appendLines(bytes, p_Output);
     return 0;
+}
+
+void HWClass_Unix::NoteCommandFailure(const std::string& p_Text) { t_commandFailure = p_Text; }
+
+std::string HWClass_Unix::TakeCommandFailure() {
+    std::string text;
+    text.swap(t_commandFailure);
+    return text;
 }

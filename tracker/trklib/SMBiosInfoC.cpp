@@ -44,6 +44,8 @@ SMBiosInfoC& SMBiosInfoC::Instance() {
 
 JexResultT SMBiosInfoC::Failure() const {
     if (m_IsValid) return 0;
+    // Every class that asks learns why the one run of the tool failed.
+    if (!m_Cause.empty()) HWClass_Unix::NoteCommandFailure(m_Cause);
     return HWClass_Unix::AsFailure(m_Result);
 }
 
@@ -74,6 +76,7 @@ JexResultT SMBiosInfoC::DMIDecode() {
         result = DMIDecodeRun(tools[i]);
     }
     m_Result = result;
+    m_Cause = result != 0 ? HWClass_Unix::TakeCommandFailure() : std::string();
     return result;
 }
 

@@ -3,6 +3,8 @@
 // structure with its title and labelled values.
 #pragma once
 
+#include <string>
+
 #include "common/containr/ArrayM.h"
 #include "common/containr/RefCountC.h"
 #include "common/containr/RefM.h"
@@ -45,7 +47,8 @@ public:
     BooleanT isValid() const { return m_IsValid; }
     // What a class reports when the reader is not valid: 0x80000003 when no
     // tool exists, the tool's failure otherwise (a non-zero exit as
-    // c_errHWCommandFailed); 0 when valid.
+    // c_errHWCommandFailed), with the tool's reason noted again for the
+    // caller (HWClass_Unix::NoteCommandFailure); 0 when valid.
     JexResultT Failure() const;
     // The first structure of the type, or a null reference.
     SMBiosDataT findDMI(int p_DMIType) const;
@@ -68,6 +71,7 @@ public:
     BooleanT m_IsValid;
     ArrayM<RefM<SMBiosDataC> > m_SMBiosData;
     JexResultT m_Result;  // the last DMIDecode result
+    std::string m_Cause;  // why it failed, as RunCommand noted it
 };
 
 // p_Val without leading and trailing blanks, tabs, LF and CR.

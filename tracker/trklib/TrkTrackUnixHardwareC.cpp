@@ -15,11 +15,14 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
 #include "envlib/EnvMSWPreferencesC.h"
+#include "tracker/trklib/HWClass_Unix.h"
 #include "tracker/trklib/JexSXTCIMProviderI.h"
 #include "tracker/trklib/JexSXTInventoryEntityI.h"
 #include "tracker/trklib/JexSXTInventoryI.h"
 #include "tracker/trklib/TrkHardwareMessages.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
 
@@ -129,6 +132,7 @@ void TrkTrackUnixHardwareC::RunClass(ComNameRegistryI* names, const StringC& cla
         return;
     }
     TrkHardwareLog(c_msgHWProviderLoaded, providerBytes.value(), classBytes.value());
+    (void)HWClass_Unix::TakeCommandFailure();
     bool answered = false;
     JexResultT result = useHWClass(object, instances, className, classKey, &answered);
     if (!answered) {
@@ -138,6 +142,9 @@ void TrkTrackUnixHardwareC::RunClass(ComNameRegistryI* names, const StringC& cla
     if (failed(result)) {
         TrkHardwareLog(c_msgHWClassFailed, providerBytes.value(), classBytes.value(),
                        static_cast<unsigned long>(static_cast<U32BitT>(result)));
+        // Which command failed and what it said, when one did.
+        const std::string cause = HWClass_Unix::TakeCommandFailure();
+        if (!cause.empty()) TrkLog(c_msgFailureCause, c_txtFailureCause, cause.c_str());
     }
 }
 

@@ -108,13 +108,16 @@ public:
     JexResultT PopulateInstance(HWInstanceRef) override { return 0; }
 };
 
-// Appends one instance with evidence of its own, then fails.
+// Appends one instance with evidence of its own, then fails as its tool
+// does.
 class FailingHWC : public HWClass_Unix {
 public:
     JexResultT GetInventory(HWInstanceArray& all, StringC cls, const PropertyMap&) override {
         seen().m_Calls.push_back("failing:" + bytes(cls));
         all.add(new HWInstance(cls, u8("half"), u8("Tool")));
-        return toJexResult(0x80000001);
+        StringArrayC out;
+        return AsFailure(RunCommand(
+            hwtest::command({"/bin/sh", "-c", "echo '  no table found ' >&2; echo more >&2; exit 3"}), out));
     }
 };
 
@@ -319,9 +322,14 @@ TEST_F(DriverTest, ClassesRunInOrderAndTheirInstancesAreWrittenSortedAfterTheLas
     for (const char* line : {"Loaded TestPlain provider for TQM_Plain class",
                              "Failed to load NoSuchProvider provider for TQM_Missing class: error 0x80000005",
                              "Loaded TestSelf provider for TQM_Self class",
-                             "WARNING: The TestFailing provider of the TQM_Failing class failed: error 0x80000001"}) {
+                             "WARNING: The TestFailing provider of the TQM_Failing class failed: error 0xe0bd0141\n"}) {
         EXPECT_NE(std::string::npos, logged.find(line)) << line << "\n" << logged;
     }
+    // The next line says which command failed and what it said.
+    const size_t warning = logged.find("failed: error 0xe0bd0141\n");
+    const size_t next = logged.find('\n', warning + 25);
+    EXPECT_NE(std::string::npos, logged.find("Cause: '/bin/sh' ended with exit status 3: no table found; more\n", warning));
+    EXPECT_LT(logged.find("Cause: '/bin/sh'", warning), next) << logged;
 }
 
 TEST_F(DriverTest, AnUnsetLocaleComesBackSetAndEmpty) {
@@ -362,6 +370,7 @@ TEST_F(DriverTest, TheSampleLinuxConfigurationGivesAWholeInventory) {
         EXPECT_NE(std::string::npos,
                   logged.find("WARNING: The LinuxBIOS provider of the TQM_BIOS class failed"))
             << logged;
+        EXPECT_NE(std::string::npos, logged.find("Cause: '/usr/sbin/dmidecode' ended with exit status")) << logged;
     }
 }
 

@@ -33,6 +33,29 @@ TEST(HWRunCommandTest, OutputLinesAreAppendedOnlyAfterASuccessfulExit) {
     EXPECT_EQ(0, HWClass_Unix::AsFailure(0));
 }
 
+TEST(HWRunCommandTest, AFailedCommandLeavesItsReason) {
+    StringArrayC out;
+    (void)HWClass_Unix::TakeCommandFailure();
+    EXPECT_EQ(0, HWClass_Unix::RunCommand(command({"/bin/sh", "-c", "echo fine >&2"}), out));
+    EXPECT_EQ("", HWClass_Unix::TakeCommandFailure());
+    const struct {
+        const char* m_script;
+        std::string m_reason;
+    } rows[] = {
+        {"exit 1", "'/bin/sh' ended with exit status 1"},
+        {"printf '/dev/mem: No such file or directory\\n' >&2; exit 1",
+         "'/bin/sh' ended with exit status 1: /dev/mem: No such file or directory"},
+        // At most the first KiB of the error output.
+        {"head -c 5000 /dev/zero | tr '\\0' x >&2; exit 4", "'/bin/sh' ended with exit status 4: " + std::string(1024, 'x')},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(1, HWClass_Unix::RunCommand(command({"/bin/sh", "-c", row.m_script}), out)) << row.m_script;
+        EXPECT_EQ(row.m_reason, HWClass_Unix::TakeCommandFailure()) << row.m_script;
+        // Taken once.
+        EXPECT_EQ("", HWClass_Unix::TakeCommandFailure());
+    }
+}
+
 TEST(HWRunCommandTest, ProgramsMustBeNamedByAnExistingAbsolutePath) {
     StringArrayC out;
     EXPECT_EQ(toJexResult(0xE0000002), HWClass_Unix::RunCommand(command({"/no/such/tool"}), out));

@@ -43,11 +43,6 @@ const char c_wrongPassword[] = "not-the-password";
 
 int s_failures = 0;
 
-void check(bool p_Ok, const std::string& p_What) {
-    std::cout << (p_Ok ? "ok:     " : "FAILED: ") << p_What << "\n";
-    if (!p_Ok) ++s_failures;
-}
-
 std::string readAll(const std::string& p_Path) {
     std::ifstream in(p_Path, std::ios::binary);
     std::ostringstream out;
@@ -64,6 +59,18 @@ void replaceAll(std::string& p_Text, const std::string& p_From, const std::strin
     for (size_t at = p_Text.find(p_From); at != std::string::npos; at = p_Text.find(p_From, at + p_To.size())) {
         p_Text.replace(at, p_From.size(), p_To);
     }
+}
+
+// One line per check: what held, or what was expected and, when given,
+// what was found instead.
+void check(bool p_Ok, const std::string& p_What, const std::string& p_Found = std::string()) {
+    std::string found = p_Found;
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    replaceAll(found, "\n", ", ");
+    std::cout << (p_Ok ? "ok:     " : "FAILED: ") << p_What;
+    if (!p_Ok && !found.empty()) std::cout << " (found: " << found << ")";
+    std::cout << "\n";
+    if (!p_Ok) ++s_failures;
 }
 
 size_t count(const std::string& p_Text, const std::string& p_Part) {
@@ -278,7 +285,8 @@ int main(int argc, char** argv) {
     writeAll(dir + "/cmdline.txt", cmdline);
 
     const std::string log = readAll(dir + "/log/tracker.log");
-    check(status == 0, "sxtrack exited with 0 (it exited with " + std::to_string(status) + ")");
+    check(status == 0, "sxtrack exited with 0",
+          "exit status " + std::to_string(status) + ", see " + dir + "/sxtrack.out and " + dir + "/log");
     if (!fs::exists(dir + "/log/tracker.log")) {
         std::cout << "note:   no log in " << dir << "/log: sxtrack writes its log only in a folder whose "
                   << "path nobody but root or the running user can change (see " << dir
@@ -290,16 +298,18 @@ int main(int argc, char** argv) {
     const size_t goodAt = log.find("127.0.0.1:" + std::to_string(m.port) + "/upload", failingAt);
     // Every credential pair is tried at every location.
     const size_t attempts = 3 * (mode == "ftp" ? 2 : 1);
-    check(count(log, "Connecting to upload location") == attempts,
-          std::to_string(attempts) + " connections logged");
+    const size_t connections = count(log, "Connecting to upload location");
+    check(connections == attempts, std::to_string(attempts) + " connections logged", std::to_string(connections));
     check(closedAt != std::string::npos && failingAt != std::string::npos && goodAt != std::string::npos &&
               closedAt < failingAt && failingAt < goodAt,
           "in priority order: the closed port, the failing server, the good server");
-    check(count(log, "ERROR: ") >= 2, "error summaries for the first two");
-    check(count(log, "Upload successful") == 1, "\"Upload successful\" once");
+    check(count(log, "ERROR: ") >= 2, "error summaries for the first two",
+          std::to_string(count(log, "ERROR: ")) + " error lines");
+    check(count(log, "Upload successful") == 1, "\"Upload successful\" once",
+          std::to_string(count(log, "Upload successful")) + " times");
 
     const std::vector<std::string> delivered = filesBelow(m.root + "/upload");
-    check(delivered.size() == 1, "one file delivered");
+    check(delivered.size() == 1, "one file delivered", std::to_string(delivered.size()) + " files");
     const std::vector<std::string> inventories = filesBelow(dir + "/inventory");
     // The server's folder goes with the server: the delivered file is kept
     // in DIR/delivered.
@@ -316,12 +326,13 @@ int main(int argc, char** argv) {
         for (const std::string& i : inventories) same = same || readAll(i) == plain;
         check(same, "its content is the inventory in " + dir + "/inventory");
     }
-    check(filesBelow(dir + "/upload").empty(), "the upload folder is empty");
+    const std::vector<std::string> waiting = filesBelow(dir + "/upload");
+    check(waiting.empty(), "the upload folder is empty",
+          waiting.empty() ? std::string() : std::to_string(waiting.size()) + " files, " + waiting.front());
     const testsupport::ToolResultT leak = testsupport::runTool(
         {"grep", "-rlF", "-f", dir + "/secrets.txt", dir + "/log", dir + "/kit.trc", dir + "/profile.trc",
          dir + "/cmdline.txt", dir + "/sxtrack.out"});
-    check(leak.m_out.empty(), "no secret in the log, the traces or the command line" +
-                                  (leak.m_out.empty() ? std::string() : ": " + leak.m_out));
+    check(leak.m_out.empty(), "no secret in the log, the traces or the command line", leak.m_out);
     std::cout << (s_failures == 0 ? "delivered:\n" : "NOT delivered as expected:\n") << path << "\n";
     return s_failures == 0 ? 0 : 1;
 }
