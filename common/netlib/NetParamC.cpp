@@ -11,7 +11,8 @@ NetParamC::NetParamC()
       byte_ranges(nullptr),
       depth(nullptr),
       destination(nullptr),
-      overwrite(nullptr) {
+      overwrite(nullptr),
+      revocation_list(false) {
     char* name = VersionC::VersionInfo(PRODUCT_NAME);
     if (name != nullptr) {
         user_agent = name;

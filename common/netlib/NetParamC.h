@@ -42,6 +42,10 @@ public:
     const char* depth;          // not owned
     const char* destination;    // not owned
     const char* overwrite;      // not owned
+    // The transfer fetches a revocation list: its redirections keep the
+    // scheme (plain http), and a TLS connection it would make fetches no
+    // lists of its own.
+    BooleanT revocation_list;
 
 private:
     ListC deletable;  // the authorisers this object deletes

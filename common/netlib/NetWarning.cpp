@@ -6,6 +6,11 @@ namespace {
 
 NetWarningSinkT s_sink = nullptr;
 
+void note(NetNoteKindT kind, const std::string& text) {
+    StreamRegistryC::TraceOutput(kind == NetNoteWarning ? "Warning: %s\n" : "Failure: %s\n", text.c_str());
+    if (s_sink != nullptr) s_sink(kind, text);
+}
+
 }  // namespace
 
 NetWarningSinkT NetSetWarningSink(NetWarningSinkT sink) {
@@ -14,7 +19,6 @@ NetWarningSinkT NetSetWarningSink(NetWarningSinkT sink) {
     return before;
 }
 
-void NetWarning(const std::string& text) {
-    StreamRegistryC::TraceOutput("Warning: %s\n", text.c_str());
-    if (s_sink != nullptr) s_sink(text);
-}
+void NetWarning(const std::string& text) { note(NetNoteWarning, text); }
+
+void NetFailureWords(const std::string& text) { note(NetNoteFailure, text); }

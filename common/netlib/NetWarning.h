@@ -1,14 +1,18 @@
-// Warnings of the transfer library that belong in the program's log, not
-// only in a trace: a check the configuration turned off, a failure whose
-// cause needs more words than its code. The program that runs transfers
-// installs the sink (the upload engine writes the text to its log); the
-// text also goes to the trace.
+// Words of the transfer library that belong in the program's log, not only
+// in a trace: warnings (a check the configuration turned off) and the cause
+// of a failure in more words than its code gives (the certificate without
+// a revocation list, the seconds an answer took). The program that runs
+// transfers installs the sink (the upload engine writes the text to its
+// log); the text also goes to the trace.
 #pragma once
 
 #include <string>
 
-typedef void (*NetWarningSinkT)(const std::string& text);
+enum NetNoteKindT { NetNoteWarning = 0, NetNoteFailure = 1 };
+
+typedef void (*NetWarningSinkT)(NetNoteKindT kind, const std::string& text);
 
 // Null removes the sink; returns the one installed before.
 NetWarningSinkT NetSetWarningSink(NetWarningSinkT sink);
 void NetWarning(const std::string& text);
+void NetFailureWords(const std::string& text);

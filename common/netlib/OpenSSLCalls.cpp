@@ -248,6 +248,16 @@ unsigned long X509_issuer_name_hash(X509* a) {
     return p != nullptr ? p->X509_issuer_name_hash(a) : static_cast<unsigned long>(0);
 }
 
+X509_NAME* X509_get_subject_name(X509* a) {
+    OpenSSLProxyI* p = proxy();
+    return p != nullptr ? p->X509_get_subject_name(a) : nullptr;
+}
+
+int X509_NAME_get_text_by_NID(X509_NAME* name, int nid, char* buf, int len) {
+    OpenSSLProxyI* p = proxy();
+    return p != nullptr ? p->X509_NAME_get_text_by_NID(name, nid, buf, len) : -1;
+}
+
 const char* X509_verify_cert_error_string(long n) {
     OpenSSLProxyI* p = proxy();
     return p != nullptr ? p->X509_verify_cert_error_string(n) : static_cast<const char*>(0);

@@ -28,6 +28,16 @@ bool isDir(const std::string& p) {
     return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The folder with every missing folder above it (the default list folder
+// lies below folders a fresh installation does not have yet).
+void makeFolders(const std::string& path) {
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        const std::string upper = path.substr(0, at);
+        if (!isDir(upper)) mkdir(upper.c_str(), 0755);
+    }
+    if (!isDir(path)) mkdir(path.c_str(), 0755);
+}
+
 long long positive(const char* name, long long def) {
     const std::string v = TlsSetting(name, "");
     char* end = nullptr;
@@ -55,7 +65,7 @@ void loadTrust(SSL_CTX* ctx) {
 // look-up never reads a list again once it holds one.
 void setUpRevocation(TlsContextT& c, X509_STORE* store) {
     c.m_crlPath = TlsSetting("SSLCRLPath", "");
-    if (!c.m_crlPath.empty() && !isDir(c.m_crlPath)) mkdir(c.m_crlPath.c_str(), 0755);
+    if (!c.m_crlPath.empty()) makeFolders(c.m_crlPath);
     if (isDir(c.m_crlPath)) {
         X509_LOOKUP* dir = ossl::X509_STORE_add_lookup(store, ossl::X509_LOOKUP_hash_dir());
         if (dir != nullptr) {

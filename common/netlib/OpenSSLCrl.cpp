@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int c_allReasons = 0x807F;
+// Downloads one handshake may start, whatever its chain names.
+constexpr int c_maxListDownloads = 8;
 
 long long nowMs() {
     struct timeval now;
@@ -89,7 +91,7 @@ void OpenSSLStreamC::LookupCRLDPs(unsigned long hash, X509* certificate) {
 }
 
 // Only plain HTTP locations are fetched (the download must not need the
-// lists it fetches), each once per issuer.
+// lists it fetches), each once per issuer, a few at most.
 void OpenSSLStreamC::AddCRLDP(unsigned long hash, const std::string& url) {
     if (url.find('\0') != std::string::npos) return;
     URLC u(url.c_str(), nullptr);
@@ -97,6 +99,8 @@ void OpenSSLStreamC::AddCRLDP(unsigned long hash, const std::string& url) {
     for (const auto& e : crldps) {
         if (e.first == hash && e.second == url) return;
     }
+    m_crlPointIssuers.insert(hash);
+    if (crldps.size() >= static_cast<size_t>(c_maxListDownloads)) return;
     crldps.emplace_back(hash, url);
     if (TrcNetlibDetailSSL()) {
         StreamRegistryC::TraceOutput("OpenSSLStreamC: revocation list of %08lx at %s\n", hash,
@@ -105,6 +109,7 @@ void OpenSSLStreamC::AddCRLDP(unsigned long hash, const std::string& url) {
 }
 
 void OpenSSLStreamC::CrlStep() {
+    if (m_crlDownloads >= c_maxListDownloads) crldps.clear();
     if (crl_downloader != nullptr) {
         FinishCRLDownload();
     } else if (crldps.empty()) {
@@ -119,6 +124,7 @@ void OpenSSLStreamC::CrlStep() {
 void OpenSSLStreamC::InitiateCRLDownload() {
     const std::pair<unsigned long, std::string> next = crldps.back();
     crl_issuer_hash = next.first;
+    ++m_crlDownloads;
     m_errMark = getErrBuf(2)->checkpoint();
     CrlDownloadC* d = new CrlDownloadC(next.second.c_str(), param, TlsContext().m_crlMaxBytes);
     crl_downloader = d;

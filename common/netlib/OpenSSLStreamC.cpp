@@ -45,6 +45,8 @@ OpenSSLStreamC::OpenSSLStreamC(StreamC* a_stream, NetParamC* a_param, StreamWatc
       param(nullptr),
       m_check(TlsFlag("CheckServerCertificate", true)),
       m_reverifying(false),
+      m_fetchLists(a_param == nullptr || !a_param->revocation_list),
+      m_crlDownloads(0),
       m_plainIn(0),
       m_plainOut(0),
       m_crlStarted(0),
@@ -65,8 +67,10 @@ OpenSSLStreamC::OpenSSLStreamC(StreamC* a_stream, NetParamC* a_param, StreamWatc
         ossl::SSL_free(ssl);
         ssl = nullptr;
     }
+    // The parameters of this stream's list downloads.
+    param = new NetParamC;
+    param->revocation_list = true;
     if (a_param != nullptr) {
-        param = new NetParamC;
         param->UserAgent(a_param->UserAgent());
         param->Platform(a_param->Platform());
     }

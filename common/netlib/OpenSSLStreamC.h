@@ -18,6 +18,7 @@
 // stream above treats a failed read or write as the end of the transfer.
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +131,7 @@ private:
     BooleanT PlainReady();
     void Fail(ErrorT code);
     void DrainLibraryErrors();
+    void NoteMissingList(X509* certificate, int verify_result);
     void CrlStep();
     void InitiateCRLDownload();
     void FinishCRLDownload();
@@ -137,6 +139,12 @@ private:
 
     BooleanT m_check;        // "CheckServerCertificate" is not "false"
     BooleanT m_reverifying;  // the chain is being verified again
+    // Not for a connection made by a list download: its chain is checked
+    // with the lists at hand, so that downloads never multiply.
+    BooleanT m_fetchLists;
+    int m_crlDownloads;      // list downloads started by this handshake
+    std::set<unsigned long> m_crlPointIssuers;  // issuers with a distribution point
+    std::string m_crlRefused;  // words on the certificate whose list is missing
     unsigned long m_plainIn;
     unsigned long m_plainOut;
     long long m_crlStarted;  // ms of the running download's start

@@ -7,6 +7,7 @@
 #include "common/netlib/OpenSSLCalls.h"
 #include "common/netlib/OpenSSLContext.h"
 #include "common/netlib/OpenSSLStreamC.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TlsTrace.h"
 
@@ -51,11 +52,15 @@ int OpenSSLStreamC::cert_verify_callback(int ok, X509_STORE_CTX* store) {
     if (ok != 0) return 1;
     if (self == nullptr) return 0;
     if (!self->m_check) return 1;
-    if (self->m_reverifying) return 0;
     X509* cert = ossl::X509_STORE_CTX_get_current_cert(store);
     if (cert == nullptr) return 0;
     const int err = ossl::X509_STORE_CTX_get_error(store);
-    if (!IsCRLError(err)) return 0;
+    if (self->m_reverifying) {
+        if (IsCRLError(err)) self->NoteMissingList(cert, err);
+        return 0;
+    }
+    // A connection made for a list download fetches none of its own.
+    if (!IsCRLError(err) || !self->m_fetchLists) return 0;
     const unsigned long hash = ossl::X509_issuer_name_hash(cert);
     if (!TlsContext().m_crlPath.empty()) {
         // A list that is there but does not serve (stale, expired) is
@@ -92,7 +97,33 @@ void OpenSSLStreamC::ReverifyServerCertificate() {
     ossl::ssl_verify_cert_chain(ssl, ossl::SSL_get_peer_cert_chain(ssl));
     m_reverifying = false;
     const long v = VerifyServerCertificate();
-    if (IsCRLError(v)) Fail(verifyCode(v));
+    if (!IsCRLError(v)) return;
+    Fail(verifyCode(v));
+    NetFailureWords("The server '" + host + "' is refused: " +
+               (m_crlRefused.empty() ? std::string("its certificate chain has no usable revocation list")
+                                     : m_crlRefused) +
+               ". CheckCertificateRevocation=False accepts servers without revocation lists");
+}
+
+// The first certificate whose list is missing after the downloads, in
+// words: which one, why no list came, and where lists are looked for.
+void OpenSSLStreamC::NoteMissingList(X509* certificate, int verify_result) {
+    if (!m_crlRefused.empty()) return;
+    char cn[256] = {};
+    X509_NAME* subject = ossl::X509_get_subject_name(certificate);
+    if (subject == nullptr || ossl::X509_NAME_get_text_by_NID(subject, ossl::c_nidCommonName, cn, sizeof cn) < 0) {
+        cn[0] = '\0';
+    }
+    const char* why = ossl::X509_verify_cert_error_string(verify_result);
+    const unsigned long hash = ossl::X509_issuer_name_hash(certificate);
+    const std::string& folder = TlsContext().m_crlPath;
+    m_crlRefused = "certificate '" + std::string(cn) + "' has no revocation list (" +
+                   (why != nullptr ? why : "revocation list error") + "): " +
+                   (m_crlPointIssuers.count(hash) != 0 ? "its distribution point did not serve one"
+                                                       : "it names no distribution point over plain http") +
+                   ", and " +
+                   (folder.empty() ? std::string("no SSLCRLPath folder is usable")
+                                   : "the SSLCRLPath folder '" + folder + "' holds none for its issuer");
 }
 
 // A handshake stopped by a certificate check reports the check's result,

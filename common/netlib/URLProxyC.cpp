@@ -174,8 +174,8 @@ StrNotifyT URLProxyC::Watching(EventStreamC*) {
 }
 
 // A Location of a redirection: resolved against the current URL; never
-// from https to http, and for a request with a body only to the same
-// scheme, host and port.
+// from https to http, for a request with a body only to the same scheme,
+// host and port, and for a revocation list only to the same scheme.
 void URLProxyC::NoteLocation() {
     found_location_header = true;
     refused_location = 0;
@@ -187,7 +187,9 @@ void URLProxyC::NoteLocation() {
     const bool usable = *next->Host() != '\0' && (next->StandardPort() == 80 || next->StandardPort() == 443);
     const bool downgrade = curr_url->StandardPort() == 443 && next->StandardPort() != 443;
     const bool bodyElsewhere = SendsBody() && status != 303 && !sameOrigin(*next, *curr_url);
-    if (!usable || downgrade || bodyElsewhere) {
+    const bool schemeChange = param != nullptr && param->revocation_list &&
+                              strcasecmp(next->Protocol(), curr_url->Protocol()) != 0;
+    if (!usable || downgrade || bodyElsewhere || schemeChange) {
         refused_location = c_errHttpStatus | static_cast<ErrorT>(status);
         return;
     }

@@ -217,6 +217,7 @@ const TableT c_tables[] = {
       {uplmsg::c_msgRenameRefused, "ss"},
       {uplmsg::c_msgLogFileRefused, "s"},
       {uplmsg::c_msgNetWarning, "s"},
+      {uplmsg::c_msgNetFailure, "s"},
       {uplmsg::c_msgProxyGoesDirect, "s"},
       {uplmsg::c_msgProxyIgnored, "s"}}},
     {"seclib",

@@ -50,6 +50,7 @@ namespace uplmsg {
       "Log file '%1$s' is not sent: it is not a regular file of this user or root " \
       "reached without a link") \
     M(NetWarning, 0xE0E80050, "i", "WARNING: %1$s") \
+    M(NetFailure, 0xE0E80053, "e", "%1$s") \
     M(ProxyGoesDirect, 0xE0E80051, "i", \
       "WARNING: Upload proxy '%1$s' names no proxy this agent can use (an http:// proxy, or " \
       "socks:server:port entries); the upload goes direct") \

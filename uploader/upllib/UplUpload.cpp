@@ -38,8 +38,12 @@ public:
     NetWarningsLoggedT& operator=(const NetWarningsLoggedT&) = delete;
 
 private:
-    static void log(const std::string& p_Text) {
-        uplmsg::Log('N', uplmsg::c_msgNetWarning, uplmsg::c_txtNetWarning, p_Text.c_str());
+    static void log(NetNoteKindT p_Kind, const std::string& p_Text) {
+        if (p_Kind == NetNoteWarning) {
+            uplmsg::Log('N', uplmsg::c_msgNetWarning, uplmsg::c_txtNetWarning, p_Text.c_str());
+        } else {
+            uplmsg::Log('N', uplmsg::c_msgNetFailure, uplmsg::c_txtNetFailure, p_Text.c_str());
+        }
     }
     NetWarningSinkT m_before;
 };

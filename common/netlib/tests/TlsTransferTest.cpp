@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ScriptServer.h"
 #include "TlsPeer.h"
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
@@ -275,6 +277,8 @@ struct CrlCaseT {
     bool m_crlPath;        // SSLCRLPath set
     int m_status;
     const char* m_output;  // a text the run must print; "" none
+    const char* m_words = "";  // and the words of a missing list
+    bool m_nested = false;     // SSLCRLPath below folders that do not exist yet
 };
 
 // Revocation checks on: lists fetched from the distribution points into
@@ -290,9 +294,13 @@ TEST_F(TlsTransferTest, RevocationLists) {
     ASSERT_NE(".r0", leafIssuer);
     const std::vector<CrlCaseT> cases = {
         {"fetched", "current", "good", "", true, 0, ""},
+        {"fetched into a folder made with its parents", "current", "good", "", true, 0, "", "", true},
         {"revoked", "revoking", "revoked", "", true, 1, "0xE1BBFC17"},
-        {"no list at the point", "", "good", "", true, 1, "0xE1BBFC03"},
-        {"no list folder", "current", "good", "", false, 1, "0xE1BBFC03"},
+        {"no list at the point", "", "good", "", true, 1, "0xE1BBFC03",
+         "failure: The server 'localhost' is refused: certificate 'localhost' has no revocation list "
+         "(unable to get certificate CRL): its distribution point did not serve one, and the SSLCRLPath "
+         "folder '"},
+        {"no list folder", "current", "good", "", false, 1, "0xE1BBFC03", "no SSLCRLPath folder is usable"},
         {"stale list fetched again", "current", "good", "expired", true, 0, ""},
         {"expired list", "expired", "good", "", true, 1, "0xE1BBFC0C"},
     };
@@ -304,8 +312,9 @@ TEST_F(TlsTransferTest, RevocationLists) {
         if (*c.m_served != '\0') {
             ASSERT_TRUE(ca.ServeCrls(crls.Root(), c.m_served));
         }
-        const std::string folder = dir.file("crls" + std::to_string(++n));
-        fs::create_directories(folder);
+        const std::string folder =
+            dir.file((c.m_nested ? "new/ssl/crls" : "crls") + std::to_string(++n));
+        if (!c.m_nested) fs::create_directories(folder);
         if (*c.m_stale != '\0') fs::copy_file(ca.Crl(c.m_stale), folder + "/" + leafIssuer);
         std::vector<std::string> settings = {"SSLCACertificateFile=" + ca.CaBundle(),
                                              "CheckCertificateRevocation=true"};
@@ -313,8 +322,13 @@ TEST_F(TlsTransferTest, RevocationLists) {
         nettest::TlsPeerC peer(ca.Chain(c.m_kind), ca.Key(c.m_kind));
         const ToolResultT r = transfer(settings, {"put", file, peer.Url("localhost", "/in/")});
         EXPECT_EQ(c.m_status, r.m_status) << c.m_name << "\n" << r.m_out;
-        if (*c.m_output != '\0') {
-            EXPECT_NE(std::string::npos, r.m_out.find(c.m_output)) << c.m_name << "\n" << r.m_out;
+        for (const char* text : {c.m_output, c.m_words}) {
+            if (*text != '\0') EXPECT_NE(std::string::npos, r.m_out.find(text)) << c.m_name << "\n" << r.m_out;
+        }
+        if (*c.m_words != '\0') {
+            EXPECT_NE(std::string::npos,
+                      r.m_out.find("CheckCertificateRevocation=False accepts servers without revocation lists"))
+                << r.m_out;
         }
         EXPECT_EQ(c.m_status == 0, peer.Received().find("inventory data") != std::string::npos)
             << c.m_name;
@@ -324,6 +338,86 @@ TEST_F(TlsTransferTest, RevocationLists) {
                 << c.m_name;
         }
     }
+}
+
+// A chain that names no distribution point and whose lists are not in the
+// folder is refused, in words that say which certificate and how to
+// accept servers without lists.
+TEST_F(TlsTransferTest, AChainWithoutDistributionPointsIsRefusedInWords) {
+    ASSERT_TRUE(ca.Make({"selfsigned"})) << ca.Log();
+    nettest::TlsPeerC peer(ca.Chain("selfsigned"), ca.Key("selfsigned"));
+    const std::string folder = dir.file("crls");
+    const ToolResultT r = transfer({"SSLCACertificateFile=" + ca.Cert("selfsigned"),
+                                    "CheckCertificateRevocation=true", "SSLCRLPath=" + folder},
+                                   {"put", local("a.txt", "inventory data"), peer.Url("localhost", "/")});
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_NE(std::string::npos, r.m_out.find("0xE1BBFC03")) << r.m_out;
+    EXPECT_NE(std::string::npos,
+              r.m_out.find("failure: The server 'localhost' is refused: certificate 'localhost' has no "
+                           "revocation list (unable to get certificate CRL): it names no distribution point "
+                           "over plain http, and the SSLCRLPath folder '" + folder +
+                           "' holds none for its issuer. CheckCertificateRevocation=False accepts servers "
+                           "without revocation lists"))
+        << r.m_out;
+    EXPECT_EQ("", peer.Received());
+}
+
+// The peak resident size of a run, in kilobytes, through the system's
+// Python (the run's own result goes after it).
+ToolResultT measured(const std::vector<std::string>& argv, long* maxrss_kb) {
+    std::vector<std::string> wrapped = {
+        "python3", "-c",
+        "import resource, subprocess, sys\n"
+        "r = subprocess.run(sys.argv[1:])\n"
+        "print('maxrss', resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+        "sys.exit(r.returncode)\n"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    const ToolResultT r = testsupport::runTool(wrapped, "", true);
+    const size_t at = r.m_out.rfind("maxrss ");
+    *maxrss_kb = at != std::string::npos ? std::atol(r.m_out.c_str() + at + 7) : -1;
+    return r;
+}
+
+// A distribution point answering with a redirection to https: the list
+// download does not follow it (an https download would need lists of its
+// own), the handshake starts a few downloads at most, and the run stays
+// as small as one that fetches nothing.
+TEST_F(TlsTransferTest, AListRedirectedToHttpsIsNotFollowed) {
+    std::atomic<int> target{1};
+    nettest::ScriptServer point(
+        [&target](int fd) {
+            nettest::ScriptServer::readUntil(fd, "\r\n\r\n");
+            nettest::ScriptServer::writeAll(
+                fd, "HTTP/1.0 302 Found\r\nLocation: https://127.0.0.1:" + std::to_string(target.load()) +
+                        "/intermediate.crl\r\nContent-Length: 0\r\n\r\n");
+        },
+        50);
+    testsupport::TestCaC pointCa(point.port());
+    ASSERT_TRUE(pointCa.Make({"good"})) << pointCa.Log();
+    nettest::TlsPeerC elsewhere(pointCa.Chain("good"), pointCa.Key("good"));
+    target = elsewhere.Port();
+    nettest::TlsPeerC peer(pointCa.Chain("good"), pointCa.Key("good"));
+    const std::string file = local("a.txt", "inventory data");
+    std::vector<std::string> argv = {"/usr/bin/env", "-u", "LD_LIBRARY_PATH",
+                                     std::string("LD_LIBRARY_PATH=") + NETLIB_TLS_MODULE_DIR,
+                                     "SSLCACertificateFile=" + pointCa.CaBundle(), "SSLCRLPath=" + dir.file("crls")};
+    std::vector<std::string> tail = {NETLIB_TRANSFER, "put", file, peer.Url("localhost", "/in/")};
+    std::vector<std::string> off = argv, on = argv;
+    off.push_back("CheckCertificateRevocation=false");
+    on.push_back("CheckCertificateRevocation=true");
+    off.insert(off.end(), tail.begin(), tail.end());
+    on.insert(on.end(), tail.begin(), tail.end());
+    long baseline = 0, checked = 0;
+    const ToolResultT plain = measured(off, &baseline);
+    ASSERT_EQ(0, plain.m_status) << plain.m_out;
+    const ToolResultT r = measured(on, &checked);
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_NE(std::string::npos, r.m_out.find("0xE1BBFC03")) << r.m_out;
+    EXPECT_NE(std::string::npos, r.m_out.find("its distribution point did not serve one")) << r.m_out;
+    EXPECT_EQ(0, elsewhere.Connections());
+    EXPECT_LE(point.accepted(), 8);
+    EXPECT_GT(baseline, 0) << plain.m_out;
+    EXPECT_LT(checked - baseline, 32 * 1024) << "kB more than a run without revocation checks";
 }
 
 // A list server that never ends its body: the download gives up at the

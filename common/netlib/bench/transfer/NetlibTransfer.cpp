@@ -12,8 +12,8 @@
 // class of the library into F). Proxy and TLS settings come from the
 // environment through the default network interface. Exit 0 on success,
 // else 1 with each new error-buffer entry on standard error as
-// "0x%08X text"; the library's warnings go to standard error as
-// "warning: text". Plain paths and file URLs go through the local directory,
+// "0x%08X text"; the library's warnings and the words of its failures go
+// to standard error as "warning: text" and "failure: text". Plain paths and file URLs go through the local directory,
 // http and https URLs through WebDAV (file names escaped into the URL), ftp
 // URLs through the FTP directory.
 #include <unistd.h>
@@ -222,7 +222,9 @@ ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
     return c_errBadArgument;
 }
 
-void printWarning(const std::string& text) { fprintf(stderr, "warning: %s\n", text.c_str()); }
+void printWarning(NetNoteKindT kind, const std::string& text) {
+    fprintf(stderr, "%s: %s\n", kind == NetNoteWarning ? "warning" : "failure", text.c_str());
+}
 
 }  // namespace
 

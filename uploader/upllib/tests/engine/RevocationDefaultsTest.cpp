@@ -1,0 +1,94 @@
+// HTTPS deliveries with the default revocation settings (checks on, lists
+// in $(CommonAppDataFolder)/etc/ssl/crls), each through libkestrel in a
+// process of its own, since the TLS settings are read once per process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/TestCaC.h"
+#include "uploader/upllib/tests/engine/EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace upltest;
+
+class RevocationDefaultsTest : public EngineFixture {
+protected:
+    // One delivery of a.sxi to url, trusting the file trust; the run's log.
+    testsupport::ToolResultT deliver(const std::string& url, const std::string& trust, std::string* runLog) {
+        write("data.ini", "[Corvane\\Common]\nRemote=True\nNetworkSense=False\nSSLCACertificateFile=" + trust + "\n");
+        const std::string data = file("data");
+        const std::string input = file("up/a.sxi") + "\nfalse\n\n" + url + "\n\n\n\n";
+        const testsupport::ToolResultT r = testsupport::runTool(
+            {"/usr/bin/env", "-u", "LD_LIBRARY_PATH", std::string("LD_LIBRARY_PATH=") + SEC_TEST_MODULE_DIR,
+             "CORVANECONFIGINI=" + file("data.ini"), "CORVANEDATADIR=" + data, KESTREL_DRIVER, KESTREL_LIBRARY},
+            input, true);
+        runLog->clear();
+        std::error_code ignored;
+        for (const auto& e : fs::recursive_directory_iterator(data, ignored)) {
+            if (e.path().extension() == ".log") *runLog += cmntest::readFile(e.path().string());
+        }
+        return r;
+    }
+    std::string crlFolder() const { return file("data/etc/ssl/crls"); }
+    static bool startTls(testsupport::NginxC& web, const testsupport::TestCaC& ca, const char* kind) {
+        testsupport::NginxOptionsT o;
+        o.cert = ca.Chain(kind);
+        o.key = ca.Key(kind);
+        return web.Start(o);
+    }
+};
+
+TEST_F(RevocationDefaultsTest, ListsComeFromTheDistributionPointIntoTheDefaultFolder) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("openssl");
+    testsupport::NginxC crls;
+    testsupport::TestCaC ca(crls.Port());
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log();
+    testsupport::NginxC web;
+    ASSERT_TRUE(startTls(web, ca, "good")) << web.Log();
+    write("up/a.sxi", "checked");
+    ASSERT_FALSE(fs::exists(file("data")));
+    std::string runLog;
+    const testsupport::ToolResultT r = deliver(web.Url("/tls/"), ca.CaBundle(), &runLog);
+    EXPECT_EQ(0, r.m_status) << r.m_out << runLog;
+    EXPECT_EQ("checked", cmntest::readFile(web.Root() + "/tls/a.sxi"));
+    std::error_code ignored;
+    size_t lists = 0;
+    for (const auto& e : fs::directory_iterator(crlFolder(), ignored)) lists += e.path().extension() == ".r0";
+    EXPECT_EQ(2u, lists) << "the intermediate's and the root's list";
+    EXPECT_EQ(2u, crls.AccessLog(2).size());
+}
+
+TEST_F(RevocationDefaultsTest, AChainWithoutListsIsRefusedInWords) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("openssl");
+    testsupport::TestCaC ca(testsupport::freeLoopbackPort());
+    ASSERT_TRUE(ca.Make({"selfsigned"})) << ca.Log();
+    testsupport::NginxC web;
+    ASSERT_TRUE(startTls(web, ca, "selfsigned")) << web.Log();
+    write("up/a.sxi", "refused");
+    std::string runLog;
+    const testsupport::ToolResultT r = deliver(web.Url("/tls/"), ca.Cert("selfsigned"), &runLog);
+    EXPECT_NE(0, r.m_status) << r.m_out;
+    EXPECT_FALSE(fs::exists(web.Root() + "/tls/a.sxi"));
+    EXPECT_TRUE(contains(runLog, "The server '127.0.0.1' is refused: certificate 'localhost' has no "
+                                 "revocation list (unable to get certificate CRL): it names no distribution "
+                                 "point over plain http, and the SSLCRLPath folder '" +
+                                     crlFolder() + "' holds none for its issuer."))
+        << runLog;
+    EXPECT_TRUE(contains(runLog, "CheckCertificateRevocation=False accepts servers without revocation lists"))
+        << runLog;
+    EXPECT_TRUE(fs::is_directory(crlFolder()));
+}
+
+}  // namespace
