@@ -6,6 +6,7 @@
 
 #include "common/cmnlib/CmnDir.h"
 #include "common/comlib/JexStringTC.h"
+#include "common/error/api/ErrorCheckpointC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/UrlPasswordMask.h"
 #include "enclib/SXEncryptionC.h"
@@ -175,13 +176,16 @@ ErrorT UplUploaderC::UploadToLocation(LkiServerManagerI& p_Manager, JexLKIServer
         // configured: decrypting its empty text would wipe it.
         if (saved.location().isEmpty() && !resolved->GetPassword().isEmpty()) {
             StringC plain;
+            ErrorCheckpointC checkpoint;
             if (succeeded(SXEncryptionC(StringC(SXEncryptionC::mDES, StringC::CC_ASCII))
                               .Decrypt(resolved->GetPassword(), &plain))) {
                 prefs.AddValue(c_UploadPassword, plain, 0);
             } else {
                 // A stored text that is no encrypted form is a plain
-                // password: it fills UploadPassword below as it stands. The
-                // log names the location, never the text.
+                // password: it fills UploadPassword below as it stands, and
+                // the cipher's records of the attempt are no failure of the
+                // upload. The log names the location, never the text.
+                checkpoint.rollback();
                 const std::string name = locationName(p_Location);
                 uplmsg::Log('G', uplmsg::c_msgPasswordNotDecrypted, uplmsg::c_txtPasswordNotDecrypted,
                             name.c_str());

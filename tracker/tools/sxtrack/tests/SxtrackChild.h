@@ -123,7 +123,7 @@ class SxtrackT {
     void start(bool p_Terminal = false) {
         int slave = -1;
         if (p_Terminal && openpty(&m_master, &slave, nullptr, nullptr, nullptr) != 0) return;
-        std::vector<std::string> args = {SXTRACK_PROGRAM};
+        std::vector<std::string> args = m_program;
         args.insert(args.end(), m_args.begin(), m_args.end());
         m_pid = fork();
         if (m_pid != 0) {
@@ -224,6 +224,9 @@ class SxtrackT {
         if (p_Plugin) m_args = p_First.m_args;
     }
 
+    // The command that runs the program: the built sxtrack, or another
+    // copy, possibly behind a launcher.
+    std::vector<std::string> m_program = {SXTRACK_PROGRAM};
     std::vector<std::string> m_args;
     VarsT m_env;
 

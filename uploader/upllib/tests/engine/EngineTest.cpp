@@ -268,6 +268,7 @@ TEST_F(EngineTest, AStoredTextThatDoesNotDecryptIsSentAsAPlainPassword) {
     EXPECT_TRUE(contains(log(), "Failed to decrypt upload password 'Plain'")) << log();
     EXPECT_FALSE(contains(log(), "bm90IGEgY2lwaGVydGV4dA")) << "the stored text is not logged";
     EXPECT_FALSE(contains(log(), "secret")) << "no password in the log";
+    EXPECT_FALSE(contains(log(), "Decryption operation failed")) << "a plain password is no failure: " << log();
     bool refused = false;
     for (const std::string& line : m_good.AccessLog()) refused |= contains(line, "/wrong") && contains(line, " 401 ");
     EXPECT_TRUE(refused) << "the wrong text reached the server as a password";

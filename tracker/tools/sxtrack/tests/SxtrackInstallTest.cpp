@@ -1,0 +1,181 @@
+// test-unit: alone (file-local names shared with other tests)
+// The installed agent as the README sets it up: cmake --install into a
+// prefix that works on its own (the build tree hidden), installed mode (an
+// install file naming InstallDir and CommonAppDataFolder, the data file below
+// that), and the README's complete configuration delivering to a WebDAV
+// server with Basic authentication.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+namespace {
+
+using sxttest::SxtrackT;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The RUNPATH of an ELF file, "" when it has none.
+std::string runPath(const std::string& file) {
+    const std::string dynamic = testsupport::runTool({"readelf", "-d", file}).m_out;
+    const size_t at = dynamic.find("Library runpath: [");
+    if (at == std::string::npos) return "";
+    const size_t start = at + 18;
+    return dynamic.substr(start, dynamic.find(']', start) - start);
+}
+
+bool writePrivate(const std::string& path, const std::string& text) {
+    return cmntest::writeFile(path, text) && chmod(path.c_str(), 0600) == 0;
+}
+
+// This build installed into the run's folder "prefix"; the install's
+// output, empty when it worked.
+std::string install(const SxtrackT& run) {
+    const testsupport::ToolResultT done = testsupport::runTool(
+        {SXTRACK_CMAKE, "--install", SXTRACK_BUILD_DIR, "--prefix", run.file("prefix")}, "", true);
+    return done.m_status == 0 ? "" : "cmake --install failed: " + done.m_out;
+}
+
+// Installed mode: the install file names the prefix and the data folder,
+// whose etc/config.ini holds p_Config; the program is the installed one.
+void installedMode(SxtrackT& run, const std::string& p_Config) {
+    std::filesystem::create_directories(run.file("data/etc"));
+    ASSERT_TRUE(writePrivate(run.file("corvane.ini"), "[Corvane]\nInstallDir=" + run.file("prefix") +
+                                                          "\nCommonAppDataFolder=" + run.file("data") + "\n"));
+    ASSERT_TRUE(writePrivate(run.file("data/etc/config.ini"), p_Config));
+    run.m_env = {{"CORVANEINI", run.file("corvane.ini")}};
+    run.m_program = {run.file("prefix/bin/sxtrack")};
+}
+
+std::string dataLog(const SxtrackT& run) { return cmntest::readFile(run.file("data/log/tracker.log")); }
+
+// The files the server received, oldest name first.
+std::vector<std::string> received(const testsupport::NginxC& web) {
+    std::vector<std::string> files = sxttest::filesIn(web.Root() + "/upload/Inventories");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The WebDAV server of the tests' configurations: Basic authentication of
+// the user agent with the password secret.
+bool startWebDav(testsupport::NginxC& web) {
+    testsupport::NginxOptionsT o;
+    o.user = "agent";
+    o.password = "secret";
+    return web.Start(o);
+}
+
+std::string gunzip(const std::string& path) { return testsupport::runTool({"gzip", "-dc", path}).m_out; }
+
+TEST(SxtrackInstall, ThePrefixRunsWithTheBuildTreeGone) {
+    DAEMON_REQUIRED("nginx");
+    SxtrackT run;
+    const std::string prefix = run.file("prefix");
+    ASSERT_EQ("", install(run));
+    EXPECT_EQ("$ORIGIN/../lib", runPath(prefix + "/bin/sxtrack"));
+    for (const char* lib : {"libtqmcmn.so", "libkestrel.so", "libpathrank.so", "libtqmssl.so"}) {
+        const std::string path = prefix + "/lib/" + lib;
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        EXPECT_EQ("$ORIGIN", runPath(path)) << path;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "hiding the build tree needs a mount namespace, which only root may make";
+
+    testsupport::NginxC web;
+    ASSERT_TRUE(startWebDav(web)) << web.Log();
+    installedMode(run, "[Corvane]\nLogModules=default\nLogLevel=A-z\n"
+                       "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\nPort=" +
+                           std::to_string(web.Port()) +
+                           "\nDirectory=/upload\nUser=agent\nPassword=secret\nPriority=10\n"
+                           "[Corvane\\Tracker\\CurrentVersion]\nUpload=True\n"
+                           "Inventory=$(ServerLocation)/Inventories/$(MachineId).sxi\n"
+                           "MachineInventoryDirectory=$(CommonAppDataFolder)/inventory\n"
+                           "UploadDirectory=$(CommonAppDataFolder)/upload\nPackageDatabaseTypes=DPKG\n");
+    // The program runs in a mount namespace of its own where an empty file
+    // system covers the build tree.
+    run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                     "mount -t tmpfs -o size=1m,mode=0700 none \"$0\" && exec \"$@\"", SXTRACK_BUILD_DIR,
+                     prefix + "/bin/sxtrack"};
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+    EXPECT_TRUE(contains(dataLog(run), "Upload successful")) << dataLog(run);
+    const std::vector<std::string> sent = received(web);
+    const std::vector<std::string> kept = sxttest::filesIn(run.file("data/inventory"));
+    ASSERT_EQ(1u, sent.size()) << dataLog(run);
+    ASSERT_EQ(1u, kept.size()) << dataLog(run);
+    EXPECT_EQ(cmntest::readFile(kept[0]), gunzip(sent[0]));
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copy is removed";
+    // The start-up wrote the installation's folders into the data file.
+    const std::string written = cmntest::readFile(run.file("data/etc/config.ini"));
+    EXPECT_TRUE(contains(written, "InstallDir=" + prefix + "\n")) << written;
+    EXPECT_TRUE(contains(written, "CommonAppDataFolder=" + run.file("data") + "\n")) << written;
+}
+
+// The README's complete configuration: its one ```ini block.
+std::string readmeConfiguration() {
+    const std::string readme = cmntest::readFile(SXTRACK_README);
+    const size_t fence = readme.find("\n```ini\n");
+    if (fence == std::string::npos) return "";
+    const size_t start = fence + 8;
+    const size_t end = readme.find("\n```", start);
+    return end == std::string::npos ? "" : readme.substr(start, end - start + 1);
+}
+
+// p_Text with the value of its one line "p_Name=..." replaced.
+std::string withValue(const std::string& p_Text, const std::string& p_Name, const std::string& p_Value) {
+    const size_t at = p_Text.find("\n" + p_Name + "=");
+    if (at == std::string::npos || p_Text.find("\n" + p_Name + "=", at + 1) != std::string::npos) return "";
+    const size_t value = at + p_Name.size() + 2;
+    return p_Text.substr(0, value) + p_Value + p_Text.substr(p_Text.find('\n', value));
+}
+
+TEST(SxtrackInstall, TheReadmeConfigurationDeliversSealedInventoriesAndDeltas) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(startWebDav(web)) << web.Log();
+    const std::string readme = readmeConfiguration();
+    ASSERT_TRUE(contains(readme, "\nHost=inventory.example.org\n")) << readme;
+    const std::string config = withValue(withValue(readme, "Host", "127.0.0.1"), "Port", std::to_string(web.Port()));
+    ASSERT_FALSE(config.empty()) << "the README's configuration has one Host and one Port line";
+    SxtrackT run;
+    ASSERT_EQ("", install(run));
+    installedMode(run, config);
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+    const std::string log = dataLog(run);
+    EXPECT_TRUE(contains(log, "Failed to decrypt upload password 'Main'")) << "a plain password: " << log;
+    EXPECT_FALSE(contains(log, "secret")) << log;
+
+    // The kept inventory: hardware, digests, the seal; the server has it.
+    const std::vector<std::string> kept = sxttest::filesIn(run.file("data/inventory"));
+    ASSERT_EQ(1u, kept.size()) << log;
+    const std::string inventory = cmntest::readFile(kept[0]);
+    for (const char* cls : {"TQM_ComputerSystem", "TQM_Processor", "TQM_PhysicalMemory", "TQM_OperatingSystem",
+                            "TQM_Process"}) {
+        EXPECT_TRUE(contains(inventory, std::string("<Hardware Class=\"") + cls + "\"")) << cls;
+    }
+    EXPECT_TRUE(contains(inventory, "<Content MD5=\"")) << inventory.substr(0, 2000);
+    EXPECT_FALSE(contains(inventory, "NO_MD5"));
+    EXPECT_TRUE(std::regex_search(inventory, std::regex("<Content MD5=\"[0-9a-f]{32}\"")));
+    EXPECT_TRUE(std::regex_search(inventory, std::regex("</Inventory>\\s*<!--[0-9a-f]{64}-->$")))
+        << inventory.substr(inventory.size() > 200 ? inventory.size() - 200 : 0);
+    std::vector<std::string> sent = received(web);
+    ASSERT_EQ(1u, sent.size()) << log;
+    EXPECT_EQ(inventory, gunzip(sent[0]));
+    EXPECT_TRUE(contains(inventory, "Type=\"Full\""));
+
+    // The next run sends a delta against it, under the same name.
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+    sent = received(web);
+    ASSERT_EQ(1u, sent.size()) << dataLog(run);
+    EXPECT_TRUE(contains(gunzip(sent[0]), "Type=\"Difference\" Generation=\"1\"")) << dataLog(run);
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copies are removed";
+}
+
+}  // namespace
