@@ -1,5 +1,6 @@
 #include "Packaging/pkglib/DebPackageListerC.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Packaging/pkglib/DebPackageInfoC.h"
@@ -111,6 +112,7 @@ ErrorT DebPackageListerC::startEnum() {
     m_AdminDir = DebPackageInfoC::AdminDirectory();
     m_InfoBytes = Sys8C(FileNameC(m_AdminDir, ascii("info")).getPath()).value();
     m_InfoBytes += '/';
+    m_Diversions.Load(std::string(Sys8C(FileNameC(m_AdminDir, ascii("diversions")).getPath()).value()));
     return runListing(cmd);
 }
 
@@ -140,6 +142,8 @@ ErrorT DebPackageListerC::getNext(PackageInfoC*& package) {
     if ((m_Flags & (c_FileLists | c_PathBytes)) == (c_FileLists | c_PathBytes)) {
         startPaths();
         const PackageQueryC::FieldT& name = fields.raw(c_Name);
+        m_Package.assign(name.m_Bytes, name.m_Length);
+        m_Package.erase(std::min(m_Package.find(':'), m_Package.size()));
         m_PathSource = openListFile(name.m_Bytes, name.m_Length) ? PATHS_FILE : PATHS_QUERY;
         m_PathHanded = false;
     } else if ((m_Flags & c_FileLists) != 0) {
@@ -167,6 +171,16 @@ bool DebPackageListerC::openListFile(const char* name, size_t length) {
 }
 
 bool DebPackageListerC::nextPath(const char*& bytes, size_t& length) {
+    if (!nextListedPath(bytes, length)) return false;
+    const std::string* lies = m_Diversions.DivertedPath(bytes, length, m_Package);
+    if (lies != nullptr) {
+        bytes = lies->data();
+        length = lies->size();
+    }
+    return true;
+}
+
+bool DebPackageListerC::nextListedPath(const char*& bytes, size_t& length) {
     if (m_PathSource == PATHS_FILE) {
         while (m_ListReader.nextLine(bytes, length)) {
             if (length > 0 && bytes[0] == '/') {

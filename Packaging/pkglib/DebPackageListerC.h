@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Packaging/pkglib/DpkgDiversionsC.h"
 #include "Packaging/pkglib/ListFileReaderC.h"
 #include "Packaging/pkglib/QueryPackageListerC.h"
 
@@ -38,12 +39,16 @@ public:
 
     // The next listed path (a line beginning with '/') of the record's list
     // file; dpkg-query -L's when the file cannot be opened or fails before
-    // its first path.
+    // its first path. A path that another package (or the administrator)
+    // diverts is given where this package's copy lies (dpkg-divert's
+    // target): the diverted path belongs to the package that diverts it.
     bool nextPath(const char*& bytes, size_t& length) override;
 
     StringC m_AdminDir;  // where the file lists are read
 
 private:
+    bool nextListedPath(const char*& bytes, size_t& length);
+
     // Opens info/<name>.list, or info/<bare name>.list for a name with an
     // architecture qualifier; false when neither opens or name cannot be
     // a file name.
@@ -55,4 +60,6 @@ private:
     ListFileReaderC m_ListReader;
     std::string m_InfoBytes;  // the admin directory's info folder, with '/'
     std::string m_ListPath;
+    DpkgDiversionsC m_Diversions;
+    std::string m_Package;  // the bare name of the record getNext gave last
 };

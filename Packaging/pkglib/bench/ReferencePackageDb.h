@@ -3,8 +3,10 @@
 // packages, each package's .list file read whole, every listed path added
 // with cdb_make_add, then cdb_make_finish, fsync and rename. With folders
 // resolved, a path whose folder's realpath differs is added once more
-// under that path, which makes the same file as PackageDbC's. Only the C
-// library, tinycdb and UTF8-CPP: none of the package library's classes.
+// under that path, and a path that another package diverts is added under
+// its diversion's target (the admin directory's diversions file), which
+// makes the same file as PackageDbC's. Only the C library, tinycdb and
+// UTF8-CPP: none of the package library's classes.
 #pragma once
 
 #include <cdb.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 extern char** environ;
 
@@ -103,13 +106,34 @@ public:
         return m_Resolved;
     }
 
-    bool addList(cdb_make& maker, const std::string& list, const std::string& record) {
+    // The diversions (path: target, diverting package) of the admin folder.
+    void readDiversions(const std::string& admin) {
+        std::string text;
+        if (!m_ResolveFolders || !readFile(admin + "/diversions", text)) return;
+        std::string lines[3];
+        size_t n = 0;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            lines[n++] = text.substr(start, end - start);
+            start = end + 1;
+            if (n == 3) {
+                m_Diverted.emplace(lines[0], std::make_pair(lines[1], lines[2]));
+                n = 0;
+            }
+        }
+    }
+
+    bool addList(cdb_make& maker, const std::string& list, const std::string& record,
+                 const std::string& package = std::string()) {
         std::string key;
         for (size_t start = 0; start < list.size();) {
             size_t end = list.find('\n', start);
             if (end == std::string::npos) end = list.size();
             if (end > start && list[start] == '/') {
                 keyOf(list.data() + start, end - start, key);
+                const auto diverted = m_Diverted.find(key);
+                if (diverted != m_Diverted.end() && diverted->second.second != package) key = diverted->second.first;
                 if (cdb_make_add(&maker, key.data(), static_cast<unsigned>(key.size()), record.data(),
                                  static_cast<unsigned>(record.size())) != 0) {
                     return false;
@@ -129,7 +153,9 @@ public:
     // honoured); false on any failure.
     bool build(const std::string& database) {
         const char* admin = getenv("DPKG_ADMINDIR");
-        const std::string info = std::string(admin != nullptr && *admin != '\0' ? admin : "/var/lib/dpkg") + "/info/";
+        const std::string folder = admin != nullptr && *admin != '\0' ? admin : "/var/lib/dpkg";
+        const std::string info = folder + "/info/";
+        readDiversions(folder);
         const char* const args[] = {"dpkg-query", "-f",
                                     "${db:Status-Abbrev}\x1f${binary:Package}\x1f${Version}\\n", "-W",
                                     nullptr};
@@ -158,7 +184,7 @@ public:
             const size_t colon = name.find(':');
             if (readFile(info + name + ".list", list) ||
                 (colon != std::string::npos && readFile(info + name.substr(0, colon) + ".list", list))) {
-                ok = addList(maker, list, record);
+                ok = addList(maker, list, record, name.substr(0, colon));
             }
         }
         ok = cdb_make_finish(&maker) == 0 && ok;
@@ -172,6 +198,7 @@ public:
 private:
     bool m_ResolveFolders;
     std::unordered_map<std::string, std::string> m_Real;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> m_Diverted;
     std::string m_Resolved;
 };
 

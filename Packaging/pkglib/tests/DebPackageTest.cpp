@@ -286,6 +286,9 @@ TEST_F(DebFixtureTest, PathBytesAreTheFilesOfTheRecordsLists) {
     std::map<std::string, ListedT> text = listed(PackageListerC::c_FileLists);
     std::map<std::string, ListedT> bytes = listed(PackageListerC::c_FileLists | PackageListerC::c_PathBytes);
     ASSERT_EQ(4u, bytes.size());
+    // But for a path that another package diverts: this package's copy lies
+    // where the diversion moved it (alpha diverts /usr/bin/x).
+    text["a..b"].files = {"/.", "/usr/bin/x.real"};
     for (const auto& e : text) EXPECT_EQ(e.second.files, bytes[e.first].files) << e.first;
     // a..b's paths come from dpkg-query -L: the name is no file name.
     EXPECT_FALSE(bytes["alpha"].complete) << "read from the list file, the record's list stays empty";

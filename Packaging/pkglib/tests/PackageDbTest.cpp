@@ -140,6 +140,43 @@ TEST_F(PackageDbTest, TypesAreStoredInOrderAndEveryTypeIsTried) {
     }
 }
 
+// A diverted path belongs to the package that diverts it; the diverted
+// package's copy is found where it went (a local diversion gives the path
+// to nobody). The diversions file as dpkg writes it, then as dpkg-divert
+// makes it in the fixture's admin directory, whose answer to dpkg-query -S
+// names the same package.
+TEST_F(PackageDbTest, ADivertedPathBelongsToThePackageThatDivertsIt) {
+    ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/alpha.list"),
+                                   "/usr/share/common\n/usr/bin/tool\n/etc/local.conf\n"));
+    ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/delta.list"), "/etc/delta\n/usr/bin/tool\n"));
+    const std::map<std::string, std::string> owners = {
+        {"/usr/bin/tool", "DPKG:delta 4.0"},          {"/usr/bin/tool.alpha", "DPKG:alpha 1:2.0-3"},
+        {"/etc/local.conf", ""},                      {"/etc/local.conf.distrib", "DPKG:alpha 1:2.0-3"},
+        {"/usr/share/common", "DPKG:alpha 1:2.0-3"}, {"/etc/delta", "DPKG:delta 4.0"}};
+    ASSERT_TRUE(cmntest::writeFile(m_Admin.file("diversions"),
+                                   "/usr/bin/tool\n/usr/bin/tool.alpha\ndelta\n"
+                                   "/etc/local.conf\n/etc/local.conf.distrib\n:\n"));
+    PackageDbC db(s(m_Path));
+    ASSERT_EQ(0, db.buildDatabase(s("DPKG")));
+    for (const auto& o : owners) EXPECT_EQ(o.second, owner(db, o.first)) << o.first;
+
+    std::filesystem::remove(m_Admin.file("diversions"));
+    const std::vector<std::vector<std::string>> diverts = {
+        {"--package", "delta", "--divert", "/usr/bin/tool.alpha", "/usr/bin/tool"},
+        {"--local", "--divert", "/etc/local.conf.distrib", "/etc/local.conf"}};
+    for (const std::vector<std::string>& d : diverts) {
+        std::vector<std::string> argv = {"dpkg-divert", "--admindir", m_Admin.path(), "--no-rename", "--add"};
+        argv.insert(argv.end(), d.begin(), d.end());
+        const testsupport::ToolResultT made = testsupport::runTool(argv, "", true);
+        if (made.m_status != 0) GTEST_SKIP() << "dpkg-divert could not divert in a private admin directory: " << made.m_out;
+    }
+    const testsupport::ToolResultT query = testsupport::runTool({"dpkg-query", "-S", "/usr/bin/tool"}, "", true);
+    EXPECT_NE(std::string::npos, query.m_out.find("diversion by delta from: /usr/bin/tool")) << query.m_out;
+    PackageDbC divertedDb(s(m_Path));
+    ASSERT_EQ(0, divertedDb.buildDatabase(s("DPKG")));
+    for (const auto& o : owners) EXPECT_EQ(o.second, owner(divertedDb, o.first)) << o.first;
+}
+
 TEST_F(PackageDbTest, LookupsBeforeTheDatabaseExistsAndAfter) {
     PackageDbC reader(s(m_Path));
     EXPECT_EQ("E1AA0130", owner(reader, "/etc/delta"));
@@ -388,14 +425,25 @@ TEST(PackageDbMachineTest, EveryListedPathFindsItsFirstOwner) {
     ASSERT_EQ(0, db.buildDatabase(s("DPKG")));
     std::map<std::string, std::string> first;
     std::map<std::string, std::string> reals;  // a folder's real path, or "" when it has none
+    // The machine's diversions (from, to, by): a path that another package
+    // diverts is that package's; the lister's own copy lies at "to".
+    std::map<std::string, std::pair<std::string, std::string>> diverted;
+    std::ifstream diversions("/var/lib/dpkg/diversions");
+    for (std::string from, to, by; std::getline(diversions, from) && std::getline(diversions, to) &&
+                                   std::getline(diversions, by);) {
+        diverted[from] = {to, by};
+    }
     PackageListerC* lister = PackageListerC::NewPackageLister(s("DPKG"), 1);
     ASSERT_EQ(0, lister->startEnum());
     PackageInfoC* p = nullptr;
     while (lister->getNext(p) == 0) {
+        const std::string bare = str(p->getName()).substr(0, str(p->getName()).find(':'));
         const std::string name = "DPKG:" + str(p->getName()) + " " + str(p->getVersion().asString(true));
         for (size_t i = 0; i < p->m_FileList.size(); ++i) {
             // The path, then the same file under its folder's real path.
-            const std::string file = str(p->m_FileList[i]);
+            std::string file = str(p->m_FileList[i]);
+            const auto d = diverted.find(file);
+            if (d != diverted.end() && d->second.second != bare) file = d->second.first;
             first.emplace(file, name);
             const size_t slash = file.rfind('/');
             if (slash == 0 || slash == std::string::npos) continue;
