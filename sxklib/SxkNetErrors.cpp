@@ -1,6 +1,7 @@
 #include "sxklib/SxkNetErrors.h"
 
 #include "common/error/api/Error.h"
+#include "common/netlib/NetMessages.h"
 #include "common/string/api/ArgListC.h"
 
 namespace {
@@ -27,5 +28,6 @@ const MessageTableC c_sxkNetMessages(c_messages);
 ErrorT sxk_NetError(ErrorT code) { return Error(code, c_sxkNetMessages.Record(code)); }
 
 ErrorT sxk_NetUnknownError(ErrorT code) {
+    if (const char* record = NetRecord(code)) return Error(code, record);
     return Error(code, c_sxkNetUnknownRecord, ArgListC() << static_cast<unsigned long>(code));
 }

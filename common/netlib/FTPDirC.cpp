@@ -15,6 +15,7 @@
 #include "common/netlib/FTPListing.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/LocalDirC.h"
+#include "common/netlib/NetMessages.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
@@ -174,7 +175,16 @@ ErrorT FTPDirC::LodgeFTPError(BooleanT p_NotStarted) {
         CMN_ASSERT_MSG(false, "m_poControl");
         return c_errFtpOperation;
     }
-    if (m_poControl->ErrorCode() != 0) return LodgeError(m_poControl->ErrorCode(), nullptr);
+    if (m_poControl->ErrorCode() != 0) {
+        // The server's reply line says why, when a reply caused the failure.
+        const ErrorT code = m_poControl->ErrorCode();
+        if (m_poControl->last_response >= 300 && *m_poControl->ResponseString() != '\0') {
+            const std::string line = std::to_string(m_poControl->last_response) + " " +
+                                     NetPrintable(m_poControl->ResponseString());
+            return LodgeError(code, NetDetailRecord(code, line).c_str());
+        }
+        return LodgeError(code, nullptr);
+    }
     if (m_poControl->State() != FtpConn || m_poControl->Response() != FtpSuccessComplete) {
         return LodgeError(c_errFtpResponse, c_textResponse,
                           ArgListC() << m_poControl->ResponseString() << m_poControl->Response());

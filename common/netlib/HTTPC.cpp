@@ -186,6 +186,7 @@ PersistC* HTTPC::Build(BufferedStreamC* s, URLC* connect_to, BooleanT via_proxy,
 
 void HTTPC::ClearResponse() {
     response = 0;
+    status_line.clear();
     http11 = false;
     content_length = -1;
     content_read = 0;
@@ -432,6 +433,7 @@ BooleanT HTTPC::StatusLine(const std::string& line) {
     }
     http11 = major == 1 && minor >= 1;
     response = code;
+    status_line = line;
     if (TrcNetlib()) StreamRegistryC::TraceOutput("RESPONSE (%d) %s\n", code, line.c_str());
     state = HttpHeaders;
     if (acceptedStatus(code)) {

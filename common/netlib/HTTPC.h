@@ -82,6 +82,8 @@ public:
     virtual BooleanT ReadHeader();
 
     int Response() const { return response; }
+    // The last status line as the server sent it (without its line end).
+    const std::string& StatusText() const { return status_line; }
     // The first value of header index i, or null.
     const char* Header(int i) const;
     ByteRangesI* Ranges() const { return param != nullptr ? param->byte_ranges : nullptr; }
@@ -116,6 +118,7 @@ public:
     sxoff_t req_content_written;
     HTTPHeaderC* header_values;  // c_numHeaders slots, or null without a stream
     char transparent[6];
+    std::string status_line;
 
 private:
     void AdvanceState();

@@ -14,6 +14,8 @@
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/HTTPMethodC.h"
+#include "common/netlib/NetMessages.h"
 #include "common/netlib/OpenSSLStreamC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
@@ -32,9 +34,10 @@ namespace {
 
 static_assert(sizeof HTTPDirC::dav_request - 1 == 99, "the PROPFIND body is 99 bytes");
 
-const char c_textHttpError[] = HTTPDIR_TEXT("HTTP error %1$d");
+const char c_textHttpError[] = HTTPDIR_TEXT("HTTP error %1$d from %2$s");
+const char c_textHttpLine[] = HTTPDIR_TEXT("HTTP error %1$d: '%3$s' from %2$s");
 const char c_textTlsError[] = HTTPDIR_TEXT("OpenSSL error 0x%1$lX: %2$s");
-const char c_textUnexpected[] = HTTPDIR_TEXT("Unexpected HTTP status code %1$d");
+const char c_textUnexpected[] = HTTPDIR_TEXT("Unexpected HTTP status code %1$d: '%3$s' from %2$s");
 const char c_textMakeDir[] = HTTPDIR_TEXT("Failed to create remote directory %1$s");
 const char c_textRemoveDir[] = HTTPDIR_TEXT("Failed to remove remote directory %1$s");
 const char c_textRemoveFile[] = HTTPDIR_TEXT("Failed to remove remote file %1$s");
@@ -71,6 +74,14 @@ ErrorT lodgeLocal(ErrorT code, const char* text, const char* path) {
     if (os == c_errNetNoErrno) os = c_errDirNoErrno;
     NetDirC::LodgeError(os, nullptr);
     return lodge(code, text, path);
+}
+
+// The status line of the HTTP exchange behind a URL stream, or "".
+std::string statusLineOf(StreamC* data) {
+    URLProxyC* url = dynamic_cast<URLProxyC*>(data);
+    HTTPMethodC* method = url != nullptr ? dynamic_cast<HTTPMethodC*>(url->stream) : nullptr;
+    HTTPC* http = method != nullptr ? method->Connection() : nullptr;
+    return http != nullptr ? NetPrintable(http->StatusText()) : std::string();
 }
 
 bool successStatus(int s) { return (s >= 200 && s <= 204) || s == 206 || s == 207 || s == 304; }
@@ -154,6 +165,9 @@ URLC* HTTPDirC::Target(const char* name) const {
 
 BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
     std::unique_ptr<URLC> target(Target(name));
+    std::unique_ptr<char[]> shown(target->WireURL());
+    m_sTarget = shown.get();
+    m_sStatusLine.clear();
     m_LastCommand = command;
     m_LastError = command == CmdOptions ? c_errDavNotCollection : 0;
     m_Status = 0;
@@ -207,12 +221,20 @@ ErrorT HTTPDirC::Judge() {
     if (e != 0) {
         const ErrorT low = e & 0xFFFF;
         if (errorSet(e) == c_errNetSet && low >= 100 && low <= 599) {
-            return LodgeError(e, c_textHttpError, ArgListC() << static_cast<int>(low));
+            // The server's own line when it is the one of this status.
+            const bool line = m_sStatusLine.find(" " + std::to_string(low)) != std::string::npos;
+            return LodgeError(e, line ? c_textHttpLine : c_textHttpError,
+                              ArgListC() << static_cast<int>(low) << m_sTarget.c_str()
+                                         << m_sStatusLine.c_str());
         }
         if (errorSet(e) == c_setTls) {
             const std::string text = OpenSSLStreamC::GetErrorString(e);
             return LodgeError(e, c_textTlsError,
                               ArgListC() << static_cast<unsigned long>(low) << text.c_str());
+        }
+        // A failure after an answer (a refused login, say) names that answer.
+        if (!m_sStatusLine.empty()) {
+            return LodgeError(e, NetDetailRecord(e, "'" + m_sStatusLine + "' from " + m_sTarget).c_str());
         }
         return LodgeError(e, nullptr);
     }
@@ -223,7 +245,7 @@ ErrorT HTTPDirC::Judge() {
     }
     if (m_Status == 0) return LodgeError(c_errHttpEarlyClose, nullptr);
     return LodgeError(c_errHttpStatus | static_cast<ErrorT>(m_Status), c_textUnexpected,
-                      ArgListC() << m_Status);
+                      ArgListC() << m_Status << m_sTarget.c_str() << m_sStatusLine.c_str());
 }
 
 ErrorT HTTPDirC::RunMethod(CommandT command, const char* name) {
@@ -519,6 +541,10 @@ void HTTPDirC::Rewind() {
 
 void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
     StreamC* s = static_cast<StreamC*>(source);
+    if ((event == SN_Connect || event == SN_Error) && source == m_poData) {
+        const std::string line = statusLineOf(s);
+        if (!line.empty()) m_sStatusLine = line;
+    }
     switch (event) {
     case SN_Connect:
         m_Status = static_cast<int>(value);

@@ -105,4 +105,6 @@ private:
     BooleanT m_bDownload;     // the local file receives the body (rewound on a new attempt)
     std::string m_sPartial;   // the temporary file of a retrieval
     std::string m_sRetrieved; // its destination
+    std::string m_sTarget;    // the request's URL without user name and password
+    std::string m_sStatusLine;  // the last status line the server sent for it
 };

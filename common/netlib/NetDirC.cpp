@@ -5,6 +5,7 @@
 
 #include "common/cmnlib/CmnString.h"
 #include "common/error/api/Error.h"
+#include "common/netlib/NetMessages.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 #include "common/netlib/URLC.h"
@@ -213,7 +214,7 @@ void NetDirC::DeleteDir(const char* dir) {
 }
 
 ErrorT NetDirC::LodgeError(ErrorT code, const char* text) {
-    ::Error(code, text);
+    ::Error(code, text != nullptr ? text : NetRecord(code));
     return code;
 }
 

@@ -216,6 +216,8 @@ const TableT c_tables[] = {
       {uplmsg::c_msgCredPair, "uu"},
       {uplmsg::c_msgRenameRefused, "ss"},
       {uplmsg::c_msgLogFileRefused, "s"},
+      {uplmsg::c_msgLocationFailed, "ss"},
+      {uplmsg::c_msgLastCause, "s"},
       {uplmsg::c_msgNetWarning, "s"},
       {uplmsg::c_msgNetFailure, "s"},
       {uplmsg::c_msgProxyGoesDirect, "s"},

@@ -109,9 +109,13 @@ TEST_F(NetTransFileTest, CodesAndTexts) {
         EXPECT_EQ(ERR_SEV_ERROR, last()->severity()) << std::hex << c.m_code;
     }
     buf()->reset();
+    // A transfer library code takes that library's text; others the
+    // unknown-code text.
     sxk_NetUnknownError(0xE0500013);
-    EXPECT_EQ("Unknown network error 0xe0500013", testsupport::lastText());
+    EXPECT_EQ("The server sent nothing within the time-out", testsupport::lastText());
     EXPECT_EQ(0xE0500013u, testsupport::lastCode());
+    sxk_NetUnknownError(0xE05012AB);
+    EXPECT_EQ("Unknown network error 0xe05012ab", testsupport::lastText());
 }
 
 TEST_F(NetTransFileTest, TheFirstFacadesPreferencesServeTheRegistry) {

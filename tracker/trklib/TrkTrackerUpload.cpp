@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/cmnlib/assert.h"
 #include "common/comlib/JexStringTC.h"
 #include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
 #include "common/error/api/Error.h"
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/ResultCodes.h"
@@ -148,6 +150,30 @@ ErrorT TrkTrackerC::DynamicUpload(StringC sourceFile, StringC sourceRemove, Stri
     return result;
 }
 
+namespace {
+
+// Records the failed upload; what the upload library left in the buffer
+// (the cause that ended its last location) follows that line, so that the
+// terminal gives the reason after the failure.
+ErrorT UploadFailure(ErrBufI& errors) {
+    struct LeftT {
+        ErrorT m_code;
+        ErrSevT m_severity;
+        StringC m_text;
+    };
+    std::vector<LeftT> left;
+    for (size_t i = 0; i < errors.count(); ++i) {
+        const ErrEntryI* entry = errors.get(i);
+        left.push_back({entry->error(), entry->severity(), entry->message()});
+    }
+    while (errors.count() > 0) (void)errors.destroy(errors.count() - 1);
+    const ErrorT result = Error(c_msgUploadFailed, c_txtUploadFailed);
+    for (const LeftT& entry : left) errors.error(entry.m_code, entry.m_severity, entry.m_text);
+    return result;
+}
+
+}  // namespace
+
 JexResultT TrkTrackerC::UploadInventory(char*, JexSXContextI* context) {
     s_trcUpload("Started uploading inventory\n", ArgListC());
     TrkLog(c_msgUploadStarted, c_txtUploadStarted);
@@ -172,7 +198,7 @@ JexResultT TrkTrackerC::UploadInventory(char*, JexSXContextI* context) {
     } else if (TrkRunDisplay::IsCancelled()) {
         result = Error(c_msgCancelled, c_txtCancelled);
     } else {
-        result = Error(c_msgUploadFailed, c_txtUploadFailed);
+        result = UploadFailure(*errors);
         TrkLog(c_msgUploadFailedLog, c_txtUploadFailedLog);
     }
     TrkRunDisplay::NextStatusItem(succeeded(result));

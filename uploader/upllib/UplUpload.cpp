@@ -1,4 +1,6 @@
 // The whole of one upload, in a pushed copy of the task context.
+#include "common/error/api/Error.h"
+#include "common/error/api/ResultCodes.h"
 #include "common/netlib/NetWarning.h"
 #include "common/string/api/StringTokenizerC.h"
 #include "lkilib/LkiServerManagerC.h"
@@ -57,6 +59,7 @@ ErrorT UplUploaderC::Upload() {
     EnvPreferencesC rules(&m_Rules);
     CurrentPreferencesT current(&prefs);
     LkiServerManagerI* manager = LkiServerManagerC::UploadInstance();
+    NoteFailureCause(std::string());
 
     if (!prefs.IsEmpty(c_UploadLocation)) {
         // Explicit locations replace the configured ones for the process.
@@ -69,6 +72,12 @@ ErrorT UplUploaderC::Upload() {
     if (!prefs.IsEmpty(c_UploadRule) && !prefs.IsEmpty(c_UploadRuleValue)) {
         rules.AddValue(prefs.GetValue(c_UploadRule, 1), prefs.GetValue(c_UploadRuleValue, 0), 1);
     }
-    if (prefs.IsEmpty(c_SourceFile) && !prefs.IsEmpty(c_UploadRule)) return UploadRule(prefs, rules);
-    return UploadSource();
+    const ErrorT result = prefs.IsEmpty(c_SourceFile) && !prefs.IsEmpty(c_UploadRule)
+                              ? UploadRule(prefs, rules)
+                              : UploadSource();
+    // The caller shows the failure with what ended the last location tried.
+    if (failed(result) && !LastFailureCause().empty()) {
+        (void)Error(uplmsg::c_msgLastCause, uplmsg::c_txtLastCause, ArgListC() << LastFailureCause().c_str());
+    }
+    return result;
 }

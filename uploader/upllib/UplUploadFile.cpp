@@ -108,6 +108,7 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     const FileNameC here(ascii("."));
     FileListingC listing(new FileWildcardListerC(&here, p_File.getPath(), c_listRelative), 1);
     if (listing.size() == 0) return 0;
+    NoteFailureCause(std::string());
 
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     BooleanT reachable = 0;
@@ -117,7 +118,10 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     char speedText[32];
     std::snprintf(speedText, sizeof speedText, "%" PRIu64, speed);
     prefs.AddValue(ascii("NetworkSpeed"), ascii(speedText), 0);
-    if (!reachable) return c_errUplNotReachable;
+    if (!reachable) {
+        NoteFailureCause("the upload location is not reachable");
+        return c_errUplNotReachable;
+    }
 
     StringC maxRate = prefs.GetValue(ascii("NetworkMaxRate"), 1);
     if (uplnet::CalculateMaxRate(ascii(speedText), prefs.GetValue(ascii("NetworkHighSpeed"), 1),

@@ -6,6 +6,8 @@
 // limits the rate, and removes each file once it is sent when asked.
 #pragma once
 
+#include <string>
+
 #include <cstddef>
 
 #include "common/error/api/ErrorTypes.h"
@@ -63,8 +65,14 @@ public:
     // the current folder; 0 when none matches (no connection then).
     ErrorT UploadFile(const FileNameC& p_File);
     // Logs the calling thread's error entries (then clears them) and one
-    // summary line of p_NetErr.
+    // summary line of p_NetErr. A failure's summary names its cause: the
+    // first error entry of the transfer (the innermost failure), which is
+    // also kept as LastFailureCause().
     void LogUploadErrors(ErrorT p_NetErr);
+    // The cause of the newest failed transfer of this process ("" after a
+    // success), URL passwords masked.
+    static const std::string& LastFailureCause();
+    static void NoteFailureCause(const std::string& p_Cause);
 
     // The key text of the credentials file: UploadCredFileKey from
     // m_CurrentPreferences when it is not empty, else the defaultKey

@@ -14,6 +14,7 @@
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDataC.h"
 #include "common/netlib/FTPDirC.h"
+#include "common/testsupport/StringText.h"
 #include "common/netlib/tests/FtpTestSupport.h"
 #include "common/testsupport/servers/PyFtpC.h"
 
@@ -60,14 +61,16 @@ TEST_F(FtpFaultTest, NoFaultEndsAsSuccess) {
         const char* m_fault;
         bool m_upload;
         ErrorT m_code;  // a code that must be among those recorded (0: any)
+        const char* m_reply;  // the server's reply line the first entry keeps ("": none)
     } cases[] = {
-        {"550-after-stor", true, c_errFtpRefused},
-        {"final-426", true, 0},
-        {"final-426", false, 0},
-        {"drop-stor:1000", true, 0},
-        {"drop-retr:1000", false, 0},
-        {"drop-retr:0", false, 0},
-        {"short-retr", false, c_errFtpShort},
+        {"550-after-stor", true, 0, "550 "},
+        {"stor-550", true, c_errFtpRefused, "550 Anonymous users may not overwrite existing files"},
+        {"final-426", true, 0, ""},
+        {"final-426", false, 0, "Connection closed; transfer aborted."},
+        {"drop-stor:1000", true, 0, ""},
+        {"drop-retr:1000", false, 0, ""},
+        {"drop-retr:0", false, 0, ""},
+        {"short-retr", false, c_errFtpShort, ""},
     };
     for (const auto& c : cases) {
         const std::string what = std::string(c.m_fault) + (c.m_upload ? " upload" : " download");
@@ -88,6 +91,10 @@ TEST_F(FtpFaultTest, NoFaultEndsAsSuccess) {
         EXPECT_FALSE(codes.empty());
         if (c.m_code != 0) {
             EXPECT_TRUE(holds(codes, c.m_code)) << std::hex << c.m_code;
+        }
+        if (*c.m_reply != '\0' && !codes.empty()) {
+            const std::string first = testsupport::str(getErrBuf(2)->get(before)->message());
+            EXPECT_NE(std::string::npos, first.find(c.m_reply)) << first;
         }
         if (!c.m_upload) {
             EXPECT_NE(access(local.c_str(), F_OK), 0) << "nothing half-written is left";

@@ -199,11 +199,13 @@ TEST_F(HttpDirFaultTest, AnswersToACopyAreJudgedAndRecorded) {
         EXPECT_EQ(0u, seen[0].head.find("PUT /f HTTP/1.0\r\n")) << c.name;
         EXPECT_EQ("0123456789", seen[0].body) << c.name;
         if (c.entries.size() == 2 && c.entries[0] == 0xE0500194) {
-            EXPECT_EQ("HTTP error 404", Text(mark));
+            // The server's status line and the URL it answered for.
+            EXPECT_EQ("HTTP error 404: 'HTTP/1.0 404 Not Found' from " + Url(server) + "f", Text(mark));
             EXPECT_EQ("Failed to write remote file /f", Text(mark + 1));
         }
         if (c.entries.size() == 2 && c.entries[0] == 0xE05000CF) {
-            EXPECT_EQ("Unexpected HTTP status code 207", Text(mark));
+            EXPECT_EQ("Unexpected HTTP status code 207: 'HTTP/1.0 207 Multi' from " + Url(server) + "f",
+                      Text(mark));
         }
         if (HTTPC::PersistentConnectionsWeakRef()) delete HTTPC::PersistentConnectionsWeakRef();
     }

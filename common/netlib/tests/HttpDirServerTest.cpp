@@ -192,7 +192,8 @@ TYPED_TEST(HttpDirServerTest, FailuresRecordTheStatusThenTheOperation) {
     const std::string out = this->local + "/never";
     EXPECT_EQ(c_errDirWriteLocal, this->dir->RetrieveFile("/missing.txt", out.c_str()));
     EXPECT_EQ((std::vector<ErrorT>{0xE0500194, c_errDirWriteLocal}), this->Since(mark));
-    EXPECT_EQ("HTTP error 404", this->Text(mark));
+    EXPECT_EQ("HTTP error 404: 'HTTP/1.1 404 Not Found' from " + this->server.d.Url("/missing.txt"),
+              this->Text(mark));
     struct stat st;
     EXPECT_NE(0, stat(out.c_str(), &st)) << "nothing half-written";
     for (const auto& e : std::filesystem::directory_iterator(this->local)) {

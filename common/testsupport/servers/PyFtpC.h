@@ -7,6 +7,8 @@
 //   "stall-retr"  never answers RETR
 //   "stall-stor"  never answers STOR
 //   "550-after-stor"  takes an upload's data, then answers 550
+//   "stor-550"    answers STOR at once as pure-ftpd answers an anonymous
+//                 overwrite: "550 Anonymous users may not overwrite ..."
 //   "final-426"   moves all the data either way, then answers 426
 //   "drop-retr:N" sends N bytes of a download, closes the data connection
 //                 and answers 426
@@ -89,6 +91,9 @@ class Handler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         commands.write(("PASS ****" if cmd == "PASS" else line) + "\n")
+        if fault_name == "stor-550" and cmd == "STOR":
+            self.respond("550 Anonymous users may not overwrite existing files")
+            return
         return FTPHandler.pre_process_command(self, line, cmd, arg)
 
     def ftp_REST(self, line):

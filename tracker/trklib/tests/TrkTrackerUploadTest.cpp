@@ -113,9 +113,11 @@ TEST_F(UploadTest, UploadInventoryWithoutTheLibraryFailsAsItSays) {
     EXPECT_EQ(toJexResult(0xE0BD0107), m_Tracker->UploadInventory(const_cast<char*>(""), m_Context));
     EXPECT_TRUE(contains(log(), "Unable to upload inventory file(s)"));
     const std::vector<long> codes = errorCodes();
+    // The failure line comes first, then why: what the upload left.
     ASSERT_EQ(3U, codes.size()) << errorText();
-    EXPECT_EQ(0xE06B035C, codes[0]);
-    EXPECT_EQ(0xE0BD0107, codes[2]);
+    EXPECT_EQ(0xE0BD0107, codes[0]);
+    EXPECT_EQ(0xE06B035C, codes[1]);
+    EXPECT_EQ(0xE06B035C, codes[2]);
 }
 
 // The child half: run only inside the child that the next test starts, with

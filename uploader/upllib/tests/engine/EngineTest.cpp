@@ -344,3 +344,43 @@ TEST_F(EngineTest, WaitingLogFilesOfTheRulesKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failed location's summary names what ended it, not the step that came
+// first, and the upload leaves that cause for its caller's failure text.
+TEST_F(EngineTest, AFailedLocationsSummaryNamesItsCause) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood("agent", "secret")) << m_good.Log();
+    const std::string closed = "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/up/";
+    const struct {
+        std::string location;
+        std::string cause;
+    } cases[] = {
+        {closed, "Connection refused"},
+        {m_good.Url("/up/"), "'HTTP/1.1 401 Unauthorized' from " + m_good.Url("/up/")},
+    };
+    for (const auto& c : cases) {
+        getErrBuf(2)->reset();
+        write("up/a.sxi", "a");
+        set("SourceFile", file("up/a.sxi"));
+        set("UploadLocation", c.location);
+        set("UploadUser", "agent");
+        set("UploadPassword", "wrong");
+        const size_t before = log().size();
+        EXPECT_NE(0u, upload()) << c.location;
+        const std::string text = log().substr(before);
+        EXPECT_TRUE(contains(text, "ERROR: Upload to '" + c.location + "' failed: ")) << text;
+        EXPECT_TRUE(contains(text, c.cause)) << text;
+        EXPECT_FALSE(contains(text, "Remote directory is invalid")) << text;
+        ErrBufI* left = getErrBuf(2);
+        ASSERT_EQ(1u, left->count()) << c.location;
+        EXPECT_EQ(0xE0E80045u, left->get(0)->error());
+        const std::string shown = str(left->get(0)->message());
+        EXPECT_EQ(0u, shown.find("The last upload location tried failed: ")) << shown;
+        EXPECT_TRUE(contains(shown, c.cause)) << shown;
+        EXPECT_FALSE(contains(text, "wrong"));
+    }
+}
+
+}  // namespace
