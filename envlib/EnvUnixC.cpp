@@ -1,12 +1,17 @@
 #include "envlib/EnvUnixC.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "common/cmnlib/task/EnvStrings.h"
 #include "common/confapi/api/ConfigurationI.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
+#include "common/file/PathTrust.h"
 #include "common/openssl/proxy/OpenSSLI.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
@@ -30,6 +35,43 @@ BooleanT isRegularFile(const StringC& p_Path) {
     FileServiceI* files = FileService();
     const FileNameC name(p_Path);
     return files != nullptr && files->isFile(&name);
+}
+
+std::string bytesOf(const StringC& p_Text) {
+    const char* bytes = p_Text.sys8();
+    std::string out(bytes != nullptr ? bytes : "");
+    p_Text.sys8Release(bytes);
+    return out;
+}
+
+// What the last start-up found wrong with the configuration files.
+struct StartupNotesT {
+    std::string m_refusal;      // the refused file and why, or empty
+    std::string m_missingFile;  // CORVANECONFIGINI when it named no regular file
+    std::string m_missingWhy;
+    std::string m_settingsFile;  // the file the product key is written to
+};
+
+StartupNotesT& notes() {
+    static StartupNotesT s_notes;
+    return s_notes;
+}
+
+// Whether p_Path may be attached; a refusal is noted for the caller.
+bool trusted(const StringC& p_Path) {
+    const std::string path = bytesOf(p_Path);
+    const std::string problem = PathTrustConfigProblem(path);
+    if (problem.empty()) return true;
+    notes().m_refusal = "Configuration file '" + path + "' not used: " + problem;
+    return false;
+}
+
+// Why p_Path, which is no regular file, cannot be the single file.
+std::string notARegularFile(const StringC& p_Path) {
+    struct stat st;
+    const std::string path = bytesOf(p_Path);
+    if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+    return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
 }
 
 // The environment variable when it is set and not empty.
@@ -88,9 +130,15 @@ ErrorT EnvUnixC::InitRegistry() {
     if (registry == nullptr) return c_errFailure;
     const ConfRegKeyT hive = registry->StringToHKEY(key.m_hive);
 
+    notes() = StartupNotesT();
     const StringC single = nonEmptyEnv("CORVANECONFIGINI");
-    if (!single.isEmpty() && isRegularFile(single)) {
+    if (!single.isEmpty() && !isRegularFile(single)) {
+        notes().m_missingFile = bytesOf(single);
+        notes().m_missingWhy = notARegularFile(single);
+    } else if (!single.isEmpty()) {
+        if (!trusted(single)) return s_ConfigRefused;
         registry->AddIniFile(single, key.m_hive, key.m_parent);
+        notes().m_settingsFile = bytesOf(single);
         const StringC installDir = nonEmptyEnv("CORVANEINSTALLDIR");
         if (!installDir.isEmpty()) {
             registry->CreateString(hive, key.m_subkey, c_sInstallDir, installDir);
@@ -107,7 +155,9 @@ ErrorT EnvUnixC::InitRegistry() {
     StringC installIni = s_InstallIni;
     const StringC chosen = nonEmptyEnv("CORVANEINI");
     if (!chosen.isEmpty() && isRegularFile(chosen)) installIni = chosen;
+    if (!trusted(installIni)) return s_ConfigRefused;
     registry->AddIniFile(installIni, key.m_hive, key.m_parent);
+    notes().m_settingsFile = bytesOf(installIni);
 
     StringC installDir;
     StringC dataDir;
@@ -120,7 +170,10 @@ ErrorT EnvUnixC::InitRegistry() {
     if (succeeded(result)) {
         // Attaching under the same parent detaches the install file: from
         // here on the product key is the data file's.
-        registry->AddIniFile(dataDir + s_CommonAppDataIni, key.m_hive, key.m_parent);
+        const StringC dataIni = dataDir + s_CommonAppDataIni;
+        if (!trusted(dataIni)) return s_ConfigRefused;
+        registry->AddIniFile(dataIni, key.m_hive, key.m_parent);
+        notes().m_settingsFile = bytesOf(dataIni);
         bringUpToDate(*registry, hive, key.m_subkey, c_sInstallDir, installDir);
         bringUpToDate(*registry, hive, key.m_subkey, c_sCVCPInstallDir, installDir);
         bringUpToDate(*registry, hive, key.m_subkey, c_sCommonAppDataFolder, dataDir);
@@ -131,6 +184,14 @@ ErrorT EnvUnixC::InitRegistry() {
     if (!installDir.isEmpty()) setTlsLibraryDir(installDir);
     return result;
 }
+
+const std::string& EnvUnixC::Refusal() { return notes().m_refusal; }
+
+const std::string& EnvUnixC::MissingSingleFile() { return notes().m_missingFile; }
+
+const std::string& EnvUnixC::MissingSingleFileReason() { return notes().m_missingWhy; }
+
+const std::string& EnvUnixC::SettingsFile() { return notes().m_settingsFile; }
 
 StringC EnvUnixC::GetInstallDir() {
     const StringC value = productValue(c_sInstallDir);

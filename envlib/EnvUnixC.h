@@ -3,6 +3,8 @@
 // installation and data folders they name, and the process's PATH.
 #pragma once
 
+#include <string>
+
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/StringC.h"
 
@@ -12,12 +14,29 @@ class EnvUnixC {
     static const StringC s_InstallIni;
     static const StringC s_CommonAppDataIni;
 
+    // InitRegistry's result when it refused a configuration file.
+    static constexpr ErrorT s_ConfigRefused = 0xE0BD0070;
+
     // Attaches the files and brings the data file up to date with the
     // install file. Environment: CORVANECONFIGINI (one file for both, with
     // CORVANEINSTALLDIR and CORVANEDATADIR written into it), CORVANEINI (the
-    // install file). 0, or the failure of reading InstallDir or
-    // CommonAppDataFolder from the install file.
+    // install file). A file is attached only when another user cannot have
+    // changed it (PathTrustConfigProblem); otherwise nothing more is
+    // attached and s_ConfigRefused is returned, with Refusal saying why.
+    // 0, or the failure of reading InstallDir or CommonAppDataFolder from
+    // the install file.
     static ErrorT InitRegistry();
+    // "Configuration file 'PATH' not used: REASON" after a refusal of the
+    // last InitRegistry, else empty.
+    static const std::string& Refusal();
+    // CORVANECONFIGINI when the last InitRegistry found no regular file
+    // there and went on in the standard mode, with the system's reason;
+    // else empty.
+    static const std::string& MissingSingleFile();
+    static const std::string& MissingSingleFileReason();
+    // The file the last InitRegistry attached last: the one the product
+    // key's values are written to.
+    static const std::string& SettingsFile();
     // The product key's CommonAppDataFolder; when the store has none, the
     // safe fallback folder (see env_DataFolder.h).
     static StringC GetCommonAppDataFolder();

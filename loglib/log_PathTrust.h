@@ -28,10 +28,8 @@ std::string log_LogDirectoryProblem(const std::string& p_Dir, int* p_Errno = nul
 // Whether log_LogDirectoryProblem finds nothing wrong with p_Dir.
 BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
 
-// The directory rule of both checks: a directory owned by root or the
-// running user that those it must keep out may write only when its sticky
-// bit is set (as /tmp and /var/tmp have it), where nobody can rename or
-// remove an entry they do not own.
+// The directory rule of both checks is the folder rule of
+// common/file/PathTrust.h.
 
 // Makes p_Dir and its missing parents with mode 0755, walking down from the
 // top through descriptors without following links that others own; true

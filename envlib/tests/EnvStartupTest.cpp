@@ -137,9 +137,13 @@ RunT runDriver(const ChildT& p_Child, const std::vector<std::string>& p_Args) {
 
 class StartupTest : public ::testing::Test {
   protected:
-    std::string path(const std::string& name) const { return m_dir.file(name); }
+    std::string path(const std::string& name) const { return base() + "/" + name; }
+    // The folder the cases' files go to: the test folder, or one below it.
+    std::string base() const { return m_base.empty() ? m_dir.path() : m_base; }
+    // A file of the test's own that nobody else may change, whatever the umask.
     void write(const std::string& name, const std::string& text) {
         ASSERT_TRUE(cmntest::writeFile(path(name), text));
+        ASSERT_EQ(0, chmod(path(name).c_str(), 0644));
     }
     // An install file naming /opt/x and the data folder "data" here.
     ChildT standard(const std::string& extra = "") {
@@ -160,6 +164,7 @@ class StartupTest : public ::testing::Test {
     }
 
     cmntest::TempDirT m_dir;
+    std::string m_base;
 };
 
 TEST_F(StartupTest, StandardModeBringsTheDataFileUpToDate) {
@@ -237,13 +242,93 @@ TEST_F(StartupTest, SingleFileMode) {
 
 TEST_F(StartupTest, SingleFileMustBeARegularFile) {
     const ChildT base = standard();
-    for (const std::string& named : std::vector<std::string>{m_dir.path(), path("missing.ini")}) {
+    const std::pair<std::string, std::string> named[] = {
+        {m_dir.path(), "it is a folder"},
+        {path("missing.ini"), "No such file or directory"},
+    };
+    for (const auto& n : named) {
         ChildT child = base;
-        child.m_env.push_back({"CORVANECONFIGINI", named});
-        const RunT run = runDriver(child, {"init", "installdir"});
-        EXPECT_EQ(run.m_lines.at("init"), "0") << named;
-        EXPECT_EQ(run.m_lines.at("installdir"), "/opt/x") << named;
+        child.m_env.push_back({"CORVANECONFIGINI", n.first});
+        const RunT run = runDriver(child, {"init", "installdir", "missing"});
+        EXPECT_EQ(run.m_lines.at("init"), "0") << n.first;
+        EXPECT_EQ(run.m_lines.at("installdir"), "/opt/x") << n.first;
+        // Named for the warning the program logs before the standard mode.
+        EXPECT_EQ(run.raw("missing"), n.first);
+        EXPECT_EQ(run.expanded("missing"), n.second);
     }
+    ChildT child = base;
+    child.m_env.push_back({"CORVANECONFIGINI", path("install.ini")});
+    EXPECT_EQ(runDriver(child, {"missing"}).raw("missing"), "") << "a regular file leaves no note";
+}
+
+// A configuration file that another user could have changed is not
+// attached: start-up stops there and says which file and why.
+TEST_F(StartupTest, FilesOthersCanChangeAreRefused) {
+    enum WhoT { MODE, OWNER };
+    struct RefusalCaseT {
+        const char* what;
+        bool single;
+        const char* changed;  // the file or folder made unsafe
+        WhoT how;
+        mode_t mode;
+        const char* refused;  // the file named as not used
+        const char* reason;   // after "not used: ", {d} the test folder
+    };
+    const RefusalCaseT cases[] = {
+        {"install file 0666", false, "install.ini", MODE, 0666, "install.ini",
+         "file '{d}/install.ini' is writable by its group and by others"},
+        {"data file 0646", false, "data/etc/config.ini", MODE, 0646, "data/etc/config.ini",
+         "file '{d}/data/etc/config.ini' is writable by others"},
+        {"data folder 0777", false, "data/etc", MODE, 0777, "data/etc/config.ini",
+         "folder '{d}/data/etc' is writable by its group and by others"},
+        {"data folder 0770", false, "data", MODE, 0770, "data/etc/config.ini",
+         "folder '{d}/data' is writable by its group"},
+        {"missing data file, folder 0777", false, "data/etc", MODE, 0777, "data/etc/config.ini",
+         "folder '{d}/data/etc' is writable by its group and by others"},
+        {"single file 0666", true, "one.ini", MODE, 0666, "one.ini",
+         "file '{d}/one.ini' is writable by its group and by others"},
+        {"folder of the single file 0777", true, ".", MODE, 0777, "one.ini",
+         "folder '{d}' is writable by its group and by others"},
+        {"install file of uid 65534", false, "install.ini", OWNER, 0644, "install.ini",
+         "file '{d}/install.ini' is owned by uid 65534"},
+        {"data file of uid 65534", false, "data/etc/config.ini", OWNER, 0644, "data/etc/config.ini",
+         "file '{d}/data/etc/config.ini' is owned by uid 65534"},
+        {"single file of uid 65534", true, "one.ini", OWNER, 0644, "one.ini",
+         "file '{d}/one.ini' is owned by uid 65534"},
+    };
+    for (const RefusalCaseT& c : cases) {
+        if (c.how == OWNER && geteuid() != 0) continue;  // only root can give a file away
+        m_base = m_dir.file(std::to_string(&c - cases));
+        ASSERT_EQ(0, mkdir(m_base.c_str(), 0700));
+        ChildT child = c.single ? single("[Corvane]\nLogLevel=S\n") : standard();
+        if (!c.single && std::string(c.what).find("missing") == std::string::npos) {
+            write("data/etc/config.ini", "[Corvane]\nLogLevel=Q\n");
+        }
+        const std::string changed = std::string(c.changed) == "." ? base() : path(c.changed);
+        ASSERT_EQ(0, c.how == OWNER ? chown(changed.c_str(), 65534, 65534) : chmod(changed.c_str(), c.mode))
+            << c.what;
+        const RunT run = runDriver(child, {"init", "refusal", "branch:Root", "--", "LogLevel"});
+        std::string reason = c.reason;
+        for (size_t at; (at = reason.find("{d}")) != std::string::npos;) reason.replace(at, 3, base());
+        EXPECT_EQ(run.m_lines.at("init"), "e0bd0070") << c.what;
+        EXPECT_EQ(run.m_lines.at("refusal"),
+                  "Configuration file '" + path(c.refused) + "' not used: " + reason)
+            << c.what;
+        EXPECT_EQ(run.raw("LogLevel"), "missing") << c.what << ": nothing of the refused file is read";
+    }
+}
+
+// What the rule lets pass: folders with the sticky bit, and files of the
+// running user's own in a private folder.
+TEST_F(StartupTest, SafeFilesAreAttached) {
+    ChildT child = standard();
+    write("data/etc/config.ini", "[Corvane]\nLogLevel=Q\n");
+    chmod(path("data/etc/config.ini").c_str(), 0600);
+    chmod(path("data/etc").c_str(), 01777);
+    const RunT run = runDriver(child, {"init", "refusal", "branch:Root", "--", "LogLevel"});
+    EXPECT_EQ(run.m_lines.at("init"), "0");
+    EXPECT_EQ(run.m_lines.at("refusal"), "");
+    EXPECT_EQ(run.raw("LogLevel"), "Q");
 }
 
 TEST_F(StartupTest, EmptyInstallDirAnswersTheDefault) {

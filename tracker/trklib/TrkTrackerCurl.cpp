@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "Packaging/pkglib/PackageUtilC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/OutputStreamC.h"
 #include "common/process/CommandLineC.h"
 #include "common/process/ProcessC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
+#include "loglib/log_PathTrust.h"
 #include "seclib/sec_CredentialFileC.h"
 #include "seclib/sec_SecretSettingC.h"
 #include "seclib/sec_Settings.h"
@@ -83,6 +85,21 @@ int runCurl(const TrkCurlCommandT& command, std::string& output) {
     return process.m_Status;
 }
 
+// Makes p_Program (the command's first word) the absolute path of what will
+// run: a bare name is looked for in the system folders only, never through
+// PATH. Empty when it may run; otherwise why not.
+std::string resolveProgram(std::string& p_Program) {
+    if (p_Program.find('/') == std::string::npos) {
+        const StringC found = PackageUtilC::ResolveProgram(StringC(p_Program.c_str(), StringC::CC_SYS8));
+        if (found.isEmpty()) {
+            return "Program '" + p_Program + "' is not in /usr/sbin, /usr/bin, /sbin or /bin";
+        }
+        p_Program = sys8(found);
+    }
+    const std::string problem = log_CodeFileProblem(p_Program);
+    return problem.empty() ? problem : "Program '" + p_Program + "' not run: " + problem;
+}
+
 }  // namespace
 
 sec_SecretSettingC& TrkTrackerC::defaultKey() { return sec_CredFileDefaultKey(); }
@@ -144,6 +161,10 @@ JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
                                   true, refusal);
         } else {
             built = command.Build(filePath, fileName, user, password, !user.empty(), refusal);
+        }
+        if (built) {
+            refusal = resolveProgram(command.m_Argv[0]);
+            built = refusal.empty();
         }
         const std::string url = command.m_Url;
         TrkLog(c_msgCurlOutput, c_txtCurlOutput, url.c_str());

@@ -2,6 +2,7 @@
 // and the checks.
 #include "uploader/upllib/UplPreferencesC.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 #include "common/cmnlib/VersionC.h"
@@ -46,7 +47,10 @@ ErrorT UplPreferencesC::LoadPreferences(int p_argc, char** p_argv) {
 }
 
 ErrorT UplPreferencesC::PreLoadDefaultPreferences() {
-    (void)EnvUnixC::InitRegistry();
+    if (EnvUnixC::InitRegistry() == EnvUnixC::s_ConfigRefused) {
+        fprintf(stderr, "%s\n", EnvUnixC::Refusal().c_str());
+        return 1;
+    }
     env_EnvDefaultBuilderC().Augment(*m_Environment);
     AddValue(c_Version, productVersion(), 0);
     AddValue(c_DateTimeFormat, ascii("%Y%m%dT%H%M%S"), 0);

@@ -34,3 +34,4 @@ constexpr ErrorT c_confErrBadHandle = 0xE137006B;     // not open; or a value se
 constexpr ErrorT c_confErrNullPointer = 0xE137006E;   // required pointer null, or empty root name
 constexpr ErrorT c_confErrAttached = 0xE1370074;      // the file is attached already
 constexpr ErrorT c_confErrBadKeyPath = 0xE1370077;    // no known root, or no value name
+constexpr ErrorT c_confErrLockFile = 0xE137007A;      // a save could not take the file's lock file

@@ -93,7 +93,7 @@ ErrorT ConfRegistryIniC::saveFile(ConfRegIniFileC* file) {
     UnxFilckerC& lock = file->getLock();
     const bool took = !lock.isLocked();
     if (took && lock.lockFile(m_lockWait) != 0) {
-        return c_confErrNotSupported;
+        return c_confErrLockFile;
     }
     // Merged into the file as it is on disk now, so that values others
     // wrote meanwhile stay; the change stays in memory when this fails.

@@ -25,6 +25,24 @@ void sleepOneSecond() {
     }
 }
 
+// The lock file opened for locking: never through a link, never blocking
+// on a FIFO, and only a regular file of the running user, whose lock no
+// other user can hold. -1 with errno otherwise (EPERM for a file that is
+// not one's own regular file).
+int openLockFile(const std::string& p_Path) {
+    const int fd = ::open(p_Path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 UnxFilckerC::UnxFilckerC(const FileNameC& filename) : m_filename(filename), m_fd(-1), m_fl() {
@@ -41,10 +59,11 @@ UnxFilckerC::~UnxFilckerC() {
     }
 }
 
+
 int UnxFilckerC::lockFile() {
     const std::string path = filename::bytesOf(m_filename.getPath());
     if (m_fd == -1) {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd = openLockFile(path);
         if (m_fd < 0) {
             m_fd = -1;
             return -2;

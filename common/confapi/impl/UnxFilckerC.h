@@ -21,8 +21,10 @@ public:
     UnxFilckerC& operator=(const UnxFilckerC&) = delete;
 
     // One attempt: 0 held, -1 not held (another holds it, or the lock file
-    // changed under it), -2 the lock file cannot be opened or created. The
-    // lock file is created with mode 0600 and never opened through a link.
+    // changed under it), -2 the lock file cannot be opened or created, or
+    // is not a regular file of the running user. The lock file is created
+    // with mode 0600, never opened through a link, and opening it never
+    // waits (a FIFO in its place cannot hang the caller).
     int lockFile();
     // Up to maxWaitSec attempts, sleeping one second after each -1; the
     // last attempt's result (-1 for 0 attempts).

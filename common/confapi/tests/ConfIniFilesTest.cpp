@@ -1,6 +1,9 @@
 // The INI files behind the store: missing files, changes made by other
 // processes, the lock file between writers, merged saves and write-through.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,7 +157,7 @@ TEST_F(ConfIniFilesTest, LockHeldElsewhereFailsTheSaveAndKeepsTheChange) {
     });
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_EQ(setValue("Common", "v", "2"), c_confErrNotSupported);
+    EXPECT_EQ(setValue("Common", "v", "2"), c_confErrLockFile);
     EXPECT_EQ(read(), "[Corvane\\Common]\nv=1\n");
     EXPECT_EQ(value("Common", "v"), "2");  // kept in memory
     ASSERT_EQ(::write(release[1], &c, 1), 1);
@@ -176,14 +179,63 @@ TEST_F(ConfIniFilesTest, LeftoverLockFileDelaysNothing) {
     EXPECT_EQ(entries(m_dir.path()), std::vector<std::string>{"config.ini"});
 }
 
-TEST_F(ConfIniFilesTest, LockFileIsNeverFollowedThroughALink) {
-    attach("[Corvane\\Common]\nv=1\n");
+// What another user can put at the lock file's name: a link, a FIFO, a
+// file of their own locked by them. The save fails at once, in a child so
+// that a hang fails the test instead of holding it, and writes nothing.
+TEST_F(ConfIniFilesTest, PlantedLockFilesFailTheSaveAtOnce) {
+    enum PlantT { LINK, FIFO, FOREIGN_LOCKED };
+    const std::pair<PlantT, const char*> plants[] = {
+        {LINK, "a link"}, {FIFO, "a FIFO"}, {FOREIGN_LOCKED, "uid 65534's locked file"}};
     const std::string victim = path("victim");
-    ASSERT_TRUE(cmntest::writeFile(victim, "keep"));
-    ASSERT_EQ(symlink(victim.c_str(), (path() + ".lck").c_str()), 0);
-    EXPECT_EQ(setValue("Common", "v", "2"), c_confErrNotSupported);
-    EXPECT_EQ(cmntest::readFile(victim), "keep");
-    EXPECT_EQ(read(), "[Corvane\\Common]\nv=1\n");
+    const std::string lock = path() + ".lck";
+    attach("[Corvane\\Common]\nv=1\n");
+    // The program's wait: a lock that may be waited for would hold the child
+    // for 20 s, past its limit below.
+    m_store.setLockWait(20);
+    for (const auto& plant : plants) {
+        if (plant.first == FOREIGN_LOCKED && geteuid() != 0) continue;  // only root can play uid 65534
+        ASSERT_TRUE(cmntest::writeFile(victim, "keep"));
+        pid_t holder = -1;
+        int ready[2] = {-1, -1};
+        ASSERT_EQ(pipe(ready), 0);
+        if (plant.first == LINK) {
+            ASSERT_EQ(symlink(victim.c_str(), lock.c_str()), 0);
+        } else if (plant.first == FIFO) {
+            ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0);
+        } else {
+            ASSERT_TRUE(cmntest::writeFile(lock, ""));
+            ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chmod(lock.c_str(), 0666), 0);
+            ASSERT_EQ(chmod(m_dir.path().c_str(), 0755), 0);  // for uid 65534 to reach it
+            holder = startChild([&] {
+                if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
+                const int fd = open(lock.c_str(), O_RDWR);
+                struct flock fl = {};
+                fl.l_type = F_WRLCK;
+                fl.l_whence = SEEK_SET;
+                if (fd < 0 || fcntl(fd, F_SETLK, &fl) != 0) return 3;
+                char c = 'r';
+                if (::write(ready[1], &c, 1) != 1) return 4;
+                sleep(testsupport::c_WaitSeconds);  // killed by the test before
+                return 0;
+            });
+            char c = 0;
+            ASSERT_TRUE(testsupport::pollUntil(ready[0], POLLIN, testsupport::DeadlineC())) << plant.second;
+            ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        }
+        const pid_t saver = startChild([&] { return setValue("Common", "v", "2") == c_confErrLockFile ? 0 : 1; });
+        // The save runs in the child: this process's store stays unchanged.
+        EXPECT_EQ(testsupport::childExitStatus(saver, 10), 0) << plant.second;
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            testsupport::childExitStatus(holder);
+        }
+        EXPECT_EQ(cmntest::readFile(victim), "keep") << plant.second;
+        EXPECT_EQ(read(), "[Corvane\\Common]\nv=1\n") << plant.second;
+        unlink(lock.c_str());
+        close(ready[0]);
+        close(ready[1]);
+    }
 }
 
 TEST_F(ConfIniFilesTest, WriteThroughOffKeepsChangesUntilSwitchedBackOn) {

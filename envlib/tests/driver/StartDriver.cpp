@@ -8,7 +8,8 @@
 // (the full default builder), augment-security (a builder with the security
 // list only), branch:<Name> (loads the branch of the machine hive with the
 // separators ",;"), installdir and datafolder (print "installdir <text>" and
-// "datafolder <text>"). Then each name prints "<name>=<raw>|<expanded>", or
+// "datafolder <text>"), refusal (prints "refusal <text>") and missing
+// (prints "missing <file>|<reason>"). Then each name prints "<name>=<raw>|<expanded>", or
 // "<name> missing".
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
         } else if (step.rfind("branch:", 0) == 0) {
             prefs.GetFromRegistry(string(step.substr(7)), EnvMSWPreferencesC::s_AllUsers,
                                   string(",;"));
+        } else if (step == "refusal") {
+            std::printf("refusal %s\n", EnvUnixC::Refusal().c_str());
+        } else if (step == "missing") {
+            std::printf("missing %s|%s\n", EnvUnixC::MissingSingleFile().c_str(),
+                        EnvUnixC::MissingSingleFileReason().c_str());
         } else if (step == "installdir") {
             std::printf("installdir %s\n", text(EnvUnixC::GetInstallDir()).c_str());
         } else if (step == "datafolder") {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "common/comlib/ComRegistryC.h"
 #include "common/comlib/ComServerC.h"
 #include "common/cmnlib/assert.h"
+#include "common/confapi/api/ConfRegTypes.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/InetAddressC.h"
@@ -66,6 +68,13 @@ const char c_textLockOfUser[] =
     "removed.";
 const char c_textLockOfOther[] = "\001\001e\001ERROR: Could not use the lock file %1$s: %2$s";
 const char c_textExitFailed[] = "\001\001e\001Program exited with code %1$d";
+constexpr ErrorT c_msgGenerationNotSaved = 0xE0BD0072;
+const char c_textGenerationNotSaved[] =
+    "\001\001e\001ERROR: The Generation was not saved in '%1$s': %2$s";
+constexpr ErrorT c_msgNoSingleFile = 0xE0BD0071;
+const char c_textNoSingleFile[] =
+    "\001\001w\001WARNING: CORVANECONFIGINI names '%1$s', which is no regular file (%2$s): the "
+    "standard configuration files are used";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
 
 // The process keeps only the low 8 bits of main's value: a failure whose
@@ -76,6 +85,32 @@ int exitStatus(ErrorT p_Code) {
 }
 
 log_LogManagerI& log() { return log_LogManagerC::Instance(); }
+
+// A refused configuration file ends the start-up before anything is
+// logged: the log's place would come from that very configuration.
+int refuseConfiguration(ErrorT p_Code) {
+    fprintf(stderr, "Error (s%um%u): %s\n", static_cast<unsigned>((p_Code >> 16) & 0xFFF),
+            static_cast<unsigned>(p_Code & 0xFFFF), EnvUnixC::Refusal().c_str());
+    StreamRegistryC::Terminate();
+    ComRegistryC::DeviceFinalize();
+    return exitStatus(p_Code);
+}
+
+// The next run's delta depends on the Generation saved: a save that failed
+// is said, with the file.
+void reportGenerationSave(ErrorT p_Saved) {
+    if (succeeded(p_Saved)) return;
+    const U32BitT code = static_cast<U32BitT>(p_Saved);
+    char why[160];
+    if (code == static_cast<U32BitT>(c_confErrLockFile)) {
+        snprintf(why, sizeof why, "%s",
+                 "its lock file (the name with .lck added) could not be taken: another process holds it, or it "
+                 "is not a regular file of this user");
+    } else {
+        snprintf(why, sizeof why, "error 0x%08X", static_cast<unsigned>(code));
+    }
+    log().Log('G', 0, c_msgGenerationNotSaved, c_textGenerationNotSaved, EnvUnixC::SettingsFile().c_str(), why);
+}
 
 // Says once that the run waits, in the log and on the status line.
 void reportWaiting() {
@@ -168,7 +203,8 @@ int main(int argc, char** argv) {
     ComRegistryC::DeviceInitialize(nullptr, ~0L);
     StreamRegistryC::Initialise(0, nullptr);
     InetAddressC localhost("localhost", 0);
-    EnvUnixC::InitRegistry();
+    const ErrorT startup = EnvUnixC::InitRegistry();
+    if (startup == EnvUnixC::s_ConfigRefused) return refuseConfiguration(startup);
     env_EnvironmentC environment;
     SXContextC::Current().SetEnv(environment);
 
@@ -179,6 +215,11 @@ int main(int argc, char** argv) {
     TrkDbgInitialise();
     TrkUnixPreferencesC preferences;
     result = preferences.LoadPreferences(argc, argv);
+    // Logged once the preferences name the log.
+    if (!EnvUnixC::MissingSingleFile().empty()) {
+        log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
+                  EnvUnixC::MissingSingleFileReason().c_str());
+    }
 
     FileLockC lock(lockPath(preferences));
     result = obtainLock(lock, result);
@@ -207,6 +248,8 @@ int main(int argc, char** argv) {
     TrkTrackerGUIC::Finalise();
     StreamRegistryC::Terminate();
     ComRegistryC::DeviceFinalize();
+    // Saved while the lock is still held, so a waiting tracker reads it.
+    if (TrkPreferencesC::FinalFileMade()) reportGenerationSave(preferences.SaveGeneration());
     if (failed(result)) {
         log().Log('G', 0, c_msgExitFailed, c_textExitFailed, static_cast<int>(result));
     } else {
@@ -214,8 +257,6 @@ int main(int argc, char** argv) {
     }
     log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     log_LogManagerC::ReleaseInstance(0);
-    // Saved while the lock is still held, so a waiting tracker reads it.
-    if (TrkPreferencesC::FinalFileMade()) preferences.SaveGeneration();
     lock.Release();
     return exitStatus(ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result);
 }

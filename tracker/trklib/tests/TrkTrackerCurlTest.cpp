@@ -4,6 +4,9 @@
 // openssl) tried in turn, refusals and failures, and a wrapper command that
 // records its arguments.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <string>
@@ -240,6 +243,63 @@ TEST_F(CurlTest, TheCommandGetsItsArgumentsWithoutAShellOrSecrets) {
               seen);
     EXPECT_FALSE(contains(seen, "hunter2"));
     EXPECT_TRUE(contains(m_Server.Requests().at(0), base64("carol:hunter2")));
+}
+
+// The program runs by an absolute path found in the system folders, never
+// through PATH, and only when nobody else can have changed it.
+TEST_F(CurlTest, TheProgramIsResolvedAndChecked) {
+    ASSERT_TRUE(m_Server.Start({})) << m_Server.Log();
+    set("UploadLocation", m_Server.Url("/"));
+    const std::string ran = m_Dir.file("ran");
+    const std::string script = "#!/bin/sh\necho ran >> '" + ran + "'\nexec /usr/bin/curl \"$@\"\n";
+    // A curl planted first on PATH is not the one that runs.
+    ASSERT_EQ(0, ::mkdir(m_Dir.file("bin").c_str(), 0700));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("bin/curl"), script));
+    ASSERT_EQ(0, ::chmod(m_Dir.file("bin/curl").c_str(), 0700));
+    const char* oldPath = ::getenv("PATH");
+    const std::string saved = oldPath != nullptr ? oldPath : "";
+    ::setenv("PATH", (m_Dir.file("bin") + ":" + saved).c_str(), 1);
+    const JexResultT plain = upload();
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(0, plain);
+    EXPECT_EQ("", cmntest::readFile(ran));
+    EXPECT_EQ(1U, m_Server.Requests().size());
+
+    ASSERT_EQ(0, ::mkdir(m_Dir.file("open").c_str(), 0700));
+    ASSERT_EQ(0, ::chmod(m_Dir.file("open").c_str(), 0777));
+    struct ProgramCaseT {
+        const char* file;  // where the wrapper lies, below the test folder
+        mode_t mode;
+        bool foreign;
+        std::string named;  // UseCurlCommand
+        std::string refusal;
+    };
+    const ProgramCaseT cases[] = {
+        {"open/curl", 0755, false, m_Dir.file("open/curl"),
+         "Program '" + m_Dir.file("open/curl") + "' not run: folder '" + m_Dir.file("open") +
+             "' is writable by its group and by others"},
+        {"w-curl", 0757, false, m_Dir.file("w-curl"),
+         "Program '" + m_Dir.file("w-curl") + "' not run: file '" + m_Dir.file("w-curl") + "' is writable by others"},
+        {"their-curl", 0755, true, m_Dir.file("their-curl"),
+         "Program '" + m_Dir.file("their-curl") + "' not run: file '" + m_Dir.file("their-curl") +
+             "' is owned by uid 65534"},
+        {"rel-curl", 0755, false, "bin/../rel-curl", "Program 'bin/../rel-curl' not run: 'bin/../rel-curl' is not an absolute path"},
+        {nullptr, 0, false, "no-such-curl --silent", "Program 'no-such-curl' is not in /usr/sbin, /usr/bin, /sbin or /bin"},
+    };
+    for (const ProgramCaseT& c : cases) {
+        if (c.foreign && ::geteuid() != 0) continue;  // only root can give a file away
+        if (c.file != nullptr) {
+            const std::string wrapper = m_Dir.file(c.file);
+            ASSERT_TRUE(cmntest::writeFile(wrapper, script));
+            ASSERT_EQ(0, ::chmod(wrapper.c_str(), c.mode));
+            if (c.foreign) ASSERT_EQ(0, ::chown(wrapper.c_str(), 65534, 65534));
+        }
+        set("UseCurlCommand", c.named);
+        EXPECT_EQ(toJexResult(c_errFailure), upload()) << c.named;
+        EXPECT_TRUE(contains(log(), "ERROR: Upload by curl failed with exit status -1: " + c.refusal)) << log();
+    }
+    EXPECT_EQ("", cmntest::readFile(ran));
+    EXPECT_EQ(1U, m_Server.Requests().size());
 }
 
 TEST_F(CurlTest, NoFinalFileRunsNothing) {

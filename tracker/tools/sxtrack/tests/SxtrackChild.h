@@ -48,6 +48,7 @@ class SxtrackT {
 
     explicit SxtrackT(const std::string& p_Ini = baseIni()) {
         cmntest::writeFile(ini(), p_Ini);
+        chmod(ini().c_str(), 0600);  // a configuration file only its owner may change
         m_env = {{"CORVANECONFIGINI", ini()}, {"CORVANEDATADIR", m_dir.file("data")}};
     }
     ~SxtrackT() {

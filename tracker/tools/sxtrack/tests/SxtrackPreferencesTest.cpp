@@ -201,6 +201,19 @@ TEST(SxtrackPreferences, GenerationIsSavedByRunsThatMadeTheirFile) {
     EXPECT_EQ("2", storedGeneration(run));
 }
 
+// A FIFO planted at the lock file's name neither hangs the run nor lets the
+// lost Generation go unsaid.
+TEST(SxtrackPreferences, GenerationThatCannotBeSavedIsLogged) {
+    SxtrackT run(sxttest::baseIni("", "Difference=True\n"));
+    ASSERT_EQ(0, mkfifo((run.ini() + ".lck").c_str(), 0666));
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ("(none)", storedGeneration(run));
+    EXPECT_TRUE(sxttest::inOrder(run.log(), {"ERROR: The Generation was not saved in '" + run.ini() +
+                                        "': its lock file (the name with .lck added) could not be taken",
+                                    "Program exited successfully"}))
+        << run.log();
+}
+
 TEST(SxtrackPreferences, SkippedRunSucceedsAndSavesNothing) {
     SxtrackT run(sxttest::baseIni("", "Difference=True\nMinInventoryInterval=3600\n"));
     EXPECT_EQ(0, run.run()) << run.log();

@@ -74,6 +74,60 @@ TEST(SxtrackProcess, RejectedCommandLinesSayWhyAndHowToCallIt) {
     }
 }
 
+// A configuration another user can change chooses nothing: the run ends
+// before it reads it, names the file and why, and fails. The attack the
+// rule stops: a curl command of that user's choice, run by root.
+TEST(SxtrackProcess, ConfigurationOthersCanChangeEndsTheRun) {
+    struct CaseT {
+        const char* what;
+        mode_t mode;
+        bool foreign;
+        const char* reason;
+    };
+    const CaseT cases[] = {
+        {"mode 0666", 0666, false, "is writable by its group and by others"},
+        {"uid 65534's file", 0644, true, "is owned by uid 65534"},
+    };
+    for (const CaseT& c : cases) {
+        if (c.foreign && geteuid() != 0) continue;  // only root can give a file away
+        SxtrackT run(sxttest::baseIni("", "UseCurl=True\nUseCurlCommand=/bin/touch\n"));
+        run.usePlugin("test");
+        ASSERT_EQ(0, chmod(run.ini().c_str(), c.mode));
+        if (c.foreign) ASSERT_EQ(0, chown(run.ini().c_str(), 65534, 65534));
+        EXPECT_EQ(112, run.run()) << c.what;
+        EXPECT_EQ("Error (s189m112): Configuration file '" + run.ini() + "' not used: file '" + run.ini() + "' " +
+                      c.reason + "\n",
+                  cmntest::readFile(run.file("out.txt")))
+            << c.what;
+        EXPECT_EQ("", run.log()) << c.what << ": no log where the refused file would have put it";
+        EXPECT_EQ("", run.calls()) << c.what;
+    }
+}
+
+// CORVANECONFIGINI naming no file: the standard files are used, and the log
+// says first what was named.
+TEST(SxtrackProcess, MissingSingleFileIsNamedInTheLog) {
+    SxtrackT run;
+    run.usePlugin("test");
+    const std::string data = run.file("data");
+    ASSERT_EQ(0, mkdir(data.c_str(), 0700));
+    ASSERT_EQ(0, mkdir((data + "/etc").c_str(), 0700));
+    ASSERT_TRUE(cmntest::writeFile(data + "/etc/config.ini", cmntest::readFile(run.ini())));
+    ASSERT_TRUE(cmntest::writeFile(run.file("install.ini"),
+                                   "[Corvane]\nInstallDir=/opt/x\nCommonAppDataFolder=" + data + "\n"));
+    ASSERT_EQ(0, chmod(run.file("install.ini").c_str(), 0644));
+    ASSERT_EQ(0, chmod((data + "/etc/config.ini").c_str(), 0600));
+    const std::string missing = run.file("missing.ini");
+    run.set("CORVANECONFIGINI", missing);
+    run.set("CORVANEINI", run.file("install.ini"));
+    EXPECT_EQ(0, run.run());
+    EXPECT_TRUE(inOrder(run.log(), {"WARNING: CORVANECONFIGINI names '" + missing +
+                                        "', which is no regular file (No such file or directory): the "
+                                        "standard configuration files are used",
+                                    "Program exited successfully"}))
+        << run.log();
+}
+
 TEST(SxtrackProcess, TrackerResultBecomesTheExitStatus) {
     const struct {
         const char* m_result;

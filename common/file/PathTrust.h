@@ -1,0 +1,32 @@
+// The rules for paths a run reads as configuration or loads as code, and for
+// the folders it writes in: nobody but root or the running user can have put
+// what is read there, or change what is written.
+#pragma once
+
+#include <string>
+
+// The folder rule: a folder owned by root or the running user that those it
+// must keep out may write only when its sticky bit is set (as /tmp and
+// /var/tmp have it), where nobody can rename or remove an entry they do not
+// own.
+
+// Why p_Path may not be read as code or configuration, or an empty text
+// when it may: it must be absolute and name (for a link, its target) a
+// regular file owned by root or the running user that neither group nor
+// others may write, in folders that pass the folder rule for group and
+// others. The text names the file or folder at fault and what is wrong.
+std::string PathTrustFileProblem(const std::string& p_Path);
+
+// Why p_Dir or a folder above it fails the folder rule for others (and,
+// with p_GroupToo, for the group), or an empty text. p_Errno, when given,
+// gets the system error that describes the refusal (ENOTDIR for a file on
+// the way, ENOENT for a missing folder, EACCES for one others can change),
+// or 0.
+std::string PathTrustFolderProblem(const std::string& p_Dir, bool p_GroupToo, int* p_Errno);
+
+// PathTrustFileProblem for a configuration file, relative to the current
+// folder when p_Path is relative. A file that does not exist yet passes
+// when the nearest folder above it that exists passes the folder rule for
+// group and others (the store may make the file there). Empty for an
+// empty p_Path.
+std::string PathTrustConfigProblem(const std::string& p_Path);
