@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/cmnlib/CmnOwnFile.h"
 #include "common/cmnlib/task/TaskC.h"
 #include "common/cmnlib/task/TaskPrefs.h"
 #include "common/netlib/NetTraceMask.h"
@@ -26,9 +27,10 @@ char* copyText(const char* text) {
 }
 
 // The trace file is replaced, never followed through a link, and made
-// readable by its owner only: it may hold transfer details.
+// readable by its owner only: it may hold transfer details. Only a regular
+// file of the running user is taken (see CmnOpenOwnFile).
 FILE* openTraceFile(const char* name) {
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = CmnOpenOwnFile(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600, false);
     if (fd < 0) return nullptr;
     FILE* file = ::fdopen(fd, "w");
     if (file == nullptr) ::close(fd);

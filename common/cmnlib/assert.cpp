@@ -1,6 +1,8 @@
 // assertFatal and Fatal: how a broken precondition or invariant ends the process.
 #include "common/cmnlib/assert.h"
 
+#include "common/cmnlib/CmnOwnFile.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,7 @@ void writeAll(int fd, const char* buf_p, size_t len) {
 // Appends "\n<message>" to assert.log in the current directory; the message
 // is cut to the buffer and then still ends with a newline.
 void logAssertion(const char* expr, const char* filename, int line_no) {
-  int fd = open("assert.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
+  int fd = CmnOpenOwnFile("assert.log", O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640, false);
   if (fd < 0) return;
   char buf[c_messageSize];
   buf[0] = '\n';

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 
 #include "common/string/api/StringC.h"
 #include "common/string/api/UTF8C.h"
@@ -65,6 +66,19 @@ int openTraceFile(const std::string& name, bool exclusive) {
     return traceOpenOwnFile(name.c_str(), exclusive ? flags | O_EXCL : flags, 0600, false);
 }
 
+// A new file named like p_Name with a random part before its extension
+// (mode 0600, made with O_EXCL): where the pattern gives the same name again
+// on a retry (the default one does), the retry must not find it taken again.
+int createUniqueTraceFile(const std::string& p_Name) {
+    const size_t slash = p_Name.find_last_of('/');
+    size_t dot = p_Name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        dot = p_Name.size();
+    }
+    std::string name = p_Name.substr(0, dot) + "_XXXXXX" + p_Name.substr(dot);
+    return mkostemps(&name[0], static_cast<int>(p_Name.size() - dot), O_APPEND | O_CLOEXEC);
+}
+
 }  // namespace
 
 TraceConsumerFileC::TraceConsumerFileC(TraceControllerI* controller)
@@ -105,6 +119,7 @@ ErrorT TraceConsumerFileC::closeFile() {
 
 ErrorT TraceConsumerFileC::createTraceFile() {
     int last_err = 0;
+    std::string first;
     for (int attempt = 0; attempt < c_createAttempts; ++attempt) {
         time_t now = time(nullptr);
         struct tm local = {};
@@ -112,7 +127,10 @@ ErrorT TraceConsumerFileC::createTraceFile() {
         bool exclusive = false;
         std::string name = expandTracePattern(file_pattern, attempt, static_cast<long>(getpid()),
                                               local, exclusive);
-        int fd = openTraceFile(name, exclusive);
+        if (attempt == 0) {
+            first = name;
+        }
+        int fd = attempt > 0 && name == first ? createUniqueTraceFile(name) : openTraceFile(name, exclusive);
         if (fd < 0) {
             last_err = errno;
             continue;

@@ -1,37 +1,7 @@
 #include "common/tracing/TraceOwnFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-namespace {
-
-int closeFailing(int fd, int err) {
-    close(fd);
-    errno = err;
-    return -1;
-}
-
-}  // namespace
+#include "common/cmnlib/CmnOwnFile.h"
 
 int traceOpenOwnFile(const char* path, int flags, mode_t mode, bool refuse_others_write) {
-    int fd = open(path, flags | O_NONBLOCK, mode);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        return closeFailing(fd, errno);
-    }
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-        (refuse_others_write && (st.st_mode & S_IWOTH) != 0)) {
-        return closeFailing(fd, EACCES);
-    }
-    int fl = fcntl(fd, F_GETFL);
-    if (fl == -1 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) == -1) {
-        return closeFailing(fd, errno);
-    }
-    return fd;
+    return CmnOpenOwnFile(path, flags, mode, refuse_others_write);
 }

@@ -4,9 +4,6 @@
 
 #include <sys/types.h>
 
-// open(path, flags, mode), kept only for a regular file owned by the user
-// running the program and, with refuse_others_write, not writable by others.
-// The file is opened non-blocking until it has been checked, so that a FIFO
-// put in its place cannot hang the program. The descriptor, or -1 with errno
-// (EACCES for a file that fails the checks).
+// CmnOpenOwnFile (common/cmnlib/CmnOwnFile.h): only a regular file of the
+// running user, never blocking on a FIFO, never truncating another's file.
 int traceOpenOwnFile(const char* path, int flags, mode_t mode, bool refuse_others_write);

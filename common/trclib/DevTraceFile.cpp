@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/cmnlib/CmnOwnFile.h"
 #include "common/cmnlib/CmnString.h"
 #include "common/cmnlib/CmnSys.h"
 #include "common/cmnlib/assert.h"
@@ -32,7 +33,7 @@ const char* orUnknown(const char* text) {
 
 // The program runs as root: no link is followed and a new file is private.
 FILE* openNamedFile(const char* name) {
-    const int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = CmnOpenOwnFile(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600, false);
     if (fd < 0) return nullptr;
     FILE* file = fdopen(fd, "w");
     if (file == nullptr) close(fd);

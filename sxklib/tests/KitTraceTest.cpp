@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/cmnlib/task/TaskC.h"
 #include "common/testsupport/LayoutCheck.h"
@@ -138,6 +139,28 @@ TEST_F(KitTraceTest, ALinkAsTraceFileIsNotFollowed) {
         trace.Output("must go nowhere\n");
     }
     EXPECT_EQ("keep me\n", readAll(target));
+}
+
+// A FIFO does not hang the trace's set-up; another user's file at the name
+// is neither cut nor written.
+TEST_F(KitTraceTest, PreparedTraceFilesAreNotTaken) {
+    const std::string fifo = m_dir + "/fifo.trace";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0666));
+    const std::string theirs = m_dir + "/theirs.trace";
+    { std::ofstream(theirs) << "theirs\n"; }
+    std::vector<std::string> names = {fifo};
+    if (geteuid() == 0) {
+        ASSERT_EQ(0, chown(theirs.c_str(), 65534, 65534));
+        ASSERT_EQ(0, chmod(theirs.c_str(), 0666));
+        names.push_back(theirs);
+    }
+    for (const std::string& name : names) {
+        setenv("SXTRACEFILE", name.c_str(), 1);
+        sxk_TraceC trace;
+        EXPECT_EQ(nullptr, trace.TraceFile()) << name;
+        trace.Output("must go nowhere\n");
+    }
+    EXPECT_EQ("theirs\n", readAll(theirs));
 }
 
 TEST_F(KitTraceTest, AFileThatCannotBeOpenedLeavesTheTraceWithoutOne) {

@@ -108,6 +108,28 @@ TEST(AssertFatalTest, LogIsNotFollowedThroughASymlink) {
   EXPECT_NE(0, lstat(target.c_str(), &st));
 }
 
+// What someone else may have put at assert.log in the working folder: a
+// FIFO does not hang the assertion, another user's file is neither cut nor
+// written. The child's wait has a limit.
+TEST(AssertFatalTest, PreparedLogsAreLeftAlone) {
+  TempDirT dir;
+  const std::string log = dir.path() + "/assert.log";
+  ASSERT_EQ(0, mkfifo(log.c_str(), 0666));
+  ChildResultT result = runChild(dir.path(), "ASSERT_CONTINUE", [] {
+    return assertFatal("x", "f.cpp", 4) == 0 ? 7 : 8;
+  });
+  EXPECT_TRUE(result.m_exited);
+  EXPECT_EQ(7, result.m_code);
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file (uid 65534) needs root";
+  ASSERT_EQ(0, unlink(log.c_str()));
+  ASSERT_TRUE(cmntest::writeFile(log, "theirs\n"));
+  ASSERT_EQ(0, chown(log.c_str(), 65534, 65534));
+  ASSERT_EQ(0, chmod(log.c_str(), 0666));
+  result = runChild(dir.path(), "ASSERT_CONTINUE", [] { return assertFatal("x", "f.cpp", 4) == 0 ? 7 : 8; });
+  EXPECT_EQ(7, result.m_code);
+  EXPECT_EQ("theirs\n", readFile(log));
+}
+
 TEST(AssertFatalTest, LogIsCreatedWithMode0640) {
   TempDirT dir;
   runChild(dir.path(), "ASSERT_CONTINUE", [] {

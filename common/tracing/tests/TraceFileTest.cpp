@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include "common/testsupport/Regex.h"
 #include <string>
 #include <thread>
@@ -311,29 +312,50 @@ TEST_F(TraceFileTest, AnExistingFileIsAppendedTo) {
     EXPECT_EQ("other\n", readFile(m_dir.file("next.trc")));
 }
 
+// The files of m_dir named p_Stem + "_" + six characters + ".trc".
+std::vector<std::string> uniqueNames(const std::string& p_Dir, const std::string& p_Stem) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(p_Dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() == p_Stem.size() + 11 && name.compare(0, p_Stem.size() + 1, p_Stem + "_") == 0 &&
+            name.compare(name.size() - 4, 4, ".trc") == 0) {
+            found.push_back(e.path().string());
+        }
+    }
+    return found;
+}
+
 // A name prepared by someone else is never written: not through a symbolic
-// link, not into a FIFO or another user's file. After 100 failed attempts the
-// line fails and the controller drops the consumer.
+// link, not into a FIFO or another user's file. The retry takes a new name
+// with a random part beside it (a pattern without %u gives the same name
+// again). After 100 failed attempts the line fails and the controller drops
+// the consumer.
 TEST_F(TraceFileTest, PreparedNamesAreRefused) {
     ASSERT_EQ(0, symlink(m_dir.file("target").c_str(), m_dir.file("link.trc").c_str()));
-    usePattern(m_dir.file("link.trc"));
-    EXPECT_EQ(static_cast<ErrorT>(0xE0000028u), file()->message("Cls", 0, "x", ArgListC()));
-    EXPECT_NE(0, access(m_dir.file("target").c_str(), F_OK));
-
     ASSERT_EQ(0, mkfifo(m_dir.file("fifo.trc").c_str(), 0600));
-    usePattern(m_dir.file("fifo.trc"));
-    EXPECT_EQ(static_cast<ErrorT>(0xE0000006u), file()->message("Cls", 0, "x", ArgListC()));
-
+    std::vector<std::string> stems = {"link", "fifo"};
     if (geteuid() == 0) {
         const std::string foreign = m_dir.file("foreign.trc");
-        ASSERT_TRUE(writeFile(foreign, ""));
+        ASSERT_TRUE(writeFile(foreign, "theirs"));
         ASSERT_EQ(0, chown(foreign.c_str(), 1, 1));
-        usePattern(foreign);
-        EXPECT_EQ(static_cast<ErrorT>(0xE000000Du), file()->message("Cls", 0, "x", ArgListC()));
-        EXPECT_EQ("", readFile(foreign));
+        stems.push_back("foreign");
     }
+    for (const std::string& stem : stems) {
+        usePattern(m_dir.file(stem + ".trc"));
+        EXPECT_EQ(0, file()->message("Cls", 0, "x", ArgListC())) << stem;
+        usePattern(m_dir.file("closed.trc"));
+        const std::vector<std::string> written = uniqueNames(m_dir.path(), stem);
+        ASSERT_EQ(1u, written.size()) << stem;
+        EXPECT_EQ("x\n", readFile(written[0])) << stem;
+        struct stat st;
+        ASSERT_EQ(0, stat(written[0].c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 0777);
+    }
+    EXPECT_NE(0, access(m_dir.file("target").c_str(), F_OK));
+    if (geteuid() == 0) EXPECT_EQ("theirs", readFile(m_dir.file("foreign.trc")));
 
-    usePattern(m_dir.file("link.trc"));
+    usePattern(m_dir.file("none/x.trc"));
+    EXPECT_EQ(static_cast<ErrorT>(0xE0000002u), file()->message("Cls", 0, "x", ArgListC()));
     ASSERT_EQ(0, m_tracer.enable(file(), "Cls"));
     EXPECT_TRUE(trace("Cls", "dropped"));
     EXPECT_EQ(static_cast<ErrorT>(c_errTraceNoConsumer), m_tracer.setDetail(file(), 9));

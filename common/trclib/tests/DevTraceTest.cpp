@@ -177,6 +177,29 @@ TEST(DevTraceTest, TraceFileIsPrivateAndFollowsNoLink) {
               }));
 }
 
+// A FIFO at SXTRACEFILE does not hang the trace, and another user's file
+// there is neither cut nor written.
+TEST(DevTraceTest, PreparedTraceFilesAreNotTaken) {
+    const bool root = geteuid() == 0;
+    EXPECT_EQ("", inChild([root](ChecksC& c) {
+                  clearTraceEnvironment();
+                  tasktest::TempDirT dir;
+                  const std::string fifo = dir.file("fifo.out");
+                  c.ok(mkfifo(fifo.c_str(), 0666) == 0, "mkfifo");
+                  setenv("SXTRACEFILE", fifo.c_str(), 1);
+                  TrcOut("lost\n");
+                  c.ok(GetTrcFile() == nullptr, "no trace file in a FIFO");
+                  if (!root) return;  // only root can give a file to uid 65534
+                  const std::string theirs = dir.file("theirs.out");
+                  tasktest::writeFile(theirs, "theirs");
+                  c.ok(chown(theirs.c_str(), 65534, 65534) == 0 && chmod(theirs.c_str(), 0666) == 0, "chown");
+                  TrcFile(theirs.c_str());
+                  TrcOut("lost\n");
+                  c.ok(GetTrcFile() == nullptr, "no trace file of another user");
+                  c.eq(std::string("theirs"), readFile(theirs), "their file is untouched");
+              }));
+}
+
 TEST(DevTraceTest, TimeStampsComeBeforeTheThreadStamp) {
     EXPECT_EQ("", inChild([](ChecksC& c) {
                   clearTraceEnvironment();
