@@ -11,6 +11,7 @@
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "common/comlib/JexTypes.h"
 #include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileInfoC.h"
 #include "common/file/FileServiceI.h"
@@ -263,6 +264,9 @@ void TrkUnixTrackSoftwareC::OutputProgressText(StringC) {}
 
 void TrkUnixTrackSoftwareC::AddVersionInformation(TrkInventoryEntityC* content, StringC path) {
     if (m_PkgDb == nullptr) return;
+    // A file without a known owner is listed as it is: a failed look-up
+    // (no database, say) leaves no error of the run behind.
+    AutoRollbackErrorCheckpointC lookup;
     PackageInfoC* package = nullptr;
     if (m_PkgDb->packageFromPath(path, &package) == 0 && package != nullptr) {
         (void)AddProperty(content, c_ProductNameString, package->getName(), StringC(), 0);

@@ -86,21 +86,28 @@ TEST(SxtrackContents, UsrBinFilesCarryTheirDpkgPackage) {
 }
 
 // A package database folder that cannot be made does not fail the run: the
-// files are listed without their packages, and the log names the folder and
-// the reason.
+// files are listed without their packages, the log names the folder and the
+// reason, and the failed look-ups of the owners leave no error behind (a run
+// that fails later for another reason shows its own cause).
 TEST(SxtrackContents, ACacheFolderThatCannotBeMadeLeavesFilesWithoutPackages) {
     if (testsupport::runTool({"dpkg-query", "-W", "dpkg"}).m_status != 0) GTEST_SKIP() << "no dpkg";
-    SxtrackT run(dpkgQueryScan());
-    ASSERT_EQ(0, mkdir(run.file("data").c_str(), 0700));
-    ASSERT_TRUE(cmntest::writeFile(run.file("data/cache"), "a file where the folder would be\n"));
-    EXPECT_EQ(0, run.run()) << run.log();
-    const std::string content = contentOf(inventoryOf(run), "/usr/bin/dpkg-query");
-    ASSERT_FALSE(content.empty()) << run.log();
-    EXPECT_EQ(std::string::npos, content.find("ProductName")) << content;
-    EXPECT_TRUE(sxttest::inOrder(run.log(), {"Error: Not a directory",
-                                             "Error: Cannot create directory '" + run.file("data/cache") + "'",
-                                             "Package database update failed."}))
-        << run.log();
+    for (const bool inventoryBlocked : {false, true}) {
+        SCOPED_TRACE(inventoryBlocked ? "the inventory folder blocked too" : "the cache folder blocked");
+        SxtrackT run(dpkgQueryScan());
+        ASSERT_EQ(0, mkdir(run.file("data").c_str(), 0700));
+        ASSERT_TRUE(cmntest::writeFile(run.file("data/cache"), "a file where the folder would be\n"));
+        if (inventoryBlocked) ASSERT_TRUE(cmntest::writeFile(run.file("data/inventory"), "a file\n"));
+        EXPECT_EQ(inventoryBlocked ? 50 : 0, run.run()) << run.log();
+        EXPECT_TRUE(sxttest::inOrder(run.log(), {"Error: Not a directory",
+                                                 "Error: Cannot create directory '" + run.file("data/cache") + "'",
+                                                 "Package database update failed."}))
+            << run.log();
+        EXPECT_EQ(std::string::npos, run.log().find("Failed to open the package database")) << run.log();
+        if (inventoryBlocked) continue;
+        const std::string content = contentOf(inventoryOf(run), "/usr/bin/dpkg-query");
+        ASSERT_FALSE(content.empty()) << run.log();
+        EXPECT_EQ(std::string::npos, content.find("ProductName")) << content;
+    }
 }
 
 }  // namespace
