@@ -149,6 +149,7 @@ ErrorT FileListerC::cancel() {
 }
 
 ErrorT FileListerC::ascend() {
+    m_entryName = nullptr;
     if (nextdir != nullptr) {
         dropNext();
     } else {
@@ -165,6 +166,10 @@ ErrorT FileListerC::getNext(FileNameC*& file, FileInfoC*& info, FileListSinkI* s
 }
 
 BooleanT FileListerC::filter(const FileNameC* /*filename*/, BooleanT /*isDir*/) { return 1; }
+
+int FileListerC::entryFolder() {
+    return m_entryName != nullptr && stack.size() > 0 ? ::dirfd(stack.top(0).dp) : -1;
+}
 
 void FileListerC::dropNext() {
     delete nextdir;
@@ -284,6 +289,7 @@ ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, F
     file = nullptr;
     info = nullptr;
     is_dir = 0;
+    m_entryName = nullptr;
     if (err_code != 0) {
         return err_code;
     }
@@ -330,6 +336,7 @@ ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, F
             }
             file = reported;
             info = status;
+            m_entryName = name;
             return 0;
         }
         delete status;

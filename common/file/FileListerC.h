@@ -43,6 +43,14 @@ public:
     // Whether an entry is reported (directories are walked regardless).
     virtual BooleanT filter(const FileNameC* filename, BooleanT isDir);
 
+    // The entry the last step returned, as the system names it: the open
+    // directory that holds it (-1 when none) and its name's bytes (null
+    // when none). Both hold until the next step; the reported name is
+    // text, which need not be the entry's bytes (a name that is not UTF-8,
+    // a path longer than the system reads at once).
+    int entryFolder();
+    const char* entryName() const { return m_entryName; }
+
     BooleanT recursive;
     BooleanT follow_links;
     BooleanT relative;
@@ -75,6 +83,7 @@ private:
     ErrorT hand(FileNameC* reported, BooleanT is_dir, const char* name, FileListSinkI* sink);
 
     std::string m_nextEntry;  // nextdir's entry name in the innermost directory
+    const char* m_entryName = nullptr;  // in the innermost directory's readdir record
     std::vector<std::pair<dev_t, ino_t>> m_openIds;  // of the stack; links followed only
     StringC m_folderText;                             // the text folderBytes answered last
     std::string m_folderBytes;                        // its UTF-8

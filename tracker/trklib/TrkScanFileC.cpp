@@ -66,7 +66,12 @@ private:
 }  // namespace
 
 TrkScanFileC::TrkScanFileC(const StringC& path, const FileInfoC* walked)
+    : TrkScanFileC(path, walked, AT_FDCWD, nullptr) {}
+
+TrkScanFileC::TrkScanFileC(const StringC& path, const FileInfoC* walked, int folder, const char* entry)
     : m_Path(path),
+      m_Folder(entry != nullptr ? folder : AT_FDCWD),
+      m_Entry(entry),
       m_HaveWalked(walked != nullptr),
       m_Device(walked != nullptr ? walked->device() : 0),
       m_Inode(walked != nullptr ? walked->inode() : 0),
@@ -87,9 +92,14 @@ TrkScanFileC::~TrkScanFileC() {
 bool TrkScanFileC::readable() {
     if (m_Opened) return m_Fd >= 0;
     m_Opened = true;
-    const char* name = m_Path.sys8();
-    m_Fd = ::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    m_Path.sys8Release(name);
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (m_Entry != nullptr) {
+        m_Fd = ::openat(m_Folder, m_Entry, flags);
+    } else {
+        const char* name = m_Path.sys8();
+        m_Fd = ::open(name, flags);
+        m_Path.sys8Release(name);
+    }
     if (m_Fd < 0) return false;
     const bool checked = ::fstat(m_Fd, &m_Stat) == 0 && S_ISREG(m_Stat.st_mode) &&
                          (!m_HaveWalked || (m_Stat.st_dev == m_Device && m_Stat.st_ino == m_Inode));

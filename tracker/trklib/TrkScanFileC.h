@@ -26,6 +26,11 @@ public:
     // walked: the walk's status of the file (not kept), or null to accept
     // any regular file at path.
     TrkScanFileC(const StringC& path, const FileInfoC* walked);
+    // The file as the walk found it: entry (its name's bytes) in the open
+    // directory folder, both outliving this object. path is only what it
+    // is called; every read goes through the entry, whatever bytes its name
+    // holds and however long its path.
+    TrkScanFileC(const StringC& path, const FileInfoC* walked, int folder, const char* entry);
     ~TrkScanFileC();
     TrkScanFileC(const TrkScanFileC&) = delete;
     TrkScanFileC& operator=(const TrkScanFileC&) = delete;
@@ -72,6 +77,8 @@ private:
     bool statKnown();
 
     StringC m_Path;
+    int m_Folder;          // AT_FDCWD unless opened through the walk's entry
+    const char* m_Entry;   // null unless opened through the walk's entry
     bool m_HaveWalked;
     dev_t m_Device;
     ino_t m_Inode;

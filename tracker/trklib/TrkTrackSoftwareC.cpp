@@ -16,6 +16,7 @@
 #include "common/comlib/JexTypes.h"
 #include "common/error/api/Error.h"
 #include "common/file/FileInfoC.h"
+#include "common/file/FileListerC.h"
 #include "common/file/FileServiceI.h"
 #include "common/file/InputStreamC.h"
 #include "common/netlib/Base64.h"
@@ -215,6 +216,9 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
     const BooleanT recurse = m_Preferences.GetBoolean(P::c_Recurse, 1);
     FileListerI* lister = FileService()->getLister(&root, recurse ? c_listRecursive : 0);
     if (lister == nullptr) return 0;
+    // The built-in walker tells each entry's own bytes, which the file's
+    // reads go through.
+    FileListerC* walker = dynamic_cast<FileListerC*>(lister);
     // The inventory's root receives the files of the whole walk.
     JexSXTInventoryEntityI* rootI = nullptr;
     if (m_Inventory == nullptr || m_Inventory->GetRootEntity(&rootI) != 0) rootI = nullptr;
@@ -254,7 +258,11 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
             }
             continue;
         }
-        if (info->isFile()) TrackFile(*name, *info, generateMD5, inventoryRoot);
+        if (info->isFile()) {
+            const EntryT entry = {walker != nullptr ? walker->entryFolder() : -1,
+                                  walker != nullptr ? walker->entryName() : nullptr};
+            TrackFile(*name, *info, entry, generateMD5, inventoryRoot);
+        }
     }
     return 0;
 }
@@ -326,8 +334,8 @@ IBMTAGC* TrkTrackSoftwareC::TagKindOf(const StringC& path) {
     return tag;
 }
 
-void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5,
-                                  TrkInventoryEntityC* root) {
+void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, const EntryT& entry,
+                                  BooleanT generateMD5, TrkInventoryEntityC* root) {
     const UTF8C pathBytes(name.path);
     StringC parent = ParentOf(name, bytesOf(pathBytes));
     const StringC base = baseOf(bytesOf(pathBytes));
@@ -362,7 +370,7 @@ void TrkTrackSoftwareC::TrackFile(FileNameC& name, FileInfoC& info, BooleanT gen
     // may have changed its children, then it is looked for again.
     instance->Release();
 
-    TrkScanFileC file(full, &info);
+    TrkScanFileC file(full, &info, entry.m_Folder, entry.m_Name);
     const CurrentFileT current(m_File, file);
     const CurrentTextsT texts(m_Texts, name, bytesOf(pathBytes), full, base, extension, formed);
     TrkResultE track = JexSXTTrackerI::TRK_NO_RESULT;

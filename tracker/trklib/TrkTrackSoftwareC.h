@@ -189,9 +189,15 @@ private:
     // IBMTAGC::ForExtension of path's extension (the caller deletes it); the
     // last extension of no tag kind is known without asking again.
     IBMTAGC* TagKindOf(const StringC& path);
+    // A walk's entry as the system names it: the open directory holding it
+    // and its name's bytes (null: known only by its reported name).
+    struct EntryT {
+        int m_Folder;
+        const char* m_Name;
+    };
     // Handles one regular file of the walk; root (not owned) is the
     // inventory's root, or null when it has none made here.
-    void TrackFile(FileNameC& name, FileInfoC& info, BooleanT generateMD5,
+    void TrackFile(FileNameC& name, FileInfoC& info, const EntryT& entry, BooleanT generateMD5,
                    TrkInventoryEntityC* root);
     // DateTime, MD5 and Size of a selected file's element; a null instance
     // is looked for among the content's children.

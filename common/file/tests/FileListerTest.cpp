@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -341,6 +344,34 @@ TEST_F(FileListerTest, PullingHandsOutStatusAndCancelStops) {
     delete file;
     delete info;
     EXPECT_EQ(lister->cancel(), 0xE0CB0001);
+}
+
+// Each entry pulled names its own bytes in its own open folder, whatever
+// the text reported for it; nothing once the walk moved on.
+TEST_F(FileListerTest, EachEntryIsTheSystemsNameInItsOpenFolder) {
+    ASSERT_TRUE(makeDir(at("d")));
+    ASSERT_TRUE(writeFile(at("d/\xff"), "ff"));
+    ASSERT_TRUE(makeDir(at("d/s")));
+    ASSERT_TRUE(writeFile(at("d/s/\xc3\x28x"), "c328x"));
+    FileNameC d = fn("d");
+    FileListerC* lister = new FileListerC(&d, c_listRecursive);
+    std::vector<std::string> names;
+    FileNameC* file = nullptr;
+    FileInfoC* info = nullptr;
+    while (lister->getNext(file, info, nullptr) == 0) {
+        std::unique_ptr<FileNameC> heldName(file);
+        std::unique_ptr<FileInfoC> heldInfo(info);
+        ASSERT_NE(nullptr, lister->entryName());
+        struct stat st;
+        ASSERT_EQ(0, fstatat(lister->entryFolder(), lister->entryName(), &st, AT_SYMLINK_NOFOLLOW));
+        EXPECT_EQ(info->inode(), st.st_ino);
+        names.push_back(lister->entryName());
+    }
+    EXPECT_EQ(nullptr, lister->entryName());
+    EXPECT_EQ(-1, lister->entryFolder());
+    delete lister;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"s", "\xc3\x28x", "\xff"}), names);
 }
 
 TEST_F(FileListerTest, AscendDropsTheDirectoryJustReturned) {

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -148,6 +150,58 @@ TEST_F(SoftwareScanTest, EveryRegularFileMatchesTheTools) {
             EXPECT_EQ("Path,DateTime,MD5,Size,", c.m_Order);
             EXPECT_FALSE(c.m_HasValue);
         }
+    }
+}
+
+// Writes data to a file at a path as long as wanted: each folder is made
+// and entered through its parent's descriptor.
+bool writeDeep(const std::string& p_Root, const std::vector<std::string>& p_Folders, const std::string& p_Name,
+               const std::string& p_Data) {
+    int at = ::open(p_Root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const std::string& folder : p_Folders) {
+        if (at < 0) return false;
+        ::mkdirat(at, folder.c_str(), 0755);
+        const int next = ::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        at = next;
+    }
+    if (at < 0) return false;
+    const int fd = ::openat(at, p_Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ::close(at);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, p_Data.data(), p_Data.size()) == static_cast<ssize_t>(p_Data.size());
+    return ::close(fd) == 0 && written;
+}
+
+// A file's name decides nothing about its digest: a name that is not UTF-8
+// (a lone 0xFF, 0xC3 followed by '('), a path longer than PATH_MAX. Each
+// file's bytes are told apart by their size; md5sum reads the short names
+// itself, a copy at a short name for the long path.
+TEST_F(SoftwareScanTest, EveryListedFileGetsItsDigestWhateverItsName) {
+    set("GenerateMD5", "True");
+    set("IncludeExtension", "*");
+    std::map<std::string, std::string> md5BySize;
+    for (const auto& named : {std::make_pair("\xff.dat", 101), std::make_pair("\xc3\x28.dat", 202),
+                              std::make_pair("plain\xe9.bin", 303)}) {
+        const std::string path = file(named.first, randomBytes(static_cast<size_t>(named.second), 11));
+        md5BySize[std::to_string(named.second)] = md5Of(path);
+    }
+    const std::vector<std::string> folders(17, std::string(240, 'd'));
+    const std::string deepData = randomBytes(404, 12);
+    ASSERT_TRUE(writeDeep(m_Tree, folders, "deep.bin", deepData));
+    cmntest::TempDirT outside;
+    ASSERT_TRUE(cmntest::writeFile(outside.file("deep-copy"), deepData));
+    md5BySize["404"] = md5Of(outside.file("deep-copy"));
+    ASSERT_GT(m_Tree.size() + 17 * 241 + 9, static_cast<size_t>(PATH_MAX));
+
+    const std::map<std::string, ContentT> found = scan();
+    EXPECT_EQ(0, m_Result);
+    EXPECT_EQ(md5BySize.size(), found.size());
+    std::map<std::string, std::string> scanned;  // size -> digest
+    for (const auto& kv : found) scanned[kv.second.m_Size] = kv.second.m_MD5;
+    for (const auto& kv : md5BySize) {
+        ASSERT_EQ(32u, kv.second.size()) << kv.first;
+        EXPECT_EQ(kv.second, scanned[kv.first]) << "the file of " << kv.first << " bytes";
     }
 }
 
