@@ -49,6 +49,7 @@ struct StartupNotesT {
     std::string m_refusal;      // the refused file and why, or empty
     std::string m_missingFile;  // CORVANECONFIGINI when it named no regular file
     std::string m_missingWhy;
+    std::string m_incompleteInstall;  // an install file without the two folders
     std::string m_settingsFile;  // the file the product key is written to
 };
 
@@ -167,6 +168,7 @@ ErrorT EnvUnixC::InitRegistry() {
         result = registry->ReadString(hive, key.m_subkey, c_sCommonAppDataFolder, &dataDir);
     }
     registry->ReadString(hive, key.m_subkey, c_sCVCPVersion, &version);
+    if (failed(result) && isRegularFile(installIni)) notes().m_incompleteInstall = bytesOf(installIni);
     if (succeeded(result)) {
         // Attaching under the same parent detaches the install file: from
         // here on the product key is the data file's.
@@ -190,6 +192,8 @@ const std::string& EnvUnixC::Refusal() { return notes().m_refusal; }
 const std::string& EnvUnixC::MissingSingleFile() { return notes().m_missingFile; }
 
 const std::string& EnvUnixC::MissingSingleFileReason() { return notes().m_missingWhy; }
+
+const std::string& EnvUnixC::IncompleteInstallFile() { return notes().m_incompleteInstall; }
 
 const std::string& EnvUnixC::SettingsFile() { return notes().m_settingsFile; }
 

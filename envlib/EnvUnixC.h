@@ -34,6 +34,10 @@ class EnvUnixC {
     // else empty.
     static const std::string& MissingSingleFile();
     static const std::string& MissingSingleFileReason();
+    // The install file when the last InitRegistry found it but read no
+    // InstallDir or no CommonAppDataFolder from its [Corvane] section (so
+    // that no data file was attached); else empty.
+    static const std::string& IncompleteInstallFile();
     // The file the last InitRegistry attached last: the one the product
     // key's values are written to.
     static const std::string& SettingsFile();

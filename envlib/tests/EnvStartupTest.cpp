@@ -170,10 +170,11 @@ class StartupTest : public ::testing::Test {
 TEST_F(StartupTest, StandardModeBringsTheDataFileUpToDate) {
     const ChildT child = standard("CVCPVersion=9.1\n");
     write("data/etc/config.ini", "[Corvane]\nInstallDir=/old\nLogLevel=Q\n");
-    const RunT run = runDriver(child, {"init", "installdir", "datafolder", "branch:Root", "--",
+    const RunT run = runDriver(child, {"init", "installdir", "datafolder", "incomplete", "branch:Root", "--",
                                        "LogLevel", "InstallDir"});
     EXPECT_EQ(run.m_status, 0);
     EXPECT_EQ(run.m_lines.at("init"), "0");
+    EXPECT_EQ(run.m_lines.at("incomplete"), "");
     EXPECT_EQ(run.m_lines.at("installdir"), "/opt/x");
     EXPECT_EQ(run.m_lines.at("datafolder"), path("data"));
     EXPECT_EQ(run.raw("LogLevel"), "Q");
@@ -200,16 +201,24 @@ TEST_F(StartupTest, InstallFileFailures) {
     write("install.ini", "[Corvane]\nInstallDir=/opt/x\n");
     ChildT child;
     child.m_env = {{"CORVANEINI", path("install.ini")}};
-    RunT run = runDriver(child, {"init", "installdir"});
+    RunT run = runDriver(child, {"init", "installdir", "incomplete"});
     EXPECT_NE(run.m_lines.at("init"), "0");
     EXPECT_EQ(run.m_lines.at("installdir"), "/opt/x");
+    // Named for the warning the program logs; also when the folders stand
+    // in another section than [Corvane].
+    EXPECT_EQ(run.m_lines.at("incomplete"), path("install.ini"));
+    write("install.ini", "[Other]\nInstallDir=/opt/x\nCommonAppDataFolder=" + path("data") + "\n");
+    run = runDriver(child, {"init", "installdir", "incomplete"});
+    EXPECT_EQ(run.m_lines.at("installdir"), "/opt/corvane");
+    EXPECT_EQ(run.m_lines.at("incomplete"), path("install.ini"));
 
     // A missing CORVANEINI falls back to /etc/corvane.ini.
     if (access("/etc/corvane.ini", F_OK) == 0) GTEST_SKIP() << "/etc/corvane.ini exists here";
     child.m_env = {{"CORVANEINI", path("missing.ini")}};
-    run = runDriver(child, {"init", "installdir"});
+    run = runDriver(child, {"init", "installdir", "incomplete"});
     EXPECT_NE(run.m_lines.at("init"), "0");
     EXPECT_EQ(run.m_lines.at("installdir"), "/opt/corvane");
+    EXPECT_EQ(run.m_lines.at("incomplete"), "") << "no install file is not an incomplete one";
 }
 
 TEST_F(StartupTest, SingleFileMode) {

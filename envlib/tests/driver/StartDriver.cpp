@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
         } else if (step == "missing") {
             std::printf("missing %s|%s\n", EnvUnixC::MissingSingleFile().c_str(),
                         EnvUnixC::MissingSingleFileReason().c_str());
+        } else if (step == "incomplete") {
+            std::printf("incomplete %s\n", EnvUnixC::IncompleteInstallFile().c_str());
         } else if (step == "installdir") {
             std::printf("installdir %s\n", text(EnvUnixC::GetInstallDir()).c_str());
         } else if (step == "datafolder") {

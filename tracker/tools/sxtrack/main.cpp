@@ -75,6 +75,10 @@ constexpr ErrorT c_msgNoSingleFile = 0xE0BD0071;
 const char c_textNoSingleFile[] =
     "\001\001w\001WARNING: CORVANECONFIGINI names '%1$s', which is no regular file (%2$s): the "
     "standard configuration files are used";
+constexpr ErrorT c_msgIncompleteInstall = 0xE0BD0073;
+const char c_textIncompleteInstall[] =
+    "\001\001w\001WARNING: The install file '%1$s' gives no InstallDir or no CommonAppDataFolder in "
+    "its [Corvane] section: no data file is read, and the default folders are used";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
 
 // The process keeps only the low 8 bits of main's value: a failure whose
@@ -219,6 +223,10 @@ int main(int argc, char** argv) {
     if (!EnvUnixC::MissingSingleFile().empty()) {
         log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
                   EnvUnixC::MissingSingleFileReason().c_str());
+    }
+    if (!EnvUnixC::IncompleteInstallFile().empty()) {
+        log().Log('G', 0, c_msgIncompleteInstall, c_textIncompleteInstall,
+                  EnvUnixC::IncompleteInstallFile().c_str());
     }
 
     FileLockC lock(lockPath(preferences));

@@ -118,6 +118,27 @@ TEST(SxtrackInstall, ThePrefixRunsWithTheBuildTreeGone) {
     EXPECT_TRUE(contains(written, "CommonAppDataFolder=" + run.file("data") + "\n")) << written;
 }
 
+// An install file whose folders are not in its [Corvane] section names no
+// data file: the run goes on with the default folders, and the log says
+// which file it could not use.
+TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsNamedInTheLog) {
+    SxtrackT run;
+    ASSERT_TRUE(writePrivate(run.file("corvane.ini"), "[Other]\nInstallDir=/opt/x\nCommonAppDataFolder=/var/x\n"));
+    run.m_env = {{"CORVANEINI", run.file("corvane.ini")}};
+    // The run's own folders stay in the test's folder.
+    for (const std::string& setting : {"CommonAppDataFolder=" + run.file("data"), std::string("Upload=False"),
+                                       std::string("Hardware=False"), std::string("PackageDatabaseTypes=IA")}) {
+        run.arg("-o" + setting);
+    }
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+    EXPECT_TRUE(sxttest::inOrder(dataLog(run), {"WARNING: The install file '" + run.file("corvane.ini") +
+                                                    "' gives no InstallDir or no CommonAppDataFolder in its "
+                                                    "[Corvane] section: no data file is read, and the default "
+                                                    "folders are used",
+                                                "Program exited successfully"}))
+        << dataLog(run);
+}
+
 // The README's complete configuration: its one ```ini block.
 std::string readmeConfiguration() {
     const std::string readme = cmntest::readFile(SXTRACK_README);
