@@ -1,7 +1,9 @@
 #include "common/file/PrefsC.h"
 
-#include <cstdlib>
 #include <langinfo.h>
+
+#include <atomic>
+#include <cstdlib>
 
 #include "common/cmnlib/CmnString.h"
 #include "common/cmnlib/assert.h"
@@ -20,6 +22,9 @@ const char* localeWord(nl_item item) {
     return word != nullptr && word[0] != '\0' ? word : nullptr;
 }
 
+// The last section-list version handed out in the process.
+std::atomic<unsigned long long> s_lastVersion{0};
+
 }  // namespace
 
 PrefsC::PrefsC()
@@ -27,7 +32,10 @@ PrefsC::PrefsC()
       sectlist_p(nullptr),
       defaults_p(nullptr),
       next_p(nullptr),
-      m_tail_p(nullptr) {}
+      m_tail_p(nullptr),
+      m_sectionsVersion(++s_lastVersion) {}
+
+void PrefsC::sectionsChanged() { m_sectionsVersion = ++s_lastVersion; }
 
 PrefsC::PrefsC(const char* name) : PrefsC() { CurrentFileName_p = StrDup(name); }
 
@@ -48,6 +56,7 @@ void PrefsC::Clear() {
     }
     sectlist_p = nullptr;
     m_tail_p = nullptr;
+    sectionsChanged();
 }
 
 void PrefsC::setFileName(const char* name) {
@@ -104,6 +113,7 @@ PrefsSectionC* PrefsC::NewSection(const char* name_p, BooleanT loaded_from_file)
     if (!prefs::validSectionName(name_p)) {
         return nullptr;
     }
+    sectionsChanged();
     PrefsSectionElem* elem = findElem(name_p);
     if (elem != nullptr) {
         CMN_ASSERT(elem->ps_name_p != 0);
@@ -141,6 +151,7 @@ BooleanT PrefsC::RemoveSection(const char* section_p, BooleanT only_if_empty) {
     if (elem == nullptr || (only_if_empty && elem->ps_sec_p->size() != 0)) {
         return false;
     }
+    sectionsChanged();
     elem->ps_dirty = SEC_REMOVE;
     elem->ps_sec_p->RemoveAll();
     return true;
@@ -192,6 +203,7 @@ void PrefsC::Unvisit() {
 }
 
 void PrefsC::settle() {
+    sectionsChanged();
     PrefsSectionElem** link = &sectlist_p;
     m_tail_p = nullptr;
     while (*link != nullptr) {

@@ -105,6 +105,10 @@ public:
     char** GetKeys(const char* section_p);
     PrefsKeyElem** GetKeyElems(const char* section_p);
 
+    // Changes whenever the names GetSectNames gives may have changed; no two
+    // states of any preference objects of the process share a value.
+    unsigned long long SectionsVersion() const { return m_sectionsVersion; }
+
     PrefsC*& Next() { return next_p; }
     char* Name() { return CurrentFileName_p; }
     void Unvisit();
@@ -123,8 +127,10 @@ private:
     // After a save that put every change on disk: removed sections and
     // entries are dropped, the rest marked clean.
     void settle();
+    void sectionsChanged();
 
     PrefsSectionElem* m_tail_p;
+    unsigned long long m_sectionsVersion;
     std::unordered_map<const char*, PrefsSectionElem*, prefs::NameHashT, prefs::NameEqualT>
         m_index;
 };

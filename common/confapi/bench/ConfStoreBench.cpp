@@ -1,6 +1,8 @@
 // The configuration store against Python's configparser: 2,000 reads and
 // 200 writes of values in a 2,000-entry INI file, every write saved at
 // once (merged into the file, forced to the disk and renamed into place).
+// And the enumeration of a key's subkeys, one section each, against the
+// same walk over as many sections of which none is below the key.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -105,6 +107,51 @@ void BM_ConfigparserReadsAndWrites(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConfigparserReadsAndWrites)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A file of count sections: below Corvane\Hardware when children, else
+// below Corvane\Other with one more below Corvane\Hardware.
+std::string writeSections(const char* name, long count, bool children) {
+    const std::string path = scratch().file(name);
+    FILE* out = fopen(path.c_str(), "w");
+    for (long s = 0; s < count; ++s) {
+        fprintf(out, "[Corvane\\%s\\Class%ld]\nprovider=Unix\n", children ? "Hardware" : "Other", s);
+    }
+    if (!children) fprintf(out, "[Corvane\\Hardware\\Class0]\nprovider=Unix\n");
+    fclose(out);
+    return path;
+}
+
+// Opens Corvane\Hardware of a fresh store over the file (not timed) and
+// enumerates its subkeys as RegKeyC::GetAllKeys does.
+void enumerateSubkeys(benchmark::State& state, bool children) {
+    const std::string path = writeSections(children ? "subkeys.ini" : "unrelated.ini", state.range(0), children);
+    const long expected = children ? state.range(0) : 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ConfRegistryIniC store;
+        ConfRegKeyT key = 0;
+        if (store.AddIniFile(text(path), text("HKLM"), text("Software")) != 0 ||
+            store.OpenKey(HKEY_LOCAL_MACHINE, text("Software\\Corvane\\Hardware"), 0, &key) != 0) {
+            state.SkipWithError("the file could not be attached");
+            return;
+        }
+        state.ResumeTiming();
+        StringC name;
+        long count = 0;
+        while (store.GetEnumeratedKey(key, static_cast<ULongT>(count), &name) == 0) ++count;
+        if (count != expected) {
+            state.SkipWithError("wrong number of subkeys");
+            return;
+        }
+    }
+    state.counters["sections"] = static_cast<double>(state.range(0));
+}
+
+void BM_SubkeysOfAKey(benchmark::State& state) { enumerateSubkeys(state, true); }
+BENCHMARK(BM_SubkeysOfAKey)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SubkeyAmongUnrelatedSections(benchmark::State& state) { enumerateSubkeys(state, false); }
+BENCHMARK(BM_SubkeyAmongUnrelatedSections)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // ConfRegistryIniC: creating, deleting and enumerating keys and values.
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/confapi/impl/ConfKeyPath.h"
@@ -92,30 +93,43 @@ ErrorT ConfRegistryIniC::GetEnumeratedKey(ConfRegKeyT handle, ULongT index, Stri
     if (failed(rc)) {
         return rc;
     }
-    ConfRegIniFileC* file = key->getFileRef();
-    char** names = file->getFileHandler().GetSectNames();
-    std::vector<StringC> met;
+    const std::vector<StringC>& names = subkeysOf(*key);
+    if (index >= names.size()) {
+        return c_confErrNoMoreItems;
+    }
+    *keyName = names[index];
+    return 0;
+}
+
+// The first component below the key of every section under it, each name
+// once (the first spelling met, case ignored), in the order of the sections.
+const std::vector<StringC>& ConfRegistryIniC::subkeysOf(ConfRegKeyC& key) {
+    PrefsC& prefs = key.getFileRef()->getFileHandler();
+    const StringC& base = key.getKeyString();
+    if (m_subkeys.m_prefs == &prefs && m_subkeys.m_version == prefs.SectionsVersion() &&
+        m_subkeys.m_key == base) {
+        return m_subkeys.m_names;
+    }
+    m_subkeys.m_prefs = &prefs;
+    m_subkeys.m_version = prefs.SectionsVersion();
+    m_subkeys.m_key = base;
+    m_subkeys.m_names.clear();
+    const auto hash = [](const StringC& name) { return static_cast<size_t>(name.hashCodeCI()); };
+    const auto same = [](const StringC& a, const StringC& b) { return a.equalCI(b) != 0; };
+    std::unordered_set<StringC, decltype(hash), decltype(same)> met(16, hash, same);
+    char** names = prefs.GetSectNames();
     for (size_t i = 0; names != nullptr && names[i] != nullptr; ++i) {
         StringC rest;
-        if (!descendantOf(StringC(names[i], StringC::CC_SYS8), key->getKeyString(), &rest)) {
+        if (!descendantOf(StringC(names[i], StringC::CC_SYS8), base, &rest)) {
             continue;
         }
         const ssize_t cut = rest.find(static_cast<UCS4T>('\\'));
         const StringC name = cut >= 0 ? rest.head(static_cast<size_t>(cut)) : rest;
-        bool seen = false;
-        for (const StringC& before : met) {
-            seen = seen || before.equalCI(name);
+        if (met.insert(name).second) {
+            m_subkeys.m_names.push_back(name);
         }
-        if (seen) {
-            continue;
-        }
-        if (met.size() == index) {
-            *keyName = name;
-            return 0;
-        }
-        met.push_back(name);
     }
-    return c_confErrNoMoreItems;
+    return m_subkeys.m_names;
 }
 
 ErrorT ConfRegistryIniC::GetEnumeratedValue(ConfRegKeyT handle, ULongT index, StringC* valueName,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/confapi/api/ConfRegistryI.h"
 #include "common/confapi/impl/ConfRegIniFileC.h"
@@ -87,6 +88,18 @@ public:
     unsigned int m_lockWait;
 
 private:
+    // The names of one key's subkeys in enumeration order, made by the
+    // first GetEnumeratedKey of them and kept while its file's sections
+    // stay as they were: enumerating them all reads the sections once.
+    struct SubkeysT {
+        const PrefsC* m_prefs = nullptr;
+        unsigned long long m_version = 0;
+        StringC m_key;
+        std::vector<StringC> m_names;
+    };
+    // The subkeys of key, from the cache when it still holds.
+    const std::vector<StringC>& subkeysOf(ConfRegKeyC& key);
+
     ErrorT ConfRegOpenKeyEx(ConfRegKeyT hKey, const StringC& subKey, ConfRegSAMT samDesired,
                             ConfRegKeyT* phkResult);
     ErrorT ConfRegCloseKey(ConfRegKeyT hKey);
@@ -121,4 +134,6 @@ private:
     ErrorT saveFile(ConfRegIniFileC* file);
     // Removes the file at that index, moving its keys to replacement.
     void detachFile(size_t index, ConfRegIniFileC* replacement);
+
+    SubkeysT m_subkeys;
 };

@@ -120,6 +120,30 @@ TEST_F(ConfKeyModelTest, SubkeysComeInTheOrderOfFirstAppearance) {
     EXPECT_EQ(m_store.GetEnumeratedKey(a, 0, nullptr), c_confErrNullPointer);
 }
 
+// Every change of the sections shows in the next enumeration, also one
+// between the steps of another key's, and a file attached in place of the
+// key's file is the one enumerated.
+TEST_F(ConfKeyModelTest, SubkeysFollowEveryChangeOfTheSections) {
+    attach("[Corvane\\A\\x]\n[Corvane\\B]\n[Corvane\\A\\y]\n", "install.ini");
+    ConfRegKeyT a = open(HKEY_LOCAL_MACHINE, conftest::fullKey("A"));
+    ConfRegKeyT product = open(HKEY_LOCAL_MACHINE, conftest::c_productKey);
+    StringC name;
+    ASSERT_EQ(m_store.GetEnumeratedKey(a, 0, &name), 0);
+    EXPECT_EQ(str(name), "x");
+    EXPECT_EQ(subkeys(product), (std::vector<std::string>{"A", "B"}));
+    ASSERT_EQ(m_store.GetEnumeratedKey(a, 1, &name), 0);
+    EXPECT_EQ(str(name), "y");
+    ASSERT_EQ(m_store.CreateKey(a, s("w"), nullptr), 0);
+    EXPECT_EQ(subkeys(a), (std::vector<std::string>{"x", "y", "w"}));
+    ASSERT_EQ(m_store.DeleteKey(a, s("x"), true), 0);
+    EXPECT_EQ(subkeys(a), (std::vector<std::string>{"y", "w"}));
+    ASSERT_EQ(m_store.DeleteKey(product, s("A"), true), 0);
+    EXPECT_EQ(subkeys(product), std::vector<std::string>{"B"});
+    write("[Corvane\\C\\q]\n[Corvane\\D]\n", "data.ini");
+    ASSERT_EQ(m_store.AddIniFile(s(path("data.ini")), s("HKLM"), s(conftest::c_attachKey)), 0);
+    EXPECT_EQ(subkeys(product), (std::vector<std::string>{"C", "D"}));
+}
+
 // Key names compare with Unicode case folding; inside a file sections match
 // only with ASCII letters folded.
 TEST_F(ConfKeyModelTest, NonAsciiKeyNames) {
