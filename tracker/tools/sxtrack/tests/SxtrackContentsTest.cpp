@@ -96,7 +96,9 @@ TEST(SxtrackContents, ACacheFolderThatCannotBeMadeLeavesFilesWithoutPackages) {
         SxtrackT run(dpkgQueryScan());
         ASSERT_EQ(0, mkdir(run.file("data").c_str(), 0700));
         ASSERT_TRUE(cmntest::writeFile(run.file("data/cache"), "a file where the folder would be\n"));
-        if (inventoryBlocked) ASSERT_TRUE(cmntest::writeFile(run.file("data/inventory"), "a file\n"));
+        if (inventoryBlocked) {
+            ASSERT_TRUE(cmntest::writeFile(run.file("data/inventory"), "a file\n"));
+        }
         EXPECT_EQ(inventoryBlocked ? 50 : 0, run.run()) << run.log();
         EXPECT_TRUE(sxttest::inOrder(run.log(), {"Error: Not a directory",
                                                  "Error: Cannot create directory '" + run.file("data/cache") + "'",
