@@ -77,7 +77,7 @@ void recordUnreadBase(const FileNameC& p_File, ErrorT p_Err, long p_Line, long p
         why = std::string(text != nullptr ? text : "XML error") + " at line " + std::to_string(p_Line) +
               ", column " + std::to_string(p_Column);
     } else {
-        char hex[16];
+        char hex[32];
         std::snprintf(hex, sizeof hex, "error %#lx", static_cast<unsigned long>(code));
         why = hex;
     }

@@ -292,7 +292,9 @@ TEST_F(CurlTest, TheProgramIsResolvedAndChecked) {
             const std::string wrapper = m_Dir.file(c.file);
             ASSERT_TRUE(cmntest::writeFile(wrapper, script));
             ASSERT_EQ(0, ::chmod(wrapper.c_str(), c.mode));
-            if (c.foreign) ASSERT_EQ(0, ::chown(wrapper.c_str(), 65534, 65534));
+            if (c.foreign) {
+                ASSERT_EQ(0, ::chown(wrapper.c_str(), 65534, 65534));
+            }
         }
         set("UseCurlCommand", c.named);
         EXPECT_EQ(toJexResult(c_errFailure), upload()) << c.named;

@@ -334,7 +334,9 @@ TEST_F(RunTest, AFailedDeltaSaysWhy) {
         std::filesystem::remove_all(m_Dir.file("inv"));
         set("Difference", "False");
         ASSERT_EQ(0, run(3, "1.0"));
-        if (c.m_previous != nullptr) ASSERT_TRUE(cmntest::writeFile(inventory(), c.m_previous));
+        if (c.m_previous != nullptr) {
+            ASSERT_TRUE(cmntest::writeFile(inventory(), c.m_previous));
+        }
         set("TempDirectory", m_Dir.file(c.m_temp));
         set("Difference", "True");
         set("Generation", "1");

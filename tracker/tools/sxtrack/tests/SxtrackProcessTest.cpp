@@ -93,7 +93,9 @@ TEST(SxtrackProcess, ConfigurationOthersCanChangeEndsTheRun) {
         SxtrackT run(sxttest::baseIni("", "UseCurl=True\nUseCurlCommand=/bin/touch\n"));
         run.usePlugin("test");
         ASSERT_EQ(0, chmod(run.ini().c_str(), c.mode));
-        if (c.foreign) ASSERT_EQ(0, chown(run.ini().c_str(), 65534, 65534));
+        if (c.foreign) {
+            ASSERT_EQ(0, chown(run.ini().c_str(), 65534, 65534));
+        }
         EXPECT_EQ(112, run.run()) << c.what;
         EXPECT_EQ("Error (s189m112): Configuration file '" + run.ini() + "' not used: file '" + run.ini() + "' " +
                       c.reason + "\n",
