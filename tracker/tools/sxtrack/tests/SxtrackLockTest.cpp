@@ -42,7 +42,10 @@ int asNobody(BodyT p_Body) {
 TEST(SxtrackLock, SetSquattedByAnotherUserStopsNoRootRun) {
     if (geteuid() != 0) GTEST_SKIP() << "playing uid 65534 needs root";
     // The squatter's set lives in this test's own IPC namespace, not the machine's.
-    ASSERT_EQ(0, unshare(CLONE_NEWIPC)) << std::strerror(errno);
+    if (unshare(CLONE_NEWIPC) != 0) {
+        GTEST_SKIP() << "no IPC namespace of the test's own (" << std::strerror(errno)
+                     << "): the squatted set would be the machine's";
+    }
     const key_t key =
         UNIXSimpleSemaphoreC::KeyOf(StringC("Brevant Tracker Semaphore", StringC::CC_ASCII));
     // Made and never raised: a run that waited on it would wait for ever.
