@@ -65,6 +65,10 @@ const char* SxkNetPrefsC::PrefStr(const char* name) {
         csc_tmp = sxk_TaskPrefRaw("CheckServerCertificate");
         return csc_tmp.value();
     }
+    if (strcasecmp(name, "NetworkMinRate") == 0) {
+        nmr_tmp = sxk_TaskPrefRaw("NetworkMinRate");
+        return nmr_tmp.value();
+    }
     if (strncasecmp(name, "SSL", 3) == 0) {
         ssl_tmp = sxk_TaskPrefResolved(name);
         return ssl_tmp.value();

@@ -32,7 +32,7 @@ public:
     void VaOutput(const char* fmt, va_list args) override;
     // Name ignoring case: "Proxy" the proxy unless it begins with "http";
     // "http_proxy"/"https_proxy" the proxy when it does; the two certificate
-    // checks from the task environment unexpanded; "SSL..." through the
+    // checks and "NetworkMinRate" from the task environment unexpanded; "SSL..." through the
     // preference reader, expanded; any other name "SX" + NAME. The text
     // stays valid until the next question of the same row.
     const char* PrefStr(const char* name) override;
@@ -54,4 +54,5 @@ public:
     Sys8C ccr_tmp;
     Sys8C csc_tmp;
     Sys8C ssl_tmp;
+    Sys8C nmr_tmp;
 };

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 
@@ -114,6 +115,10 @@ StrNotifyT ClientSocketC::Interest() {
 int ClientSocketC::PollOrFd(StrNotifyT interest) {
     if (TimedOut()) {
         const bool connecting = state == CSS_Connecting || state == CSS_ProxyRead;
+        const char* host = ia->InputHostName();
+        NetFailureWords("Time-out: " + std::string(host != nullptr ? host : "") + ":" + std::to_string(port) +
+                        (connecting ? " did not take the connection within " : " sent nothing for more than ") +
+                        std::to_string(StreamRegistryC::Timeout()) + " seconds (TimeoutWait)");
         state = CSS_Failed;
         Error(connecting ? c_errNetConnectTimeout : c_errNetIdle);
         return -2;

@@ -12,6 +12,7 @@
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/NetTrace.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
@@ -101,7 +102,19 @@ void FTPC::SetActive(BooleanT on) {
 
 void FTPC::ExpectRead(BooleanT p_On) {
     if (p_On) state = FtpWaiting;
+    const StreamTimeT limit = StreamRegistryC::Timeout();
+    m_replyDue = p_On && limit != 0 ? StreamRegistryC::Now() + limit : 0;
     if (stream != nullptr) stream->SetParam(SR_UseTimeout, p_On ? "True" : "False");
+}
+
+int FTPC::PollOrFd(StrNotifyT) {
+    if (m_replyDue == 0 || state != FtpWaiting || StreamRegistryC::LastPoll() <= m_replyDue) return -1;
+    m_replyDue = 0;
+    NetFailureWords("Time-out: the FTP server " + std::string(first_hop.Domain()) + ":" +
+                    std::to_string(first_hop.Port()) + " sent no complete reply within " +
+                    std::to_string(StreamRegistryC::Timeout()) + " seconds (TimeoutWait)");
+    Fail(c_errNetIdle);
+    return -2;
 }
 
 void FTPC::Fail(ErrorT p_Code) {

@@ -84,7 +84,9 @@ public:
     sxoff_t write(const char*, sxoff_t) override { return -1; }
     BooleanT Readable() override { return false; }
     BooleanT Writable() override { return false; }
-    int PollOrFd(StrNotifyT) override { return -1; }
+    // A reply (the greeting among them) must be complete within the
+    // time-out of its command, however it trickles.
+    int PollOrFd(StrNotifyT) override;
     void SetActive(BooleanT on) override;
     void Observe(EventStreamC* source, StrNotifyT event, long value) override;
     StrNotifyT Watching(EventStreamC* source) override;
@@ -153,6 +155,7 @@ private:
 
     FTPReplyC m_Reply;
     bool m_Registered;
+    StreamTimeT m_replyDue = 0;  // a reply is awaited: due then (0: none)
     // The logins sent (user and password): one attempt each, so a server
     // that refuses them cannot keep the connection asking for ever.
     std::vector<std::string> m_Tried;

@@ -8,6 +8,7 @@
 
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/HTTPTrace.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -344,6 +345,7 @@ sxoff_t HTTPC::write(const char* buf, sxoff_t n) {
     if (stream == nullptr) return -1;
     if (state == HttpStart) return stream->write(buf, n);
     if (state != HttpSend || req_content_length < 0) return -1;
+    if (!WithinDeadlines()) return -1;
     const sxoff_t due = req_content_length - req_content_written;
     if (n > due) n = due;
     const sxoff_t w = n > 0 ? stream->write(buf, n) : 0;
@@ -369,6 +371,7 @@ void HTTPC::AdvanceState() {
 }
 
 BooleanT HTTPC::ReadHeader() {
+    if (!WithinDeadlines()) return false;
     char line[c_maxLine + 2];
     const sxoff_t r = stream->read(line, c_maxLine + 1);
     if (r < 1) {
@@ -537,6 +540,7 @@ sxoff_t HTTPC::read(char* buf, sxoff_t n) {
         Notify(SN_Close, 0);
         return 0;
     }
+    if (!WithinDeadlines()) return -1;
     if (chunked_body) return ReadChunked(buf, n);
     if (content_length >= 0 && n > content_length - content_read) n = content_length - content_read;
     const sxoff_t r = stream->read(buf, n);
@@ -597,6 +601,7 @@ StrNotifyT HTTPC::Watching(EventStreamC*) {
 }
 
 int HTTPC::PollOrFd(StrNotifyT) {
+    if (!WithinDeadlines()) return -2;
     if ((state != HttpData && state != HttpDiscard) || content_length < 0 ||
         content_read < content_length) {
         return -1;
@@ -611,11 +616,56 @@ int HTTPC::PollOrFd(StrNotifyT) {
     return -2;
 }
 
+BooleanT HTTPC::WithinDeadlines() {
+    const StreamTimeT limit = StreamRegistryC::Timeout();
+    // The clock, not the pass: a blocking read loop may span many seconds.
+    const StreamTimeT now = StreamRegistryC::Now();
+    const bool answering = state == HttpPrologue || state == HttpHeaders;
+    const bool moving = state == HttpSend || state == HttpData || state == HttpDiscard;
+    if (!answering) m_answerDue = 0;
+    if (!moving) m_windowStart = 0;
+    if (limit == 0 || !active) return true;
+    if (answering && m_answerDue == 0) m_answerDue = now + limit;
+    if (answering && now > m_answerDue) {
+        TimedOutInWords("sent no complete status line and headers within " + std::to_string(limit) +
+                        " seconds (TimeoutWait)");
+        return false;
+    }
+    if (!moving) return true;
+    const sxoff_t moved = content_read + req_content_written;
+    if (m_windowStart == 0 || moved < m_windowMoved) {
+        m_windowStart = now;
+        m_windowMoved = moved;
+        return true;
+    }
+    if (now - m_windowStart < limit) return true;
+    const U64BitT floor = StreamRegistryC::MinRate();
+    const U64BitT need = floor * static_cast<U64BitT>(limit);
+    const U64BitT got = static_cast<U64BitT>(moved - m_windowMoved);
+    if (got < need) {
+        TimedOutInWords("moved " + std::to_string(got) + " bytes in " + std::to_string(now - m_windowStart) +
+                        " seconds, below the floor of " + std::to_string(floor) +
+                        " bytes per second (NetworkMinRate)");
+        return false;
+    }
+    m_windowStart = now;
+    m_windowMoved = moved;
+    return true;
+}
+
+void HTTPC::TimedOutInWords(const std::string& what) {
+    NetFailureWords("Time-out: " + std::string(first_hop.Domain()) + ":" + std::to_string(first_hop.Port()) +
+                    " " + what);
+    Fail(c_errNetIdle);
+}
+
 void HTTPC::Observe(EventStreamC*, StrNotifyT event, long value) {
     if (TrcNetlibDetailHTTP()) {
         StreamRegistryC::TraceOutput("HTTPC %p->Notify(%x, %ld)\n", static_cast<void*>(this),
                                      static_cast<unsigned>(event), value);
     }
+    // Bytes that trickle in or out are judged as they move.
+    if ((event == SN_Read || event == SN_Write) && !WithinDeadlines()) return;
     switch (event) {
     case SN_Read: {
         if (state == HttpIdle && watcher == nullptr) {

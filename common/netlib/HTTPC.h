@@ -131,9 +131,18 @@ private:
 
     // A chunked body: its data decoded from the raw bytes, its end known.
     sxoff_t ReadChunked(char* buf, sxoff_t n);
+    // The limits of an answer beyond the sockets' idle limit: the status
+    // line with its headers within the time-out of the request's end, and
+    // a body or upload never below the floor rate for a whole time-out.
+    // False after failing the request with a time-out.
+    BooleanT WithinDeadlines();
+    void TimedOutInWords(const std::string& what);
 
     std::string partial_line;  // a header line not yet whole
     int header_lines;
     bool chunked_body = false;  // Transfer-Encoding: chunked
     HTTPChunkedC chunks;
+    StreamTimeT m_answerDue = 0;    // the request is out: its headers are due then
+    StreamTimeT m_windowStart = 0;  // body or upload: the rate window began then
+    sxoff_t m_windowMoved = 0;      // with this many bytes moved
 };

@@ -13,6 +13,7 @@
 #include "common/cmnlib/CmnFile.h"
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
+#include "common/netlib/ClientSocketC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
 #include "common/netlib/NetMessages.h"
@@ -175,6 +176,11 @@ BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
     m_findSent = 0;
     m_moved = 0;
     error = 0;
+    // A server that let one request time out is not waited for again.
+    if (m_timedOut != 0) {
+        m_LastError = m_timedOut;
+        return false;
+    }
     URLProxyC* s = nullptr;
     switch (command) {
     case CmdGet:
@@ -218,6 +224,7 @@ ErrorT HTTPDirC::GetResponse() {
 
 ErrorT HTTPDirC::Judge() {
     const ErrorT e = m_LastError;
+    if (e == c_errNetIdle || e == c_errNetConnectTimeout) m_timedOut = e;
     if (e != 0) {
         const ErrorT low = e & 0xFFFF;
         if (errorSet(e) == c_errNetSet && low >= 100 && low <= 599) {

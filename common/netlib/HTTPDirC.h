@@ -107,4 +107,5 @@ private:
     std::string m_sRetrieved; // its destination
     std::string m_sTarget;    // the request's URL without user name and password
     std::string m_sStatusLine;  // the last status line the server sent for it
+    ErrorT m_timedOut = 0;    // a request here timed out: later ones fail at once with it
 };

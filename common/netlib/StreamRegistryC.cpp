@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdlib>
 
 #include "common/cmnlib/CmnSys.h"
 #include "common/cmnlib/ReSize.h"
@@ -171,6 +172,20 @@ BooleanT StreamRegistryC::NoSigPipe() {
 
 U64BitT StreamRegistryC::MaxRate() {
     return interface_p != nullptr ? interface_p->MaxRate() : RateUnlimited;
+}
+
+U64BitT StreamRegistryC::MinRate() {
+    const char* text = GetPrefStr("NetworkMinRate");
+    U64BitT floor = c_defaultMinRate;
+    if (text != nullptr && *text != '\0') {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = strtoull(text, &end, 10);
+        if (errno == 0 && end != nullptr && *end == '\0' && *text != '-') floor = v;
+    }
+    const U64BitT limit = MaxRate();
+    if (limit != RateUnlimited && floor > limit / 2) floor = limit / 2;
+    return floor;
 }
 
 void StreamRegistryC::TraceOutput(const char* fmt, ...) {

@@ -58,6 +58,11 @@ public:
     static BooleanT NoSigPipe();
     static size_t NumActiveStream() { return num_active_stream; }
     static U64BitT MaxRate();
+    // The floor of a body's or an upload's rate in bytes per second: the
+    // network preference "NetworkMinRate" (c_defaultMinRate when unset or
+    // not a number, 0 for none), never above half the rate limit.
+    static U64BitT MinRate();
+    static constexpr U64BitT c_defaultMinRate = 100;
     // One trace line under TrcNetlib; the arguments are what fmt describes.
     static void TraceOutput(const char* fmt, ...);
 

@@ -8,6 +8,10 @@
 //   /dropbody/...    announces 1000 bytes of body, sends 10 and closes
 //   /stall/...       never answers (the connection stays open)
 //   /stallbody/...   announces 1000 bytes of body, sends 10, then stalls
+//   /tricklestatus/... sends its status line and headers a byte every
+//                    half second (for a minute at most)
+//   /tricklebody/... announces 100000 bytes of body and sends them a byte
+//                    every half second (for a minute at most)
 //   /auth401/...     401 with WWW-Authenticate Basic, whatever the request
 //                    carries (a loop for a client that retries)
 //   /loop302/...     302 to its own path
@@ -139,6 +143,16 @@ class Handler(BaseHTTPRequestHandler):
         elif kind == "stall":
             self.record(0, 0)
             time.sleep(3600)
+        elif kind in ("tricklestatus", "tricklebody"):
+            self.record(200, self.read_body())
+            head = b"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n"
+            if kind == "tricklebody":
+                self.send(head)
+            data = head if kind == "tricklestatus" else b"t" * 120
+            for i in range(min(len(data), 120)):
+                self.send(data[i:i + 1])
+                time.sleep(0.5)
+            self.close_connection = True
         elif kind == "auth401":
             read = self.read_body()
             self.record(401, read)

@@ -1,0 +1,113 @@
+// Peers that answer too slowly, with TimeoutWait=3: a status line that
+// trickles, a body that trickles, a server that says nothing, an FTP
+// greeting that never ends. Each upload fails soon after its time-out,
+// with a time-out error and the words of what was too slow; the location
+// is not asked again in the same attempt.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "common/testsupport/servers/HttpFaultC.h"
+#include "common/testsupport/servers/PyServerC.h"
+#include "uploader/upllib/tests/engine/EngineFixture.h"
+
+namespace {
+
+using namespace upltest;
+
+// An FTP server whose greeting is an endless multi-line reply: a "220-"
+// line every half second, for a minute at most.
+class EndlessGreetingC : public testsupport::PyServerC {
+public:
+    bool Start() { return StartScript(c_script, {}); }
+
+private:
+    static constexpr const char* c_script = R"PY(
+import socket
+import sys
+import threading
+import time
+
+port = int(sys.argv[1])
+listener = socket.socket()
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+listener.bind(("127.0.0.1", port))
+listener.listen(8)
+
+
+def greet(conn):
+    try:
+        for i in range(120):
+            conn.sendall(b"220-still greeting you\r\n")
+            time.sleep(0.5)
+    except OSError:
+        pass
+    conn.close()
+
+
+while True:
+    conn, _ = listener.accept()
+    threading.Thread(target=greet, args=(conn,), daemon=True).start()
+)PY";
+};
+
+class DeadlineTest : public EngineFixture {
+protected:
+    // One upload of a small file to url; its result and its seconds.
+    ErrorT timedUpload(const std::string& url, double* seconds) {
+        write("up/a.sxi", "inventory");
+        set("SourceFile", file("up/a.sxi"));
+        set("UploadLocation", url);
+        set("TimeoutWait", "3");
+        const auto start = std::chrono::steady_clock::now();
+        const ErrorT r = upload();
+        *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return r;
+    }
+};
+
+TEST_F(DeadlineTest, SlowHttpAnswersEndInATimeOut) {
+    testsupport::HttpFaultC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    struct CaseT {
+        const char* m_path;
+        const char* m_words;
+    };
+    const CaseT cases[] = {
+        {"/tricklestatus/in/", "sent no complete status line and headers within 3 seconds (TimeoutWait)"},
+        {"/tricklebody/in/", "bytes per second (NetworkMinRate)"},
+        {"/stall/in/", "3 seconds (TimeoutWait)"},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.m_path);
+        const size_t before = log().size();
+        const size_t requests = web.AccessLog().size();
+        double seconds = 0;
+        const ErrorT r = timedUpload(web.Url(c.m_path), &seconds);
+        EXPECT_NE(0u, r);
+        // The trickles last 20 s and more; silence an hour.
+        EXPECT_LT(seconds, 15.0);
+        const std::string lines = log().substr(before);
+        EXPECT_TRUE(contains(lines, "Error 0xE0500013")) << lines;
+        EXPECT_TRUE(contains(lines, "Time-out: 127.0.0.1:" + std::to_string(web.Port()) + " ")) << lines;
+        EXPECT_TRUE(contains(lines, c.m_words)) << lines;
+        // One request timed out; the location was not asked again.
+        EXPECT_EQ(requests + 1, web.AccessLog(requests + 1).size());
+    }
+}
+
+TEST_F(DeadlineTest, AnEndlessFtpGreetingEndsInATimeOut) {
+    EndlessGreetingC ftp;
+    ASSERT_TRUE(ftp.Start()) << ftp.Log();
+    double seconds = 0;
+    const ErrorT r = timedUpload("ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/in/", &seconds);
+    EXPECT_NE(0u, r);
+    EXPECT_LT(seconds, 15.0);
+    EXPECT_TRUE(contains(log(), "Error 0xE0500013")) << log();
+    EXPECT_TRUE(contains(log(), "Time-out: the FTP server 127.0.0.1:" + std::to_string(ftp.Port()) +
+                                    " sent no complete reply within 3 seconds (TimeoutWait)"))
+        << log();
+}
+
+}  // namespace
