@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -44,13 +45,14 @@ bool plainHost(const char* host) {
 }  // namespace
 
 ClientSocketC::ClientSocketC(InetAddressC& a_ia, PortT a_port, StreamWatcherC* w,
-                             InetAddressC* a_connproxy, PortT a_proxyport)
+                             InetAddressC* a_connproxy, PortT a_proxyport, const std::string& proxy_login)
     : InetSocketC(w, -1),
       state(CSS_AwaitingAddress),
       port(a_port),
       ia(&a_ia),
       proxyport(a_proxyport),
-      connproxy(a_connproxy) {
+      connproxy(a_connproxy),
+      m_proxyLogin(proxy_login) {
     if (fd < 0) {
         state = CSS_Failed;
         return;
@@ -83,7 +85,10 @@ ClientSocketC::ClientSocketC(InetAddressC& a_ia, const char* service, StreamWatc
     Init();
 }
 
-ClientSocketC::~ClientSocketC() { NotifyDestroy(); }
+ClientSocketC::~ClientSocketC() {
+    std::fill(m_proxyLogin.begin(), m_proxyLogin.end(), '\0');
+    NotifyDestroy();
+}
 
 void ClientSocketC::Init() {
     InetAddressC* first = connproxy != nullptr ? connproxy : ia;
@@ -395,16 +400,20 @@ BooleanT ClientSocketC::Connect() {
 
 BooleanT ClientSocketC::Tunnel(ErrorT* first) {
     const char* host = ia->InputHostName();
-    BooleanT ok = plainHost(host);
+    BooleanT ok = plainHost(host) && m_proxyLogin.find_first_of("\r\n") == std::string::npos;
     if (ok) {
-        const std::string request =
-            "CONNECT " + std::string(host) + ":" + std::to_string(port) + " HTTP/1.0\r\n\r\n";
+        // The proxy's credentials go with the tunnel as with any request
+        // through it.
+        std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) + " HTTP/1.0\r\n";
+        if (!m_proxyLogin.empty()) request += "Proxy-Authorization: " + m_proxyLogin + "\r\n";
+        request += "\r\n";
         SetParam(SR_UseTimeout, "True");
         SetBlocking(true);
         if (!SendAll(request.data(), request.size())) {
             note(first, LastError() != 0 ? LastError() : c_errNetNoErrno);
             ok = false;
         }
+        std::fill(request.begin(), request.end(), '\0');
     }
     char answer[c_tunnelAnswerMax];
     size_t got = 0;
@@ -444,7 +453,32 @@ BooleanT ClientSocketC::Tunnel(ErrorT* first) {
         Connected();
         return true;
     }
+    if (ok && got >= 12 && memcmp(answer, "HTTP/1.", 7) == 0) TunnelRefusedInWords(answer, got);
     close();
     NetError(*first != 0 ? *first : c_errNetProxyRefused);
     return false;
+}
+
+void ClientSocketC::TunnelRefusedInWords(const char* answer, size_t len) {
+    // The proxy's status line, printable characters only, for the log.
+    std::string line;
+    for (size_t i = 0; i < len && answer[i] != '\r' && answer[i] != '\n' && line.size() < 200; ++i) {
+        const unsigned char c = static_cast<unsigned char>(answer[i]);
+        line += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    const char* proxy = connproxy->InputHostName();
+    const char* host = ia->InputHostName();
+    std::string text = "The proxy " + std::string(proxy != nullptr ? proxy : "") + ":" + std::to_string(proxyport);
+    const std::string tunnel = " for the tunnel to " + std::string(host != nullptr ? host : "") + ":" +
+                               std::to_string(port) + " ('" + line + "')";
+    if (memcmp(answer + 9, "407", 3) != 0) {
+        text += " refused the tunnel to " + std::string(host != nullptr ? host : "") + ":" + std::to_string(port) +
+                " ('" + line + "')";
+    } else if (!m_proxyLogin.empty()) {
+        text += " refused the login" + tunnel;
+    } else {
+        text += " asks a login" + tunnel +
+                " and none is configured: give it in the proxy URL (http://user:password@proxy:port)";
+    }
+    NetFailureWords(text);
 }

@@ -41,8 +41,10 @@ enum ProxyListUseT { ProxyListUsable = 0, ProxyListNoProxy = 1, ProxyListNoEntry
 class ClientSocketC : public InetSocketC {
 public:
     // ia (and connproxy) are not owned and must outlive the constructor.
+    // proxy_login, when not empty, is the Proxy-Authorization value the
+    // CONNECT request carries.
     ClientSocketC(InetAddressC& ia, PortT port, StreamWatcherC* watcher,
-                  InetAddressC* connproxy, PortT proxyport);
+                  InetAddressC* connproxy, PortT proxyport, const std::string& proxy_login = std::string());
     // The port of a service name or number for "tcp"; no HTTP proxy.
     ClientSocketC(InetAddressC& ia, const char* service, StreamWatcherC* watcher);
     ~ClientSocketC() override;
@@ -80,4 +82,8 @@ private:
     BooleanT Tunnel(ErrorT* first);
     BooleanT SendAll(const char* data, size_t len);
     void Connected();
+    // Why the proxy refused the tunnel, in words, from its answer.
+    void TunnelRefusedInWords(const char* answer, size_t len);
+
+    std::string m_proxyLogin;
 };

@@ -1,7 +1,11 @@
 #include "common/netlib/PersistentConnectionPoolC.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/ClientSocketC.h"
 #include "common/netlib/HTTPC.h"
@@ -53,13 +57,25 @@ void PersistentConnectionPoolC::SetBuilder(PortT protocol, PersistBuilderT build
 
 void PersistentConnectionPoolC::SetTlsWrapper(TlsWrapperT wrapper) { s_tlsWrapper = wrapper; }
 
-SocketC* PersistentConnectionPoolC::GetSocket(URLC* url, URLC* connect_proxy) {
+SocketC* PersistentConnectionPoolC::GetSocket(URLC* url, URLC* connect_proxy, CredentialC* proxy_creds) {
     const PortT port = url->Port() != 0 ? url->Port() : 21;
     if (connect_proxy == nullptr) {
         return new ClientSocketC(*url->HostAddr(), port, nullptr, nullptr, 0);
     }
-    return new ClientSocketC(*url->HostAddr(), port, nullptr, connect_proxy->HostAddr(),
-                             connect_proxy->Port());
+    std::unique_ptr<char[]> login;
+    if (proxy_creds != nullptr && proxy_creds->Type() == CRED_UserPass) {
+        login.reset(proxy_creds->Authorization());
+    } else if (connect_proxy->HasUsername() && *connect_proxy->Username() != '\0') {
+        BasicCredentialC configured(nullptr, connect_proxy->Username(),
+                                    connect_proxy->HasPassword() ? connect_proxy->Password() : "");
+        login.reset(configured.Authorization());
+    }
+    std::string value = login ? login.get() : "";
+    if (login) std::fill(login.get(), login.get() + value.size(), '\0');
+    SocketC* s = new ClientSocketC(*url->HostAddr(), port, nullptr, connect_proxy->HostAddr(),
+                                   connect_proxy->Port(), value);
+    std::fill(value.begin(), value.end(), '\0');
+    return s;
 }
 
 // An idle connection of the key that can take a request. One in use is
@@ -108,7 +124,7 @@ PersistC* PersistentConnectionPoolC::Build(URLC* connect_to, URLC* proxy, const 
     if (builder == nullptr || no_tls) {
         code = c_errNetUnsupported;
     } else {
-        SocketC* socket = GetSocket(connect_to, protocol == 443 ? proxy : nullptr);
+        SocketC* socket = GetSocket(connect_to, protocol == 443 ? proxy : nullptr, proxy_creds);
         outer = socket;
         code = socket->ErrorCode();
         if (code == 0 && protocol == 443) {

@@ -43,8 +43,10 @@ public:
     PersistC* GetStream(URLC* origin, URLC* proxy, const char* referrer, NetParamC* param,
                         CredentialC* creds, CredentialC* proxy_creds, ErrorT* error);
     // A new client socket to the URL's host and port (21 without one),
-    // tunnelled through connect_proxy when given. The caller checks ErrorCode().
-    SocketC* GetSocket(URLC* url, URLC* connect_proxy);
+    // tunnelled through connect_proxy when given, whose CONNECT carries the
+    // proxy's login: proxy_creds when they are Basic ones, else the user
+    // and password of the proxy's URL. The caller checks ErrorCode().
+    SocketC* GetSocket(URLC* url, URLC* connect_proxy, CredentialC* proxy_creds = nullptr);
     // The user is finished: the connection goes inactive and stays pooled.
     void DoneStream(PersistC* stream);
     // Unlinks a connection (it calls this while being destroyed).

@@ -8,6 +8,7 @@
 #include "NetTestSupport.h"
 #include "ScriptServer.h"
 #include "common/netlib/ClientSocketC.h"
+#include "common/netlib/NetWarning.h"
 #include "common/testsupport/servers/DaemonC.h"
 #include "common/testsupport/servers/DanteC.h"
 #include "common/testsupport/servers/SquidC.h"
@@ -61,13 +62,41 @@ TEST_F(ProxyDaemonTest, SquidTunnelsAndAsksCredentialsWith407) {
     ASSERT_EQ(0, s.ErrorCode()) << open_proxy.ErrorLog();
     expectEcho(s);
 
-    // The tunnel sends no credentials: squid answers 407, the socket closes.
+    // A proxy that asks a login: the CONNECT carries it; without one, or
+    // with a wrong one, squid answers 407, the socket closes and the words
+    // say which.
     testsupport::SquidC auth_proxy;
     ASSERT_TRUE(auth_proxy.Start("agent", "s3cret")) << auth_proxy.Log() << auth_proxy.ErrorLog();
-    ClientSocketC refused(local, static_cast<PortT>(target.port()), nullptr, &local,
-                          static_cast<PortT>(auth_proxy.Port()));
-    EXPECT_EQ(c_errNetProxyRefused, refused.ErrorCode());
-    EXPECT_EQ(-1, refused.fd);
+    ScriptServer second(echo, 1);
+    ClientSocketC logged_in(local, static_cast<PortT>(second.port()), nullptr, &local,
+                            static_cast<PortT>(auth_proxy.Port()), "Basic YWdlbnQ6czNjcmV0");
+    ASSERT_EQ(0, logged_in.ErrorCode()) << auth_proxy.ErrorLog();
+    expectEcho(logged_in);
+    EXPECT_NE("", auth_proxy.AccessLogLine(" agent")) << auth_proxy.ErrorLog();
+    const std::string proxy = "The proxy 127.0.0.1:" + std::to_string(auth_proxy.Port());
+    const struct {
+        const char* m_login;
+        std::string m_words;
+    } cases[] = {
+        {"", proxy + " asks a login for the tunnel to 127.0.0.1:" + std::to_string(target.port()) +
+                 " ('HTTP/1.1 407 Proxy Authentication Required') and none is configured"},
+        {"Basic YWdlbnQ6d3Jvbmc=", proxy + " refused the login for the tunnel to 127.0.0.1:" +
+                                       std::to_string(target.port()) + " ('HTTP/1.1 407 Proxy Authentication Required')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_login);
+        static std::string s_words;
+        s_words.clear();
+        const NetWarningSinkT before =
+            NetSetWarningSink([](NetNoteKindT, const std::string& text) { s_words += text + "\n"; });
+        ClientSocketC refused(local, static_cast<PortT>(target.port()), nullptr, &local,
+                              static_cast<PortT>(auth_proxy.Port()), c.m_login);
+        NetSetWarningSink(before);
+        EXPECT_EQ(c_errNetProxyRefused, refused.ErrorCode());
+        EXPECT_EQ(-1, refused.fd);
+        EXPECT_NE(std::string::npos, s_words.find(c.m_words)) << s_words;
+        EXPECT_EQ(std::string::npos, s_words.find("YWdlbnQ")) << s_words;
+    }
     EXPECT_NE("", auth_proxy.AccessLogLine("TCP_DENIED/407")) << auth_proxy.ErrorLog();
 }
 

@@ -490,15 +490,37 @@ TEST_F(TlsTransferTest, ThroughProxies) {
     }
     EXPECT_EQ(1u, tunnels) << log;
 
+    // A proxy that asks a login gets the one of its URL on the CONNECT;
+    // without one, or with a wrong one, the tunnel is refused in words.
     if (!testsupport::daemonInstalled("squid")) return;
     testsupport::SquidC squid;
     ASSERT_TRUE(squid.Start("agent", "secret")) << squid.Log() << squid.ErrorLog();
-    const ToolResultT refused = transfer(
-        trusting({"https_proxy=http://127.0.0.1:" + std::to_string(squid.Port()) + "/"}),
-        {"put", b, web.Url("/refused/")});
-    EXPECT_EQ(1, refused.m_status);
-    EXPECT_NE(std::string::npos, refused.m_out.find("0xE050274D")) << refused.m_out;
-    EXPECT_FALSE(fs::exists(web.Root() + "/refused/b.bin"));
+    const std::string at = "127.0.0.1:" + std::to_string(squid.Port()) + "/";
+    const ToolResultT logged = transfer(trusting({"https_proxy=http://agent:secret@" + at}),
+                                        {"put", b, web.Url("/login/")});
+    EXPECT_EQ(0, logged.m_status) << logged.m_out << squid.ErrorLog();
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/login/b.bin") == pattern(5000));
+    EXPECT_NE("", squid.AccessLogLine("CONNECT 127.0.0.1:" + std::to_string(web.Port()) + " agent"))
+        << squid.ErrorLog();
+    const struct {
+        const char* m_login;
+        const char* m_words;
+    } refusals[] = {
+        {"", "asks a login for the tunnel to 127.0.0.1:"},
+        {"agent:wrong@", "refused the login for the tunnel to 127.0.0.1:"},
+    };
+    for (const auto& c : refusals) {
+        const ToolResultT refused =
+            transfer(trusting({"https_proxy=http://" + std::string(c.m_login) + at}), {"put", b, web.Url("/refused/")});
+        EXPECT_EQ(1, refused.m_status) << c.m_login;
+        EXPECT_NE(std::string::npos, refused.m_out.find("0xE050274D")) << refused.m_out;
+        EXPECT_NE(std::string::npos,
+                  refused.m_out.find("failure: The proxy 127.0.0.1:" + std::to_string(squid.Port()) + " " +
+                                     c.m_words))
+            << refused.m_out;
+        EXPECT_EQ(std::string::npos, refused.m_out.find("wrong")) << refused.m_out;
+        EXPECT_FALSE(fs::exists(web.Root() + "/refused/b.bin"));
+    }
 }
 
 // The cleartext trace shows the requests with the credentials masked.
