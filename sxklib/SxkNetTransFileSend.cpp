@@ -51,6 +51,12 @@ BooleanT SxkNetTransFileC::MakeDirIfNot(const char* remotedir) {
         Error(c_errNoOutPointer, nullptr);
         return false;
     }
+    // A WebDAV folder is made by the directory itself, parents included:
+    // the server's answers say which are missing (and a test of each
+    // parent would cost a request where most servers cannot tell anyway).
+    if (m_Protocol == NET_PROTOCOL_HTTP || m_Protocol == NET_PROTOCOL_HTTPS) {
+        return m_poDir->DirExists(remotedir) == 0 || m_poDir->MakeDir(remotedir) == 0;
+    }
     // Up from the folder to the first one known to exist, then made down
     // again, parents first (iterative: the depth comes from the caller).
     std::vector<std::string> missing;

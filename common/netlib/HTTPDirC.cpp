@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <utf8.h>
 
@@ -50,6 +51,10 @@ const char c_textMoveFile[] = HTTPDIR_TEXT("Failed to move file from %1$s to %2$
 const char c_textBody[] = HTTPDIR_TEXT("%1$s");
 
 constexpr ErrorT c_setTls = 0x1BB;
+// The bytes of a folder test's answer kept to find its resource type.
+constexpr size_t c_probeBytes = 65536;
+// The folders one MakeDir makes at most (the depth comes from the caller).
+constexpr size_t c_maxFolderDepth = 64;
 constexpr ErrorT c_errNetSet = 0x050;
 
 ErrorT errorSet(ErrorT e) { return (e >> 16) & 0x0FFF; }
@@ -85,16 +90,19 @@ std::string statusLineOf(StreamC* data) {
     return http != nullptr ? NetPrintable(http->StatusText()) : std::string();
 }
 
-bool successStatus(int s) { return (s >= 200 && s <= 204) || s == 206 || s == 207 || s == 304; }
-
-bool listsPropfind(StreamC* s) {
-    const int n = s->NumParamValues(SR_Allow);
-    for (int i = 0; i < n; ++i) {
-        const char* v = s->Parameter(SR_Allow, i);
-        if (v != nullptr && strstr(v, "PROPFIND") != nullptr) return true;
+// Whether a multistatus answer holds a collection resource type: an element
+// "collection" of any prefix ("<D:collection/>", "<lp1:collection />").
+bool namesCollection(const std::string& text) {
+    for (size_t at = text.find("collection"); at != std::string::npos; at = text.find("collection", at + 1)) {
+        if (at == 0 || (text[at - 1] != ':' && text[at - 1] != '<')) continue;
+        size_t end = at + 10;
+        while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r' || text[end] == '\n')) ++end;
+        if (end < text.size() && (text[end] == '/' || text[end] == '>')) return true;
     }
     return false;
 }
+
+bool successStatus(int s) { return (s >= 200 && s <= 204) || s == 206 || s == 207 || s == 304; }
 
 // The whole file as bytes; false when it cannot be read.
 bool readWhole(const char* path, std::string& out) {
@@ -146,7 +154,8 @@ HTTPDirC::HTTPDirC(const char* url, NetParamC* param)
       m_Status(0),
       m_findSent(0),
       m_bFind(false),
-      m_bDownload(false) {
+      m_bDownload(false),
+      m_bProbe(false) {
     if (*m_poURL->Host() == '\0') error = c_errNetResolve;
 }
 
@@ -170,7 +179,7 @@ BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
     m_sTarget = shown.get();
     m_sStatusLine.clear();
     m_LastCommand = command;
-    m_LastError = command == CmdOptions ? c_errDavNotCollection : 0;
+    m_LastError = 0;
     m_Status = 0;
     m_bFind = command == CmdFind;
     m_findSent = 0;
@@ -261,11 +270,43 @@ ErrorT HTTPDirC::RunMethod(CommandT command, const char* name) {
     return GetResponse();
 }
 
+int HTTPDirC::AnsweredStatus() const {
+    if (m_Status != 0) return m_Status;
+    const ErrorT low = m_LastError & 0xFFFF;
+    return errorSet(m_LastError) == c_errNetSet && low >= 100 && low <= 599 ? static_cast<int>(low) : 0;
+}
+
+// MKCOL of the folder; a server that answers 409 lacks a collection on the
+// way, which is made first (up to the first that exists or is made), then
+// the ones below it again. 405 and 301 answer a MKCOL of a collection that
+// exists: it counts as made.
 ErrorT HTTPDirC::MakeDir(const char* dir) {
-    if (RunMethod(CmdMkcol, collection(dir).c_str()) != 0) {
-        return lodge(c_errDirMakeDir, c_textMakeDir, dir);
+    struct PendingT {
+        std::string folder;
+        bool parentMade;  // a 409 now is the server's last word
+    };
+    std::vector<PendingT> pending{{dir != nullptr ? dir : "", false}};
+    while (!pending.empty()) {
+        const std::string folder = pending.back().folder;
+        const ErrSequenceT mark = ErrorCheckpoint();
+        const ErrorT r = RunMethod(CmdMkcol, collection(folder.c_str()).c_str());
+        const int status = AnsweredStatus();
+        if (r == 0 || status == 405 || status == 301) {
+            ErrorRollback(mark);
+            AddDir(folder.c_str());
+            pending.pop_back();
+            if (!pending.empty()) pending.back().parentMade = true;
+            continue;
+        }
+        std::unique_ptr<char[]> parent(DirName(folder.c_str()));
+        if (status == 409 && !pending.back().parentMade && *parent.get() != '\0' &&
+            strcmp(parent.get(), "/") != 0 && pending.size() < c_maxFolderDepth) {
+            ErrorRollback(mark);
+            pending.push_back({parent.get(), false});
+            continue;
+        }
+        return lodge(c_errDirMakeDir, c_textMakeDir, folder.c_str());
     }
-    AddDir(dir);
     return 0;
 }
 
@@ -282,10 +323,24 @@ ErrorT HTTPDirC::RemoveFile(const char* file, BooleanT) {
     return 0;
 }
 
+// PROPFIND with depth 0: 207 for a collection that exists, 404 for one
+// that does not. (OPTIONS cannot tell: some servers answer it for any path,
+// some refuse it.) The answer's body is read and dropped.
 ErrorT HTTPDirC::IsDir(const char* dir) {
     if (dir == nullptr || *dir == '\0') return 0;
     const ErrSequenceT mark = ErrorCheckpoint();
-    const ErrorT r = RunMethod(CmdOptions, dir);
+    CloseData(true);
+    if (m_poNetParam != nullptr) m_poNetParam->depth = "0";
+    m_bDownload = false;
+    m_bProbe = true;
+    m_sProbe.clear();
+    StartRequest(CmdFind, collection(dir).c_str());
+    ErrorT r = GetResponse();
+    m_bFind = false;
+    m_bProbe = false;
+    if (m_poNetParam != nullptr) m_poNetParam->depth = nullptr;
+    if (r == 0 && (m_Status != 207 || !namesCollection(m_sProbe))) r = c_errDavNotCollection;
+    m_sProbe.clear();
     ErrorRollback(mark);
     return r;
 }
@@ -301,8 +356,22 @@ ErrorT HTTPDirC::CopyFile(const char* local, const char* remote) {
         return lodgeLocal(c_errDirReadLocal, c_textReadLocal, local);
     }
     m_bDownload = false;
+    const ErrSequenceT mark = ErrorCheckpoint();
     StartRequest(CmdPut, remote);
     ErrorT r = GetResponse();
+    // 409: a collection on the way is missing (the folder check was wrong,
+    // or the folder went since). It is made, and the file sent once more.
+    std::unique_ptr<char[]> folder(DirName(remote != nullptr ? remote : ""));
+    if (r != 0 && AnsweredStatus() == 409 && *folder.get() != '\0') {
+        ErrorRollback(mark);
+        DeleteDir(folder.get());
+        r = MakeDir(folder.get());
+        if (r == 0) {
+            rewind(m_pfLocal);
+            StartRequest(CmdPut, remote);
+            r = GetResponse();
+        }
+    }
     // Every byte of the file must have gone out.
     if (r == 0 && (ferror(m_pfLocal) || m_moved != st.st_size)) {
         r = LodgeError(errnoResult(EIO), nullptr);
@@ -576,7 +645,10 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
         // and dropped; the local file is the request's source.
         if (source == m_poData && !m_bDownload) {
             char scratch[4096];
-            while (s->read(scratch, sizeof scratch) > 0) {
+            for (sxoff_t n; (n = s->read(scratch, sizeof scratch)) > 0;) {
+                // A folder test keeps the start of its answer: the resource
+                // type comes first in every server's multistatus.
+                if (m_bProbe && m_sProbe.size() < c_probeBytes) m_sProbe.append(scratch, static_cast<size_t>(n));
             }
             return;
         }
@@ -595,13 +667,7 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
                 m_LastCommand = CmdFind;
             }
         }
-        if (value == SR_Allow && m_LastCommand == CmdOptions && listsPropfind(s)) m_LastError = 0;
         return;
-    case SN_Close:
-        if (m_LastCommand == CmdOptions && m_LastError == c_errDavNotCollection && listsPropfind(s)) {
-            m_LastError = 0;
-        }
-        break;
     default:
         break;
     }

@@ -1,7 +1,8 @@
 // HTTPDirC: the transfer directory of http and https locations (WebDAV).
 // Every operation is one request run to its end inside the poll loop: copy
-// is PUT, retrieval GET, MKCOL makes a directory, DELETE removes, MOVE
-// renames, PROPFIND (depth 1) lists and OPTIONS tests for a collection.
+// is PUT, retrieval GET, MKCOL makes a directory (and the missing ones
+// above it, which a 409 reveals), DELETE removes, MOVE renames, PROPFIND
+// lists (depth 1) and tests for a collection (depth 0).
 // Redirections, challenges and the retry after a dropped kept connection
 // happen below, in the URL stream; the directory sees the final status.
 //
@@ -33,7 +34,7 @@ enum CommandT {
     CmdMove = 7
 };
 
-constexpr ErrorT c_errDavNotCollection = 0xE05003FF;  // OPTIONS without PROPFIND in Allow
+constexpr ErrorT c_errDavNotCollection = 0xE05003FF;  // PROPFIND answered without 207
 constexpr ErrorT c_errDavMoveDir = 0xE050038A;
 constexpr ErrorT c_errDavMoveFile = 0xE050038B;
 constexpr ErrorT c_errDavMoveBody = 0xE050038C;
@@ -53,7 +54,8 @@ public:
     ErrorT ListDir(const char* dir, FileListSinkI* sink) override;
     ErrorT MakeDir(const char* dir) override;
     ErrorT RemoveDir(const char* dir, BooleanT force) override;
-    // 0 when OPTIONS lists PROPFIND in Allow; leaves the error buffer as it was.
+    // 0 when a PROPFIND of depth 0 is answered 207; leaves the error buffer
+    // as it was.
     ErrorT IsDir(const char* dir) override;
     ErrorT CopyFile(const char* local, const char* remote) override;
     ErrorT RetrieveFile(const char* remote, const char* local) override;
@@ -91,6 +93,8 @@ private:
     BooleanT StartRequest(CommandT command, const char* name);
     ErrorT RunMethod(CommandT command, const char* name);
     ErrorT Judge();
+    // The status the request was answered with (final, or refused), or 0.
+    int AnsweredStatus() const;
     void Rewind();
     ErrorT FinishRetrieve(ErrorT outcome);
     // A private temporary file for a response body, opened "wb"; false
@@ -103,6 +107,8 @@ private:
     sxoff_t m_findSent;       // bytes of the PROPFIND body written in this attempt
     BooleanT m_bFind;         // the request under way is a PROPFIND
     BooleanT m_bDownload;     // the local file receives the body (rewound on a new attempt)
+    BooleanT m_bProbe;        // a folder test: the answer's start goes to m_sProbe
+    std::string m_sProbe;
     std::string m_sPartial;   // the temporary file of a retrieval
     std::string m_sRetrieved; // its destination
     std::string m_sTarget;    // the request's URL without user name and password

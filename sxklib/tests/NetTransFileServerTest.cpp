@@ -95,11 +95,16 @@ TEST_F(NetTransFileServerTest, WebDavOnNginx) {
         }
     }
     EXPECT_EQ(0u, puts);
-    // Sending a single file there: the copy's failure under the facade's code.
+    // Sending a single file there: the folder test and the MKCOL meet the
+    // 500, which the first entry names; no PUT is sent.
     buf()->reset();
     EXPECT_FALSE(m_net->SendFile("/fail", (m_dir + "/tree/a.txt").c_str(), "a.txt", true));
-    EXPECT_EQ(c_errSxkTransfer, testsupport::lastCode());
-    EXPECT_GE(buf()->count(), 2u);
+    EXPECT_EQ(c_errSxkRemoteDir, testsupport::lastCode());
+    ASSERT_GE(buf()->count(), 2u);
+    EXPECT_EQ(0xE05001F4u, buf()->get(0)->error());
+    EXPECT_NE(std::string::npos, testsupport::str(buf()->get(0)->message()).find("500 Internal Server Error"))
+        << testsupport::str(buf()->get(0)->message());
+    for (const std::string& line : web.AccessLog(1)) EXPECT_EQ(std::string::npos, line.find(" PUT /fail/"));
 }
 
 TEST_F(NetTransFileServerTest, ThroughTheFacadesProxy) {

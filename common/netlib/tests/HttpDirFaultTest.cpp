@@ -239,6 +239,60 @@ TEST_F(HttpDirFaultTest, ARepeatedRequestSendsItsBodyFromTheStart) {
     EXPECT_EQ(nullptr, param.depth);
 }
 
+// A folder is made with the collections the server says are missing (409),
+// a collection that exists (405, 301) counts as made, and a PUT answered
+// 409 makes its folder and goes once more.
+TEST_F(HttpDirFaultTest, FoldersAreMadeWithTheParentsTheServerMisses) {
+    auto status = [](const char* line) {
+        return std::string("HTTP/1.0 ") + line + "\r\n" + c_keep + "Content-Length: 0\r\n\r\n";
+    };
+    const struct {
+        const char* name;
+        const char* folder;  // MakeDir's argument; null: CopyFile to /a/f
+        std::vector<std::string> answers;
+        std::vector<std::string> requests;
+        std::vector<ErrorT> entries;  // empty: success
+    } cases[] = {
+        {"two missing", "/a/b", {status("409 Conflict"), status("201 Created"), status("201 Created")},
+         {"MKCOL /a/b/", "MKCOL /a/", "MKCOL /a/b/"}, {}},
+        {"existing", "/a", {status("405 Not Allowed")}, {"MKCOL /a/"}, {}},
+        {"existing, moved", "/a",
+         {"HTTP/1.0 301 Moved\r\n" + c_keep + "Location: /b/\r\nContent-Length: 0\r\n\r\n",
+          status("405 Not Allowed")},
+         {"MKCOL /a/", "MKCOL /b/"}, {}},
+        {"parent exists", "/a/b", {status("409 Conflict"), status("405 Not Allowed"), status("201 Created")},
+         {"MKCOL /a/b/", "MKCOL /a/", "MKCOL /a/b/"}, {}},
+        {"refused", "/a", {status("403 Forbidden")}, {"MKCOL /a/"}, {0xE0500193, c_errDirMakeDir}},
+        {"409 at the top", "/a", {status("409 Conflict")}, {"MKCOL /a/"}, {0xE0500199, c_errDirMakeDir}},
+        // A server refusing MKCOL everywhere (405) while its folder is
+        // missing (409): tried once more after the parent, then refused.
+        {"409 after the parent", "/a/b", {status("409 Conflict"), status("405 Not Allowed"), status("409 Conflict")},
+         {"MKCOL /a/b/", "MKCOL /a/", "MKCOL /a/b/"}, {0xE0500199, c_errDirMakeDir}},
+        {"put into a missing folder", nullptr,
+         {status("409 Conflict"), status("201 Created"), status("201 Created")},
+         {"PUT /a/f", "MKCOL /a/", "PUT /a/f"}, {}},
+        {"put refused again", nullptr, {status("409 Conflict"), status("201 Created"), status("409 Conflict")},
+         {"PUT /a/f", "MKCOL /a/", "PUT /a/f"}, {0xE0500199, c_errDirWriteRemote}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SeenT> seen;
+        ScriptServer server(answer(c.answers, &seen));
+        HTTPDirC dir(Url(server).c_str(), &param);
+        const size_t mark = Mark();
+        const ErrorT r = c.folder != nullptr ? dir.MakeDir(c.folder) : dir.CopyFile(file.c_str(), "/a/f");
+        EXPECT_EQ(c.entries.empty() ? 0 : c.entries.back(), r);
+        EXPECT_EQ(c.entries, Since(mark));
+        std::vector<std::string> requests;
+        for (const SeenT& s : seen) requests.push_back(s.head.substr(0, s.head.find(" HTTP/")));
+        EXPECT_EQ(c.requests, requests);
+        for (const SeenT& s : seen) {
+            if (s.head.rfind("PUT ", 0) == 0) EXPECT_EQ("0123456789", s.body);
+        }
+        nettest::dropTransferState();
+    }
+}
+
 TEST_F(HttpDirFaultTest, ADownloadIsRenamedIntoPlaceOnlyWhenWholeAndGood) {
     const std::string ok = "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello";
     const std::string dest = local + "/got";

@@ -34,9 +34,6 @@ namespace {
 using testsupport::DaemonC;
 
 struct NginxServer {
-    // dav-ext lists PROPFIND in Allow for any path, even a missing one;
-    // Apache only for resources that exist.
-    static constexpr bool c_allowTellsCollections = false;
     static void Require(bool* skip) { *skip = !testsupport::daemonInstalled("nginx") ||
                                               !testsupport::daemonInstalled("nginx-dav-ext"); }
     bool Start(const std::string& user, const std::string& password) {
@@ -49,7 +46,6 @@ struct NginxServer {
 };
 
 struct ApacheServer {
-    static constexpr bool c_allowTellsCollections = true;
     static void Require(bool* skip) { *skip = !testsupport::daemonInstalled("apache2"); }
     bool Start(const std::string& user, const std::string& password) { return d.Start(user, password); }
     testsupport::ApacheC d;
@@ -179,10 +175,11 @@ TYPED_TEST(HttpDirServerTest, ANegativeDirectoryTestLeavesNoEntries) {
     this->Start();
     ASSERT_EQ(0u, this->dir->CopyFile(this->Local("f", "x").c_str(), "/file.txt"));
     const size_t mark = this->Mark();
-    const ErrorT expected = TypeParam::c_allowTellsCollections ? c_errDavNotCollection : 0;
-    EXPECT_EQ(expected, this->dir->IsDir("/missing/"));
-    // Both list PROPFIND for a plain file: the test tells WebDAV resources.
-    EXPECT_EQ(0u, this->dir->IsDir("/file.txt"));
+    // PROPFIND of depth 0: 404 for a missing folder, and a plain file is
+    // no collection, whichever status its server gives.
+    EXPECT_EQ(c_errHttpStatus | 404, this->dir->IsDir("/missing/"));
+    EXPECT_NE(0u, this->dir->IsDir("/file.txt"));
+    EXPECT_EQ(0u, this->dir->IsDir("/"));
     EXPECT_TRUE(this->Since(mark).empty());
 }
 

@@ -19,10 +19,8 @@
 
 namespace testsupport {
 
-class ApacheC : public DaemonC {
+class ApacheC : public WebRootDaemonC {
 public:
-    ApacheC() { m_root = MakeFolder("www", "www-data"); }
-
     bool Start(const std::string& user = "", const std::string& password = "") {
         return StartOnFreePort([&] { return Prepare(user, password); });
     }
@@ -56,15 +54,6 @@ protected:
         WriteFile("httpd.conf", conf);
         return {findProgram("apache2"), "-f", m_dir + "/httpd.conf", "-DFOREGROUND"};
     }
-
-public:
-    const std::string& Root() const { return m_root; }
-    std::string Url(const std::string& path = "/") const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-
-private:
-    std::string m_root;
 };
 
 }  // namespace testsupport

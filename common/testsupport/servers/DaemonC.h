@@ -295,6 +295,20 @@ inline std::string DaemonC::PasswordLine(const std::string& user, const std::str
     return user + ":" + r.m_out + "\n";
 }
 
+// A web server serving Root() (Dir()/www, owned by www-data when the tests
+// run as root) over plain http on 127.0.0.1:Port().
+class WebRootDaemonC : public DaemonC {
+public:
+    WebRootDaemonC() { m_root = MakeFolder("www", "www-data"); }
+    const std::string& Root() const { return m_root; }
+    std::string Url(const std::string& path = "/") const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+protected:
+    std::string m_root;
+};
+
 // tinyproxy as an HTTP proxy for CONNECT tunnels to the given ports.
 class TinyproxyC : public DaemonC {
 public:

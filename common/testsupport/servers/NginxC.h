@@ -1,7 +1,8 @@
 // nginx on 127.0.0.1:Port() serving Root() (Dir()/www, owned by www-data
-// when the tests run as root), with WebDAV (PUT DELETE MKCOL COPY MOVE and,
-// through dav-ext, PROPFIND OPTIONS), no body size limit and 100000 requests
-// a connection:
+// when the tests run as root), with WebDAV (PUT DELETE MKCOL COPY MOVE,
+// create_full_put_path and, through dav-ext, PROPFIND OPTIONS; o.dav_ext and
+// o.full_put_path turn those two off), no body size limit and 100000
+// requests a connection:
 //
 //   testsupport::NginxC web;
 //   testsupport::NginxOptionsT o;
@@ -29,6 +30,8 @@ namespace testsupport {
 
 struct NginxOptionsT {
     bool dav = true;
+    bool dav_ext = true;        // with dav: PROPFIND and OPTIONS through dav-ext
+    bool full_put_path = true;  // with dav: create_full_put_path on
     std::string user;      // Basic authentication when not empty
     std::string password;
     std::string cert;      // TLS when not empty: PEM certificate (then chain)
@@ -53,9 +56,10 @@ protected:
         m_tls = !o.cert.empty();
         std::string site = "root " + m_root + ";\n";
         if (o.dav) {
-            site +=
-                "dav_methods PUT DELETE MKCOL COPY MOVE;\ndav_ext_methods PROPFIND OPTIONS;\n"
-                "create_full_put_path on;\ndav_access user:rw group:rw all:r;\n";
+            site += "dav_methods PUT DELETE MKCOL COPY MOVE;\n";
+            if (o.dav_ext) site += "dav_ext_methods PROPFIND OPTIONS;\n";
+            if (o.full_put_path) site += "create_full_put_path on;\n";
+            site += "dav_access user:rw group:rw all:r;\n";
         }
         if (!o.user.empty()) {
             WriteFile("htpasswd", PasswordLine(o.user, o.password));
@@ -74,7 +78,7 @@ protected:
         }
         const std::string temp = MakeFolder("temp", "www-data");
         std::string conf;
-        if (o.dav) conf += "load_module /usr/lib/nginx/modules/ngx_http_dav_ext_module.so;\n";
+        if (o.dav && o.dav_ext) conf += "load_module /usr/lib/nginx/modules/ngx_http_dav_ext_module.so;\n";
         if (geteuid() == 0) conf += "user www-data www-data;\n";
         conf += "daemon off;\nworker_processes 1;\npid " + m_dir + "/nginx.pid;\nerror_log " + m_dir +
                 "/error.log info;\nevents { worker_connections 256; }\nhttp {\n"
