@@ -7,6 +7,7 @@
 
 #include "common/openssl/proxy/OpenSSLI.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/SquidC.h"
 #include "common/testsupport/servers/TestCaC.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
 
@@ -88,6 +89,49 @@ TEST_F(TransferWarningTest, UncheckedServerCertificatesAreWarnedOfOnEachConnecti
     set("SourceFile", file("up/c.sxi"));
     EXPECT_NE(0u, upload());
     EXPECT_FALSE(contains(log().substr(before), "is not checked")) << log();
+}
+
+// HTTPS through a proxy that asks a login: the upload proxy's URL gives
+// it, and the CONNECT tunnel carries it; a wrong one is refused in words.
+TEST_F(TransferWarningTest, HttpsThroughAProxyThatAsksALogin) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("squid");
+    DAEMON_REQUIRED("openssl");
+    getOpenSSL(1)->SetLibraryPath(SEC_TEST_MODULE_DIR);
+    testsupport::TestCaC ca(testsupport::freeLoopbackPort());
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    ASSERT_TRUE(m_web.Start(o)) << m_web.Log();
+    testsupport::SquidC squid;
+    ASSERT_TRUE(squid.Start("agent", "s3cret")) << squid.Log() << squid.ErrorLog();
+    // The TLS context is made once per process, with the trust of the
+    // first test that connects: the server's certificate is not what this
+    // test is about.
+    set("CheckServerCertificate", "False");
+    set("CheckCertificateRevocation", "False");
+    const std::string at = "127.0.0.1:" + std::to_string(squid.Port()) + "/";
+    write("up/a.sxi", "through the tunnel");
+    set("SourceFile", file("up/a.sxi"));
+    set("UploadLocation", m_web.Url("/tls/"));
+    set("UploadProxy", "http://agent:s3cret@" + at);
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("through the tunnel", served("/tls/a.sxi"));
+    EXPECT_NE("", squid.AccessLogLine("CONNECT 127.0.0.1:" + std::to_string(m_web.Port()) + " agent"))
+        << squid.ErrorLog();
+
+    write("up/b.sxi", "refused");
+    set("SourceFile", file("up/b.sxi"));
+    set("UploadProxy", "http://agent:wrong@" + at);
+    const size_t before = log().size();
+    EXPECT_NE(0u, upload());
+    const std::string lines = log().substr(before);
+    EXPECT_TRUE(contains(lines, "The proxy 127.0.0.1:" + std::to_string(squid.Port()) +
+                                    " refused the login for the tunnel to 127.0.0.1:" +
+                                    std::to_string(m_web.Port())))
+        << lines;
+    EXPECT_FALSE(contains(lines, "wrong")) << lines;
 }
 
 }  // namespace
