@@ -44,6 +44,8 @@ bool plainHost(const char* host) {
 
 }  // namespace
 
+std::string ClientSocketC::s_tunnelChallenge;
+
 ClientSocketC::ClientSocketC(InetAddressC& a_ia, PortT a_port, StreamWatcherC* w,
                              InetAddressC* a_connproxy, PortT a_proxyport, const std::string& proxy_login)
     : InetSocketC(w, -1),
@@ -400,6 +402,7 @@ BooleanT ClientSocketC::Connect() {
 
 BooleanT ClientSocketC::Tunnel(ErrorT* first) {
     const char* host = ia->InputHostName();
+    s_tunnelChallenge.clear();
     BooleanT ok = plainHost(host) && m_proxyLogin.find_first_of("\r\n") == std::string::npos;
     if (ok) {
         // The proxy's credentials go with the tunnel as with any request
@@ -471,6 +474,20 @@ void ClientSocketC::TunnelRefusedInWords(const char* answer, size_t len) {
     std::string text = "The proxy " + std::string(proxy != nullptr ? proxy : "") + ":" + std::to_string(proxyport);
     const std::string tunnel = " for the tunnel to " + std::string(host != nullptr ? host : "") + ":" +
                                std::to_string(port) + " ('" + line + "')";
+    if (memcmp(answer + 9, "407", 3) == 0) {
+        // The first Basic challenge, for the proxy's authoriser.
+        const std::string all(answer, len);
+        for (size_t at = all.find('\n'); at != std::string::npos; at = all.find('\n', at + 1)) {
+            const size_t end = all.find_first_of("\r\n", at + 1);
+            const std::string header = all.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            if (strncasecmp(header.c_str(), "Proxy-Authenticate:", 19) != 0) continue;
+            const size_t value = header.find_first_not_of(" \t", 19);
+            if (value != std::string::npos && strncasecmp(header.c_str() + value, "Basic", 5) == 0) {
+                s_tunnelChallenge = header.substr(value);
+                break;
+            }
+        }
+    }
     if (memcmp(answer + 9, "407", 3) != 0) {
         text += " refused the tunnel to " + std::string(host != nullptr ? host : "") + ":" + std::to_string(port) +
                 " ('" + line + "')";

@@ -64,6 +64,9 @@ public:
     // Without resolving anything: a SOCKS server counts when its name is
     // not empty and holds no '/'.
     static ProxyListUseT ProxyListUse(const char* list);
+    // The Basic challenge (Proxy-Authenticate value) of the last CONNECT
+    // answered 407, empty when the last tunnel got no such answer.
+    static const std::string& LastTunnelChallenge() { return s_tunnelChallenge; }
 
     ClientSocketStateT state;
     PortT port;
@@ -86,4 +89,5 @@ private:
     void TunnelRefusedInWords(const char* answer, size_t len);
 
     std::string m_proxyLogin;
+    static std::string s_tunnelChallenge;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/netlib/BasicCredentialC.h"
+#include "common/netlib/ClientSocketC.h"
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPGetC.h"
 #include "common/netlib/HTTPC.h"
@@ -136,10 +137,26 @@ PersistC* URLProxyC::TakeConnection(URLC* proxy, const std::string& target) {
     if (conn == nullptr || target.empty() || err != 0 || conn->ErrorCode() != 0) {
         if (err == 0 && conn != nullptr) err = conn->ErrorCode();
         if (conn != nullptr) conn->Destroy();
+        if (TunnelLogin(proxy, err)) return TakeConnection(proxy, target);
         Error(err != 0 ? err : c_errNetUnsupported);
         return nullptr;
     }
     return conn;
+}
+
+BooleanT URLProxyC::TunnelLogin(URLC* proxy, ErrorT err) {
+    const std::string challenge = ClientSocketC::LastTunnelChallenge();
+    if (err != c_errNetProxyRefused || proxy == nullptr || curr_url->StandardPort() != 443 || param == nullptr ||
+        m_tunnelLoginTried || proxy_creds != nullptr || proxy->HasUsername() || challenge.empty()) {
+        return false;
+    }
+    m_tunnelLoginTried = true;
+    const int kept = status;
+    status = 407;
+    ErrorT outcome = 0;
+    const BooleanT got = TryAuthorisationMethod(AuthWWW_Proxy, CRED_UserPass, challenge.c_str(), &outcome);
+    status = kept;
+    return got;
 }
 
 int URLProxyC::PollOrFd(StrNotifyT) {

@@ -95,6 +95,9 @@ protected:
     // pool, traced; null, with the error recorded, unless there is a
     // connection, a target and no error.
     PersistC* TakeConnection(URLC* proxy, const std::string& target);
+    // After a CONNECT refused with 407 and no login sent: the proxy's
+    // authoriser answers its challenge, once; true with proxy_creds set.
+    BooleanT TunnelLogin(URLC* proxy, ErrorT err);
 
 private:
     void NoteLocation();
@@ -109,7 +112,8 @@ private:
     // credential once, whatever the realms of its challenges.
     BooleanT FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cred);
     ErrorT refused_location;  // the redirection cannot be followed
-    std::set<std::string> m_triedLogins;  // kind, party and a digest of the credential
+    std::set<std::string> m_triedLogins;
+    BooleanT m_tunnelLoginTried = false;  // kind, party and a digest of the credential
 };
 
 // Downloads under the registry's bandwidth limit: a 20-second window of

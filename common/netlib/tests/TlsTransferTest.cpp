@@ -502,16 +502,28 @@ TEST_F(TlsTransferTest, ThroughProxies) {
     EXPECT_TRUE(DaemonC::readText(web.Root() + "/login/b.bin") == pattern(5000));
     EXPECT_NE("", squid.AccessLogLine("CONNECT 127.0.0.1:" + std::to_string(web.Port()) + " agent"))
         << squid.ErrorLog();
+    // Without one in the URL, the proxy's authoriser answers the CONNECT's
+    // 407, and the tunnel is asked again once with its login.
+    const ToolResultT asked = transfer(trusting({"https_proxy=http://" + at}),
+                                       {"--proxy-auth-file", local("proxy.login", "agent:secret\n"), "put", b,
+                                        web.Url("/asked/")});
+    EXPECT_EQ(0, asked.m_status) << asked.m_out << squid.ErrorLog();
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/asked/b.bin") == pattern(5000));
     const struct {
         const char* m_login;
+        const char* m_authoriser;  // a --proxy-auth-file line, or none
         const char* m_words;
     } refusals[] = {
-        {"", "asks a login for the tunnel to 127.0.0.1:"},
-        {"agent:wrong@", "refused the login for the tunnel to 127.0.0.1:"},
+        {"", nullptr, "asks a login for the tunnel to 127.0.0.1:"},
+        {"agent:wrong@", nullptr, "refused the login for the tunnel to 127.0.0.1:"},
+        {"", "agent:wrong\n", "refused the login for the tunnel to 127.0.0.1:"},
     };
     for (const auto& c : refusals) {
-        const ToolResultT refused =
-            transfer(trusting({"https_proxy=http://" + std::string(c.m_login) + at}), {"put", b, web.Url("/refused/")});
+        std::vector<std::string> args = {"put", b, web.Url("/refused/")};
+        if (c.m_authoriser != nullptr) {
+            args.insert(args.begin(), {"--proxy-auth-file", local("wrong.login", c.m_authoriser)});
+        }
+        const ToolResultT refused = transfer(trusting({"https_proxy=http://" + std::string(c.m_login) + at}), args);
         EXPECT_EQ(1, refused.m_status) << c.m_login;
         EXPECT_NE(std::string::npos, refused.m_out.find("0xE050274D")) << refused.m_out;
         EXPECT_NE(std::string::npos,
