@@ -15,6 +15,7 @@
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/ClientSocketC.h"
+#include "common/netlib/DavListingC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
 #include "common/netlib/NetMessages.h"
@@ -51,6 +52,8 @@ const char c_textMoveFile[] = HTTPDIR_TEXT("Failed to move file from %1$s to %2$
 const char c_textBody[] = HTTPDIR_TEXT("%1$s");
 
 constexpr ErrorT c_setTls = 0x1BB;
+// A listing's answer beyond this is refused (as a revocation list is).
+constexpr size_t c_listingMaxBytes = 16 * 1024 * 1024;
 // The bytes of a folder test's answer kept to find its resource type.
 constexpr size_t c_probeBytes = 65536;
 // The folders one MakeDir makes at most (the depth comes from the caller).
@@ -125,26 +128,6 @@ std::string joinLines(const std::string& text) {
     return out;
 }
 
-std::string trimAddress(const std::string& a) {
-    size_t b = 0, e = a.size();
-    while (b < e && (a[b] == ' ' || a[b] == '\t')) ++b;
-    while (e > b && strchr("/ \r\t\n", a[e - 1]) != nullptr) --e;
-    return a.substr(b, e - b);
-}
-
-// The namespace prefix of DAV: and where its declaration ends.
-std::string davPrefix(const std::string& text, size_t* from) {
-    const size_t decl = text.find("=\"DAV:\"");
-    if (decl == std::string::npos) {
-        *from = 0;
-        return "DAV";
-    }
-    *from = decl;
-    const size_t colon = text.rfind(':', decl);
-    if (colon == std::string::npos) return std::string();
-    return text.substr(colon + 1, decl - colon - 1);
-}
-
 }  // namespace
 
 HTTPDirC::HTTPDirC(const char* url, NetParamC* param)
@@ -155,7 +138,8 @@ HTTPDirC::HTTPDirC(const char* url, NetParamC* param)
       m_findSent(0),
       m_bFind(false),
       m_bDownload(false),
-      m_bProbe(false) {
+      m_bProbe(false),
+      m_pListing(nullptr) {
     if (*m_poURL->Host() == '\0') error = c_errNetResolve;
 }
 
@@ -247,6 +231,11 @@ ErrorT HTTPDirC::Judge() {
             const std::string text = OpenSSLStreamC::GetErrorString(e);
             return LodgeError(e, c_textTlsError,
                               ArgListC() << static_cast<unsigned long>(low) << text.c_str());
+        }
+        // A certificate that is not the host's names the host asked for.
+        if (e == c_errTlsHostMismatch) {
+            std::unique_ptr<URLC> target(Target(m_sTarget.c_str()));
+            return LodgeError(e, NetDetailRecord(e, std::string("'") + target->Host() + "' (" + m_sTarget + ")").c_str());
         }
         // A failure after an answer (a refused login, say) names that answer.
         if (!m_sStatusLine.empty()) {
@@ -537,72 +526,38 @@ ErrorT HTTPDirC::ListDir(const char* dir, FileListSinkI* sink) {
     CloseData(true);
     std::string name = dir != nullptr ? dir : "";
     if (name.empty() || name.back() != '/') name += '/';
-    std::string body;
-    if (!OpenBodyFile(body)) return c_errDirWriteLocal;
-    m_bDownload = true;
+    // The answer is judged as it arrives, member by member: no copy of it
+    // is kept, and one over the cap ends the request.
+    DavListingC listing(sink, c_listingMaxBytes);
+    m_pListing = &listing;
+    m_bDownload = false;
     if (m_poNetParam != nullptr) m_poNetParam->depth = "1";
     StartRequest(CmdFind, name.c_str());
-    ErrorT r = GetResponse();
-    m_bDownload = false;
+    const ErrorT r = GetResponse();
     m_bFind = false;
-    fclose(m_pfLocal);
-    m_pfLocal = nullptr;
-    if (r == 0) r = ParseListing(body.c_str(), sink);
+    m_pListing = nullptr;
     if (m_poNetParam != nullptr) m_poNetParam->depth = nullptr;
-    DropBodyFile(body);
+    if (r == 0) listing.Finish();
     return r;
 }
 
 ErrorT HTTPDirC::ParseListing(const char* file, FileListSinkI* sink) {
-    std::string text;
-    if (!readWhole(file, text)) return lodgeLocal(c_errDirReadLocal, c_textReadLocal, file);
-    ParseListingText(joinLines(text), sink);
+    FILE* f = Fopen(file, "rb");
+    if (f == nullptr) return lodgeLocal(c_errDirReadLocal, c_textReadLocal, file);
+    DavListingC listing(sink, 0);
+    char buf[16384];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) listing.Feed(buf, n);
+    const bool ok = ferror(f) == 0;
+    fclose(f);
+    if (!ok) return lodgeLocal(c_errDirReadLocal, c_textReadLocal, file);
+    listing.Finish();
     return 0;
 }
 
 void HTTPDirC::ParseListingText(const std::string& text, FileListSinkI* sink) {
-    size_t at = 0;
-    const std::string p = davPrefix(text, &at);
-    const std::string start = "<" + p + ":response", end = "</" + p + ":response>";
-    const std::string hrefStart = "<" + p + ":href>", hrefEnd = "</" + p + ":href>";
-    const std::string collection = "<" + p + ":collection/>";
-    std::string base;
-    bool haveBase = false;
-    for (;;) {
-        const size_t s = text.find(start, at);
-        if (s == std::string::npos) return;
-        const size_t e = text.find(end, s);
-        if (e == std::string::npos) return;
-        at = e + end.size();
-        const std::string response = text.substr(s, e - s);
-        std::string address;
-        const size_t h = response.find(hrefStart);
-        const size_t he = h == std::string::npos ? h : response.find(hrefEnd, h);
-        if (he != std::string::npos) address = response.substr(h + hrefStart.size(), he - h - hrefStart.size());
-        address = trimAddress(address);
-        const bool isDir = response.find(collection) != std::string::npos;
-        if (!haveBase) {
-            base = address;
-            haveBase = true;
-            continue;
-        }
-        if (address.size() <= base.size() || address.compare(0, base.size(), base) != 0) continue;
-        size_t from = base.size();
-        while (from < address.size() && address[from] == '/') ++from;
-        std::unique_ptr<char[]> decoded(URLC::URLUnEscape(address.c_str() + from));
-        const std::string member = decoded ? decoded.get() : "";
-        // A member must be one name of this collection: no deeper path, no
-        // escaped NUL (which would cut the name short), no "." or "..",
-        // nothing but UTF-8.
-        if (member.empty() || member == "." || member == ".." || member.find('/') != std::string::npos ||
-            strcasestr(address.c_str() + from, "%00") != nullptr || !utf8::is_valid(member.begin(), member.end())) {
-            continue;
-        }
-        FileNameC* name = new FileNameC(StringC(member.c_str(), StringC::CC_UTF8));
-        const FileListSinkI::ActionT a = isDir ? sink->addDir(name) : sink->addFile(name);
-        // Prune only declines to enter a directory, which a listing never does.
-        if (a != FileListSinkI::Continue && a != FileListSinkI::Prune) return;
-    }
+    DavListingC listing(sink, 0);
+    listing.Feed(text.data(), text.size());
+    listing.Finish();
 }
 
 void HTTPDirC::Rewind() {
@@ -649,6 +604,12 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
                 // A folder test keeps the start of its answer: the resource
                 // type comes first in every server's multistatus.
                 if (m_bProbe && m_sProbe.size() < c_probeBytes) m_sProbe.append(scratch, static_cast<size_t>(n));
+                if (m_pListing != nullptr && successStatus(m_Status) &&
+                    !m_pListing->Feed(scratch, static_cast<size_t>(n))) {
+                    if (m_LastError == 0) m_LastError = c_errDavListingTooLarge;
+                    Cancel();
+                    return;
+                }
             }
             return;
         }

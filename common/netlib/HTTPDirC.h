@@ -12,14 +12,15 @@
 //
 // Nothing is half-written: a retrieval goes to a temporary file beside the
 // destination, renamed over it once the response was whole and a success.
-// Response bodies of MOVE and PROPFIND go to private (0600) temporary files
-// that are removed afterwards.
+// A MOVE's response body goes to a private (0600) temporary file that is
+// removed afterwards; a listing's is read as it arrives (at most 16 MB).
 #pragma once
 
 #include <string>
 
 #include "common/netlib/NetDirC.h"
 
+class DavListingC;
 class URLC;
 class URLProxyC;
 
@@ -38,6 +39,7 @@ constexpr ErrorT c_errDavNotCollection = 0xE05003FF;  // PROPFIND answered witho
 constexpr ErrorT c_errDavMoveDir = 0xE050038A;
 constexpr ErrorT c_errDavMoveFile = 0xE050038B;
 constexpr ErrorT c_errDavMoveBody = 0xE050038C;
+constexpr ErrorT c_errDavListingTooLarge = 0xE0500457;  // a PROPFIND answer over the cap
 
 class HTTPDirC : public NetDirC {
 public:
@@ -77,8 +79,8 @@ public:
     // recorded in the error buffer.
     virtual ErrorT GetResponse();
     virtual ErrorT Rename(const char* from, const char* to, BooleanT overwrite);
-    // Passes the members of a multistatus answer in file to sink; 0, or
-    // 0xE0500453 when the file cannot be read.
+    // Passes the members of a multistatus answer in file to sink (read in
+    // pieces, DavListingC); 0, or 0xE0500453 when the file cannot be read.
     virtual ErrorT ParseListing(const char* file, FileListSinkI* sink);
     // The same over the answer's text (joined lines).
     static void ParseListingText(const std::string& text, FileListSinkI* sink);
@@ -109,6 +111,7 @@ private:
     BooleanT m_bDownload;     // the local file receives the body (rewound on a new attempt)
     BooleanT m_bProbe;        // a folder test: the answer's start goes to m_sProbe
     std::string m_sProbe;
+    DavListingC* m_pListing;  // the listing under way (ListDir's own), or null
     std::string m_sPartial;   // the temporary file of a retrieval
     std::string m_sRetrieved; // its destination
     std::string m_sTarget;    // the request's URL without user name and password

@@ -168,6 +168,13 @@ TEST_F(NetTransFileServerTest, HttpsWithATestCa) {
         EXPECT_EQ(good, m_net->SendFile("/tls", (m_dir + "/tree/a.txt").c_str(), "a.txt", true) != 0)
             << kind << " " << testsupport::lastText();
         EXPECT_EQ(good, std::filesystem::exists(web.Root() + "/tls/a.txt")) << kind;
+        if (!good) {
+            // The refusal names the host the certificate does not name.
+            ASSERT_GT(buf()->count(), 0u);
+            const std::string first = testsupport::str(buf()->get(0)->message());
+            EXPECT_EQ(0u, first.find("The server's certificate does not name the host: '127.0.0.1' (https://"))
+                << first;
+        }
         m_net->ConnectClose();
         kittest::dropNetworkLeftovers();
     }

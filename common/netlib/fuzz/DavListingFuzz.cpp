@@ -1,12 +1,16 @@
 // libFuzzer target: scans arbitrary text as a WebDAV multistatus listing and
 // checks what the upload engine relies on: every member passed on is one
-// name of the collection (no "/", not empty, not "." or ".."), and a scan
-// never reads outside the text or stalls.
+// name of the collection (no "/", not empty, not "." or "..", no NUL), a
+// scan never reads outside the text or stalls, and the text fed in pieces
+// (of the size its first byte gives) yields the same members as whole.
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/file/FileNameC.h"
+#include "common/netlib/DavListingC.h"
 #include "common/netlib/HTTPDirC.h"
 #include "common/string/api/Sys8C.h"
 
@@ -23,17 +27,26 @@ struct CheckSink : FileListSinkI {
     ActionT take(FileNameC* n) {
         const std::string name = static_cast<const char*>(Sys8C(n->getPath()));
         delete n;
-        check(!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos);
-        return ++count < 10000 ? Continue : Abort;
+        check(!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+              name.find('\0') == std::string::npos);
+        names.push_back(name);
+        return names.size() < 10000 ? Continue : Abort;
     }
-    size_t count = 0;
+    std::vector<std::string> names;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    CheckSink sink;
-    HTTPDirC::ParseListingText(text, &sink);
+    if (size == 0) return 0;
+    const size_t piece = data[0] % 64 + 1;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    CheckSink whole;
+    HTTPDirC::ParseListingText(text, &whole);
+    CheckSink pieces;
+    DavListingC listing(&pieces, 0);
+    for (size_t at = 0; at < text.size(); at += piece) listing.Feed(text.data() + at, std::min(piece, text.size() - at));
+    listing.Finish();
+    check(whole.names == pieces.names);
     return 0;
 }

@@ -17,12 +17,14 @@
 #include "common/file/FileNameC.h"
 #include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/DavListingC.h"
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLProxyC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/testsupport/servers/DaemonC.h"
+#include "PeakRss.h"
 
 using nettest::ScriptServer;
 
@@ -77,6 +79,16 @@ TEST(HttpDirListingTest, MembersOfTheCollectionReachTheSink) {
         {"blanks and line ends around an address",
          multistatus("D", {{" \t/up/ \r\n", true}, {"\t/up/f/\r\n", false}}), {"f"}},
         {"a response without its end", "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/up/</D:href>", {}},
+        {"XML references in names",
+         multistatus("D", {{"/up/", true}, {"/up/a&amp;b.txt", false}, {"/up/&lt;x&gt;&quot;&apos;", false},
+                           {"/up/&#233;t&#xE9;", false}, {"/up/p&#37;41", false}}),
+         // An address is a URL: a reference comes first, an escape then.
+         {"a&b.txt", "<x>\"'", "\xC3\xA9t\xC3\xA9", "pA"}},
+        {"references that make no single name, or none at all",
+         multistatus("D", {{"/up/", true}, {"/up/a&#0;b", false}, {"/up/&#46;&#46;", true}, {"/up/x&#47;y", false},
+                           {"/up/&#x2F;", false}, {"/up/&bogus;", false}, {"/up/&#xD800;", false},
+                           {"/up/&amp", false}, {"/up/ok&amp;", false}}),
+         {"ok&"}},
         {"no text", "", {}},
     };
     for (const CaseT& c : cases) {
@@ -84,6 +96,28 @@ TEST(HttpDirListingTest, MembersOfTheCollectionReachTheSink) {
         HTTPDirC::ParseListingText(c.text, &sink);
         EXPECT_EQ(c.expected, sink.names) << c.name;
     }
+}
+
+// The listing as a stream: whatever pieces the answer arrives in, the same
+// members come out.
+TEST(HttpDirListingTest, EveryWayOfCuttingTheAnswerGivesTheSameMembers) {
+    const std::string text =
+        multistatus("lp1", {{"/up/", true}, {"/up/a&amp;b", false}, {"/up/sub/", true}, {"/up/c%20d", false}});
+    for (size_t piece = 1; piece <= text.size(); piece += piece < 16 ? 1 : 37) {
+        ListSink sink;
+        DavListingC listing(&sink, 0);
+        for (size_t at = 0; at < text.size(); at += piece) {
+            ASSERT_TRUE(listing.Feed(text.data() + at, std::min(piece, text.size() - at)));
+        }
+        listing.Finish();
+        EXPECT_EQ((std::vector<std::string>{"a&b", "sub/", "c d"}), sink.names) << "pieces of " << piece;
+    }
+    // The cap counts every byte.
+    ListSink sink;
+    DavListingC capped(&sink, 100);
+    EXPECT_TRUE(capped.Feed(text.data(), 100));
+    EXPECT_FALSE(capped.Feed(text.data(), 1));
+    EXPECT_TRUE(capped.TooLarge());
 }
 
 TEST(HttpDirListingTest, AnAbortEndsTheScan) {
@@ -291,6 +325,78 @@ TEST_F(HttpDirFaultTest, FoldersAreMadeWithTheParentsTheServerMisses) {
         }
         nettest::dropTransferState();
     }
+}
+
+// A listing that never ends: the request gives up at the cap with its
+// own failure, and nothing of the answer is kept meanwhile.
+TEST_F(HttpDirFaultTest, AnEndlessListingIsCutAtItsCap) {
+    const std::string head = "HTTP/1.1 207 Multi-Status\r\nContent-Type: text/xml\r\n\r\n"
+                             "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">";
+    std::string chunk;
+    for (int i = 0; i < 200; ++i) {
+        chunk += "<D:response><D:href>/up/f" + std::to_string(i) +
+                 "</D:href><D:propstat><D:prop><D:resourcetype/></D:prop></D:propstat></D:response>\n";
+    }
+    ScriptServer server([&](int fd) {
+        ScriptServer::readUntil(fd, "</d:propfind>");
+        ScriptServer::writeAll(fd, head + "<D:response><D:href>/up/</D:href></D:response>");
+        // Until the client gives up (a failed write), 60 s at most.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until &&
+               send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(chunk.size())) {
+        }
+    });
+    HTTPDirC dir(Url(server).c_str(), &param);
+    ListSink sink;
+    sink.stopAfter = 100000000;
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDavListingTooLarge, dir.ListDir("/up", &sink));
+    EXPECT_EQ(std::vector<ErrorT>{c_errDavListingTooLarge}, Since(mark));
+    EXPECT_EQ(0u, Text(mark).find("The server's folder listing is larger than 16 MB")) << Text(mark);
+    // The members before the cap were passed on as they came.
+    EXPECT_GT(sink.names.size(), 1000u);
+    EXPECT_EQ(0u, LocalEntries());
+}
+
+// The same answer to the command-line driver: its peak memory stays that of
+// a small listing's run, give or take.
+TEST_F(HttpDirFaultTest, AnEndlessListingTakesNoMoreMemoryThanASmallOne) {
+    const std::string head = "HTTP/1.1 207 Multi-Status\r\nContent-Type: text/xml\r\n\r\n"
+                             "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">";
+    const std::string member =
+        "<D:response><D:href>/up/f</D:href><D:propstat><D:prop><D:resourcetype/></D:prop></D:propstat></D:response>\n";
+    std::string chunk;
+    for (int i = 0; i < 200; ++i) chunk += member;
+    auto serve = [&](bool endless) {
+        return [&, endless](int fd) {
+            ScriptServer::readUntil(fd, "</d:propfind>");
+            ScriptServer::writeAll(fd, head + "<D:response><D:href>/up/</D:href></D:response>");
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            do {
+                if (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size())) return;
+            } while (endless && std::chrono::steady_clock::now() < until);
+            ScriptServer::writeAll(fd, "</D:multistatus>");
+        };
+    };
+    // The sanitizers' quarantine would keep every freed block: it is off
+    // for these runs, so that what is measured is what the code holds.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string options = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                                (asan != nullptr && *asan != '\0' ? ":" : "") + "quarantine_size_mb=0";
+    long small = 0, endless = 0;
+    {
+        ScriptServer server(serve(false));
+        const testsupport::ToolResultT r = nettest::peakRss({"/usr/bin/env", options, NETLIB_TRANSFER, "ls", Url(server) + "up/"}, &small);
+        EXPECT_EQ(0, r.m_status) << r.m_out;
+    }
+    {
+        ScriptServer server(serve(true));
+        const testsupport::ToolResultT r = nettest::peakRss({"/usr/bin/env", options, NETLIB_TRANSFER, "ls", Url(server) + "up/"}, &endless);
+        EXPECT_NE(0, r.m_status) << r.m_out.substr(0, 2000);
+        EXPECT_NE(std::string::npos, r.m_out.find("larger than 16 MB")) << r.m_out.substr(r.m_out.size() - 2000);
+    }
+    EXPECT_GT(small, 0);
+    EXPECT_LT(endless - small, 32 * 1024) << "kB more than a small listing's run";
 }
 
 TEST_F(HttpDirFaultTest, ADownloadIsRenamedIntoPlaceOnlyWhenWholeAndGood) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScriptServer.h"
+#include "PeakRss.h"
 #include "TlsPeer.h"
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
@@ -362,22 +363,6 @@ TEST_F(TlsTransferTest, AChainWithoutDistributionPointsIsRefusedInWords) {
     EXPECT_EQ("", peer.Received());
 }
 
-// The peak resident size of a run, in kilobytes, through the system's
-// Python (the run's own result goes after it).
-ToolResultT measured(const std::vector<std::string>& argv, long* maxrss_kb) {
-    std::vector<std::string> wrapped = {
-        "python3", "-c",
-        "import resource, subprocess, sys\n"
-        "r = subprocess.run(sys.argv[1:])\n"
-        "print('maxrss', resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
-        "sys.exit(r.returncode)\n"};
-    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
-    const ToolResultT r = testsupport::runTool(wrapped, "", true);
-    const size_t at = r.m_out.rfind("maxrss ");
-    *maxrss_kb = at != std::string::npos ? std::atol(r.m_out.c_str() + at + 7) : -1;
-    return r;
-}
-
 // A distribution point answering with a redirection to https: the list
 // download does not follow it (an https download would need lists of its
 // own), the handshake starts a few downloads at most, and the run stays
@@ -408,9 +393,9 @@ TEST_F(TlsTransferTest, AListRedirectedToHttpsIsNotFollowed) {
     off.insert(off.end(), tail.begin(), tail.end());
     on.insert(on.end(), tail.begin(), tail.end());
     long baseline = 0, checked = 0;
-    const ToolResultT plain = measured(off, &baseline);
+    const ToolResultT plain = nettest::peakRss(off, &baseline);
     ASSERT_EQ(0, plain.m_status) << plain.m_out;
-    const ToolResultT r = measured(on, &checked);
+    const ToolResultT r = nettest::peakRss(on, &checked);
     EXPECT_EQ(1, r.m_status) << r.m_out;
     EXPECT_NE(std::string::npos, r.m_out.find("0xE1BBFC03")) << r.m_out;
     EXPECT_NE(std::string::npos, r.m_out.find("its distribution point did not serve one")) << r.m_out;

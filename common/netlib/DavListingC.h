@@ -1,0 +1,47 @@
+// DavListingC: a WebDAV multistatus answer (PROPFIND of depth 1) read as it
+// arrives. Line ends are dropped, the DAV: namespace prefix is taken from
+// its first declaration, and each complete response element is judged and
+// dropped at once, so memory holds one response at most. The first
+// response is the listed collection; each later one whose address starts
+// with the collection's is a member, passed to the sink (addDir when its
+// resource type is a collection) with XML references and %XX escapes in
+// its name decoded. A member must be one name: no '/', NUL, "." or "..",
+// and valid UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/file/FileListSinkI.h"
+
+class DavListingC {
+public:
+    // max_bytes caps the answer; 0 takes any length.
+    DavListingC(FileListSinkI* sink, size_t max_bytes);
+
+    // The next bytes of the answer; false once it is over the cap (the
+    // rest is not read).
+    bool Feed(const char* data, size_t n);
+    // The answer ended: an answer without a DAV: declaration is read with
+    // the prefix "DAV".
+    void Finish();
+    bool TooLarge() const { return m_tooLarge; }
+    // A response longer than this ends the scan (it cannot be a listing's).
+    static constexpr size_t c_maxResponse = 1 << 20;
+
+private:
+    void FindPrefix(bool final);
+    void Scan();
+    void Member(const std::string& response);
+
+    FileListSinkI* m_sink;
+    size_t m_maxBytes;
+    size_t m_total = 0;
+    std::string m_text;  // what is not judged yet, without line ends
+    bool m_prefixKnown = false;
+    std::string m_start, m_end, m_hrefStart, m_hrefEnd, m_collection;
+    std::string m_base;
+    bool m_haveBase = false;
+    bool m_stopped = false;
+    bool m_tooLarge = false;
+};

@@ -1,0 +1,30 @@
+// The peak resident size of a child run, for the tests that bound what a
+// hostile peer can make the transfer library hold.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+
+namespace nettest {
+
+// Runs argv through the system's Python, which reports the child's peak
+// resident size in kilobytes into *maxrss_kb (-1 when unknown); the run's
+// own output and exit status are the result.
+inline testsupport::ToolResultT peakRss(const std::vector<std::string>& argv, long* maxrss_kb) {
+    std::vector<std::string> wrapped = {
+        "python3", "-c",
+        "import resource, subprocess, sys\n"
+        "r = subprocess.run(sys.argv[1:])\n"
+        "print('maxrss', resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+        "sys.exit(r.returncode)\n"};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    const testsupport::ToolResultT r = testsupport::runTool(wrapped, "", true);
+    const size_t at = r.m_out.rfind("maxrss ");
+    *maxrss_kb = at != std::string::npos ? std::atol(r.m_out.c_str() + at + 7) : -1;
+    return r;
+}
+
+}  // namespace nettest
