@@ -321,7 +321,9 @@ TEST_F(HttpDirFaultTest, FoldersAreMadeWithTheParentsTheServerMisses) {
         for (const SeenT& s : seen) requests.push_back(s.head.substr(0, s.head.find(" HTTP/")));
         EXPECT_EQ(c.requests, requests);
         for (const SeenT& s : seen) {
-            if (s.head.rfind("PUT ", 0) == 0) EXPECT_EQ("0123456789", s.body);
+            if (s.head.rfind("PUT ", 0) == 0) {
+                EXPECT_EQ("0123456789", s.body);
+            }
         }
         nettest::dropTransferState();
     }
