@@ -162,7 +162,9 @@ TEST_F(TlsTransferTest, Certificates) {
         for (const std::string& text : c.m_output) {
             EXPECT_NE(std::string::npos, r.m_out.find(text)) << c.m_name << ": " << text << "\n" << r.m_out;
         }
-        if (c.m_settings.empty()) EXPECT_EQ(std::string::npos, r.m_out.find("warning:")) << c.m_name;
+        if (c.m_settings.empty()) {
+            EXPECT_EQ(std::string::npos, r.m_out.find("warning:")) << c.m_name;
+        }
         const std::string got = peer.Received();
         if (c.m_status == 0) {
             EXPECT_NE(std::string::npos, got.find("inventory data")) << c.m_name;
@@ -324,7 +326,9 @@ TEST_F(TlsTransferTest, RevocationLists) {
         const ToolResultT r = transfer(settings, {"put", file, peer.Url("localhost", "/in/")});
         EXPECT_EQ(c.m_status, r.m_status) << c.m_name << "\n" << r.m_out;
         for (const char* text : {c.m_output, c.m_words}) {
-            if (*text != '\0') EXPECT_NE(std::string::npos, r.m_out.find(text)) << c.m_name << "\n" << r.m_out;
+            if (*text != '\0') {
+                EXPECT_NE(std::string::npos, r.m_out.find(text)) << c.m_name << "\n" << r.m_out;
+            }
         }
         if (*c.m_words != '\0') {
             EXPECT_NE(std::string::npos,

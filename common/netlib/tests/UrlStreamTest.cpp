@@ -281,7 +281,9 @@ TEST_F(UrlStreamTest, EachPartyGetsALoginOnceWhateverTheRealm) {
         EXPECT_EQ(0xE0500000u | static_cast<ErrorT>(c.m_status), r.error);
         EXPECT_EQ(2, requests.load());
         EXPECT_EQ(1, withLogin.load());
-        if (naive != nullptr) EXPECT_EQ(2, naive->asked);
+        if (naive != nullptr) {
+            EXPECT_EQ(2, naive->asked);
+        }
         netif.prefs.erase("http_proxy");
         nettest::dropTransferState();
     }

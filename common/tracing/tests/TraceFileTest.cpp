@@ -352,7 +352,9 @@ TEST_F(TraceFileTest, PreparedNamesAreRefused) {
         EXPECT_EQ(0600u, st.st_mode & 0777);
     }
     EXPECT_NE(0, access(m_dir.file("target").c_str(), F_OK));
-    if (geteuid() == 0) EXPECT_EQ("theirs", readFile(m_dir.file("foreign.trc")));
+    if (geteuid() == 0) {
+        EXPECT_EQ("theirs", readFile(m_dir.file("foreign.trc")));
+    }
 
     usePattern(m_dir.file("none/x.trc"));
     EXPECT_EQ(static_cast<ErrorT>(0xE0000002u), file()->message("Cls", 0, "x", ArgListC()));
