@@ -187,56 +187,180 @@ void FileListerC::queue(const FileNameC* dir, const char* entryName) {
 // following links it must still be a directory and not a link by then.
 ErrorT FileListerC::openNext(FileListSinkI* sink, bool& stepDone) {
     stepDone = false;
+    syncLevels();
     DIR* dp;
-    if (stack.size() > 0 && !m_nextEntry.empty()) {
+    const bool below = stack.size() > 0 && !m_nextEntry.empty();
+    if (below) {
         dp = openDir(::dirfd(stack.top(0).dp), m_nextEntry, follow_links);
     } else {
         const FileNameC full = relative ? FileNameC(start, nextdir->getPath()) : *nextdir;
         dp = openDir(AT_FDCWD, bytesOf(full.getPath()), true);
     }
+    bool ancestor = false;
+    if (dp != nullptr && !enterUnlessOpen(dp, ancestor)) {
+        const int err = errno;
+        ::closedir(dp);
+        dp = nullptr;
+        errno = err;
+        if (ancestor) {
+            dropNext();  // one of the open directories: a link led back to it
+            stepDone = true;
+            return 0;
+        }
+    }
     if (dp == nullptr) {
         stepDone = true;
-        return unreadable(sink);
+        FileNameC* folder = nextdir;
+        nextdir = nullptr;
+        m_nextEntry.clear();
+        return unreadable(sink, folder);
     }
-    if (follow_links && !enterUnlessOpen(dp)) {
-        ::closedir(dp);  // one of the open directories: a link led back to it
-        dropNext();
-        stepDone = true;
-        return 0;
-    }
+    m_levels.back().entry = below ? m_nextEntry : std::string();
     stack.push(nextdir, dp);
     nextdir = nullptr;
     m_nextEntry.clear();
+    limitOpen();
     return 0;
 }
 
 // Directories are pushed only by openNext and popped innermost first, so
-// after dropping the entries of closed directories m_openIds matches the
-// stack. A directory is entered unless it is one of those still open.
-bool FileListerC::enterUnlessOpen(DIR* dp) {
-    if (m_openIds.size() > stack.size()) {
-        m_openIds.resize(stack.size());
+// dropping the levels of closed directories makes m_levels match the stack.
+void FileListerC::syncLevels() {
+    if (m_levels.size() > stack.size()) {
+        m_levels.resize(stack.size());
     }
+    m_openFrom = std::min(m_openFrom, stack.size());
+}
+
+bool FileListerC::enterUnlessOpen(DIR* dp, bool& ancestor) {
+    ancestor = false;
     struct stat st;
     if (::fstat(::dirfd(dp), &st) != 0) {
         return false;
     }
-    const std::pair<dev_t, ino_t> id(st.st_dev, st.st_ino);
-    if (std::find(m_openIds.begin(), m_openIds.end(), id) != m_openIds.end()) {
-        return false;
+    if (follow_links) {
+        for (const LevelT& level : m_levels) {
+            if (level.dev == st.st_dev && level.ino == st.st_ino) {
+                ancestor = true;
+                return false;
+            }
+        }
     }
-    m_openIds.push_back(id);
+    m_levels.push_back(LevelT{std::string(), st.st_dev, st.st_ino, false, {}, 0});
     return true;
 }
 
-ErrorT FileListerC::unreadable(FileListSinkI* sink) {
+// The shallowest open level is read to its end and closed, so that the
+// walk holds a bounded number of descriptors however deep it goes.
+void FileListerC::limitOpen() {
+    while (stack.size() - m_openFrom > c_openLevels) {
+        DirStackEntC& ent = stack.top(stack.size() - 1 - m_openFrom);
+        LevelT& level = m_levels[m_openFrom];
+        if (!level.buffered) {
+            while (struct dirent* e = ::readdir(ent.dp)) {
+                level.rest.emplace_back(e->d_name, e->d_type);
+            }
+            level.buffered = true;
+            level.next = 0;
+        }
+        ::closedir(ent.dp);
+        ent.dp = nullptr;
+        ++m_openFrom;
+    }
+}
+
+DIR* FileListerC::reopenLevel(size_t i) {
+    DIR* dp;
+    if (i == 0) {
+        const FileNameC& dir = *stack.top(stack.size() - 1).dirname;
+        const FileNameC full = relative ? FileNameC(start, dir.getPath()) : dir;
+        dp = openDir(AT_FDCWD, bytesOf(full.getPath()), true);
+    } else {
+        DIR* parent = stack.top(stack.size() - i).dp;
+        dp = openDir(::dirfd(parent), m_levels[i].entry, follow_links);
+    }
+    if (dp == nullptr) {
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(::dirfd(dp), &st) != 0 || st.st_dev != m_levels[i].dev ||
+        st.st_ino != m_levels[i].ino) {
+        ::closedir(dp);
+        errno = ESTALE;  // not the directory the walk left there
+        return nullptr;
+    }
+    return dp;
+}
+
+// The innermost level and the levels above it, up to c_openLevels of them,
+// are opened again from the start of the walk; the ones above the window
+// are closed again on the way.
+ErrorT FileListerC::reopenTop(FileListSinkI* sink, bool& stepDone) {
+    stepDone = false;
+    const size_t top = stack.size() - 1;
+    const size_t window = top + 1 > c_openLevels ? top + 1 - c_openLevels : 0;
+    for (size_t i = 0; i <= top; ++i) {
+        DirStackEntC& ent = stack.top(top - i);
+        if (ent.dp == nullptr) {
+            ent.dp = reopenLevel(i);
+        }
+        if (ent.dp == nullptr) {
+            const int err = errno;
+            for (size_t k = 0; k < i; ++k) {
+                DirStackEntC& above = stack.top(top - k);
+                if (above.dp != nullptr) {
+                    ::closedir(above.dp);
+                    above.dp = nullptr;
+                }
+            }
+            errno = err;
+            // What is left of this folder and of those below it is lost:
+            // the folder is named once.
+            FileNameC* folder = new FileNameC(*ent.dirname);
+            for (size_t k = i; k <= top; ++k) {
+                stack.explode();
+            }
+            syncLevels();
+            stepDone = true;
+            return unreadable(sink, folder);
+        }
+        if (i > 0 && i - 1 < window) {
+            DirStackEntC& above = stack.top(top - i + 1);
+            ::closedir(above.dp);
+            above.dp = nullptr;
+        }
+    }
+    m_openFrom = window;
+    return 0;
+}
+
+bool FileListerC::nextEntry(const char*& name, unsigned char& type) {
+    LevelT& level = m_levels.back();
+    if (level.buffered) {
+        if (level.next >= level.rest.size()) {
+            return false;
+        }
+        const auto& entry = level.rest[level.next++];
+        name = entry.first.c_str();
+        type = entry.second;
+        return true;
+    }
+    struct dirent* e = ::readdir(stack.top(0).dp);
+    if (e == nullptr) {
+        return false;
+    }
+    name = e->d_name;
+    type = e->d_type;
+    return true;
+}
+
+ErrorT FileListerC::unreadable(FileListSinkI* sink, FileNameC* folder) {
     err_code = errnoResult(errno != 0 ? errno : EIO);
+    m_failed.reset(folder);
     if (sink == nullptr) {
-        dropNext();
         return 0;  // the next step reports the error
     }
-    FileListSinkI::ActionT answer = sink->warning(nextdir, err_code);
-    dropNext();
+    FileListSinkI::ActionT answer = sink->warning(folder, err_code);
     switch (answer) {
         case FileListSinkI::Continue:
         case FileListSinkI::Prune:
@@ -301,17 +425,25 @@ ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, F
         }
     }
     for (;;) {
+        syncLevels();
         if (stack.size() == 0) {
             err_code = c_errListEnd;
             return err_code;
         }
+        if (stack.top(0).dp == nullptr) {
+            bool stepDone = false;
+            ErrorT err = reopenTop(sink, stepDone);
+            if (stepDone) {
+                return err;
+            }
+        }
         DirStackEntC& top = stack.top(0);
-        struct dirent* e = ::readdir(top.dp);
-        if (e == nullptr) {
+        const char* name = nullptr;
+        unsigned char type = DT_UNKNOWN;
+        if (!nextEntry(name, type)) {
             stack.explode();
             continue;
         }
-        const char* name = e->d_name;
         if (isDotName(name, !include_dotdot)) {
             continue;
         }
@@ -322,7 +454,7 @@ ErrorT FileListerC::step(FileNameC*& file, FileInfoC*& info, BooleanT& is_dir, F
             joined = FileNameC(start, reported->getPath());
             full = &joined;
         }
-        FileInfoC* status = entryInfo(*full, name, e->d_type, wantInfo, is_dir);
+        FileInfoC* status = entryInfo(*full, name, type, wantInfo, is_dir);
         const bool wanted = filter(full, is_dir) != 0;
         if (!wanted && !is_dir) {
             delete reported;

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,12 @@
 // enter a directory (by device and inode) that is open above it, so a link
 // back to an ancestor cannot make it loop; a directory reached by several
 // ways is walked once for each.
+//
+// However deep the tree, the walk holds at most c_openLevels directories
+// open: a shallower one is read to its end into memory and closed, and
+// opened again (one level at a time from the start, each checked to be the
+// same directory) when the walk returns to it. A folder that cannot be
+// opened, or is no longer the one the walk left, is reported as unreadable.
 //
 // Slot order: those of FileListerI, then getNext(file, info, sink), filter.
 class FileListerC : public FileListerI {
@@ -50,6 +57,12 @@ public:
     // a path longer than the system reads at once).
     int entryFolder();
     const char* entryName() const { return m_entryName; }
+    // The folder that could not be read while err_code holds its error
+    // (null when none); owned by the lister.
+    const FileNameC* failedFolder() const { return err_code != 0 ? m_failed.get() : nullptr; }
+
+    // The most directories a walk holds open at once.
+    static constexpr size_t c_openLevels = 32;
 
     BooleanT recursive;
     BooleanT follow_links;
@@ -66,7 +79,8 @@ private:
                 bool wantInfo);
     // Opens nextdir; 0, or the result of the step that ends here.
     ErrorT openNext(FileListSinkI* sink, bool& stepDone);
-    ErrorT unreadable(FileListSinkI* sink);
+    // Reports folder as unreadable with errno's reason; takes ownership.
+    ErrorT unreadable(FileListSinkI* sink, FileNameC* folder);
     // The status of entry name of the innermost directory, full name full.
     FileInfoC* entryInfo(const FileNameC& full, const char* name, unsigned char type, bool wantInfo,
                          BooleanT& is_dir);
@@ -76,15 +90,38 @@ private:
     // Queues dir (entry entryName of the innermost directory) to be entered.
     void queue(const FileNameC* dir, const char* entryName);
     void dropNext();
-    // Records dp as open; false when it is one of the open directories
-    // already (or its status cannot be had).
-    bool enterUnlessOpen(DIR* dp);
+    // Records dp as the next level; false (errno set) when its status
+    // cannot be had, or with an ancestor's identity when it is one of the
+    // directories above (a followed link back).
+    bool enterUnlessOpen(DIR* dp, bool& ancestor);
+    // The levels the stack still holds.
+    void syncLevels();
+    // Closes the shallowest open levels beyond c_openLevels.
+    void limitOpen();
+    // Opens the innermost level again after the walk returned to it; 0, or
+    // the result of the step that ends here.
+    ErrorT reopenTop(FileListSinkI* sink, bool& stepDone);
+    // Opens level i from level i-1 (or from the start for 0).
+    DIR* reopenLevel(size_t i);
+    // The next entry of the innermost level: false at its end.
+    bool nextEntry(const char*& name, unsigned char& type);
     // Gives reported (and its ownership) to the receiver.
     ErrorT hand(FileNameC* reported, BooleanT is_dir, const char* name, FileListSinkI* sink);
 
     std::string m_nextEntry;  // nextdir's entry name in the innermost directory
     const char* m_entryName = nullptr;  // in the innermost directory's readdir record
-    std::vector<std::pair<dev_t, ino_t>> m_openIds;  // of the stack; links followed only
+    // What the walk knows of each level of the stack, outermost first.
+    struct LevelT {
+        std::string entry;  // its name in the level above (empty for the start)
+        dev_t dev;
+        ino_t ino;
+        bool buffered;  // closed once: the rest of its entries are in rest
+        std::vector<std::pair<std::string, unsigned char>> rest;  // name, d_type
+        size_t next;
+    };
+    std::vector<LevelT> m_levels;
+    size_t m_openFrom = 0;  // levels below this index are closed
+    std::unique_ptr<FileNameC> m_failed;  // the folder err_code is about
     StringC m_folderText;                             // the text folderBytes answered last
     std::string m_folderBytes;                        // its UTF-8
 };

@@ -201,6 +201,20 @@ TrkScanFileC& TrkTrackSoftwareC::ScanFile(const StringC& path,
     return *holder;
 }
 
+namespace {
+
+// A folder the walk could not open (or open again) is named with the
+// system's reason: what lies below it is missing from the inventory.
+void LogUnreadable(const FileListerC& walker) {
+    const FileNameC* folder = walker.failedFolder();
+    if (folder == nullptr) return;
+    const StringC path = folder->getPath();
+    const std::string reason = ::strerror(static_cast<int>(walker.err_code & 0xFFFF));
+    TrkLog(c_msgUnreadableDirectory, c_txtUnreadableDirectory, &path, reason.c_str());
+}
+
+}  // namespace
+
 JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
     trace("Directory included: %s\n", directory);
     if (Search(P::c_ExcludeDirectory, directory, SEARCH_DIRECTORY) &&
@@ -243,6 +257,7 @@ JexResultT TrkTrackSoftwareC::TrackDirectory(StringC directory) {
         std::unique_ptr<FileNameC> name(file);
         std::unique_ptr<FileInfoC> info(status);
         if (!name || !info) {
+            if (!name && walker != nullptr) LogUnreadable(*walker);
             lister->clearError();
             continue;
         }

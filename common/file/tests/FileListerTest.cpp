@@ -1,6 +1,7 @@
 // Directory walks: order, flags, filters, receivers that steer the walk,
 // unreadable folders and links.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -390,6 +391,120 @@ TEST_F(FileListerTest, AscendDropsTheDirectoryJustReturned) {
 }
 
 // A replaced service answers the status questions of the walk.
+// A chain of p_Depth folders "d" below root, each holding a file "f" and,
+// every seventh, a side folder "s" with a file "g"; made one level at a
+// time so that the depth is not limited by the length of a path. The
+// names a relative walk reports, sorted.
+std::vector<std::string> makeDeepTree(const std::string& root, int p_Depth) {
+    std::vector<std::string> names;
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string path;
+    for (int i = 0; i < p_Depth && fd >= 0; ++i) {
+        path += (path.empty() ? "" : "/") + std::string("d");
+        names.push_back(path);
+        if (::mkdirat(fd, "d", 0755) != 0) return {};
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        const int file = ::openat(fd, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ::close(file);
+        names.push_back(path + "/f");
+        if (i % 7 == 0 && ::mkdirat(fd, "s", 0755) == 0) {
+            ::close(::openat(fd, "s/g", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            names.push_back(path + "/s");
+            names.push_back(path + "/s/g");
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    return sorted(names);
+}
+
+// Every entry of a tree far deeper than the descriptors the process may
+// hold is reported, and each file can be read through the walk's own
+// entry (its open folder and name).
+TEST_F(FileListerTest, ADeepTreeIsWalkedWholeUnderATightDescriptorLimit) {
+    const int depth = 300;
+    ASSERT_TRUE(makeDir(at("t")));
+    const std::vector<std::string> expected = makeDeepTree(at("t"), depth);
+    ASSERT_EQ(expected.size(), static_cast<size_t>(2 * depth + 2 * ((depth + 6) / 7)));
+    const std::string base = m_dir.path();
+    const cmntest::ChildResultT child = cmntest::runChild(base, "", [&] {
+        const rlimit tight = {64, 64};
+        if (::setrlimit(RLIMIT_NOFILE, &tight) != 0) return 10;
+        FileNameC root = name(base + "/t");
+        RecordingSinkT sink;
+        if ((new FileListerC(&root, c_listRecursive | c_listRelative))->listAll(&sink) != 0) return 11;
+        std::vector<std::string> listed;
+        for (const std::string& seen : sink.m_seen) listed.push_back(seen.substr(2));
+        if (sorted(listed) != expected || !sink.m_warnings.empty()) {
+            fprintf(stderr, "listed %zu of %zu, %zu warnings\n", listed.size(), expected.size(),
+                    sink.m_warnings.size());
+            return 12;
+        }
+        // Pulled: each file's status through its folder and name.
+        FileListerC* pulling = new FileListerC(&root, c_listRecursive | c_listRelative);
+        size_t files = 0;
+        FileNameC* file = nullptr;
+        FileInfoC* info = nullptr;
+        while (pulling->getNext(file, info, nullptr) == 0) {
+            struct stat st;
+            if (file == nullptr || info == nullptr) return 13;
+            if (info->isFile()) {
+                if (::fstatat(pulling->entryFolder(), pulling->entryName(), &st, 0) != 0) return 14;
+                ++files;
+            }
+            delete file;
+            delete info;
+        }
+        delete pulling;
+        return files == expected.size() / 2 ? 0 : 15;
+    });
+    EXPECT_TRUE(child.m_exited);
+    EXPECT_EQ(child.m_code, 0) << readFile(m_dir.file("stderr"));
+}
+
+// A folder the walk had to close and that was replaced meanwhile is not
+// entered again through its name: it is reported once as unreadable
+// (ESTALE) and nothing of the new folder is listed.
+TEST_F(FileListerTest, AFolderReplacedWhileClosedIsReportedNotFollowed) {
+    const int depth = static_cast<int>(FileListerC::c_openLevels) + 10;
+    ASSERT_FALSE(makeDeepTree(m_dir.path(), depth).empty());
+    ASSERT_TRUE(makeDir(at("d/d/late")));
+    ASSERT_TRUE(writeFile(at("d/d/late/x"), "x"));
+    FileNameC root = fn("");
+    FileListerC* pulling = new FileListerC(&root, c_listRecursive | c_listRelative);
+    std::string deepest(2 * depth - 1, 'd');
+    for (size_t i = 1; i < deepest.size(); i += 2) deepest[i] = '/';
+    FileNameC* file = nullptr;
+    FileInfoC* info = nullptr;
+    std::vector<std::string> seen;
+    std::vector<std::string> failed;
+    bool swapped = false;
+    while (pulling->getNext(file, info, nullptr) == 0) {
+        if (file == nullptr) {
+            ASSERT_NE(pulling->failedFolder(), nullptr);
+            failed.push_back(str(pulling->failedFolder()->getPath()));
+            EXPECT_EQ(pulling->err_code, 0xE0000000u | ESTALE);
+            pulling->clearError();
+            continue;
+        }
+        seen.push_back(str(file->getPath()));
+        if (!swapped && seen.back() == deepest) {
+            // d/d is closed by now: put another folder in its place.
+            ASSERT_EQ(::rename(at("d/d").c_str(), at("moved").c_str()), 0);
+            ASSERT_TRUE(makeDir(at("d/d")));
+            ASSERT_TRUE(makeDir(at("d/d/planted")));
+            swapped = true;
+        }
+        delete file;
+        delete info;
+    }
+    delete pulling;
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(failed, std::vector<std::string>{"d/d"});
+    for (const std::string& name : seen) EXPECT_EQ(name.find("planted"), std::string::npos) << name;
+}
+
 class CountingServiceT : public FlnFileServiceC {
 public:
     FileInfoC* getInfo(const FileNameC* name, BooleanT follow_links) override {

@@ -255,12 +255,16 @@ TEST_F(SoftwareScanTest, UnreadableFilesAsAnotherUser) {
     if (child == 0) {
         if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(2);
         std::ofstream out(report);
+        trktest::LogCaptureT log;
         const std::map<std::string, ContentT> found = scan();
         if (m_Result != 0) out << "result " << m_Result << "\n";
         for (const auto& kv : found) {
             out << kv.first << "|" << kv.second.m_MD5 << "|" << kv.second.m_Size << "|"
                 << kv.second.m_DateTime << "\n";
         }
+        const std::string text = log.text();
+        const size_t said = text.find("Could not read directory");
+        if (said != std::string::npos) out << text.substr(said, text.find('\n', said) - said) << "\n";
         out.close();
         _exit(out ? 0 : 3);
     }
@@ -269,8 +273,11 @@ TEST_F(SoftwareScanTest, UnreadableFilesAsAnotherUser) {
         << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // The unreadable file is reported with an empty digest and its real
-    // size and time; the closed folder's files are not reached.
-    EXPECT_EQ(secret + "||" + sizeOf(secret) + "|" + timeOf(secret) + "\n",
+    // size and time; the closed folder's files are not reached, and the
+    // log says so with the system's reason.
+    EXPECT_EQ(secret + "||" + sizeOf(secret) + "|" + timeOf(secret) + "\n" +
+                  "Could not read directory '" + m_Tree +
+                  "/closed', its files are not in the inventory: Permission denied\n",
               cmntest::readFile(report));
 }
 

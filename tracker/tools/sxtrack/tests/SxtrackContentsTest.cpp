@@ -2,7 +2,9 @@
 // elements that agree with md5sum and stat, and with dpkg about the owning
 // package.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -60,6 +62,32 @@ TEST(SxtrackContents, ATreeIsScannedWithDigestsAndSizes) {
     EXPECT_NE(std::string::npos, content.find("MD5=\"" + md5 + "\" Size=\"17\"")) << content;
     EXPECT_TRUE(contentOf(inventory, tree.file("skipped.txt")).empty());
     EXPECT_NE(std::string::npos, run.log().find("Finished tracking software")) << run.log();
+}
+
+// A file 1,100 folders down is in the inventory of a run that may hold no
+// more than the 1,024 descriptors cron and systemd give, and no folder is
+// said to be unreadable.
+TEST(SxtrackContents, AFileFarBelowTheDescriptorLimitIsScanned) {
+    cmntest::TempDirT tree;
+    std::string deep = tree.path();
+    int fd = open(tree.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < 1100 && fd >= 0; ++i) {
+        ASSERT_EQ(0, mkdirat(fd, "d", 0755));
+        const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        deep += "/d";
+    }
+    ASSERT_GE(fd, 0);
+    close(openat(fd, "deep.dat", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    close(fd);
+    SxtrackT run(sxttest::baseIni("", "IncludeDirectory=" + tree.path() +
+                                          "\nIncludeExtension=dat\nPackageDatabaseTypes=IA\n" +
+                                          fileSystemLine(tree.path())));
+    run.m_program.insert(run.m_program.begin(), {"/usr/bin/prlimit", "--nofile=1024"});
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_FALSE(contentOf(inventoryOf(run), deep + "/deep.dat").empty()) << run.log();
+    EXPECT_EQ(std::string::npos, run.log().find("Could not read directory")) << run.log();
 }
 
 // A scan of /usr/bin/dpkg-query alone, its owner from dpkg.
