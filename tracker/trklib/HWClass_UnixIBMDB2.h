@@ -42,9 +42,10 @@ public:
     static std::vector<std::string> ReadOwners(const StringArrayC& p_Rows, char p_Separator,
                                                std::vector<std::string>* p_Skipped);
     // The owners among p_Owners (names, or numeric user ids) that run a
-    // "db2sysc" process whose executable (/proc/PID/exe) lies below one of
-    // the installation paths; anyone can name a program so. The others go
-    // to p_Ignored. Order kept.
+    // "db2sysc" process whose executable (/proc/PID/exe) is the file
+    // "adm/db2sysc" of one of the installation paths (same device and
+    // inode); anyone can name a program so, or link to another program of
+    // an installation. The others go to p_Ignored. Order kept.
     static std::vector<std::string> InstalledOwners(const std::vector<std::string>& p_Owners,
                                                     const std::vector<std::string>& p_InstallPaths,
                                                     std::vector<std::string>* p_Ignored);

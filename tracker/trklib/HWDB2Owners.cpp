@@ -1,5 +1,5 @@
 // HWClass_UnixIBMDB2::InstalledOwners: the owners of DB2 instances whose
-// server process the system shows started from an installation's folder.
+// server process runs the engine program of an installation.
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "tracker/trklib/HWClass_UnixIBMDB2.h"
 
@@ -32,24 +34,35 @@ bool isNumber(const char* p_Text) {
     return true;
 }
 
-std::string executableOf(const std::string& p_Proc) {
-    char target[PATH_MAX];
-    const ssize_t n = readlink((p_Proc + "/exe").c_str(), target, sizeof target - 1);
-    if (n <= 0) return "";
-    return std::string(target, static_cast<size_t>(n));
+// The engine program of each installation, by device and inode: the file
+// "adm/db2sysc" below its path.
+std::vector<std::pair<dev_t, ino_t>> enginePrograms(const std::vector<std::string>& p_Prefixes) {
+    std::vector<std::pair<dev_t, ino_t>> ids;
+    for (const std::string& prefix : p_Prefixes) {
+        struct stat info;
+        if (prefix.empty() || stat((prefix + "adm/db2sysc").c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        ids.emplace_back(info.st_dev, info.st_ino);
+    }
+    return ids;
 }
 
-bool below(const std::string& p_File, const std::vector<std::string>& p_Prefixes) {
-    for (const std::string& prefix : p_Prefixes) {
-        if (!prefix.empty() && p_File.size() > prefix.size() && p_File.compare(0, prefix.size(), prefix) == 0)
-            return true;
+// Whether the process runs one of the programs: its name can be anything
+// (a link named db2sysc to any program), the file it runs cannot.
+bool runsOneOf(const std::string& p_Proc, const std::vector<std::pair<dev_t, ino_t>>& p_Programs) {
+    struct stat info;
+    if (stat((p_Proc + "/exe").c_str(), &info) != 0) return false;
+    for (const auto& id : p_Programs) {
+        if (id.first == info.st_dev && id.second == info.st_ino) return true;
     }
     return false;
 }
 
-// The user ids of the db2sysc processes started from below a prefix.
+// The user ids of the db2sysc processes that run an installation's engine.
 std::set<uid_t> installedServerUsers(const std::vector<std::string>& p_Prefixes) {
     std::set<uid_t> users;
+    const std::vector<std::pair<dev_t, ino_t>> programs = enginePrograms(p_Prefixes);
+    if (programs.empty()) return users;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) return users;
     while (const struct dirent* entry = readdir(proc)) {
@@ -59,7 +72,7 @@ std::set<uid_t> installedServerUsers(const std::vector<std::string>& p_Prefixes)
         std::ifstream in(dir + "/comm");
         if (!std::getline(in, comm) || comm != "db2sysc") continue;
         struct stat info;
-        if (stat(dir.c_str(), &info) != 0 || !below(executableOf(dir), p_Prefixes)) continue;
+        if (stat(dir.c_str(), &info) != 0 || !runsOneOf(dir, programs)) continue;
         users.insert(info.st_uid);
     }
     closedir(proc);

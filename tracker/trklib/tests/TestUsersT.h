@@ -74,13 +74,18 @@ private:
 };
 
 // A long sleep run as p_User under the command name of the file it is copied
-// to in p_Folder (ps shows "db2sysc" for a copy named so); killed and reaped
-// at the end.
+// to in p_Folder (ps shows "db2sysc" for a copy named so), or of a link
+// there to p_Target; killed and reaped at the end.
 class NamedProcessT {
 public:
-    NamedProcessT(const TestUserT& p_User, const std::string& p_Folder, const std::string& p_Name) {
+    NamedProcessT(const TestUserT& p_User, const std::string& p_Folder, const std::string& p_Name,
+                  const std::string& p_Target = "") {
         const std::string copy = p_Folder + "/" + p_Name;
-        std::system(("cp /bin/sleep '" + copy + "' && chmod 0755 '" + copy + "'").c_str());
+        if (p_Target.empty()) {
+            std::system(("cp /bin/sleep '" + copy + "' && chmod 0755 '" + copy + "'").c_str());
+        } else if (symlink(p_Target.c_str(), copy.c_str()) != 0) {
+            return;
+        }
         int ready[2];
         if (pipe(ready) != 0) return;
         m_pid = fork();
@@ -110,6 +115,10 @@ private:
     pid_t m_pid = -1;
 };
 
+// A DB2 installation under p_Dir: its folder, with the engine's folder
+// "adm" (where an instance's db2sysc is started from) inside.
+inline std::string db2Installation(const cmntest::TempDirT& p_Dir, const std::string& p_Name);
+
 // A folder under p_Dir the user can enter and the agent trusts (owned by
 // root, writable by none but its owner).
 inline std::string openFolder(const cmntest::TempDirT& p_Dir, const std::string& p_Name) {
@@ -117,6 +126,12 @@ inline std::string openFolder(const cmntest::TempDirT& p_Dir, const std::string&
     const std::string path = p_Dir.file(p_Name);
     mkdir(path.c_str(), 0755);
     chmod(path.c_str(), 0755);
+    return path;
+}
+
+inline std::string db2Installation(const cmntest::TempDirT& p_Dir, const std::string& p_Name) {
+    const std::string path = openFolder(p_Dir, p_Name);
+    openFolder(p_Dir, p_Name + "/adm");
     return path;
 }
 

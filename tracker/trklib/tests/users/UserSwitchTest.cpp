@@ -250,10 +250,10 @@ TEST(UserSwitchTest, TwoInstancesOfOneOwnerGiveOneSetOfLicences) {
     ASSERT_TRUE(owner.made());
     usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string bin = usertest::openFolder(dir, "bin");
-    const std::string installation = usertest::openFolder(dir, "db2");
+    const std::string installation = usertest::db2Installation(dir, "db2");
     usertest::fakeDb2ls(bin, installation);
-    usertest::NamedProcessT one(owner, installation, "db2sysc");
-    usertest::NamedProcessT two(owner, installation, "db2sysc");
+    usertest::NamedProcessT one(owner, installation + "/adm", "db2sysc");
+    usertest::NamedProcessT two(owner, installation + "/adm", "db2sysc");
     ASSERT_TRUE(one.running() && two.running());
     HWInstanceArray out;
     const JexResultT result = db2Inventory(bin, out);
@@ -266,7 +266,8 @@ TEST(UserSwitchTest, TwoInstancesOfOneOwnerGiveOneSetOfLicences) {
 }
 
 // A db2sysc that another user starts from a folder of their own is no DB2
-// instance: its user's licence tool never runs, whatever it would print.
+// instance, nor is a link named db2sysc to another program of the
+// installation: that user's licence tool never runs, whatever it would print.
 TEST(UserSwitchTest, Db2syscOutsideTheInstallationsIsIgnored) {
     SKIP_UNLESS_USERS();
     cmntest::TempDirT dir;
@@ -276,16 +277,22 @@ TEST(UserSwitchTest, Db2syscOutsideTheInstallationsIsIgnored) {
     usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     usertest::db2LicenceTool(other, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string bin = usertest::openFolder(dir, "bin");
-    const std::string installation = usertest::openFolder(dir, "db2");
+    const std::string installation = usertest::db2Installation(dir, "db2");
     const std::string own = usertest::openFolder(dir, "own");
+    const std::string linkFolder = usertest::openFolder(dir, "links");
     other.own(own);
+    other.own(linkFolder);
     usertest::fakeDb2ls(bin, installation);
-    usertest::NamedProcessT instance(owner, installation, "db2sysc");
+    usertest::NamedProcessT instance(owner, installation + "/adm", "db2sysc");
     usertest::NamedProcessT impostor(other, own, "db2sysc");
     // A folder beside the installation whose name begins with the installation's.
     const std::string beside = usertest::openFolder(dir, "db2x");
     usertest::NamedProcessT neighbour(other, beside, "db2sysc");
-    ASSERT_TRUE(instance.running() && impostor.running() && neighbour.running());
+    // Another program of the installation, started through a link named db2sysc.
+    const std::string tool = usertest::openFolder(dir, "db2/bin") + "/db2fm";
+    ASSERT_EQ(0, std::system(("cp /bin/sleep '" + tool + "' && chmod 0755 '" + tool + "'").c_str()));
+    usertest::NamedProcessT linked(other, linkFolder, "db2sysc", tool);
+    ASSERT_TRUE(instance.running() && impostor.running() && neighbour.running() && linked.running());
     HWInstanceArray out;
     EXPECT_EQ(0u, db2Inventory(bin, out));
     const std::vector<HWInstanceRef> licences = hwtest::ofClass(out, "TQM_IBM_DB2_LICENCE");

@@ -28,9 +28,9 @@ TEST(SxtrackDB2Test, InstallationProductAndLicenceWithoutThePassword) {
     ASSERT_TRUE(owner.made());
     usertest::db2LicenceTool(owner, 0755, usertest::ToolOwnerE::c_Owner);
     const std::string bin = usertest::openFolder(dir, "bin");
-    const std::string installation = usertest::openFolder(dir, "db2");
+    const std::string installation = usertest::db2Installation(dir, "db2");
     usertest::fakeDb2ls(bin, installation);
-    usertest::NamedProcessT instance(owner, installation, "db2sysc");
+    usertest::NamedProcessT instance(owner, installation + "/adm", "db2sysc");
     ASSERT_TRUE(instance.running());
 
     const std::string password = "Db2-pa55-e2e";
