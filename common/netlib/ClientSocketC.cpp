@@ -57,9 +57,10 @@ ClientSocketC::ClientSocketC(InetAddressC& a_ia, PortT a_port, StreamWatcherC* w
       m_proxyLogin(proxy_login) {
     if (fd < 0) {
         state = CSS_Failed;
-        return;
+    } else {
+        Init();
     }
-    Init();
+    ForgetAddresses();
 }
 
 ClientSocketC::ClientSocketC(InetAddressC& a_ia, const char* service, StreamWatcherC* w)
@@ -71,10 +72,7 @@ ClientSocketC::ClientSocketC(InetAddressC& a_ia, const char* service, StreamWatc
       connproxy(nullptr) {
     if (fd < 0) {
         state = CSS_Failed;
-        return;
-    }
-    port = InetAddressC::GetServByName(service, "tcp");
-    if (port == 65535) {
+    } else if ((port = InetAddressC::GetServByName(service, "tcp")) == 65535) {
         if (TrcNetlibBasicConnect()) {
             StreamRegistryC::TraceOutput("Can't connect, service %s unknown\n",
                                          service != nullptr ? service : "");
@@ -82,9 +80,17 @@ ClientSocketC::ClientSocketC(InetAddressC& a_ia, const char* service, StreamWatc
         Error(c_errNetUnknownService);
         close();
         state = CSS_Failed;
-        return;
+    } else {
+        Init();
     }
-    Init();
+    ForgetAddresses();
+}
+
+void ClientSocketC::ForgetAddresses() {
+    const char* host = ia != nullptr ? ia->InputHostName() : nullptr;
+    m_host = host != nullptr ? host : "";
+    ia = nullptr;
+    connproxy = nullptr;
 }
 
 ClientSocketC::~ClientSocketC() {
@@ -122,7 +128,9 @@ StrNotifyT ClientSocketC::Interest() {
 int ClientSocketC::PollOrFd(StrNotifyT interest) {
     if (TimedOut()) {
         const bool connecting = state == CSS_Connecting || state == CSS_ProxyRead;
-        const char* host = ia->InputHostName();
+        // During the connect the address is still at hand; later only the
+        // name kept from it is.
+        const char* host = ia != nullptr ? ia->InputHostName() : m_host.c_str();
         NetFailureWords("Time-out: " + std::string(host != nullptr ? host : "") + ":" + std::to_string(port) +
                         (connecting ? " did not take the connection within " : " sent nothing for more than ") +
                         std::to_string(StreamRegistryC::Timeout()) + " seconds (TimeoutWait)");
@@ -160,7 +168,7 @@ void ClientSocketC::Notify(StrNotifyT event, long param) {
         if (event == SN_Read) state = CSS_Ready;
         return;
     case CSS_AwaitingAddress:
-        if (event == SN_Read) {
+        if (event == SN_Read && ia != nullptr) {
             state = CSS_Connecting;
             Connect();
         } else if (event == SN_Error) {

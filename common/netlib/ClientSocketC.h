@@ -40,9 +40,10 @@ enum ProxyListUseT { ProxyListUsable = 0, ProxyListNoProxy = 1, ProxyListNoEntry
 // ends in 0xE0500013 instead of hanging the transfer.
 class ClientSocketC : public InetSocketC {
 public:
-    // ia (and connproxy) are not owned and must outlive the constructor.
-    // proxy_login, when not empty, is the Proxy-Authorization value the
-    // CONNECT request carries.
+    // ia (and connproxy) are not owned and serve only the connect: they are
+    // forgotten when the constructor returns (the owner's address may go
+    // before the socket does). proxy_login, when not empty, is the
+    // Proxy-Authorization value the CONNECT request carries.
     ClientSocketC(InetAddressC& ia, PortT port, StreamWatcherC* watcher,
                   InetAddressC* connproxy, PortT proxyport, const std::string& proxy_login = std::string());
     // The port of a service name or number for "tcp"; no HTTP proxy.
@@ -70,7 +71,7 @@ public:
 
     ClientSocketStateT state;
     PortT port;
-    InetAddressC* ia;
+    InetAddressC* ia;  // null once the constructor returned
     PortT proxyport;
     InetAddressC* connproxy;
 
@@ -88,6 +89,10 @@ private:
     // Why the proxy refused the tunnel, in words, from its answer.
     void TunnelRefusedInWords(const char* answer, size_t len);
 
+    // Keeps only what the words of a later time-out need.
+    void ForgetAddresses();
+
     std::string m_proxyLogin;
+    std::string m_host;  // the target's host name as given, for the words
     static std::string s_tunnelChallenge;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +21,7 @@
 #include "common/netlib/DavListingC.h"
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLProxyC.h"
 #include "common/string/api/Sys8C.h"
@@ -489,6 +491,57 @@ TEST_F(HttpDirFaultTest, AStalledServerEndsTheRequest) {
     const size_t mark = Mark();
     EXPECT_EQ(c_errDirMakeDir, dir.MakeDir("/d/"));
     EXPECT_EQ((std::vector<ErrorT>{c_errNetIdle, c_errDirMakeDir}), Since(mark));
+}
+
+// The same stalled answers on a fresh connection and on one kept from a
+// PUT (whose URL is gone by then): each ends in the idle time-out, with
+// words that name the server. A download's body that stalls without a
+// floor rate is left to the socket's own idle limit.
+TEST_F(HttpDirFaultTest, AStalledAnswerOnAKeptConnectionTimesOutInWords) {
+    static std::string s_words;
+    const NetWarningSinkT before =
+        NetSetWarningSink([](NetNoteKindT, const std::string& text) { s_words += text + "\n"; });
+    const std::string dest = local + "/got";
+    const struct {
+        const char* name;
+        std::string answer;  // sent before the stall
+        const char* floor;   // NetworkMinRate
+        ErrorT failure;      // of the directory operation
+    } stalls[] = {
+        {"a MKCOL, before the status line", "", "100", c_errDirMakeDir},
+        {"a GET, in the body", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nsome", "0", c_errDirWriteLocal},
+    };
+    for (const auto& stall : stalls) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(stall.name) + (kept ? ", kept connection" : ", fresh connection"));
+            netif.prefs["NetworkMinRate"] = stall.floor;
+            ScriptServer server([kept, &stall](int fd) {
+                if (kept) {
+                    const std::string head = ScriptServer::readUntil(fd, "0123456789");
+                    if (head.find("PUT ") != 0) return;
+                    ScriptServer::writeAll(fd, "HTTP/1.0 201 Created\r\n" + c_keep + "Content-Length: 0\r\n\r\n");
+                }
+                ScriptServer::readUntil(fd, "\r\n\r\n");
+                ScriptServer::writeAll(fd, stall.answer);
+                ScriptServer::waitClose(fd, 8000);
+            });
+            HTTPDirC dir(Url(server).c_str(), &param);
+            if (kept) ASSERT_EQ(0u, dir.CopyFile(file.c_str(), "/f"));
+            s_words.clear();
+            const size_t mark = Mark();
+            const auto start = std::chrono::steady_clock::now();
+            const ErrorT r = stall.failure == c_errDirMakeDir ? dir.MakeDir("/d") : dir.RetrieveFile("/g", dest.c_str());
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+            EXPECT_EQ(stall.failure, r);
+            EXPECT_EQ((std::vector<ErrorT>{c_errNetIdle, stall.failure}), Since(mark));
+            EXPECT_NE(std::string::npos, s_words.find("Time-out: 127.0.0.1:" + std::to_string(server.port()) + " "))
+                << s_words;
+            EXPECT_EQ(1, server.accepted());
+            nettest::dropTransferState();
+        }
+    }
+    netif.prefs.erase("NetworkMinRate");
+    NetSetWarningSink(before);
 }
 
 TEST_F(HttpDirFaultTest, ALocationWithoutAHostIsRefused) {
