@@ -146,7 +146,8 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     const long rate = prefs.GetValue(ascii("NetworkMaxRate"), 1).asLong();
     const long timeout = timeoutText.asLong();
     uplnet::ConnectionT uploader(location);
-    ErrorT result = uploader.Connect(user, prefs.GetValue(c_UploadPassword, 1), proxy,
+    // The password goes out as written: "$(" in it is no reference.
+    ErrorT result = uploader.Connect(user, prefs.GetValue(c_UploadPassword, 0), proxy,
                                      static_cast<int>(retries), static_cast<uint64_t>(rate < 0 ? 0 : rate),
                                      static_cast<uint64_t>(timeout < 0 ? 0 : timeout));
     if (failed(result)) {

@@ -9,7 +9,7 @@
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/UrlPasswordMask.h"
-#include "enclib/SXEncryptionC.h"
+#include "enclib/SXStoredPasswordC.h"
 #include "lkilib/JexLKIServerLocationI.h"
 #include "lkilib/LkiAttributes.h"
 #include "lkilib/LkiResolvedLocationC.h"
@@ -39,18 +39,21 @@ private:
     std::string m_saved;
 };
 
-// The upload values a location attempt changes, put back after it.
+// The upload values a location attempt changes, put back after it as they
+// were written: a password is sent as written, "$(" and all.
 class SavedLocationT {
 public:
-    explicit SavedLocationT(EnvPreferencesC& p_Prefs) : m_prefs(p_Prefs) {
-        for (size_t i = 0; i < 4; ++i) m_values[i] = m_prefs.GetValue(*names()[i], 1);
+    explicit SavedLocationT(EnvPreferencesC& p_Prefs)
+        : m_prefs(p_Prefs), m_location(p_Prefs.GetValue(UplUploaderC::c_UploadLocation, 1)) {
+        for (size_t i = 0; i < 4; ++i) m_values[i] = m_prefs.GetValue(*names()[i], 0);
     }
     ~SavedLocationT() {
         for (size_t i = 0; i < 4; ++i) m_prefs.AddValue(*names()[i], m_values[i], 0);
     }
     SavedLocationT(const SavedLocationT&) = delete;
     SavedLocationT& operator=(const SavedLocationT&) = delete;
-    const StringC& location() const { return m_values[0]; }
+    // UploadLocation as it was, expanded.
+    const StringC& location() const { return m_location; }
 
 private:
     static const env_EnvOptsC* const* names() {
@@ -60,6 +63,7 @@ private:
         return s_names;
     }
     EnvPreferencesC& m_prefs;
+    StringC m_location;
     StringC m_values[4];
 };
 
@@ -177,14 +181,14 @@ ErrorT UplUploaderC::UploadToLocation(LkiServerManagerI& p_Manager, JexLKIServer
         if (saved.location().isEmpty() && !resolved->GetPassword().isEmpty()) {
             StringC plain;
             ErrorCheckpointC checkpoint;
-            if (succeeded(SXEncryptionC(StringC(SXEncryptionC::mDES, StringC::CC_ASCII))
-                              .Decrypt(resolved->GetPassword(), &plain))) {
+            if (succeeded(SXStoredPasswordC::Decrypt(resolved->GetPassword(), &plain))) {
                 prefs.AddValue(c_UploadPassword, plain, 0);
             } else {
-                // A stored text that is no encrypted form is a plain
-                // password: it fills UploadPassword below as it stands, and
-                // the cipher's records of the attempt are no failure of the
-                // upload. The log names the location, never the text.
+                // A stored text that is no encrypted form, or whose
+                // decryption is no password, is a plain password: it fills
+                // UploadPassword below as it stands, and the cipher's records
+                // of the attempt are no failure of the upload. The log names
+                // the location, never the text.
                 checkpoint.rollback();
                 const std::string name = locationName(p_Location);
                 uplmsg::Log('G', uplmsg::c_msgPasswordNotDecrypted, uplmsg::c_txtPasswordNotDecrypted,

@@ -14,6 +14,9 @@
 //                    every half second (for a minute at most)
 //   /auth401/...     401 with WWW-Authenticate Basic, whatever the request
 //                    carries (a loop for a client that retries)
+//   /capture/...     as /auth401/, after appending the hex of the Basic
+//                    credential offered ("user:password"), if any, to
+//                    Dir()/credentials.log
 //   /loop302/...     302 to its own path
 //   /cut/K           a body that ends early, then closes, K one of: "half"
 //                    (500 of 1000 announced bytes), "last" (999 of 1000),
@@ -48,6 +51,7 @@ public:
 
 private:
     static constexpr const char* c_script = R"PY(
+import base64
 import sys
 import threading
 import time
@@ -153,8 +157,12 @@ class Handler(BaseHTTPRequestHandler):
                 self.send(data[i:i + 1])
                 time.sleep(0.5)
             self.close_connection = True
-        elif kind == "auth401":
+        elif kind in ("auth401", "capture"):
             read = self.read_body()
+            auth = self.headers.get("Authorization", "")
+            if kind == "capture" and auth.startswith("Basic "):
+                with log_lock, open(folder + "/credentials.log", "a") as f:
+                    f.write(base64.b64decode(auth[6:]).hex() + "\n")
             self.record(401, read)
             self.answer(401, "Unauthorized", 'WWW-Authenticate: Basic realm="agent tests"\r\n')
         elif kind == "loop302":
