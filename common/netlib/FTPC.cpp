@@ -11,6 +11,7 @@
 #include "common/netlib/FTPDataC.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/NetMessages.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/NetWarning.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -26,6 +27,12 @@ const char* const FTPC::Commands[FTP_Max_Command + 1] = {
 namespace {
 
 const size_t c_lineRead = 512;
+
+// A reply line as read, without its line end.
+std::string trimmedLine(std::string p_Line) {
+    while (!p_Line.empty() && (p_Line.back() == '\r' || p_Line.back() == '\n')) p_Line.pop_back();
+    return p_Line;
+}
 
 std::string& anonymousPassword() {
     static std::string s_Password = "anonymous@";
@@ -107,14 +114,21 @@ void FTPC::ExpectRead(BooleanT p_On) {
     if (stream != nullptr) stream->SetParam(SR_UseTimeout, p_On ? "True" : "False");
 }
 
-int FTPC::PollOrFd(StrNotifyT) {
-    if (m_replyDue == 0 || state != FtpWaiting || StreamRegistryC::LastPoll() <= m_replyDue) return -1;
+int FTPC::PollOrFd(StrNotifyT) { return ReplyOverdue(StreamRegistryC::LastPoll()) ? -2 : -1; }
+
+BooleanT FTPC::ReplyOverdue(StreamTimeT p_Now) {
+    if (m_replyDue == 0 || state != FtpWaiting || p_Now <= m_replyDue) return false;
     m_replyDue = 0;
     NetFailureWords("Time-out: the FTP server " + std::string(first_hop.Domain()) + ":" +
                     std::to_string(first_hop.Port()) + " sent no complete reply within " +
                     std::to_string(StreamRegistryC::Timeout()) + " seconds (TimeoutWait)");
     Fail(c_errNetIdle);
-    return -2;
+    return true;
+}
+
+void FTPC::FailOnReply(ErrorT p_Code, const std::string& p_Line) {
+    if (state != FtpBad) m_failedReply = p_Line;
+    Fail(p_Code);
 }
 
 void FTPC::Fail(ErrorT p_Code) {
@@ -141,6 +155,7 @@ void FTPC::SendCommand(FtpCommandT p_Command, const char* p_Argument) {
         return;
     }
     command = p_Command;
+    m_failedReply.clear();
     if (TrcNetlib()) {
         StreamRegistryC::TraceOutput("FTPC: > %s\n", ftp_TraceLine(line).c_str());
     }
@@ -264,8 +279,14 @@ BooleanT FTPC::StartTransfer() {
 }
 
 void FTPC::OpenData(const std::string& p_Text) {
+    if (data == nullptr) return;  // the transfer was dropped meanwhile: idle, nothing sent
     int n[6];
-    if (data == nullptr || !ftp_ParsePassive(p_Text, n)) return;  // idle, nothing sent
+    if (!ftp_ParsePassive(p_Text, n)) {
+        // Nothing would follow an address that cannot be read: no data
+        // connection, no transfer command, no reply to wait for.
+        FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
+        return;
+    }
     if (TrcNetlib()) {
         StreamRegistryC::TraceOutput("FTPC: PASV names %d.%d.%d.%d; data goes to the control peer\n",
                                      n[0], n[1], n[2], n[3]);
@@ -276,6 +297,11 @@ void FTPC::OpenData(const std::string& p_Text) {
     data->SetAddress(peer.NumericAddress(), static_cast<PortT>(n[4] * 256 + n[5]));
     ErrorT why = 0;
     if (!data->Open(why)) {
+        // The system's reason is the failure's text: the words say which
+        // port the server named.
+        NetFailureWords("The FTP server " + std::string(first_hop.Domain()) + ":" +
+                        std::to_string(first_hop.Port()) + " named a data port that could not be reached: '" +
+                        NetPrintable(ReplyLine(p_Text)) + "'");
         Fail(why != 0 ? why : c_errFtpUnexpected);
         return;
     }
@@ -306,7 +332,7 @@ void FTPC::HandleDataReply(long p_Code) {
         state = FtpData;
     } else if (p_Code / 100 >= 3 && data != nullptr) {
         state = FtpConn;
-        Fail(c_errFtpRefused);
+        FailOnReply(c_errFtpRefused, ReplyLine(m_Reply.m_Text));
     } else {
         state = FtpConn;
         AwaitClose(awaiting_data_close);
@@ -329,8 +355,15 @@ void FTPC::AtDestroy() {
     if (stream != nullptr && state == FtpConn) Quit();
 }
 
+std::string FTPC::ReplyLine(const std::string& p_Text) const {
+    return std::to_string(last_response) + " " + p_Text;
+}
+
 BooleanT FTPC::ReadResponse() {
     if (state == FtpBad || state == FtpDone || stream == nullptr) return false;
+    // A reply that keeps coming (an endless multi-line one) must not hold
+    // this loop past its deadline: the clock is read on every line.
+    if (ReplyOverdue(StreamRegistryC::Now())) return false;
     char line[c_lineRead + 1];
     const sxoff_t got = stream->read(line, c_lineRead);
     if (got <= 0) {
@@ -343,12 +376,12 @@ BooleanT FTPC::ReadResponse() {
     if (m_Reply.m_Response == 0) m_Reply.m_HasStatSize = false;
     if (!m_Reply.AddLine(text)) {
         response = m_Reply.m_Response;
-        if (greeting && response != 0 && response / 100 != 2) Fail(c_errFtpGreeting);
+        if (greeting && response != 0 && response / 100 != 2) FailOnReply(c_errFtpGreeting, trimmedLine(text));
         return state != FtpBad;
     }
     if (TrcNetlib()) StreamRegistryC::TraceOutput("FTPC: < %ld %s\n", m_Reply.m_LastResponse, m_Reply.m_Text.c_str());
     if (m_Reply.m_Error != 0) {
-        Fail(m_Reply.m_Error);
+        FailOnReply(m_Reply.m_Error, trimmedLine(text));
         return false;
     }
     ExpectRead(false);
@@ -371,7 +404,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
             state = FtpLogin;
             Restart(0);
         } else {
-            Fail(c_errFtpGreeting);
+            FailOnReply(c_errFtpGreeting, ReplyLine(p_Text));
         }
         return;
     case FTP_User:
@@ -409,7 +442,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
     case FTP_Type:
         state = FtpConn;
         if (kind != 2) {
-            Fail(c_errFtpUnexpected);
+            FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
         } else if (!StartTransfer()) {
             SendCommand(FTP_PrintWorkingDir, nullptr);
         }
@@ -453,7 +486,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
         if (code == 227) {
             OpenData(p_Text);
         } else {
-            Fail(c_errFtpUnexpected);
+            FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
         }
         return;
     case FTP_List:
@@ -467,7 +500,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
     default:
         // Commands of the data connections, and ones never sent.
         state = FtpConn;
-        Fail(c_errFtpUnexpected);
+        FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
         return;
     }
 }

@@ -1,8 +1,10 @@
 // FTPC: the client end of an FTP control connection, kept in the
 // connection pool. It sends one command at a time and reads the reply as
 // the poll loop reports its stream readable: the login (USER, PASS, REST 0,
-// SITE UMASK 022, TYPE, PWD) and the directory commands. The data
-// connections of listings and transfers are not built yet.
+// SITE UMASK 022, TYPE, PWD), the directory commands, and the command
+// sequences of listings and transfers over passive data connections
+// (FTPDataC). Every awaited reply has the registry's time-out as its
+// deadline, checked between poll passes and on every line read.
 #pragma once
 
 #include <string>
@@ -118,6 +120,9 @@ public:
     int Response() const { return static_cast<int>(last_response / 100); }
     const char* ResponseString() const { return response_string.c_str(); }
     const char* CurrentDirectory() const { return current_dir.c_str(); }
+    // The server's line when a reply ended the connection (an unexpected or
+    // unreadable reply, a refusal), else "".
+    const std::string& FailedReply() const { return m_failedReply; }
 
     // Builds the engine over a buffered stream for the pool.
     static PersistC* Build(BufferedStreamC* stream, URLC* connect_to, BooleanT via_proxy,
@@ -143,6 +148,12 @@ private:
     BooleanT ReadResponse();
     void HandleReply(const std::string& p_Text);
     void Fail(ErrorT p_Code);
+    // Fails with the reply line that caused it, kept for FailedReply().
+    void FailOnReply(ErrorT p_Code, const std::string& p_Line);
+    // The line of the reply just read: its code and text.
+    std::string ReplyLine(const std::string& p_Text) const;
+    // Fails with the time-out once a reply is awaited past its deadline.
+    BooleanT ReplyOverdue(StreamTimeT p_Now);
     FTPDataC* NewData(const char* p_Path, BooleanT p_Put);
     BooleanT StartTransfer();
     // After a 227 reply: connects the data stream to the control
@@ -156,6 +167,7 @@ private:
     FTPReplyC m_Reply;
     bool m_Registered;
     StreamTimeT m_replyDue = 0;  // a reply is awaited: due then (0: none)
+    std::string m_failedReply;
     // The logins sent (user and password): one attempt each, so a server
     // that refuses them cannot keep the connection asking for ever.
     std::vector<std::string> m_Tried;

@@ -178,11 +178,11 @@ ErrorT FTPDirC::LodgeFTPError(BooleanT p_NotStarted) {
     if (m_poControl->ErrorCode() != 0) {
         // The server's reply line says why, when a reply caused the failure.
         const ErrorT code = m_poControl->ErrorCode();
-        if (m_poControl->last_response >= 300 && *m_poControl->ResponseString() != '\0') {
-            const std::string line = std::to_string(m_poControl->last_response) + " " +
-                                     NetPrintable(m_poControl->ResponseString());
-            return LodgeError(code, NetDetailRecord(code, line).c_str());
+        std::string line = m_poControl->FailedReply();
+        if (line.empty() && m_poControl->last_response >= 300 && *m_poControl->ResponseString() != '\0') {
+            line = std::to_string(m_poControl->last_response) + " " + m_poControl->ResponseString();
         }
+        if (!line.empty()) return LodgeError(code, NetDetailRecord(code, NetPrintable(line)).c_str());
         return LodgeError(code, nullptr);
     }
     if (m_poControl->State() != FtpConn || m_poControl->Response() != FtpSuccessComplete) {

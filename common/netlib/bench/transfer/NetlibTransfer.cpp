@@ -9,7 +9,8 @@
 //
 // Options: --auth-file F and --proxy-auth-file F (a "user:password" line;
 // credentials never come from the command line), --trace F (every trace
-// class of the library into F). Proxy and TLS settings come from the
+// class of the library into F), --timeout-wait N (the idle time-out in
+// seconds, 30 without it). Proxy and TLS settings come from the
 // environment through the default network interface. Exit 0 on success,
 // else 1 with each new error-buffer entry on standard error as
 // "0x%08X text"; the library's warnings and the words of its failures go
@@ -37,6 +38,7 @@
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetAvailabilityC.h"
+#include "common/netlib/NetIfC.h"
 #include "common/netlib/NetWarning.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -51,12 +53,23 @@ struct OptionsT {
     std::string auth_file;
     std::string proxy_auth_file;
     std::string trace_file;
+    std::string timeout_wait;
     std::vector<std::string> args;
+};
+
+// The registry's window on preferences with the time-out of the command line.
+class DriverIfC : public NetIfC {
+public:
+    explicit DriverIfC(StreamTimeT p_Seconds) : NetIfC(false), m_seconds(p_Seconds) {}
+    StreamTimeT Timeout() override { return m_seconds; }
+
+private:
+    StreamTimeT m_seconds;
 };
 
 int usage() {
     fprintf(stderr,
-            "usage: netlib_transfer [--auth-file F] [--proxy-auth-file F] [--trace F]\n"
+            "usage: netlib_transfer [--auth-file F] [--proxy-auth-file F] [--trace F] [--timeout-wait N]\n"
             "       put FILE... URL | get URL FILE | ls URL | mkdir URL | rmdir URL |\n"
             "       rm URL | mv URL NAME | isdir URL | speed HOST\n");
     return 1;
@@ -68,6 +81,7 @@ bool parse(int argc, char** argv, OptionsT& o) {
         std::string* value = a == "--auth-file"         ? &o.auth_file
                              : a == "--proxy-auth-file" ? &o.proxy_auth_file
                              : a == "--trace"           ? &o.trace_file
+                             : a == "--timeout-wait"    ? &o.timeout_wait
                                                         : nullptr;
         if (value != nullptr) {
             if (++i >= argc) return false;
@@ -233,7 +247,10 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o)) return usage();
     NetSetWarningSink(&printWarning);
     if (!o.trace_file.empty()) startTrace(o.trace_file);
-    StreamRegistryC::Initialise(250, nullptr);
+    const long seconds = std::atol(o.timeout_wait.c_str());
+    if (!o.timeout_wait.empty() && seconds <= 0) return usage();
+    DriverIfC netif(static_cast<StreamTimeT>(seconds));
+    StreamRegistryC::Initialise(250, seconds > 0 ? &netif : nullptr);
     ErrBufI* buf = getErrBuf(2);
     const size_t before = buf->count();
     ErrorT r = run(o.args, o);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "common/testsupport/servers/FtpFaultC.h"
 #include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/PyServerC.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
@@ -108,6 +109,19 @@ TEST_F(DeadlineTest, AnEndlessFtpGreetingEndsInATimeOut) {
     EXPECT_TRUE(contains(log(), "Time-out: the FTP server 127.0.0.1:" + std::to_string(ftp.Port()) +
                                     " sent no complete reply within 3 seconds (TimeoutWait)"))
         << log();
+}
+
+// A passive reply that names no address ends the upload at once, and the
+// log carries the server's line.
+TEST_F(DeadlineTest, AnUnreadablePassiveReplyEndsTheUpload) {
+    testsupport::FtpFaultC ftp;
+    ASSERT_TRUE(ftp.Start("pasv=227 Entering Passive Mode (999,0,0,1,4,5)")) << ftp.Log();
+    double seconds = 0;
+    const ErrorT r = timedUpload(ftp.Url("/in/"), &seconds);
+    EXPECT_NE(0u, r);
+    EXPECT_LT(seconds, 15.0);
+    EXPECT_TRUE(contains(log(), "0xE0500020")) << log();
+    EXPECT_TRUE(contains(log(), "227 Entering Passive Mode (999,0,0,1,4,5)")) << log();
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// The FTP directory, through the command-line driver, against a scripted
+// server that never lets an exchange end by itself: passive replies that
+// cannot be read, data ports that take no connection, commands never
+// answered, answers that never end. With a TimeoutWait of two seconds each
+// run fails within a few of them, with the server's line or the time-out's
+// words. (The driver runs as a child with a time limit of its own, so a
+// run that would wait for ever fails the test instead of holding it.)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/cmnlib/tests/ForkChild.h"
+#include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/FtpFaultC.h"
+
+namespace {
+
+const char c_timeoutWait[] = "2";
+// Generous: a few TimeoutWait, however loaded the machine.
+constexpr double c_boundSeconds = 20;
+
+class FtpHostileServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(cmntest::writeFile(m_local.file("a.sxi"), "inventory")); }
+
+    // Runs the driver's command ("put", "ls" or "mkdir") against the
+    // server; its result, with its seconds.
+    testsupport::ToolResultT run(const testsupport::FtpFaultC& p_Server, const std::string& p_Command,
+                                 double* p_Seconds) {
+        std::vector<std::string> argv = {NETLIB_TRANSFER, "--timeout-wait", c_timeoutWait, p_Command};
+        if (p_Command == "put") argv.push_back(m_local.file("a.sxi"));
+        argv.push_back(p_Server.Url(p_Command == "mkdir" ? "/in" : "/"));
+        const auto start = std::chrono::steady_clock::now();
+        const testsupport::ToolResultT r = testsupport::runTool(argv, "", true);
+        *p_Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return r;
+    }
+
+    cmntest::TempDirT m_local;
+};
+
+TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
+    // The control socket's idle limit or the reply's deadline, whichever
+    // comes first; both name the server.
+    const std::string idle = "0xE0500013 ";
+    const std::string words = " 2 seconds (TimeoutWait)";
+    const struct {
+        const char* m_fault;
+        const char* m_command;
+        std::string m_record;  // the start of an error record
+        std::string m_words;   // in the records or the failure words
+    } cases[] = {
+        // Passive replies that name no address: the transfer ends at once.
+        {"pasv=227 Entering Passive Mode (999,0,0,1,4,5)", "put", "0xE0500020 ",
+         "The FTP server sent an unexpected reply: 227 Entering Passive Mode (999,0,0,1,4,5)"},
+        {"pasv=227 Entering Passive Mode (a,b,c,d,e,f)", "put", "0xE0500020 ",
+         ": 227 Entering Passive Mode (a,b,c,d,e,f)"},
+        {"pasv=227 Entering Passive Mode (127,0,0,1,4)", "ls", "0xE0500020 ",
+         ": 227 Entering Passive Mode (127,0,0,1,4)"},
+        {"pasv=227 Entering Passive Mode (127,0,0,1,256,1)", "put", "0xE0500020 ",
+         ": 227 Entering Passive Mode (127,0,0,1,256,1)"},
+        {"pasv=227 Entering Passive Mode", "put", "0xE0500020 ", ": 227 Entering Passive Mode"},
+        {"pasv=500 PASV is not for you", "put", "0xE0500020 ", ": 500 PASV is not for you"},
+        // A data port that refuses, or takes the connection and never a byte.
+        {"closed-port", "put", "0xE000006F ",
+         "named a data port that could not be reached: '227 Entering Passive Mode (127,0,0,1,"},
+        {"no-accept", "put", idle, words},
+        {"no-accept", "ls", idle, words},
+        // Commands never answered, answers that never end.
+        {"stall=PASV", "put", idle, words},
+        {"stall=STOR", "put", idle, words},
+        {"stall=PASS", "ls", idle, words},
+        {"stall=MKD", "mkdir", idle, words},
+        {"endless=greeting", "ls", idle, words},
+        {"endless=PASV", "put", idle, words},
+        {"endless=LIST", "ls", idle, words},
+        {"endless=MKD", "mkdir", idle, words},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_fault) + " " + c.m_command);
+        testsupport::FtpFaultC server;
+        ASSERT_TRUE(server.Start(c.m_fault)) << server.Log();
+        double seconds = 0;
+        const testsupport::ToolResultT r = run(server, c.m_command, &seconds);
+        EXPECT_EQ(1, r.m_status) << r.m_out;
+        EXPECT_LT(seconds, c_boundSeconds);
+        EXPECT_NE(std::string::npos, ("\n" + r.m_out).find("\n" + c.m_record)) << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find(c.m_words)) << r.m_out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// A scripted FTP server on 127.0.0.1:Port() (plain Python sockets) that
+// logs anyone in, keeps "/" as its only folder, takes uploads (STOR) and
+// lists (LIST) over passive data connections, and misbehaves as its fault
+// says:
+//   "pasv=TEXT"        answers PASV with the line TEXT
+//   "closed-port"      answers PASV with a port nothing listens on
+//   "no-accept"        announces a data port whose connections it never
+//                      accepts, then answers the transfer command with 150
+//                      and nothing more
+//   "stall=CMD"        never answers the command CMD (the connection stays)
+//   "endless=CMD"      answers CMD (or the greeting, with CMD "greeting")
+//                      with "250-" lines at full speed, never the last line
+//   "list=N"           a listing of N lines; "list=endless" one at full
+//                      speed that never ends
+// An endless answer stops when the client goes, or after a minute. Every
+// command line read (PASS's argument as ****) is appended to Commands().
+//
+//   testsupport::FtpFaultC ftp;
+//   ASSERT_TRUE(ftp.Start("stall=STOR")) << ftp.Log();
+//   ftp.Url("/in/") -> "ftp://127.0.0.1:<port>/in/"
+#pragma once
+
+#include <string>
+
+#include "common/testsupport/servers/PyServerC.h"
+
+namespace testsupport {
+
+class FtpFaultC : public PyServerC {
+public:
+    bool Start(const std::string& fault = "") { return StartScript(c_script, {fault}); }
+    std::string Commands() const { return readText(Dir() + "/commands"); }
+    std::string Url(const std::string& path = "/") const {
+        return "ftp://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+
+private:
+    static constexpr const char* c_script = R"PY(
+import socket
+import sys
+import threading
+import time
+
+port, folder = int(sys.argv[1]), sys.argv[2]
+fault = sys.argv[3] if len(sys.argv) > 3 else ""
+name, _, arg = fault.partition("=")
+log_lock = threading.Lock()
+held = []  # listeners that never accept, kept open
+
+
+def log(line):
+    with log_lock, open(folder + "/commands", "a") as out:
+        out.write(line + "\n")
+
+
+def endless(conn, line):
+    until = time.time() + 60
+    try:
+        while time.time() < until:
+            conn.sendall(line * 64)
+    except OSError:
+        pass
+
+
+def listener():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(4)
+    return s
+
+
+def pasv_line(p):
+    return "227 Entering Passive Mode (127,0,0,1,%d,%d)" % (p // 256, p % 256)
+
+
+def listing(data):
+    line = b"-rw-r--r-- 1 owner group 1234 Jan 01 2020 inventory-file-name.xml\r\n"
+    try:
+        if arg == "endless":
+            endless(data, line)
+        else:
+            data.sendall(line * int(arg or "0"))
+    except OSError:
+        pass
+
+
+def transfer(conn, cmd, data_listener):
+    if data_listener is None:
+        conn.sendall(b"425 Use PASV first.\r\n")
+        return
+    conn.sendall(b"150 Here it comes.\r\n")
+    if name == "no-accept":
+        held.append(data_listener)
+        return
+    data_listener.settimeout(30)
+    data, _ = data_listener.accept()
+    data_listener.close()
+    data.settimeout(30)
+    if cmd == "STOR":
+        while data.recv(65536):
+            pass
+    else:
+        listing(data)
+    data.close()
+    conn.sendall(b"226 Done.\r\n")
+
+
+REPLIES = {
+    "USER": "331 Password please.", "PASS": "230 Logged in.", "REST": "350 Restarting.",
+    "SITE": "200 Done.", "TYPE": "200 Type set.", "PWD": '257 "/" is the folder.',
+    "CWD": "250 Folder changed.", "MKD": '257 "/in" made.', "SIZE": "550 No size.",
+    "DELE": "250 Deleted.", "RMD": "250 Removed.", "ABOR": "226 Aborted.",
+}
+
+
+def serve(conn):
+    conn.settimeout(60)
+    data_listener = None
+    reader = conn.makefile("rb")
+    try:
+        if name == "endless" and arg == "greeting":
+            endless(conn, b"250-greetings, and more greetings\r\n")
+            return
+        conn.sendall(b"220 Scripted server.\r\n")
+        for raw in reader:
+            line = raw.decode("latin-1").rstrip("\r\n")
+            cmd = line.split(" ", 1)[0].upper()
+            log("PASS ****" if cmd == "PASS" else line)
+            if name == "stall" and cmd == arg:
+                time.sleep(60)
+                return
+            if name == "endless" and cmd == arg:
+                endless(conn, b"250-more of this answer\r\n")
+                return
+            if cmd == "QUIT":
+                conn.sendall(b"221 Bye.\r\n")
+                return
+            if cmd == "PASV":
+                if name == "pasv":
+                    conn.sendall(arg.encode("latin-1") + b"\r\n")
+                    continue
+                data_listener = listener()
+                p = data_listener.getsockname()[1]
+                if name == "closed-port":
+                    data_listener.close()
+                    data_listener = None
+                conn.sendall((pasv_line(p) + "\r\n").encode())
+            elif cmd in ("STOR", "LIST", "RETR"):
+                transfer(conn, cmd, data_listener)
+                data_listener = None
+            else:
+                conn.sendall((REPLIES.get(cmd, "502 Not here.") + "\r\n").encode())
+    except OSError:
+        pass
+    finally:
+        conn.close()
+
+
+main = socket.socket()
+main.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+main.bind(("127.0.0.1", port))
+main.listen(8)
+while True:
+    c, _ = main.accept()
+    threading.Thread(target=serve, args=(c,), daemon=True).start()
+)PY";
+};
+
+}  // namespace testsupport
