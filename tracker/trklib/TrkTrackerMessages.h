@@ -30,6 +30,7 @@
     M(FullInventory, 0xE0BD0065, "i", "Generating a full inventory") \
     M(DeltaInventory, 0xE0BD0066, "i", "Generating an inventory delta (generation %1$s of %2$s)") \
     M(DeltaFallback, 0xE0BD0067, "i", "Could not generate inventory delta - reverting to full inventory") \
+    M(WaitingCopyFull, 0xE0BD0068, "w", "WARNING: '%1$s' has not been sent yet and this run's copy would replace it: a full inventory is made instead of a delta") \
     M(CompressFailed, 0xE0BD0106, "e", "Brevant could not compress the inventory.") \
     M(UploadFailed, 0xE0BD0107, "e", "Brevant could not upload the inventory.") \
     M(Generating, 0xE0BD00F7, "i", "Generating inventory '%1$s'") \

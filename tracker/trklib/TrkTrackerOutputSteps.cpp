@@ -20,6 +20,7 @@
 #include "tracker/trklib/TrkTempFolder.h"
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
+#include "tracker/trklib/TrkWaitingCopy.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
@@ -108,6 +109,17 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         TrkPrefSet(prefs, "Difference", "False");
     }
     st.m_Difference = TrkPrefFlag(prefs, "Difference");
+    // A delta must not replace an unsent copy: that may be the full
+    // inventory the server has not had yet, the base of the delta.
+    if (st.ok() && files.m_HasInventory && st.m_Difference) {
+        const std::string waiting =
+            TrkWaitingCopy(prefs, st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "UploadFile"));
+        if (!waiting.empty()) {
+            TrkLog(c_msgWaitingCopyFull, c_txtWaitingCopyFull, waiting.c_str());
+            TrkPrefSet(prefs, "Difference", "False");
+            st.m_Difference = false;
+        }
+    }
     st.m_Incremental = TrkPrefFlag(prefs, "IncrementalDiff");
     st.m_Extension = TrkPrefText(prefs, "InventoryExtension");
     const FileNameC tempDirectory(TrkPrefText(prefs, "TempDirectory"));

@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/cmnlib/random/RandomC.h"
 #include "common/file/FileListerI.h"
@@ -86,6 +88,38 @@ bool renameNoReplace(const std::string& p_From, const std::string& p_To) {
     return ::unlink(p_From.c_str()) == 0;
 }
 
+// The listed names oldest first: by modification time, then by name. An
+// earlier run's copy (a full inventory, say) reaches the server before the
+// copies made after it (the deltas against it). A name that is gone sorts
+// last; it is skipped when its turn comes.
+std::vector<const FileNameC*> oldestFirst(const FileListingC& p_Listing) {
+    struct EntryT {
+        const FileNameC* m_name;
+        std::string m_text;
+        bool m_present;
+        struct timespec m_time;
+    };
+    std::vector<EntryT> entries;
+    for (size_t i = 0; i < p_Listing.size(); ++i) {
+        EntryT e{p_Listing[i], Sys8C(p_Listing[i]->getPath()).value(), false, {0, 0}};
+        struct stat st;
+        if (::lstat(e.m_text.c_str(), &st) == 0) {
+            e.m_present = true;
+            e.m_time = st.st_mtim;
+        }
+        entries.push_back(e);
+    }
+    std::sort(entries.begin(), entries.end(), [](const EntryT& a, const EntryT& b) {
+        if (a.m_present != b.m_present) return a.m_present;
+        if (a.m_time.tv_sec != b.m_time.tv_sec) return a.m_time.tv_sec < b.m_time.tv_sec;
+        if (a.m_time.tv_nsec != b.m_time.tv_nsec) return a.m_time.tv_nsec < b.m_time.tv_nsec;
+        return a.m_text < b.m_text;
+    });
+    std::vector<const FileNameC*> names;
+    for (const EntryT& e : entries) names.push_back(e.m_name);
+    return names;
+}
+
 }  // namespace
 
 ErrorT UplUploaderC::TryUploadSource(const FileNameC& sourceFileSpec, const StringArrayC& usernames,
@@ -154,8 +188,9 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
         LogUploadErrors(result);
         return result;
     }
-    for (size_t i = 0; i < listing.size() && succeeded(result); ++i) {
-        result = SendListedFile(uploader, *listing[i]);
+    for (const FileNameC* name : oldestFirst(listing)) {
+        if (failed(result)) break;
+        result = SendListedFile(uploader, *name);
     }
     return result;
 }

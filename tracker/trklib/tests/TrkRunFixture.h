@@ -135,6 +135,9 @@ protected:
 
     std::string inventory() const { return m_Dir.file("inv/m.sxi"); }
     std::string final() const { return m_Dir.file("up/m.sxi.gz"); }
+    // The final file gone, as a successful upload leaves it: a copy still
+    // waiting under the next run's name would make that run a full one.
+    void delivered() const { std::filesystem::remove(final()); }
     std::string log() const { return cmntest::readFile(m_Dir.file("tracker.log")); }
 
     // The names in a folder, sorted.

@@ -250,6 +250,7 @@ class DeltaTest : public RunTest, public ::testing::WithParamInterface<bool> {};
 TEST_P(DeltaTest, TheSecondRunSendsADelta) {
     const bool incremental = GetParam();
     ASSERT_EQ(0, run(3, "1.0"));
+    delivered();
     const std::string first = cmntest::readFile(inventory());
     set("Difference", "True");
     set("IncrementalDiff", incremental ? "True" : "False");
@@ -275,7 +276,63 @@ TEST_P(DeltaTest, TheSecondRunSendsADelta) {
     EXPECT_TRUE(wellFormed(inventory()));
 }
 
+// A copy waiting in the upload folder under the name this run's copy takes
+// (the previous upload failed): this run sends a full inventory in its
+// place, which holds everything the waiting one held, and says why.
+TEST_P(DeltaTest, ACopyWaitingUnderThisRunsNameMakesTheRunFull) {
+    ASSERT_EQ(0, run(3, "1.0"));
+    ASSERT_TRUE(std::filesystem::exists(final()));
+    set("Difference", "True");
+    set("IncrementalDiff", GetParam() ? "True" : "False");
+    set("Generation", "1");
+    ASSERT_EQ(0, run(4, "2.0"));
+    EXPECT_TRUE(contains(log(), "WARNING: '" + final() + "' has not been sent yet and this run's copy would "
+                                "replace it: a full inventory is made instead of a delta"))
+        << log();
+    EXPECT_TRUE(contains(log(), "Generating a full inventory"));
+    EXPECT_EQ("False", get("Difference"));
+    EXPECT_EQ("Full", get("Generation"));
+    const std::string kept = cmntest::readFile(inventory());
+    EXPECT_TRUE(contains(kept, "Type=\"Full\""));
+    EXPECT_TRUE(contains(kept, "Name=\"pkg3\""));
+    EXPECT_EQ(kept, zcat(final()));
+    EXPECT_TRUE(names(m_Dir.file("tmp")).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(IncrementalDiff, DeltaTest, ::testing::Bool());
+
+// Only a waiting file of the very name this run's copy takes stops a delta.
+TEST_F(RunTest, OnlyTheFinalNameCountsAsWaiting) {
+    const struct {
+        const char* m_waiting;
+        const char* m_compress;
+        bool m_full;
+    } cases[] = {
+        {"m.sxi.gz", "True", true},
+        {"m.sxi", "False", true},
+        {"m.sxi", "True", false},
+        {"other.sxi.gz", "True", false},
+        {"m.sxi.gz", "False", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_waiting) + " Compress=" + c.m_compress);
+        std::filesystem::remove_all(m_Dir.file("inv"));
+        std::filesystem::remove_all(m_Dir.file("up"));
+        set("Compress", c.m_compress);
+        set("Difference", "False");
+        ASSERT_EQ(0, run(3, "1.0"));
+        std::filesystem::remove_all(m_Dir.file("up"));
+        std::filesystem::create_directories(m_Dir.file("up"));
+        ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/") + c.m_waiting, "unsent"));
+        set("Difference", "True");
+        set("Generation", "1");
+        const size_t before = log().size();
+        ASSERT_EQ(0, run(4, "2.0"));
+        const std::string text = log().substr(before);
+        EXPECT_EQ(c.m_full ? "Full" : "1", get("Generation")) << text;
+        EXPECT_EQ(c.m_full, contains(text, "' has not been sent yet")) << text;
+    }
+}
 
 TEST_F(RunTest, AFailedDeltaSendsThisRunsFullInventory) {
     // The previous inventory exists but is no XML: the delta fails and this
@@ -298,6 +355,7 @@ TEST_P(DeltaTest, AMissingTempDirectoryIsMadePrivate) {
     const std::string temp = m_Dir.file("data/tmp");
     set("TempDirectory", temp);
     ASSERT_EQ(0, run(3, "1.0"));
+    delivered();
     set("Difference", "True");
     set("IncrementalDiff", GetParam() ? "True" : "False");
     set("Generation", "1");
@@ -334,6 +392,7 @@ TEST_F(RunTest, AFailedDeltaSaysWhy) {
         std::filesystem::remove_all(m_Dir.file("inv"));
         set("Difference", "False");
         ASSERT_EQ(0, run(3, "1.0"));
+        delivered();
         if (c.m_previous != nullptr) {
             ASSERT_TRUE(cmntest::writeFile(inventory(), c.m_previous));
         }

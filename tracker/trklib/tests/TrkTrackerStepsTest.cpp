@@ -179,6 +179,7 @@ TEST_F(StepsTest, ACancellationIsLoggedAtTheEnd) {
 
 TEST_F(StepsTest, AFailedWriteWithIncrementalDiffPutsThePreviousInventoryBack) {
     ASSERT_EQ(0, run());
+    delivered();
     const std::string previous = cmntest::readFile(inventory());
     set("Difference", "True");
     set("IncrementalDiff", "True");
@@ -222,6 +223,7 @@ TEST_F(StepsTest, TheSealGoesIntoTheKeptFileOncePerRun) {
     EXPECT_EQ(cmntest::readFile(inventory()), trktest::RunFixture::zcat(final()));
     // Delta runs without IncrementalDiff seal the kept file again each run;
     // the delta sent carries none.
+    delivered();
     set("Difference", "True");
     set("Generation", "1");
     ASSERT_EQ(0, run(4));

@@ -2,9 +2,13 @@
 // credential pairs, rules with failover over the configured locations, the
 // waiting log files and the names it must not send.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/testsupport/servers/DaemonC.h"
 #include "common/testsupport/servers/HttpFaultC.h"
@@ -119,6 +123,44 @@ TEST_F(EngineTest, ATildeNameIsNotRenamedOverAnExistingFile) {
     EXPECT_EQ("existing", served("/up/logx1.sxi"));
     EXPECT_EQ("tilde", cmntest::readFile(file("up/log~1.sxi"))) << "kept, not sent";
     EXPECT_TRUE(contains(log(), "without replacing a file")) << log();
+}
+
+// The paths put on the server, in the order of its access log, once there
+// are p_AtLeast of them (or after 5 s).
+std::vector<std::string> putPaths(const testsupport::NginxC& p_Web, size_t p_AtLeast) {
+    std::vector<std::string> paths;
+    for (size_t lines = 0; paths.size() < p_AtLeast;) {
+        const std::vector<std::string> log = p_Web.AccessLog(lines + 1);
+        if (log.size() <= lines) break;
+        paths.clear();
+        for (const std::string& line : log) {
+            const size_t put = line.find(" PUT ");
+            if (put != std::string::npos) paths.push_back(line.substr(put + 5, line.find(' ', put + 5) - put - 5));
+        }
+        lines = log.size();
+    }
+    return paths;
+}
+
+// Waiting files go oldest first, whatever the folder's listing order: by
+// modification time, then by name (b and d share a time).
+TEST_F(EngineTest, WaitingFilesAreSentOldestFirst) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    const std::vector<std::pair<std::string, time_t>> made = {
+        {"a", 3000}, {"b", 1000}, {"c", 2000}, {"d", 1000}, {"e", 4000}};
+    for (const auto& f : made) {
+        write("up/" + f.first + ".sxi", f.first);
+        const struct timespec times[2] = {{f.second, 0}, {f.second, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, file("up/" + f.first + ".sxi").c_str(), times, 0));
+    }
+    set("SourceFile", file("up/*.sxi"));
+    set("SourceRemove", "true");
+    set("UploadLocation", m_good.Url("/up/"));
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ((std::vector<std::string>{"/up/b.sxi", "/up/d.sxi", "/up/c.sxi", "/up/a.sxi", "/up/e.sxi"}),
+              putPaths(m_good, made.size()))
+        << log();
 }
 
 TEST_F(EngineTest, TheSecondCredentialPairIsTheRightOne) {

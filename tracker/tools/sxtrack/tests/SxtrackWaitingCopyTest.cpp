@@ -1,0 +1,179 @@
+// test-unit: alone (file-local names shared with other tests)
+// Copies that an upload could not deliver wait in the upload folder: the
+// real sxtrack against a WebDAV server that is down for some runs and up
+// for others. A delta never replaces a waiting copy (that run is a full
+// one), and the waiting copies reach the server in the order they were made.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+namespace {
+
+using sxttest::SxtrackT;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string gunzip(const std::string& path) { return testsupport::runTool({"gzip", "-dc", path}).m_out; }
+
+// One WebDAV location (Basic login agent/secret) at port 0, deltas asked,
+// uploads on; p_Tracker adds settings of the tracker.
+std::string configuration(const std::string& p_Tracker) {
+    std::string ini = sxttest::baseIni(
+        "TempDirectory=$(CommonAppDataFolder)/tmp\n[Corvane\\Common]\nNetworkSense=False\nMaxUploadDelay=0\n"
+        "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\nPort=0\nDirectory=/upload\n"
+        "User=agent\nPassword=secret\nPriority=10\n",
+        "Difference=True\n" + p_Tracker);
+    const size_t off = ini.find("Upload=False\n");
+    return off == std::string::npos ? "" : ini.replace(off, 13, "Upload=True\n");
+}
+
+// Points the configuration's location at p_Port (the run writes the file
+// back, so the line is changed where it stands).
+void pointAt(const SxtrackT& p_Run, int p_Port) {
+    const std::string text = cmntest::readFile(p_Run.ini());
+    ASSERT_TRUE(cmntest::writeFile(
+        p_Run.ini(), std::regex_replace(text, std::regex("\nPort=[0-9]*\n"), "\nPort=" + std::to_string(p_Port) + "\n")));
+    ASSERT_EQ(0, chmod(p_Run.ini().c_str(), 0600));
+}
+
+// Runs sxtrack once per entry of p_Up: against the server when true, else
+// against a closed port; each run's exit status must say so.
+void runs(SxtrackT& p_Run, const testsupport::NginxC& p_Web, const std::vector<bool>& p_Up) {
+    for (size_t i = 0; i < p_Up.size(); ++i) {
+        SCOPED_TRACE("run " + std::to_string(i + 1));
+        pointAt(p_Run, p_Up[i] ? p_Web.Port() : testsupport::freeLoopbackPort());
+        const int status = p_Run.run();
+        EXPECT_EQ(p_Up[i] ? 0 : 7, status) << cmntest::readFile(p_Run.file("out.txt")) << p_Run.log();
+    }
+}
+
+// The run's installation folder: lib/ holds copies of the build's upload
+// library, path ranker and TLS module, in folders of the test's own.
+void installUploadLibraries(SxtrackT& p_Run) {
+    const std::string lib = p_Run.file("install/lib");
+    std::filesystem::create_directories(lib);
+    std::istringstream libraries(SXTRACK_UPLOAD_LIBRARIES);
+    for (std::string library; std::getline(libraries, library, ':');) {
+        const std::string copy = lib + "/" + std::filesystem::path(library).filename().string();
+        std::filesystem::copy_file(library, copy);
+        ::chmod(copy.c_str(), 0755);
+    }
+    p_Run.set("CORVANEINSTALLDIR", p_Run.file("install"));
+}
+
+std::vector<std::string> received(const testsupport::NginxC& p_Web) {
+    return sxttest::filesIn(p_Web.Root() + "/upload/Inventories");
+}
+
+bool startWebDav(testsupport::NginxC& p_Web) {
+    testsupport::NginxOptionsT o;
+    o.user = "agent";
+    o.password = "secret";
+    return p_Web.Start(o);
+}
+
+// With one fixed remote name, a delta would take the name of the copy that
+// waits unsent: the run sends a full inventory instead, after a first run
+// that could not deliver and after a full one of a GenerationMax cycle.
+TEST(SxtrackWaitingCopy, ADeltaNeverReplacesAWaitingCopy) {
+    DAEMON_REQUIRED("nginx");
+    const struct {
+        const char* m_name;
+        std::string m_tracker;
+        std::vector<bool> m_up;
+    } cases[] = {
+        {"the first full inventory waits", "", {false, true}},
+        {"the full of a new cycle waits", "GenerationMax=1\n", {true, true, false, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        testsupport::NginxC web;
+        ASSERT_TRUE(startWebDav(web)) << web.Log();
+        SxtrackT run(configuration("Inventory=$(ServerLocation)/Inventories/$(MachineId).sxi\n" + c.m_tracker));
+        installUploadLibraries(run);
+        runs(run, web, c.m_up);
+        const std::string log = run.log();
+        const std::vector<std::string> sent = received(web);
+        ASSERT_EQ(1u, sent.size()) << log;
+        const std::string waiting = run.file("data/upload/Inventories/") + sent[0].substr(sent[0].rfind('/') + 1);
+        EXPECT_TRUE(contains(log, "WARNING: '" + waiting +
+                                      "' has not been sent yet and this run's copy would replace it: a full "
+                                      "inventory is made instead of a delta"))
+            << log;
+        const sxttest::KeptInventoryT kept = sxttest::keptInventory(run);
+        EXPECT_TRUE(contains(kept.m_text, "Type=\"Full\"")) << kept.m_text.substr(0, 400);
+        EXPECT_EQ(kept.m_text, gunzip(sent[0]));
+        EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copy is removed";
+        EXPECT_TRUE(contains(cmntest::readFile(run.ini()), "\nGeneration=Full\n"));
+    }
+}
+
+// "%28" and the like as the bytes they stand for.
+std::string percentDecoded(const std::string& p_Text) {
+    std::string out;
+    for (size_t i = 0; i < p_Text.size(); ++i) {
+        if (p_Text[i] == '%' && i + 2 < p_Text.size()) {
+            out += static_cast<char>(std::stoi(p_Text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += p_Text[i];
+        }
+    }
+    return out;
+}
+
+// The generation in the name of each file the server took (a PUT answered
+// 2xx; the first try of each meets the login's 401), in the order of the
+// server's access log.
+std::vector<std::string> generationsPut(const testsupport::NginxC& p_Web, size_t p_Count) {
+    std::vector<std::string> put;
+    const std::regex generation(" PUT .*\\(([^()]*)\\)\\.sxi\\.gz 2[0-9][0-9] ");
+    for (size_t lines = 0; put.size() < p_Count;) {
+        const std::vector<std::string> log = p_Web.AccessLog(lines + 1);
+        if (log.size() <= lines) break;
+        put.clear();
+        for (const std::string& line : log) {
+            std::smatch m;
+            const std::string decoded = percentDecoded(line);
+            if (std::regex_search(decoded, m, generation)) put.push_back(m[1]);
+        }
+        lines = log.size();
+    }
+    return put;
+}
+
+// The default names (one per run: time and generation): three runs that
+// cannot deliver leave the full inventory and two deltas waiting; the
+// fourth delivers all four, oldest first.
+TEST(SxtrackWaitingCopy, WaitingCopiesArriveInTheOrderTheyWereMade) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(startWebDav(web)) << web.Log();
+    SxtrackT run(configuration(""));
+    installUploadLibraries(run);
+    runs(run, web, {false, false, false, true});
+    EXPECT_EQ((std::vector<std::string>{"Full", "1", "2", "3"}), generationsPut(web, 4))
+        << ::testing::PrintToString(web.AccessLog()) << run.log();
+    std::vector<std::string> sent = received(web);
+    ASSERT_EQ(4u, sent.size()) << run.log();
+    for (const std::string& file : sent) {
+        const std::string text = gunzip(file);
+        const std::string name = file.substr(file.rfind('/') + 1);
+        const bool full = contains(name, "(Full)");
+        EXPECT_EQ(full, contains(text, "Type=\"Full\"")) << name;
+        EXPECT_EQ(!full, contains(text, "Type=\"Difference\"")) << name;
+    }
+    EXPECT_FALSE(contains(run.log(), "has not been sent yet")) << "no name was taken twice";
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copies are removed";
+}
+
+}  // namespace
