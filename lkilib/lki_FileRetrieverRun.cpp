@@ -12,6 +12,7 @@
 #include "lkilib/lki_FileRetrieverC.h"
 #include "lkilib/lki_FileWriterI.h"
 #include "lkilib/lki_GUIStreamC.h"
+#include "lkilib/lki_NetPrefsC.h"
 #include "lkilib/lki_RetrieverTexts.h"
 #include "loglib/log_LogManagerC.h"
 #include "ngilib/ngi_ProgressInteractionI.h"
@@ -48,6 +49,7 @@ lki_FileRetrieverRetCodeT lki_FileRetrieverC::Run(const char* p_sURL, lki_FileWr
                                                   const std::string& p_sRetrievalText) {
     lki_GUIStreamC gui(m_poIntMgr);
     URLDumpC dump(p_poSink, p_poAuth, p_poInform, p_poQuery, p_poStrings);
+    dump.SetMaxBytes(static_cast<unsigned long>(s_poNetPrefs->MaxDownloadSize()));
     dump.Open(p_sURL, nullptr, p_poRanges);
     lki_FileRetrieverRetCodeT result;
     if (!p_poSink->Success()) {

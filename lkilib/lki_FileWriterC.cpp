@@ -18,6 +18,7 @@
 #include "common/file/IOStreamC.h"
 #include "common/file/ReplacingWriterC.h"
 #include "common/string/api/Sys8C.h"
+#include "loglib/log_LogManagerC.h"
 #include "ngilib/ngi_InformInteractionI.h"
 #include "ngilib/ngi_ProgressInteractionI.h"
 #include "sxklib/sxk_FileIteratorC.h"
@@ -40,6 +41,8 @@ bool isDirectory(const std::string& p_sPath) {
     return ::stat(p_sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+const char c_textRefused[] = "The retrieved file is not the one expected: %1$s\n";
+const char c_logRefused[] = "\x01\x01" "e\x01" "  Download failure: the retrieved file is not the one expected: %1$s";
 
 }  // namespace
 
@@ -189,10 +192,38 @@ DataSinkStatusT lki_FileWriterC::Close() {
     return result;
 }
 
+void lki_FileWriterC::SetExpected(LongLongT p_nSize, const char* p_aDigest) {
+    m_nExpectedSize = p_nSize > 0 ? p_nSize : 0;
+    m_sExpectedDigest = p_aDigest != nullptr ? p_aDigest : "";
+    if (m_sExpectedDigest.empty() || m_bCheck) return;
+    m_bCheck = true;
+    m_poMD5_c = new MD5;
+    m_sDigest = new char[33];
+    m_sDigest[0] = '\0';
+}
+
+bool lki_FileWriterC::AsExpected() {
+    std::string why;
+    if (m_nExpectedSize != 0 && m_nSize != m_nExpectedSize) {
+        m_eRefused = SIZE_DIFF;
+        why = std::to_string(m_nSize) + " bytes where " + std::to_string(m_nExpectedSize) + " were expected";
+    } else if (!m_sExpectedDigest.empty() && strcasecmp(m_sExpectedDigest.c_str(), m_sDigest) != 0) {
+        m_eRefused = DIGEST_DIFF;
+        why = std::string("MD5 digest ") + m_sDigest + " where " + m_sExpectedDigest + " was expected";
+    } else {
+        return true;
+    }
+    log_LogManagerC::Instance().Log('G', 0, c_errWriterRefused, c_logRefused, why.c_str());
+    InformError(c_errWriterRefused, c_textRefused, why.c_str());
+    return false;
+}
+
 bool lki_FileWriterC::FinishFile() {
     if (m_pFile == nullptr) return true;
     // A failed write marks the retrieval failed: the file is short.
     if (m_bWriteFailed) m_bSuccess = false;
+    m_eRefused = CHECK_OK;
+    if (!m_sTemp.empty() && !m_bDiscard && m_bSuccess) AsExpected();
     const bool install = !m_sTemp.empty() && !m_bDiscard && m_bSuccess;
     bool ok = true;
     if (install || m_sTemp.empty()) {
@@ -240,6 +271,7 @@ lki_FileWriterI::CheckResultT lki_FileWriterC::Check(LongLongT p_nSize, const ch
         CMN_ASSERT_MSG(false, "lki_FileWriterC::Check on an open file");
         return SIZE_DIFF;
     }
+    if (m_eRefused != CHECK_OK) return m_eRefused;
     m_bClean = false;
     const FileNameC target = nameOf(m_sPathname);
     const LongLongT size = FileService()->length(&target, nullptr);
@@ -272,6 +304,7 @@ void lki_FileWriterC::Reset() {
     m_bClosed = false;
     m_bDiscard = false;
     m_bWriteFailed = false;
+    m_eRefused = CHECK_OK;
     m_nSize = 0;
     m_nZHeader = 0;
     m_nZLen = 0;

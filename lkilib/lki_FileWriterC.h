@@ -4,7 +4,8 @@
 //
 // A retrieval from offset 0 goes to a unique temporary file beside the
 // destination (mode 0600, created exclusively); Close forces it to the disk
-// and renames it over the destination only when nothing failed, so a failed
+// and renames it over the destination only when nothing failed and the
+// file has the size and digest expected of it (SetExpected), so a failed
 // retrieval leaves an older file whole. A resumed retrieval (offset 1 or
 // more) continues the destination itself.
 //
@@ -25,6 +26,7 @@ class MD5;
 
 constexpr ErrorT c_errWriterInflate = 0xE06B0385;  // the stream cannot be inflated
 constexpr ErrorT c_errWriterNotGzip = 0xE06B0386;  // the stream is not gzip
+constexpr ErrorT c_errWriterRefused = 0xE06B0387;  // not the size or digest expected
 
 class lki_FileWriterC : public lki_FileWriterI {
 public:
@@ -49,7 +51,14 @@ public:
     void SetOffset(S64BitT p_nOffset) override;
     // The temporary file while a retrieval from offset 0 is open, else the destination.
     const char* GetPartialDest() override;
+    // After a Close that refused the file (SetExpected), the refusal's
+    // answer: the destination is not what was received.
     CheckResultT Check(LongLongT p_nSize, const char* p_aDigest) override;
+    // The size (0: any) and MD5 digest (null or empty: any) a retrieval
+    // from offset 0 must have before it replaces the destination; a file
+    // that differs is refused with c_errWriterRefused and removed. A digest
+    // turns checking on; set both before the first Write.
+    void SetExpected(LongLongT p_nSize, const char* p_aDigest);
     BooleanT Remove() override;
     void Reset() override;
 
@@ -98,6 +107,9 @@ private:
     IOStreamC* OpenTarget(bool p_bFresh);
     // Ends the file: installs the temporary file, or removes it.
     bool FinishFile();
+    // Whether what was received is what SetExpected asked for; a refusal
+    // is reported and marks the writer failed.
+    bool AsExpected();
     void DropTemp();
 
     std::string m_sTemp;          // the temporary file of a fresh retrieval
@@ -109,4 +121,7 @@ private:
     uint32_t m_nInflated = 0;     // their count modulo 2^32
     unsigned char m_aTrailer[8] = {};
     size_t m_nTrailerLen = 0;
+    LongLongT m_nExpectedSize = 0;  // 0: any
+    std::string m_sExpectedDigest;  // empty: any
+    CheckResultT m_eRefused = CHECK_OK;  // why Close refused the file
 };

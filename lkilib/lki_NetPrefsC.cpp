@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "common/string/api/Sys8C.h"
 #include "sxklib/BandwidthLimitI.h"
@@ -48,6 +49,15 @@ long long taskNumber(const char* p_Name) {
     return lki_DecimalPref(Sys8C(sxk_TaskPrefRaw(p_Name)).value());
 }
 
+// The first of the preferences that is above 0, else p_Default.
+long long firstPositive(std::initializer_list<const char*> p_Names, long long p_Default) {
+    for (const char* name : p_Names) {
+        const long long value = taskNumber(name);
+        if (value > 0) return value;
+    }
+    return p_Default;
+}
+
 }  // namespace
 
 long long lki_DecimalPref(const char* p_Text) {
@@ -56,8 +66,10 @@ long long lki_DecimalPref(const char* p_Text) {
 }
 
 lki_NetPrefsC::lki_NetPrefsC()
-    : NetIfC(1), timeslice(0), maxrate(RateUnlimited), limiter(nullptr) {
-    timeslice = static_cast<StreamTimeT>(taskNumber("NetworkTimeout"));
+    : NetIfC(1), timeslice(0), maxrate(RateUnlimited), limiter(nullptr), maxdownload(c_nDefaultMaxDownload) {
+    // Without a time-out a stalled server would hold the retrieval for ever.
+    timeslice = static_cast<StreamTimeT>(firstPositive({"NetworkTimeout", "TimeoutWait"}, c_nDefaultTimeout));
+    maxdownload = static_cast<U64BitT>(firstPositive({"NetworkMaxDownloadSize"}, c_nDefaultMaxDownload));
     limiter = sxk_CreateBandwidthLimit();
     if (limiter != nullptr) {
         limiter->SetPoolName(StringC("ReplicationParent", StringC::CC_ASCII));

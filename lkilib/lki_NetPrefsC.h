@@ -16,7 +16,9 @@ class TraceC;
 // Timeout, MaxRate. Field order as declared (pinned by the tests).
 class lki_NetPrefsC : public NetIfC {
 public:
-    // Reads NetworkTimeout, asks the component registry for a bandwidth
+    // Reads NetworkTimeout (TimeoutWait when it is not above 0, and
+    // c_nDefaultTimeout when neither is: no stream waits for ever) and
+    // NetworkMaxDownloadSize, asks the component registry for a bandwidth
     // limiter (pool "ReplicationParent", the preference Priority when not
     // 0), then SetMaxRate().
     lki_NetPrefsC();
@@ -41,10 +43,18 @@ public:
 
     // Re-reads NetworkMaxRate: 0 or -1 is no limit, else bytes per second.
     void SetMaxRate();
+    // The most bytes a download may bring.
+    U64BitT MaxDownloadSize() const { return maxdownload; }
+
+    static constexpr StreamTimeT c_nDefaultTimeout = 600;
+    static constexpr U64BitT c_nDefaultMaxDownload = 16 * 1024 * 1024;
 
     StreamTimeT timeslice;
     unsigned long maxrate;
     BandwidthLimitI* limiter;  // one reference, may be null
+    // NetworkMaxDownloadSize in bytes; c_nDefaultMaxDownload when it is
+    // not above 0.
+    U64BitT maxdownload;
 };
 
 // The text as a decimal number: leading white space and a sign, up to the

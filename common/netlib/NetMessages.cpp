@@ -32,6 +32,7 @@ namespace {
     M(0xE0500025, "A ping answer came from another address")                                     \
     M(0xE0500026, "A ping answer came twice")                                                    \
     M(0xE0500027, "The random number generator is not seeded")                                   \
+    M(0xE0500028, "The content is larger than the download limit")                               \
     M(0xE050038A, "Failed to move dir")                                                          \
     M(0xE050038B, "Failed to move file")                                                         \
     M(0xE050038C, "The server refused the move")                                                 \

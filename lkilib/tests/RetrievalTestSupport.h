@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,16 @@ inline std::string textOf(const ngi_OutputStringC* p_Text) {
 }
 
 inline std::string textOf(const ngi_OutputStringC& p_Text) { return textOf(&p_Text); }
+
+// The names in a folder, sorted.
+inline std::vector<std::string> folderNames(const std::string& p_Dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(p_Dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 // The hex MD5 of a file by md5sum.
 inline std::string md5sum(const std::string& p_Path) {
@@ -221,6 +233,25 @@ protected:
 
     cmntest::TempDirT m_dir;
     envtest::ContextChainT m_contexts{1};
+};
+
+// The retrieval fixture with the recording interactions, the manager that
+// hands them out and a retriever on it.
+class RetrieverFixture : public RetrievalFixture {
+protected:
+    void SetUp() override {
+        RetrievalFixture::SetUp();
+        m_manager.m_progress = &m_progress;
+        m_manager.m_query = &m_query;
+        m_manager.m_auth = &m_auth;
+    }
+
+    RecordingManagerC m_manager;
+    RecordingProgressC m_progress;
+    RecordingQueryC m_query{4};
+    ScriptedAuthC m_auth;
+    RecordingInformC m_inform{&m_manager.m_stringMgr};
+    lki_FileRetrieverC m_retriever{&m_manager};
 };
 
 }  // namespace lkitest

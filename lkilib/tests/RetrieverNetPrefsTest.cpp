@@ -23,7 +23,8 @@ using envtest::s;
 
 static_assert(FIELD_OFFSET(lki_NetPrefsC, timeslice) >= sizeof(NetIfC) &&
                   FIELD_OFFSET(lki_NetPrefsC, timeslice) < FIELD_OFFSET(lki_NetPrefsC, maxrate) &&
-                  FIELD_OFFSET(lki_NetPrefsC, maxrate) < FIELD_OFFSET(lki_NetPrefsC, limiter),
+                  FIELD_OFFSET(lki_NetPrefsC, maxrate) < FIELD_OFFSET(lki_NetPrefsC, limiter) &&
+                  FIELD_OFFSET(lki_NetPrefsC, limiter) < FIELD_OFFSET(lki_NetPrefsC, maxdownload),
               "lki_NetPrefsC fields in their documented order");
 
 using netprefstest::text;
@@ -53,10 +54,10 @@ TEST_F(RetrieverNetPrefsTest, TimeOutAndRateFromThePreferences) {
         StreamTimeT m_timeslice;
         U64BitT m_maxrate;
     } cases[] = {
-        {"", "0", 0, RateUnlimited},           // streams never time out for idleness
+        {"", "0", lki_NetPrefsC::c_nDefaultTimeout, RateUnlimited},  // never without a time-out
         {"30", "-1", 30, RateUnlimited},
         {" 15s", "262144", 15, 262144},
-        {"x", "", 0, RateUnlimited},
+        {"x", "", lki_NetPrefsC::c_nDefaultTimeout, RateUnlimited},
         {"5", "1", 5, 1},
     };
     for (const auto& c : cases) {
@@ -79,6 +80,33 @@ TEST_F(RetrieverNetPrefsTest, TimeOutAndRateFromThePreferences) {
     EXPECT_EQ(prefs.MaxRate(), 500000u);
     EXPECT_EQ(prefs.Timeout(), 9u);
     EXPECT_EQ(prefs.GetUserTrace(), sxk_TraceC::GetTrace());
+}
+
+// A time-out that is not above 0 would let a stalled server hold the
+// retrieval for ever: TimeoutWait stands in, then the default. A download
+// limit that is not above 0 is the default.
+TEST_F(RetrieverNetPrefsTest, TheTimeOutFallsBackAndTheDownloadLimitHasADefault) {
+    const struct {
+        const char* m_networkTimeout;
+        const char* m_timeoutWait;
+        const char* m_maxSize;
+        StreamTimeT m_timeout;
+        U64BitT m_max;
+    } cases[] = {
+        {"", "", "", lki_NetPrefsC::c_nDefaultTimeout, 16u << 20},
+        {"", "7", "1048576", 7, 1048576},
+        {"0", "9", "0", 9, 16u << 20},
+        {"-5", "x", "-1", lki_NetPrefsC::c_nDefaultTimeout, 16u << 20},
+        {"30", "7", "100", 30, 100},
+    };
+    for (const auto& c : cases) {
+        set("NetworkTimeout", c.m_networkTimeout);
+        set("TimeoutWait", c.m_timeoutWait);
+        set("NetworkMaxDownloadSize", c.m_maxSize);
+        lki_NetPrefsC prefs;
+        EXPECT_EQ(prefs.Timeout(), c.m_timeout) << c.m_networkTimeout << " / " << c.m_timeoutWait;
+        EXPECT_EQ(prefs.MaxDownloadSize(), c.m_max) << c.m_maxSize;
+    }
 }
 
 TEST_F(RetrieverNetPrefsTest, PreferenceTexts) {

@@ -30,18 +30,15 @@ public:
     }
 };
 
-class RetrieverTest : public lkitest::RetrievalFixture {
+class RetrieverTest : public lkitest::RetrieverFixture {
 protected:
     void SetUp() override {
-        lkitest::RetrievalFixture::SetUp();
+        lkitest::RetrieverFixture::SetUp();
         m_data.assign(200000, 'r');
         ASSERT_TRUE(writeFile(m_web.Root() + "/app.bin", m_data));
         testsupport::NginxOptionsT plain;
         plain.dav = false;
         ASSERT_TRUE(m_web.Start(plain)) << m_web.Log();
-        use(&m_progress);
-        m_manager.m_query = &m_query;
-        m_manager.m_auth = &m_auth;
     }
     void use(ngi_ProgressInteractionI* p_Progress) { m_manager.m_progress = p_Progress; }
 
@@ -52,12 +49,6 @@ protected:
 
     testsupport::NginxC m_web;
     std::string m_data;
-    lkitest::RecordingManagerC m_manager;
-    lkitest::RecordingProgressC m_progress;
-    lkitest::RecordingQueryC m_query{4};
-    lkitest::ScriptedAuthC m_auth;
-    lkitest::RecordingInformC m_inform{&m_manager.m_stringMgr};
-    lki_FileRetrieverC m_retriever{&m_manager};
 };
 
 TEST(RetrieverLayout, SlotsAndDefaults) {

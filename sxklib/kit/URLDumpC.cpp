@@ -178,12 +178,9 @@ void URLDumpC::OnRead() {
     const int n = m_poStream->read(m_pBuf, static_cast<int>(m_nBufLen));
     if (m_poStream == nullptr) return;
     if (n > 0) {
+        if (Oversized(m_lTotalBytes + static_cast<unsigned long>(n))) return;
         m_lTotalBytes += static_cast<unsigned long>(n);
-        if (m_poFile == nullptr || m_poFile->Open() != STATUS_OK) {
-            Close();
-        } else if (m_poFile->Write(m_pBuf, n) < n) {
-            Close();
-        }
+        if (m_poFile == nullptr || m_poFile->Open() != STATUS_OK || m_poFile->Write(m_pBuf, n) < n) Abandon();
     } else if (n == 0) {
         m_bEnded = true;
         Close();
@@ -224,8 +221,23 @@ void URLDumpC::OnReport(long p_Kind) {
     }
 }
 
+void URLDumpC::Abandon() {
+    if (m_poFile != nullptr) m_poFile->Error(nullptr);
+    Close();
+}
+
+bool URLDumpC::Oversized(unsigned long p_nBytes) {
+    if (p_nBytes <= m_nMaxBytes) return false;
+    const std::string detail = "The content is larger than the download limit of " + std::to_string(m_nMaxBytes) +
+                               " bytes (NetworkMaxDownloadSize)";
+    ReportWithDetail(c_errDumpTooLarge, detail.c_str());
+    Close();
+    return true;
+}
+
 void URLDumpC::OnContentLength() {
     m_lContentLength = static_cast<off_t>(m_poStream->ContentLength());
+    if (m_lContentLength > 0 && Oversized(m_lTotalBytes + static_cast<unsigned long>(m_lContentLength))) return;
     if (m_poFile == nullptr) return;
     const char* dest = m_poFile->GetDestination();
     if (dest != nullptr && *dest != '\0') {

@@ -26,13 +26,15 @@ class ngi_QueryInteractionI;
 class ngi_StringManagerI;
 class sxkAuthoriserC;
 
-constexpr ErrorT c_errDumpBadURL = 0xE0500006;  // the URL cannot be retrieved
+constexpr ErrorT c_errDumpBadURL = 0xE0500006;   // the URL cannot be retrieved
+constexpr ErrorT c_errDumpTooLarge = 0xE0500028; // the content is larger than the size limit
 
 // Slot order: destructor, Observe, Watching, Open, Close.
 class URLDumpC : public StreamWatcherC {
 public:
     static constexpr size_t c_nBufLen = 16384;
     static constexpr int c_nWatchMask = 115;  // connect, read, error, close, report
+    static constexpr unsigned long c_nDefaultMaxBytes = 16 * 1024 * 1024;
 
     // None of the pointers is owned; p_poFile must outlive the object.
     URLDumpC(lki_FileWriterI* p_poFile, ngi_AuthRequestInteractionI* p_poAuth, ngi_InformInteractionI* p_poInform,
@@ -56,6 +58,10 @@ public:
     // Logs the error, shows it to the user unless it is a cancellation, and
     // marks the writer failed.
     void ReportError(ErrorT err_code);
+    // The most bytes the download may bring (c_nDefaultMaxBytes unless
+    // set): an announced length above it fails at once, content that grows
+    // past it fails when it does, with c_errDumpTooLarge.
+    void SetMaxBytes(unsigned long p_nMax) { m_nMaxBytes = p_nMax; }
 
     const char* URL() const { return m_sUrl; }
     const char* ContentType() const { return m_sContentType; }
@@ -91,6 +97,13 @@ private:
     void OnReport(long p_Kind);
     void OnContentLength();
     void ShowError(ErrorT p_Code, const char* p_Detail);
+    // ReportError with p_Detail as the detail text.
+    void ReportWithDetail(ErrorT p_Code, const char* p_Detail);
+    // Fails the download with c_errDumpTooLarge when p_nBytes pass the limit.
+    bool Oversized(unsigned long p_nBytes);
+    // Marks the writer failed and ends the transfer: the file is not whole.
+    void Abandon();
 
     bool m_bEnded = false;  // the data ended or an error was reported
+    unsigned long m_nMaxBytes = c_nDefaultMaxBytes;
 };

@@ -50,25 +50,32 @@ ErrorT userMessage(ErrorT p_Code) {
 }  // namespace
 
 void URLDumpC::ReportError(ErrorT err_code) {
-    m_nLastError = err_code;
-    m_bEnded = true;
+    if (m_poStringMgr == nullptr) {
+        ReportWithDetail(err_code, nullptr);
+        return;
+    }
     const int set = setOf(err_code);
     const int number = numberOf(err_code);
-    if (m_poStringMgr != nullptr) {
-        ngi_OutputStringC detail;
-        if (set == c_setNetwork) {
-            detail = m_poStringMgr->FormOutputString(nullptr, set, number, c_textNetworkDetail, number);
-        } else if (set == c_setTls) {
-            const std::string tls = OpenSSLStreamC::GetErrorString(err_code);
-            detail = m_poStringMgr->FormOutputString(nullptr, err_code, c_textTlsDetail,
-                                                     static_cast<unsigned long>(number), tls.c_str());
-        } else {
-            detail = m_poStringMgr->FormOutputString(nullptr, err_code, c_textOtherDetail,
-                                                     static_cast<unsigned long>(err_code));
-        }
-        const char* text = detail.GetText() != nullptr ? detail.GetText() : "";
-        log_LogManagerC::Instance().Log('G', 0, c_msgFailureLog, c_textFailureLog, text);
-        if (m_poInform != nullptr && err_code != c_errCancelled) ShowError(err_code, text);
+    ngi_OutputStringC detail;
+    if (set == c_setNetwork) {
+        detail = m_poStringMgr->FormOutputString(nullptr, set, number, c_textNetworkDetail, number);
+    } else if (set == c_setTls) {
+        const std::string tls = OpenSSLStreamC::GetErrorString(err_code);
+        detail = m_poStringMgr->FormOutputString(nullptr, err_code, c_textTlsDetail,
+                                                 static_cast<unsigned long>(number), tls.c_str());
+    } else {
+        detail = m_poStringMgr->FormOutputString(nullptr, err_code, c_textOtherDetail,
+                                                 static_cast<unsigned long>(err_code));
+    }
+    ReportWithDetail(err_code, detail.GetText() != nullptr ? detail.GetText() : "");
+}
+
+void URLDumpC::ReportWithDetail(ErrorT p_Code, const char* p_Detail) {
+    m_nLastError = p_Code;
+    m_bEnded = true;
+    if (m_poStringMgr != nullptr && p_Detail != nullptr) {
+        log_LogManagerC::Instance().Log('G', 0, c_msgFailureLog, c_textFailureLog, p_Detail);
+        if (m_poInform != nullptr && p_Code != c_errCancelled) ShowError(p_Code, p_Detail);
     }
     if (m_poFile != nullptr) m_poFile->Error(nullptr);
 }

@@ -41,6 +41,7 @@ namespace {
 
 using cmntest::readFile;
 using cmntest::writeFile;
+using lkitest::folderNames;
 using lkitest::md5sum;
 using testsupport::vtableSlot;
 
@@ -131,6 +132,7 @@ protected:
         ErrorT error;
         {
             URLDumpC dump(&writer, &m_auth, &m_inform, p_Query, &m_strings);
+            dump.SetMaxBytes(m_maxBytes);
             dump.Open(p_Url.c_str(), nullptr, nullptr);
             StreamRegistryC::MainLoop();
             m_success = writer.Success();
@@ -156,6 +158,7 @@ protected:
     lkitest::ScriptedAuthC m_auth;
     bool m_success = false;
     unsigned long m_total = 0;
+    unsigned long m_maxBytes = URLDumpC::c_nDefaultMaxBytes;
     std::string m_type;
 };
 
@@ -197,16 +200,6 @@ TEST_F(DownloadSinkTest, HttpErrorsAreLoggedShownAndKeepTheOldFile) {
     }
     EXPECT_EQ(readFile(dest), "old");
     EXPECT_TRUE(logged("  Download failure: 404 Network error")) << log();
-}
-
-// The files of a folder, by name.
-std::vector<std::string> folderNames(const std::string& p_Dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(p_Dir)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A body that ends before its announced end is no file: the old file stays
@@ -287,6 +280,8 @@ TEST_F(DownloadSinkTest, ContentLargerThanTheFreeSpaceAsksFirst) {
         std::ofstream(sparse).close();
         ASSERT_EQ(truncate(sparse.c_str(), free + (1LL << 30)), 0);
     }
+    // Within the download limit, so that the question comes.
+    m_maxBytes = static_cast<unsigned long>(free + (2LL << 30));
     // No: the transfer stops before anything is written.
     lkitest::RecordingQueryC no(2);
     const std::string dest = m_dir.file("huge.bin");
@@ -317,6 +312,7 @@ TEST_F(DownloadSinkTest, ContentLargerThanTheFreeSpaceAsksFirst) {
     } yes;
     lki_FileWriterC writer(dest.c_str(), false, false, &m_progress, &m_inform, &m_strings);
     URLDumpC dump(&writer, &m_auth, &m_inform, &yes, &m_strings);
+    dump.SetMaxBytes(m_maxBytes);
     dump.Open(m_web.Url("/huge.bin").c_str(), nullptr, nullptr);
     StreamRegistryC::MainLoop();
     EXPECT_EQ(yes.m_questions.size(), 1u);
