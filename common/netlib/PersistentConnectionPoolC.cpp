@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/ClientSocketC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/OpenSSLStreamC.h"
+#include "common/netlib/ProxyLogin.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 #include "common/netlib/URLC.h"
@@ -62,16 +62,10 @@ SocketC* PersistentConnectionPoolC::GetSocket(URLC* url, URLC* connect_proxy, Cr
     if (connect_proxy == nullptr) {
         return new ClientSocketC(*url->HostAddr(), port, nullptr, nullptr, 0);
     }
-    std::unique_ptr<char[]> login;
-    if (proxy_creds != nullptr && proxy_creds->Type() == CRED_UserPass) {
-        login.reset(proxy_creds->Authorization());
-    } else if (connect_proxy->HasUsername() && *connect_proxy->Username() != '\0') {
-        BasicCredentialC configured(nullptr, connect_proxy->Username(),
-                                    connect_proxy->HasPassword() ? connect_proxy->Password() : "");
-        login.reset(configured.Authorization());
-    }
-    std::string value = login ? login.get() : "";
-    if (login) std::fill(login.get(), login.get() + value.size(), '\0');
+    std::unique_ptr<CredentialC> login(FirstProxyLogin(connect_proxy, proxy_creds));
+    std::unique_ptr<char[]> text(login ? login->Authorization() : nullptr);
+    std::string value = text ? text.get() : "";
+    if (text) std::fill(text.get(), text.get() + value.size(), '\0');
     SocketC* s = new ClientSocketC(*url->HostAddr(), port, nullptr, connect_proxy->HostAddr(),
                                    connect_proxy->Port(), value);
     std::fill(value.begin(), value.end(), '\0');

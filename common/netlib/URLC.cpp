@@ -92,7 +92,8 @@ void URLC::clearParts() {
 }
 
 // The authority runs from p to the next '/': user information up to its
-// last '@' (user name and password split at the first ':'), then the host
+// last '@' (user name and password split at the first ':', each decoded),
+// then the host
 // and, after the last ':', the port. Returns the end of the authority.
 const char* URLC::parseAuthority(const char* p) {
     const char* end = p + strcspn(p, "/");
@@ -104,10 +105,10 @@ const char* URLC::parseAuthority(const char* p) {
     if (at != nullptr) {
         const char* colon = static_cast<const char*>(memchr(p, ':', static_cast<size_t>(at - p)));
         if (colon != nullptr) {
-            username = copyOf(p, static_cast<size_t>(colon - p));
-            password = copyOf(colon + 1, static_cast<size_t>(at - colon - 1));
+            username = DecodeUserInfo(p, static_cast<size_t>(colon - p));
+            password = DecodeUserInfo(colon + 1, static_cast<size_t>(at - colon - 1));
         } else {
-            username = copyOf(p, static_cast<size_t>(at - p));
+            username = DecodeUserInfo(p, static_cast<size_t>(at - p));
         }
         hostStart = at + 1;
     }
@@ -184,10 +185,10 @@ char* URLC::Compose(bool p_User, bool l_showPasswd) const {
     std::string s(protocol);
     s += "://";
     if (p_User && username != nullptr) {
-        s += username;
+        s += EscapeUserInfo(username);
         if (l_showPasswd && password != nullptr) {
             s += ':';
-            s += password;
+            s += EscapeUserInfo(password);
         }
         s += '@';
     }

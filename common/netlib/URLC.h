@@ -3,6 +3,9 @@
 // converts between file URLs and local paths and escapes percent sequences.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "common/netlib/NetTypes.h"
 
 class InetAddressC;
@@ -28,6 +31,7 @@ public:
     const char* Protocol() const { return orEmpty(protocol); }
     const char* Host() const { return orEmpty(host); }
     const char* File() const { return orEmpty(file); }
+    // User name and password as they were meant: percent escapes decoded.
     const char* Username() const { return orEmpty(username); }
     const char* Password() const { return orEmpty(password); }
     const char* Reference() const { return orEmpty(ref); }
@@ -91,4 +95,11 @@ private:
     void dropHostAddr();
     const char* parseAuthority(const char* p);
     char* Compose(bool p_User, bool l_showPasswd) const;
+    // A user name or password of the authority, percent escapes decoded; an
+    // escape of a control byte stays as it is written, so that no control
+    // byte reaches a login.
+    static char* DecodeUserInfo(const char* p_Text, size_t p_Len);
+    // The text escaped back for the authority: every byte but the
+    // unreserved characters and "!$&'()*+,;=" as %XX.
+    static std::string EscapeUserInfo(const char* p_Text);
 };

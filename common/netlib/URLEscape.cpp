@@ -101,6 +101,24 @@ char* URLC::URLEscapePath(const char* p_InPath) {
     return toArray(escaped(p_InPath != nullptr ? p_InPath : "", "-._~/"));
 }
 
+char* URLC::DecodeUserInfo(const char* p_Text, size_t p_Len) {
+    std::string out;
+    for (size_t i = 0; i < p_Len; ++i) {
+        const int b = i + 2 < p_Len ? escapedByte(p_Text + i) : -1;
+        if (b >= 0x20 && b != 0x7F) {
+            out += static_cast<char>(b);
+            i += 2;
+        } else {
+            out += p_Text[i];
+        }
+    }
+    return toArray(out);
+}
+
+std::string URLC::EscapeUserInfo(const char* p_Text) {
+    return escaped(p_Text != nullptr ? p_Text : "", "-._~!$&'()*+,;=");
+}
+
 char* URLC::URLUnEscape(const char* p_InPath) {
     std::string out;
     for (const char* p = p_InPath != nullptr ? p_InPath : ""; *p != '\0'; ++p) {

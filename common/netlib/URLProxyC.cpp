@@ -18,6 +18,7 @@
 #include "common/netlib/InputFileC.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/ProxyLogin.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TransferTrace.h"
 #include "common/netlib/URLC.h"
@@ -100,6 +101,12 @@ StreamC* URLProxyC::Open() {
         return nullptr;
     }
     URLC* proxy = Settings()->GetProxy(curr_url);
+    // A proxy whose URL gives a login gets it with the first request: a
+    // proxy that answers 407 and closes would cut a body sent without it.
+    if (proxy != nullptr && proxy_creds == nullptr) {
+        proxy_creds = FirstProxyLogin(proxy, nullptr);
+        if (proxy_creds != nullptr) FirstTry(AuthWWW_Proxy, *proxy, proxy_creds);
+    }
     std::string target;
     if (proxy != nullptr && scheme == 80) {
         std::unique_ptr<char[]> full(curr_url->WireURL());

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <vector>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "common/testsupport/servers/ApacheC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/SquidC.h"
+#include "common/testsupport/RunTool.h"
 
 namespace {
 
@@ -72,9 +74,12 @@ protected:
         }
         return out;
     }
-    void UseProxy(const testsupport::SquidC& proxy, const std::string& no_proxy = "") {
-        netif.prefs["http_proxy"] = "http://127.0.0.1:" + std::to_string(proxy.Port()) + "/";
+    void UseProxy(const testsupport::SquidC& proxy, const std::string& no_proxy = "",
+                  const std::string& login = "") {
+        netif.prefs["http_proxy"] = "http://" + login + "127.0.0.1:" + std::to_string(proxy.Port()) + "/";
         if (!no_proxy.empty()) netif.prefs["no_proxy"] = no_proxy;
+        delete URLProxyC::SettingsWeakRef();
+        URLProxyC::s_settings = nullptr;
     }
     NetParamC param;
     std::string local;
@@ -180,6 +185,98 @@ TEST_F(HttpProxyServerTest, NoProxySendsAHostDirect) {
     ASSERT_EQ(0u, dir.CopyFile(file.c_str(), "/direct.xml"));
     EXPECT_EQ(1u, web.AccessLog(1).size());
     EXPECT_TRUE(Requests(proxy).empty());
+}
+
+// The login of the proxy's URL, percent escapes decoded, goes with every
+// request from the first: squid names the user on each line and denies
+// none. A wrong one is sent once: after the 407 the authoriser, handed the
+// credential that was refused, gives no other.
+TEST_F(HttpProxyServerTest, TheProxyURLsLoginGoesWithEveryRequest) {
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.ErrorLog();
+    testsupport::SquidC proxy;
+    ASSERT_TRUE(proxy.Start("agent", "Pr0xy:pw@1")) << proxy.Log() << proxy.ErrorLog();
+    UseProxy(proxy, "", "agent:Pr0xy%3Apw%401@");
+    HTTPDirC dir(web.Url("/").c_str(), &param);
+    const size_t first = getErrBuf(2)->count();
+    EXPECT_EQ(0u, dir.MakeDir("/sub/"));
+    EXPECT_EQ(0u, dir.IsDir("/sub/"));
+    EXPECT_EQ(0u, dir.CopyFile(file.c_str(), "/sub/inv.xml"));
+    EXPECT_EQ(0u, dir.RenameFile("/sub/inv.xml", "/sub/moved.xml", false));
+    for (size_t i = first; i < getErrBuf(2)->count(); ++i) ADD_FAILURE() << std::hex << getErrBuf(2)->get(i)->error();
+    EXPECT_EQ("<inventory/>", DaemonC::readText(web.Root() + "/sub/moved.xml"));
+    const std::vector<std::string> log = Requests(proxy, 4);
+    ASSERT_GE(log.size(), 4u);
+    for (const std::string& l : log) {
+        EXPECT_EQ(std::string::npos, l.find("TCP_DENIED")) << l;
+        EXPECT_EQ(" agent", l.substr(l.size() - 6)) << l;
+    }
+
+    testsupport::SquidC other;
+    ASSERT_TRUE(other.Start("agent", "different")) << other.ErrorLog();
+    UseProxy(other, "", "agent:Pr0xy%3Apw%401@");
+    ProxyAuth* auth = new ProxyAuth;
+    auth->password = "Pr0xy:pw@1";
+    param.AddAuthoriser(auth, ITEM_DELETABLE);
+    const size_t before = getErrBuf(2)->count();
+    EXPECT_EQ(c_errDirWriteRemote, dir.CopyFile(file.c_str(), "/again.xml"));
+    ASSERT_LT(before, getErrBuf(2)->count());
+    EXPECT_EQ(c_errNetCredentialsRefused, getErrBuf(2)->get(before)->error());
+    EXPECT_EQ(1, auth->asked);
+    const std::vector<std::string> refused = Requests(other, 1);
+    ASSERT_EQ(1u, refused.size());
+    EXPECT_NE(std::string::npos, refused[0].find("TCP_DENIED/407 PUT")) << refused[0];
+}
+
+// tinyproxy answers a request without its login with 407 and closes
+// without reading the body. With the login in the proxy's URL every request
+// of the driver (MKCOL, PROPFIND, PUT of a large body) carries it, so each
+// is let through; neither the password, its escaped form nor the Base64
+// login reaches the trace or the output.
+TEST_F(HttpProxyServerTest, TinyproxyWithALoginLetsEveryRequestThrough) {
+    DAEMON_REQUIRED("tinyproxy");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.ErrorLog();
+    testsupport::TinyproxyC proxy;
+    ASSERT_TRUE(proxy.Start({}, "agent", "Pr0xy.pw-1")) << proxy.Log();
+    const std::string big = local + "/big.bin";
+    std::ofstream(big, std::ios::binary) << std::string(600000, 'x');
+    const std::string via = "http_proxy=http://agent:Pr0xy%2Epw%2D1@127.0.0.1:" + std::to_string(proxy.Port()) + "/";
+    std::string seen;
+    size_t runs = 0;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"mkdir", web.Url("/in/")}, {"put", big, file, web.Url("/in/")},
+          {"ls", web.Url("/in/")}}) {
+        const std::string trace = local + "/trace" + std::to_string(++runs);
+        std::vector<std::string> argv = {"/usr/bin/env", via, NETLIB_TRANSFER, "--trace", trace};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const testsupport::ToolResultT r = testsupport::runTool(argv, "", true);
+        EXPECT_EQ(0, r.m_status) << args[0] << ": " << r.m_out << proxy.Log();
+        seen += r.m_out + DaemonC::readText(trace);
+    }
+    // The bytes sent and received are traced as dumps whose lines end in a
+    // text column after " | ": joined, they show the requests whole.
+    std::string dumped;
+    std::istringstream lines(seen);
+    for (std::string l; std::getline(lines, l);) {
+        if (l.size() > 6 && l[4] == ':' && l.find(" | ") != std::string::npos) dumped += l.substr(l.find(" | ") + 3);
+    }
+    EXPECT_EQ(std::string(600000, 'x'), DaemonC::readText(web.Root() + "/in/big.bin"));
+    EXPECT_NE(std::string::npos, seen.find("inv.xml")) << "the listing was printed";
+    EXPECT_NE(std::string::npos, dumped.find("Proxy-Authorization: ****")) << "the requests were traced, masked";
+    for (const char* secret : {"Pr0xy.pw-1", "Pr0xy%2Epw%2D1", "YWdlbnQ6UHIweHkucHctMQ"}) {
+        EXPECT_EQ(std::string::npos, seen.find(secret)) << secret;
+        EXPECT_EQ(std::string::npos, dumped.find(secret)) << secret;
+    }
+    const std::string log = proxy.Log();
+    auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_LE(4u, count("Request (")) << log;
+    EXPECT_EQ(count("Request ("), count("opensock: opening connection")) << log;
+    EXPECT_EQ(count("Request ("), web.AccessLog(count("Request (")).size());
 }
 
 }  // namespace

@@ -100,6 +100,49 @@ TEST(URLTest, ParsingAgainReplacesEveryPart) {
     EXPECT_EQ("ftp://g/b", take(u.FullURL(true)));
 }
 
+// User name and password are taken as curl takes them: percent escapes
+// decoded, so that ':', '@' and '%' can be written in them. An escaped
+// control byte is no login byte: it stays as it is written. Written back,
+// they are escaped again, so that the URL reads back the same.
+TEST(URLTest, UserInfoIsPercentDecoded) {
+    const struct {
+        const char* text;
+        const char* user;
+        const char* password;
+        const char* full;  // FullURL(true)
+    } cases[] = {
+        {"http://u:Pr0xy%3Apw%401@proxy:3128/", "u", "Pr0xy:pw@1", "http://u:Pr0xy%3Apw%401@proxy:3128/"},
+        {"http://a%40b.example:x@h/", "a@b.example", "x", "http://a%40b.example:x@h/"},
+        {"http://us%3Aer:p%2Fq%25r%23@h/", "us:er", "p/q%r#", "http://us%3Aer:p%2Fq%25r%23@h/"},
+        {"http://caf%C3%A9:%20@h/", "caf\xC3\xA9", " ", "http://caf%C3%A9:%20@h/"},
+        {"http://u:50%@h/", "u", "50%", "http://u:50%25@h/"},           // a stray '%'
+        {"http://u:%4@h/", "u", "%4", "http://u:%254@h/"},               // cut short
+        {"http://u:a%0D%0Ab%00c%7F@h/", "u", "a%0D%0Ab%00c%7F", "http://u:a%250D%250Ab%2500c%257F@h/"},
+        {"ftp://an%6Fn:pw@h/", "anon", "pw", "ftp://anon:pw@h/"},
+        {"http://u:!$&'()*+,;=-._~@h/", "u", "!$&'()*+,;=-._~", "http://u:!$&'()*+,;=-._~@h/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const URLC u(c.text, nullptr);
+        EXPECT_STREQ(c.user, u.Username());
+        EXPECT_STREQ(c.password, u.Password());
+        const std::string full = take(u.FullURL(true));
+        EXPECT_EQ(c.full, full);
+        const URLC again(full.c_str(), nullptr);
+        EXPECT_STREQ(c.user, again.Username());
+        EXPECT_STREQ(c.password, again.Password());
+        EXPECT_STREQ(u.Host(), again.Host());
+        EXPECT_EQ(u.Port(), again.Port());
+        const std::string wire = take(u.WireURL());
+        EXPECT_EQ(std::string::npos, wire.find('@')) << wire;
+    }
+    // A relative URL resolved against a base with a login keeps it decoded.
+    const URLC base("http://u:p%40w@h/a/", nullptr);
+    const URLC rel("b", take(base.FullURL(true)).c_str());
+    EXPECT_STREQ("p@w", rel.Password());
+    EXPECT_STREQ("/a/b", rel.File());
+}
+
 TEST(URLTest, FullURL) {
     struct CaseT {
         const char* text;

@@ -309,19 +309,27 @@ protected:
     std::string m_root;
 };
 
-// tinyproxy as an HTTP proxy for CONNECT tunnels to the given ports.
+// tinyproxy as an HTTP proxy for plain requests and CONNECT tunnels to the
+// given ports; with a user, every request needs its Basic login (BasicAuth:
+// tinyproxy takes only letters, digits and "-._" in it). Without the login
+// tinyproxy answers 407 and closes without reading a request body. Its log
+// (Log()) has a "Request (...)" line for every request and an "opensock:"
+// line for each one it let through.
 class TinyproxyC : public DaemonC {
 public:
-    bool Start(const std::vector<int>& connect_ports) {
-        return StartOnFreePort([&] { return Prepare(connect_ports); });
+    bool Start(const std::vector<int>& connect_ports, const std::string& user = "",
+               const std::string& password = "") {
+        return StartOnFreePort([&] { return Prepare(connect_ports, user, password); });
     }
 
 protected:
     // Writes the configuration for m_port; returns the command.
-    std::vector<std::string> Prepare(const std::vector<int>& connect_ports) {
+    std::vector<std::string> Prepare(const std::vector<int>& connect_ports, const std::string& user,
+                                     const std::string& password) {
         std::string conf = "Port " + std::to_string(m_port) +
                            "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\n"
                            "LogLevel Info\nPidFile \"" + m_dir + "/tinyproxy.pid\"\n";
+        if (!user.empty()) conf += "BasicAuth " + user + " " + password + "\n";
         for (int p : connect_ports) conf += "ConnectPort " + std::to_string(p) + "\n";
         WriteFile("tinyproxy.conf", conf);
         return {findProgram("tinyproxy"), "-d", "-c", m_dir + "/tinyproxy.conf"};

@@ -134,4 +134,58 @@ TEST_F(TransferWarningTest, HttpsThroughAProxyThatAsksALogin) {
     EXPECT_FALSE(contains(lines, "wrong")) << lines;
 }
 
+// Plain http through a proxy that asks a login: the upload proxy's URL
+// gives it (percent escapes decoded) and every request carries it from the
+// first. tinyproxy answers a request without it with 407 and closes without
+// reading the body (a PUT would be cut); squid names the user on each line.
+// The log never shows the password.
+TEST_F(TransferWarningTest, PlainHttpThroughAProxyThatAsksALogin) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("tinyproxy");
+    DAEMON_REQUIRED("squid");
+    ASSERT_TRUE(m_web.Start()) << m_web.Log();
+    testsupport::TinyproxyC tiny;
+    ASSERT_TRUE(tiny.Start({}, "agent", "Pr0xy.pw-1")) << tiny.Log();
+    testsupport::SquidC squid;
+    ASSERT_TRUE(squid.Start("agent", "Pr0xy:pw@1")) << squid.Log() << squid.ErrorLog();
+    const std::string body(400000, 'i');
+    const struct {
+        const char* m_name;
+        std::string m_proxy;
+    } cases[] = {
+        {"tinyproxy", "http://agent:Pr0xy%2Epw%2D1@127.0.0.1:" + std::to_string(tiny.Port())},
+        {"squid", "http://agent:Pr0xy%3Apw%401@127.0.0.1:" + std::to_string(squid.Port())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const std::string folder = std::string("/") + c.m_name + "/deep/";
+        write("up/a.sxi", body);
+        set("SourceFile", file("up/a.sxi"));
+        set("UploadLocation", m_web.Url(folder));
+        set("UploadProxy", c.m_proxy);
+        const size_t before = log().size();
+        EXPECT_EQ(0u, upload()) << log().substr(before) << tiny.Log();
+        EXPECT_TRUE(served(folder + "a.sxi") == body);
+        const std::string lines = log().substr(before);
+        EXPECT_FALSE(contains(lines, "Pr0xy")) << lines;
+        EXPECT_FALSE(contains(lines, "YWdlbnQ6UHIweHk")) << lines;
+    }
+    const std::string log = tiny.Log();
+    size_t requests = 0, through = 0;
+    for (size_t at = log.find("Request ("); at != std::string::npos; at = log.find("Request (", at + 1)) ++requests;
+    for (size_t at = log.find("opensock: opening"); at != std::string::npos; at = log.find("opensock: opening", at + 1)) {
+        ++through;
+    }
+    EXPECT_LE(2u, requests) << log;
+    EXPECT_EQ(requests, through) << log;
+    size_t seen = 0;
+    for (const std::string& l : squid.AccessLog(2)) {
+        if (l.find("transaction-end-before-headers") != std::string::npos) continue;
+        ++seen;
+        EXPECT_EQ(std::string::npos, l.find("TCP_DENIED")) << l;
+        EXPECT_EQ(" agent", l.substr(l.size() - 6)) << l;
+    }
+    EXPECT_LE(2u, seen);
+}
+
 }  // namespace
