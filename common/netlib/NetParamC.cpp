@@ -1,6 +1,8 @@
 #include "common/netlib/NetParamC.h"
 
 #include "common/cmnlib/VersionC.h"
+#include "common/netlib/CredentialC.h"
+#include "common/netlib/URLC.h"
 
 NetParamC::NetParamC()
     : platform("Linux"),

@@ -3,11 +3,15 @@
 // and do not own it).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "common/cmnlib/ListC.h"
 #include "common/netlib/AuthoriserC.h"
 #include "common/netlib/ByteRangesI.h"
+
+class CredentialC;
+class URLC;
 
 class NetParamC {
 public:
@@ -46,6 +50,11 @@ public:
     // scheme (plain http), and a TLS connection it would make fetches no
     // lists of its own.
     BooleanT revocation_list;
+    // For the revocation lists of a connection tunnelled through an HTTP
+    // proxy: that proxy (null: the one chosen for the list's URL) and the
+    // login its tunnel sent (null: none).
+    std::unique_ptr<URLC> list_proxy;
+    std::unique_ptr<CredentialC> list_proxy_creds;
 
 private:
     ListC deletable;  // the authorisers this object deletes

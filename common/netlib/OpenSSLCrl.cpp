@@ -11,6 +11,7 @@
 #include "common/netlib/OpenSSLCalls.h"
 #include "common/netlib/OpenSSLContext.h"
 #include "common/netlib/OpenSSLStreamC.h"
+#include "common/netlib/ProxyLogin.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/TlsTrace.h"
 #include "common/netlib/URLC.h"
@@ -88,6 +89,12 @@ void OpenSSLStreamC::LookupCRLDPs(unsigned long hash, X509* certificate) {
         }
     }
     ossl::CRL_DIST_POINTS_free(dps);
+}
+
+void OpenSSLStreamC::ListsVia(URLC* proxy, CredentialC* proxy_creds) {
+    if (param == nullptr || proxy == nullptr) return;
+    param->list_proxy.reset(new URLC(*proxy));
+    param->list_proxy_creds.reset(FirstProxyLogin(proxy, proxy_creds));
 }
 
 // Only plain HTTP locations are fetched (the download must not need the

@@ -26,9 +26,11 @@
 #include "common/netlib/StreamC.h"
 #include "common/openssl/proxy/OpenSSLTypes.h"
 
+class CredentialC;
 class NetDirC;
 class NetParamC;
 class SocketC;
+class URLC;
 
 enum SSLStateT {
     SSL_Connect = 0,
@@ -98,6 +100,9 @@ public:
     // The HTTP distribution points of certificate, for issuer hash.
     void LookupCRLDPs(unsigned long hash, X509* certificate);
     void AddCRLDP(unsigned long hash, const std::string& url);
+    // The lists go through proxy (the tunnel's), with the login the tunnel
+    // sent (proxy_creds when Basic, else the proxy URL's).
+    void ListsVia(URLC* proxy, CredentialC* proxy_creds);
     // Records the error of a failed SSL call whose result was result.
     void OpenSSLError(int result);
     SSLStateT State() const { return state; }

@@ -124,6 +124,10 @@ PersistC* PersistentConnectionPoolC::Build(URLC* connect_to, URLC* proxy, const 
         if (code == 0 && protocol == 443) {
             outer = s_tlsWrapper(socket, param, connect_to->Host());
             code = outer->ErrorCode();
+            // Its revocation lists go through the tunnel's proxy, logged in
+            // as the tunnel is.
+            OpenSSLStreamC* tls = dynamic_cast<OpenSSLStreamC*>(outer);
+            if (code == 0 && tls != nullptr && proxy != nullptr) tls->ListsVia(proxy, proxy_creds);
         }
         if (code == 0) {
             BufferedStreamC* buffered = new BufferedStreamC(outer, 512, nullptr);

@@ -100,11 +100,12 @@ StreamC* URLProxyC::Open() {
         Error(c_errNetUnsupported);
         return nullptr;
     }
-    URLC* proxy = Settings()->GetProxy(curr_url);
-    // A proxy whose URL gives a login gets it with the first request: a
-    // proxy that answers 407 and closes would cut a body sent without it.
+    URLC* proxy = ProxyOf();
+    // A proxy whose URL gives a login (or whose list download follows a
+    // tunnel's login) gets it with the first request: a proxy that answers
+    // 407 and closes would cut a body sent without it.
     if (proxy != nullptr && proxy_creds == nullptr) {
-        proxy_creds = FirstProxyLogin(proxy, nullptr);
+        proxy_creds = FirstProxyLogin(proxy, param != nullptr ? param->list_proxy_creds.get() : nullptr);
         if (proxy_creds != nullptr) FirstTry(AuthWWW_Proxy, *proxy, proxy_creds);
     }
     std::string target;
@@ -164,6 +165,11 @@ BooleanT URLProxyC::TunnelLogin(URLC* proxy, ErrorT err) {
     const BooleanT got = TryAuthorisationMethod(AuthWWW_Proxy, CRED_UserPass, challenge.c_str(), &outcome);
     status = kept;
     return got;
+}
+
+URLC* URLProxyC::ProxyOf() {
+    if (param != nullptr && param->list_proxy) return param->list_proxy.get();
+    return Settings()->GetProxy(curr_url);
 }
 
 int URLProxyC::PollOrFd(StrNotifyT) {
@@ -316,7 +322,7 @@ const char* URLProxyC::FindAuthenticateHeader(AuthTypeT kind, CredTypeT scheme) 
 BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, const char* challenge,
                                            ErrorT* outcome) {
     *outcome = 0;
-    URLC* party = kind == AuthWWW_Proxy ? Settings()->GetProxy(curr_url) : curr_url;
+    URLC* party = kind == AuthWWW_Proxy ? ProxyOf() : curr_url;
     if (party == nullptr) {
         *outcome = c_errUrlNoProxy;
         return false;

@@ -98,6 +98,9 @@ protected:
     // After a CONNECT refused with 407 and no login sent: the proxy's
     // authoriser answers its challenge, once; true with proxy_creds set.
     BooleanT TunnelLogin(URLC* proxy, ErrorT err);
+    // The proxy of the current URL: for a revocation list the one of the
+    // connection it serves, else the settings' choice (null: direct).
+    URLC* ProxyOf();
 
 private:
     void NoteLocation();

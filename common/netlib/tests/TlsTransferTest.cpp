@@ -56,6 +56,18 @@ protected:
         s.insert(s.end(), more.begin(), more.end());
         return s;
     }
+    // The good certificate on web, its lists ("current") served by crls.
+    void StartWithLists(testsupport::NginxC& web) {
+        ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+        testsupport::NginxOptionsT plain;
+        plain.dav = false;
+        ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+        ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
+        testsupport::NginxOptionsT o;
+        o.cert = ca.Chain("good");
+        o.key = ca.Key("good");
+        ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    }
     std::string local(const std::string& name, const std::string& text) {
         const std::string path = dir.file(name);
         std::ofstream(path, std::ios::binary) << text;
@@ -94,16 +106,9 @@ TEST_F(TlsTransferTest, PutAndGetAreByteIdenticalWithTheServerName) {
 // Many files in one run: one connection, one full handshake, and the
 // revocation lists fetched once over one connection to their server.
 TEST_F(TlsTransferTest, HundredPutsShareOneConnection) {
-    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
-    testsupport::NginxOptionsT plain;
-    plain.dav = false;
-    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
-    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
     testsupport::NginxC web;
-    testsupport::NginxOptionsT o;
-    o.cert = ca.Chain("good");
-    o.key = ca.Key("good");
-    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    StartWithLists(web);
+    if (HasFatalFailure()) return;
     std::vector<std::string> args = {"put"};
     for (int i = 0; i < 100; ++i) {
         args.push_back(local("f" + std::to_string(i) + ".txt", pattern(2048 + i)));
@@ -543,6 +548,72 @@ TEST_F(TlsTransferTest, CleartextTraceHoldsNoCredentials) {
     EXPECT_NE(std::string::npos, traced.find("cleartext bytes")) << "the cleartext was traced";
     EXPECT_EQ(std::string::npos, traced.find("Pa55w0rd!"));
     EXPECT_EQ(std::string::npos, traced.find("YWdlbnQ6UGE1NXcwcmQh"));
+}
+
+// With revocation checks on, the lists of a connection tunnelled through a
+// proxy go through that proxy with the tunnel's login, whether it came from
+// the proxy's URL (escapes decoded) or from the proxy's authoriser: squid
+// names the user on each list's GET, tinyproxy (which refuses any request
+// without its login) lets every one through. No http_proxy is set: the
+// lists follow the connection, not the settings of plain http.
+TEST_F(TlsTransferTest, ListsGoThroughTheTunnelsProxyWithItsLogin) {
+    DAEMON_REQUIRED("squid");
+    DAEMON_REQUIRED("tinyproxy");
+    testsupport::NginxC web;
+    StartWithLists(web);
+    if (HasFatalFailure()) return;
+    testsupport::SquidC squid;
+    ASSERT_TRUE(squid.Start("agent", "Pr0xy:pw@1")) << squid.Log() << squid.ErrorLog();
+    testsupport::TinyproxyC tiny;
+    ASSERT_TRUE(tiny.Start({web.Port()}, "agent", "Pr0xy.pw-1")) << tiny.Log();
+    const std::string b = local("b.bin", pattern(5000));
+    const std::string squidAt = "127.0.0.1:" + std::to_string(squid.Port()) + "/";
+    const struct {
+        const char* m_name;
+        std::string m_proxy;
+        const char* m_authoriser;  // a --proxy-auth-file line, or none
+    } cases[] = {
+        {"squid, the URL's login", "http://agent:Pr0xy%3Apw%401@" + squidAt, nullptr},
+        {"squid, the authoriser's login", "http://" + squidAt, "agent:Pr0xy:pw@1\n"},
+        {"tinyproxy, the URL's login", "http://agent:Pr0xy%2Epw%2D1@127.0.0.1:" + std::to_string(tiny.Port()) + "/",
+         nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const std::string folder = "/lists" + std::to_string(++n) + "/";
+        std::vector<std::string> args = {"put", b, web.Url(folder)};
+        if (c.m_authoriser != nullptr) {
+            args.insert(args.begin(), {"--proxy-auth-file", local("proxy.login", c.m_authoriser)});
+        }
+        const ToolResultT put = transfer({"SSLCACertificateFile=" + ca.CaBundle(), "CheckCertificateRevocation=true",
+                                          "SSLCRLPath=" + dir.file("crls" + std::to_string(n)),
+                                          "https_proxy=" + c.m_proxy},
+                                         args);
+        EXPECT_EQ(0, put.m_status) << put.m_out << squid.ErrorLog() << tiny.Log();
+        EXPECT_TRUE(DaemonC::readText(web.Root() + folder + "b.bin") == pattern(5000));
+        EXPECT_EQ(std::string::npos, put.m_out.find("Pr0xy")) << put.m_out;
+    }
+    EXPECT_EQ(6u, crls.AccessLog(6).size()) << "both lists, each run";
+    for (const char* list : {"intermediate.crl", "root.crl"}) {
+        const std::string get = "GET " + ca.CrlUrl(list);
+        size_t logged = 0;
+        for (const std::string& l : squid.AccessLog(4)) {
+            if (l.find(get) == std::string::npos) continue;
+            ++logged;
+            EXPECT_NE(std::string::npos, l.find("/200 " + get + " agent")) << l;
+        }
+        EXPECT_EQ(2u, logged) << list;
+        EXPECT_NE(std::string::npos, tiny.Log().find(get)) << tiny.Log();
+    }
+    const std::string log = tiny.Log();
+    size_t requests = 0, through = 0;
+    for (size_t at = log.find("Request ("); at != std::string::npos; at = log.find("Request (", at + 1)) ++requests;
+    for (size_t at = log.find("opensock: opening"); at != std::string::npos; at = log.find("opensock: opening", at + 1)) {
+        ++through;
+    }
+    EXPECT_EQ(3u, requests) << log;  // the tunnel and two lists
+    EXPECT_EQ(requests, through) << log;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/SquidC.h"
 #include "common/testsupport/servers/TestCaC.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
 
@@ -19,11 +20,13 @@ using namespace upltest;
 
 class RevocationDefaultsTest : public EngineFixture {
 protected:
-    // One delivery of a.sxi to url, trusting the file trust; the run's log.
-    testsupport::ToolResultT deliver(const std::string& url, const std::string& trust, std::string* runLog) {
+    // One delivery of a.sxi to url, trusting the file trust, through the
+    // upload proxy when one is given; the run's log.
+    testsupport::ToolResultT deliver(const std::string& url, const std::string& trust, std::string* runLog,
+                                     const std::string& proxy = "") {
         write("data.ini", "[Corvane\\Common]\nRemote=True\nNetworkSense=False\nSSLCACertificateFile=" + trust + "\n");
         const std::string data = file("data");
-        const std::string input = file("up/a.sxi") + "\nfalse\n\n" + url + "\n\n\n\n";
+        const std::string input = file("up/a.sxi") + "\nfalse\n\n" + url + "\n\n\n" + proxy + "\n";
         const testsupport::ToolResultT r = testsupport::runTool(
             {"/usr/bin/env", "-u", "LD_LIBRARY_PATH", std::string("LD_LIBRARY_PATH=") + SEC_TEST_MODULE_DIR,
              "CORVANECONFIGINI=" + file("data.ini"), "CORVANEDATADIR=" + data, KESTREL_DRIVER, KESTREL_LIBRARY},
@@ -89,6 +92,39 @@ TEST_F(RevocationDefaultsTest, AChainWithoutListsIsRefusedInWords) {
     EXPECT_TRUE(contains(runLog, "CheckCertificateRevocation=False accepts servers without revocation lists"))
         << runLog;
     EXPECT_TRUE(fs::is_directory(crlFolder()));
+}
+
+// Through an upload proxy that asks a login, the lists go the way of the
+// connection they serve: through that proxy, with its login (squid names
+// the user on each list's GET as on the tunnel's CONNECT).
+TEST_F(RevocationDefaultsTest, ListsGoThroughTheUploadProxyWithItsLogin) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("openssl");
+    DAEMON_REQUIRED("squid");
+    testsupport::NginxC crls;
+    testsupport::TestCaC ca(crls.Port());
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log();
+    testsupport::NginxC web;
+    ASSERT_TRUE(startTls(web, ca, "good")) << web.Log();
+    testsupport::SquidC squid;
+    ASSERT_TRUE(squid.Start("agent", "Pr0xy:pw@1")) << squid.Log() << squid.ErrorLog();
+    write("up/a.sxi", "through the proxy");
+    std::string runLog;
+    const testsupport::ToolResultT r =
+        deliver(web.Url("/tls/"), ca.CaBundle(), &runLog,
+                "http://agent:Pr0xy%3Apw%401@127.0.0.1:" + std::to_string(squid.Port()));
+    EXPECT_EQ(0, r.m_status) << r.m_out << runLog << squid.ErrorLog();
+    EXPECT_EQ("through the proxy", cmntest::readFile(web.Root() + "/tls/a.sxi"));
+    EXPECT_FALSE(contains(runLog, "Pr0xy")) << runLog;
+    EXPECT_EQ(2u, crls.AccessLog(2).size());
+    for (const char* list : {"intermediate.crl", "root.crl"}) {
+        EXPECT_NE("", squid.AccessLogLine("/200 GET " + ca.CrlUrl(list) + " agent")) << list;
+    }
+    EXPECT_NE("", squid.AccessLogLine("CONNECT 127.0.0.1:" + std::to_string(web.Port()) + " agent"));
 }
 
 }  // namespace
