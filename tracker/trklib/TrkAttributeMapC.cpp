@@ -107,9 +107,9 @@ size_t putRecordHead(char* record, uint32_t name, size_t n, uint8_t form) {
 }
 
 // Points value and n at the cleaned text (kept in buffer) when cleaning
-// changes it.
+// changes it. Tabs and line breaks stay: a file's name keeps them.
 void cleanValue(const char*& value, size_t& n, std::string& buffer) {
-    if (TrkCleanBytes(reinterpret_cast<const unsigned char*>(value), n, buffer)) {
+    if (TrkCleanBytes(reinterpret_cast<const unsigned char*>(value), n, buffer, true)) {
         value = buffer.data();
         n = buffer.size();
     }

@@ -44,7 +44,7 @@ bool printable8(uint64_t w) {
 
 }  // namespace
 
-bool TrkCleanBytes(const unsigned char* p, size_t n, std::string& out) {
+bool TrkCleanBytes(const unsigned char* p, size_t n, std::string& out, bool lineBreaks) {
     size_t i = 0;
     // Printable ASCII, the usual case, needs no decoding.
     for (uint64_t w = 0; i + 8 <= n; i += 8) {
@@ -56,7 +56,7 @@ bool TrkCleanBytes(const unsigned char* p, size_t n, std::string& out) {
     while (i < n) {
         unsigned long c = 0;
         const size_t len = decode(p + i, n - i, &c);
-        if (isXmlChar(c)) {
+        if (isXmlChar(c) || (lineBreaks && (c == '\t' || c == '\n' || c == '\r'))) {
             if (changed) out.append(reinterpret_cast<const char*>(p + i), len);
         } else {
             if (!changed) {

@@ -12,5 +12,7 @@
 StringC TrkCleanText(const StringC& s);
 
 // The same over n bytes of UTF-8: false when they are clean as they stand;
-// true with the cleaned bytes in out.
-bool TrkCleanBytes(const unsigned char* p, size_t n, std::string& out);
+// true with the cleaned bytes in out. With lineBreaks, tab, line feed and
+// carriage return are kept: an attribute value holds them, the XML writer
+// gives them as character references, and a parser hands them back.
+bool TrkCleanBytes(const unsigned char* p, size_t n, std::string& out, bool lineBreaks = false);

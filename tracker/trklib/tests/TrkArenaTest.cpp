@@ -312,7 +312,7 @@ TEST(ArenaTest, AnElementOfTheParsersBytesHoldsWhatTheStringsGive) {
                 EXPECT_EQ("Name=second;Value=v;", attrs(fromBytes));
             }
             if (c.second.size() == 2 && c.second[0].second == "Description") {
-                EXPECT_EQ("Name=Description;Value=caf\xC3\xA9      end;", attrs(fromBytes));
+                EXPECT_EQ("Name=Description;Value=caf\xC3\xA9 \t    end;", attrs(fromBytes));
             }
             EXPECT_EQ(fromStrings->m_Attributes.GetSize(), fromBytes->m_Attributes.GetSize());
             StringC want;

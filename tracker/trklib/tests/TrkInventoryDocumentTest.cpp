@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
@@ -126,7 +127,7 @@ TEST_F(DocumentTest, TextsAndValuesAreEscapedAndCleanedInTheFile) {
     ASSERT_EQ(0, XmlSaveFile(&file, doc));
     EXPECT_TRUE(trktest::wellFormed(path)) << cmntest::readFile(path);
     const std::string text = cmntest::readFile(path);
-    EXPECT_NE(std::string::npos, text.find("Name=\"a&lt;b\" Value=\"&quot;&amp;&apos;  \""));
+    EXPECT_NE(std::string::npos, text.find("Name=\"a&lt;b\" Value=\"&quot;&amp;&apos;&#9;&#10;\""));
     doc->Release();
 }
 
@@ -208,6 +209,52 @@ TEST_F(DocumentTest, TheFileHoldsWhatAnyOtherWriterIsGiven) {
         }
         doc->Release();
     }
+}
+
+// File names with a tab, a line feed or a carriage return, and the name with
+// a blank in their place: each reads back as it was, through this parser
+// (the inventory's own reading, which the delta uses) and through xmllint.
+TEST_F(DocumentTest, NamesWithLineBreaksReadBackAsTheyAre) {
+    const std::vector<std::string> names = {"/t/nl\nname", "/t/nl name", "/t/tab\tname", "/t/cr\rname",
+                                            "/t/crlf\r\nname", "/t/\n"};
+    TrkInventoryC* doc = new TrkInventoryC;
+    doc->AddRef();
+    for (const std::string& name : names) {
+        TrkInventoryEntityC* content = madeChild(doc, "Content");
+        madeChild(content, "Instance")->Add(u8("Path"), u8(name.c_str()));
+    }
+    const std::string path = m_Dir.file("names.xml");
+    const FileNameC file(u8(path.c_str()));
+    ASSERT_EQ(0, XmlSaveFile(&file, static_cast<TrkXmlDocumentI*>(doc)));
+    doc->Release();
+    const std::string text = cmntest::readFile(path);
+    EXPECT_NE(std::string::npos, text.find("Path=\"/t/crlf&#13;&#10;name\"")) << text;
+
+    std::vector<std::string> lint;
+    for (size_t i = 1; i <= names.size(); ++i) {
+        const std::string xpath = "string((//Instance)[" + std::to_string(i) + "]/@Path)";
+        const testsupport::ToolResultT r = testsupport::runTool({"xmllint", "--xpath", xpath, path}, "", true);
+        EXPECT_EQ(0, r.m_status) << r.m_out;
+        // xmllint ends the string with a line feed of its own.
+        lint.push_back(r.m_out.substr(0, r.m_out.size() - (r.m_out.empty() ? 0 : 1)));
+    }
+    EXPECT_EQ(names, lint);
+
+    ErrorT err = 0;
+    TrkInventoryC* inv = readBack(text, &err);
+    ASSERT_NE(nullptr, inv) << std::hex << err;
+    std::vector<std::string> read;
+    TrkInventoryHashIteratorC all(&inv->m_InventoryDiffHash, 1);
+    for (TrkInventoryHashElemC* h = all.current(); h != nullptr; h = all.next()) {
+        StringC value;
+        EXPECT_EQ(0, static_cast<TrkInventoryEntityC*>(h->Entity()->getChild(0))->get_Item(u8("Path"), &value));
+        read.push_back(bytes(value));
+    }
+    inv->Release();
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(sorted, read);
 }
 
 TEST_F(DocumentTest, AFullDeviceFailsTheWrite) {

@@ -79,8 +79,10 @@ TEST_F(EntityTest, TextsAreStoredWithNonXmlCharactersAsBlanks) {
         const char* in;
         const char* stored;
     } cases[] = {
-        {"a\tb\nc", "a b c"},
-        {"x\r", "x "},
+        // Tab, line feed and carriage return are XML characters.
+        {"a\tb\nc", "a\tb\nc"},
+        {"x\r", "x\r"},
+        {"\x01\x0b\x0c\x1f", "    "},
         {"\xEF\xBF\xBE|\xEF\xBF\xBF", " | "},       // U+FFFE, U+FFFF
         {"\xEE\x80\x80", "\xEE\x80\x80"},           // U+E000 kept
         {"\xF0\x90\x80\x80", "\xF0\x90\x80\x80"},   // U+10000 kept
@@ -89,7 +91,7 @@ TEST_F(EntityTest, TextsAreStoredWithNonXmlCharactersAsBlanks) {
         // Past the first eight bytes, which are looked at together.
         {"01234567\x01", "01234567 "},
         {"0123456789ab\x1F" "cdef", "0123456789ab cdef"},
-        {"0123456\x7F" "89\t", "0123456\x7F" "89 "},
+        {"0123456\x7F" "89\t\x02", "0123456\x7F" "89\t "},
         {"0123456\xC3\xA9" "0123456789\x02", "0123456\xC3\xA9" "0123456789 "},
         {"\x01" "1234567" "89abcdef", " 1234567" "89abcdef"},
     };

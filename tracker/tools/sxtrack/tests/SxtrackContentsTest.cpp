@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/testsupport/RunTool.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
@@ -138,6 +140,47 @@ TEST(SxtrackContents, ACacheFolderThatCannotBeMadeLeavesFilesWithoutPackages) {
         ASSERT_FALSE(content.empty()) << run.log();
         EXPECT_EQ(std::string::npos, content.find("ProductName")) << content;
     }
+}
+
+// Names with a line feed, a carriage return or a tab, beside the name with
+// a blank in their place, keep their own Paths: xmllint reads each back, and
+// the next run, whose delta reads the kept inventory back, finds none of
+// them changed.
+TEST(SxtrackContents, NamesWithLineBreaksKeepTheirPaths) {
+    cmntest::TempDirT tree;
+    std::set<std::string> paths;
+    for (const char* name : {"nl\nname.dat", "nl name.dat", "cr\rname.dat", "tab\tname.dat"}) {
+        paths.insert(tree.file(name));
+        ASSERT_TRUE(cmntest::writeFile(tree.file(name), std::string("bytes of ") + name));
+    }
+    const std::string ini = sxttest::baseIni(
+        "TempDirectory=$(CommonAppDataFolder)/tmp\n",
+        "IncludeDirectory=" + tree.path() + "\nIncludeExtension=dat\nPackageDatabaseTypes=IA\nDifference=True\n" +
+            fileSystemLine(tree.path()));
+    SxtrackT first(ini);
+    ASSERT_EQ(0, first.run()) << first.log();
+    const std::vector<std::string> kept = sxttest::filesIn(first.file("data/inventory"));
+    ASSERT_EQ(1U, kept.size()) << first.log();
+    std::set<std::string> lint;
+    for (size_t i = 1; i <= paths.size(); ++i) {
+        const std::string xpath = "string((//Instance)[" + std::to_string(i) + "]/@Path)";
+        const testsupport::ToolResultT r = testsupport::runTool({"xmllint", "--xpath", xpath, kept[0]}, "", true);
+        EXPECT_EQ(0, r.m_status) << r.m_out;
+        // xmllint ends the string with a line feed of its own.
+        lint.insert(r.m_out.substr(0, r.m_out.size() - (r.m_out.empty() ? 0 : 1)));
+    }
+    EXPECT_EQ(paths, lint) << cmntest::readFile(kept[0]);
+
+    SxtrackT second(ini);
+    second.followOn(first, false);
+    ASSERT_EQ(0, second.run()) << second.log();
+    std::string delta;
+    for (const std::string& f : sxttest::filesIn(first.file("data/upload"))) {
+        const std::string text = testsupport::runTool({"zcat", f}).m_out;
+        if (text.find("Type=\"Difference\"") != std::string::npos) delta = text;
+    }
+    ASSERT_FALSE(delta.empty()) << second.log();
+    EXPECT_EQ(std::string::npos, delta.find(tree.path())) << delta;
 }
 
 }  // namespace
