@@ -191,11 +191,15 @@ TEST(SxtrackInstall, TheReadmeConfigurationDeliversSealedInventoriesAndDeltas) {
     EXPECT_EQ(inventory, gunzip(sent[0]));
     EXPECT_TRUE(contains(inventory, "Type=\"Full\""));
 
-    // The next run sends a delta against it, under the same name.
+    // The next run sends a delta against it under a name of its own: the
+    // server keeps the full inventory beside it.
     EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
     sent = received(web);
-    ASSERT_EQ(1u, sent.size()) << dataLog(run);
-    EXPECT_TRUE(contains(gunzip(sent[0]), "Type=\"Difference\" Generation=\"1\"")) << dataLog(run);
+    ASSERT_EQ(2u, sent.size()) << dataLog(run);
+    const std::string first = gunzip(sent[0]) == inventory ? sent[0] : sent[1];
+    const std::string delta = first == sent[0] ? sent[1] : sent[0];
+    EXPECT_EQ(inventory, gunzip(first));
+    EXPECT_TRUE(contains(gunzip(delta), "Type=\"Difference\" Generation=\"1\"")) << dataLog(run);
     EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copies are removed";
 }
 
