@@ -139,6 +139,16 @@ void FTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
         return;
     }
     NetDirC::Observe(source, event, value);
+    if (m_listing && event == SN_Read && m_moved > static_cast<sxoff_t>(c_listingMaxBytes)) RefuseListing();
+}
+
+// A listing over the cap: its data connection and the control connection
+// close at once (neither the rest nor the final reply is waited for), and
+// the connection is not used again.
+void FTPDirC::RefuseListing() {
+    error = c_errListingTooLarge;
+    CloseData(true);
+    if (m_poControl != nullptr) m_poControl->Close();
 }
 
 StrNotifyT FTPDirC::Watching(EventStreamC* source) {
@@ -259,6 +269,7 @@ ErrorT FTPDirC::Transfer(StreamC* p_Data) {
         Continue();
     }
     CloseData(true);
+    if (ErrorCode() == c_errListingTooLarge) return LodgeError(c_errListingTooLarge, nullptr);
     ErrorT result = GetResponse();
     if (result == 0 && ErrorCode() != 0) result = LodgeError(ErrorCode(), nullptr);
     return result;
@@ -331,13 +342,16 @@ ErrorT FTPDirC::ListDir(const char* dir, FileListSinkI* sink) {
         lodge(c_errDirWriteLocal, c_textWriteLocal, tempDirectory());
         return lodge(c_errDirList, c_textList, folder);
     }
+    m_listing = true;
     ErrorT result = Transfer(m_poControl != nullptr ? m_poControl->Lsdir(nullptr) : nullptr);
+    m_listing = false;
     const bool written = closeLocal(m_pfLocal);
     if (result == 0 && !written) result = lodgeSystem();
     if (result == 0) result = ParseListing(listing.c_str(), sink);
     unlink(listing.c_str());
-    // Later relative paths are taken from the directory of Open again.
-    if (m_poControl != nullptr) ChangeDir(m_sDir.c_str());
+    // Later relative paths are taken from the directory of Open again (on
+    // a connection that is still there).
+    if (m_poControl != nullptr && m_poControl->State() == FtpConn) ChangeDir(m_sDir.c_str());
     return result != 0 ? lodge(c_errDirList, c_textList, folder) : 0;
 }
 
@@ -347,16 +361,17 @@ ErrorT FTPDirC::ParseListing(const char* file, FileListSinkI* sink) {
         lodgeSystem();
         return lodge(c_errDirReadLocal, c_textReadLocal, file);
     }
-    std::string text;
+    // Line by line: the listing is never held whole.
+    FTPListingReaderC reader(sink);
     char buf[16384];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+    while (!reader.Stopped() && (n = fread(buf, 1, sizeof buf, in)) > 0) reader.Feed(buf, n);
     const bool failed = ferror(in) != 0;
     fclose(in);
     if (failed) {
         lodgeSystem();
         return lodge(c_errDirReadLocal, c_textReadLocal, file);
     }
-    ftp_ParseListingText(text, sink);
+    reader.Finish();
     return 0;
 }

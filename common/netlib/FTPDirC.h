@@ -30,6 +30,9 @@ public:
     ErrorT Open() override;
     void Close() override;
     ErrorT ChangeDir(const char* dir) override;
+    // The listing goes to a private temporary file, at most 16 MB of it:
+    // beyond that the listing fails with 0xE0500457 and the connection is
+    // closed.
     ErrorT ListDir(const char* dir, FileListSinkI* sink) override;
     ErrorT MakeDir(const char* dir) override;
     ErrorT RemoveDir(const char* dir, BooleanT force) override;
@@ -50,13 +53,16 @@ public:
     void CloseData(BooleanT twoway) override;
     void Observe(EventStreamC* source, StrNotifyT event, long value) override;
 
-    // The lines of a listing file to the sink; 0 once it was read.
+    // The lines of a listing file to the sink, read line by line; 0 once it
+    // was read.
     static ErrorT ParseListing(const char* file, FileListSinkI* sink);
 
     FTPC* m_poControl;
 
 private:
     sxoff_t m_announced = -1;  // the size the server announced for a download
+    bool m_listing = false;    // the transfer under way is a listing (capped)
+    void RefuseListing();
     ErrorT GetResponse();
     ErrorT LodgeFTPError(BooleanT p_NotStarted);
     // Sends one directory command (by its FTPC operation) and waits.

@@ -1,6 +1,7 @@
 #include "common/netlib/FTPListing.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/file/FileNameC.h"
@@ -99,24 +100,49 @@ bool ftp_ParseListingLine(const std::string& p_Line, std::string& p_Name, bool& 
 }
 
 void ftp_ParseListingText(const std::string& p_Text, FileListSinkI* p_Sink) {
-    size_t start = 0;
-    while (start <= p_Text.size()) {
-        size_t end = p_Text.find('\n', start);
-        if (end == std::string::npos) end = p_Text.size();
-        const std::string line = trimmed(p_Text.substr(start, end - start));
-        start = end + 1;
-        std::string name;
-        bool isDir = false;
-        if (line.empty() || !ftp_ParseListingLine(line, name, isDir)) continue;
-        // The name as the system encoding reads it must pass again: bytes
-        // that do not decode may leave it empty.
-        const StringC text(name.data(), name.size(), StringC::CC_SYS8);
-        const Sys8C bytes(text);
-        if (!acceptable(std::string(bytes.value(), bytes.bytes()))) continue;
-        FileNameC* file = new FileNameC(text);
-        const FileListSinkI::ActionT action = isDir ? p_Sink->addDir(file) : p_Sink->addFile(file);
-        // Prune only declines to enter a folder, which a flat listing never
-        // does; Ascend and Abort end it.
-        if (action != FileListSinkI::Continue && action != FileListSinkI::Prune) return;
+    FTPListingReaderC reader(p_Sink);
+    reader.Feed(p_Text.data(), p_Text.size());
+    reader.Finish();
+}
+
+void FTPListingReaderC::Feed(const char* p_Data, size_t p_Size) {
+    const char* end = p_Data + p_Size;
+    while (p_Data < end && !m_stopped) {
+        const char* eol = static_cast<const char*>(std::memchr(p_Data, '\n', static_cast<size_t>(end - p_Data)));
+        const char* stop = eol != nullptr ? eol : end;
+        const size_t n = static_cast<size_t>(stop - p_Data);
+        if (m_overlong || m_line.size() + n > c_maxLine) {
+            m_overlong = true;
+            m_line.clear();
+        } else {
+            m_line.append(p_Data, n);
+        }
+        if (eol == nullptr) return;
+        Line();
+        p_Data = eol + 1;
     }
+}
+
+void FTPListingReaderC::Finish() {
+    if (!m_stopped) Line();
+}
+
+void FTPListingReaderC::Line() {
+    const bool skip = m_overlong;
+    const std::string line = trimmed(m_line);
+    m_line.clear();
+    m_overlong = false;
+    std::string name;
+    bool isDir = false;
+    if (skip || line.empty() || !ftp_ParseListingLine(line, name, isDir)) return;
+    // The name as the system encoding reads it must pass again: bytes
+    // that do not decode may leave it empty.
+    const StringC text(name.data(), name.size(), StringC::CC_SYS8);
+    const Sys8C bytes(text);
+    if (!acceptable(std::string(bytes.value(), bytes.bytes()))) return;
+    FileNameC* file = new FileNameC(text);
+    const FileListSinkI::ActionT action = isDir ? m_sink->addDir(file) : m_sink->addFile(file);
+    // Prune only declines to enter a folder, which a flat listing never
+    // does; Ascend and Abort end it.
+    if (action != FileListSinkI::Continue && action != FileListSinkI::Prune) m_stopped = true;
 }

@@ -50,10 +50,9 @@ const char c_textWriteLocal[] = HTTPDIR_TEXT("Failed to write local file %1$s");
 const char c_textMoveDir[] = HTTPDIR_TEXT("Failed to move dir from %1$s to %2$s");
 const char c_textMoveFile[] = HTTPDIR_TEXT("Failed to move file from %1$s to %2$s");
 const char c_textBody[] = HTTPDIR_TEXT("%1$s");
+const char c_textMoveTooLarge[] = HTTPDIR_TEXT("The server's answer to MOVE is larger than 16 MB: '%2$s' from %1$s");
 
 constexpr ErrorT c_setTls = 0x1BB;
-// A listing's answer beyond this is refused (as a revocation list is).
-constexpr size_t c_listingMaxBytes = 16 * 1024 * 1024;
 // The bytes of a folder test's answer kept to find its resource type.
 constexpr size_t c_probeBytes = 65536;
 // The folders one MakeDir makes at most (the depth comes from the caller).
@@ -231,6 +230,9 @@ ErrorT HTTPDirC::Judge() {
             const std::string text = OpenSSLStreamC::GetErrorString(e);
             return LodgeError(e, c_textTlsError,
                               ArgListC() << static_cast<unsigned long>(low) << text.c_str());
+        }
+        if (e == c_errListingTooLarge && m_LastCommand == CmdMove) {
+            return LodgeError(e, c_textMoveTooLarge, ArgListC() << m_sTarget.c_str() << m_sStatusLine.c_str());
         }
         // A certificate that is not the host's names the host asked for.
         if (e == c_errTlsHostMismatch) {
@@ -492,8 +494,8 @@ ErrorT HTTPDirC::Rename(const char* from, const char* to, BooleanT overwrite) {
     m_pfLocal = nullptr;
     std::string text;
     // Apache answers a MOVE with 201 and a page: only a multistatus or a
-    // failure status makes the body the reason.
-    if (readWhole(body.c_str(), text) && !text.empty() &&
+    // failure status makes the body the reason (one over the cap is none).
+    if (r != c_errListingTooLarge && readWhole(body.c_str(), text) && !text.empty() &&
         (m_Status == 207 || m_Status < 200 || m_Status > 299)) {
         std::string joined = joinLines(text);
         for (size_t at; (at = joined.find(">\n<")) != std::string::npos;) joined.replace(at, 3, "><");
@@ -633,6 +635,12 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
         break;
     }
     NetDirC::Observe(source, event, value);
+    // A MOVE's answer is kept whole for its words: no more than a listing.
+    if (event == SN_Read && m_LastCommand == CmdMove && m_poData != nullptr &&
+        m_moved > static_cast<sxoff_t>(c_listingMaxBytes)) {
+        if (m_LastError == 0) m_LastError = c_errListingTooLarge;
+        Cancel();
+    }
 }
 
 StrNotifyT HTTPDirC::Watching(EventStreamC* source) {

@@ -13,7 +13,8 @@
 // Nothing is half-written: a retrieval goes to a temporary file beside the
 // destination, renamed over it once the response was whole and a success.
 // A MOVE's response body goes to a private (0600) temporary file that is
-// removed afterwards; a listing's is read as it arrives (at most 16 MB).
+// removed afterwards; a listing's is read as it arrives. Either may be 16 MB
+// at most: a longer one fails the request with 0xE0500457.
 #pragma once
 
 #include <string>
@@ -39,7 +40,7 @@ constexpr ErrorT c_errDavNotCollection = 0xE05003FF;  // PROPFIND answered witho
 constexpr ErrorT c_errDavMoveDir = 0xE050038A;
 constexpr ErrorT c_errDavMoveFile = 0xE050038B;
 constexpr ErrorT c_errDavMoveBody = 0xE050038C;
-constexpr ErrorT c_errDavListingTooLarge = 0xE0500457;  // a PROPFIND answer over the cap
+constexpr ErrorT c_errDavListingTooLarge = c_errListingTooLarge;  // a PROPFIND answer over the cap
 
 class HTTPDirC : public NetDirC {
 public:

@@ -38,6 +38,10 @@ constexpr ErrorT c_errDirWriteLocal = 0xE0500454;
 constexpr ErrorT c_errDirMoveFile = 0xE0500455;
 constexpr ErrorT c_errDirMoveDir = 0xE0500456;
 constexpr ErrorT c_errDirNoErrno = 0xE05003EA;
+// What a listing's answer (and any answer kept whole) may hold, every kind:
+// beyond it the request fails with c_errListingTooLarge.
+constexpr size_t c_listingMaxBytes = 16 * 1024 * 1024;
+constexpr ErrorT c_errListingTooLarge = 0xE0500457;
 
 
 class NetDirC : public EventStreamC, public StreamWatcherC {

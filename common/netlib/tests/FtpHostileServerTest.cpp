@@ -3,8 +3,9 @@
 // cannot be read, data ports that take no connection, commands never
 // answered, answers that never end. With a TimeoutWait of two seconds each
 // run fails within a few of them, with the server's line or the time-out's
-// words. (The driver runs as a child with a time limit of its own, so a
-// run that would wait for ever fails the test instead of holding it.)
+// words. A listing is capped and read a line at a time, however long it
+// is. (The driver runs as a child with a time limit of its own, so a run
+// that would wait for ever fails the test instead of holding it.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/netlib/tests/PeakRss.h"
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/FtpFaultC.h"
 
@@ -88,6 +90,45 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
         EXPECT_LT(seconds, c_boundSeconds);
         EXPECT_NE(std::string::npos, ("\n" + r.m_out).find("\n" + c.m_record)) << r.m_out;
         EXPECT_NE(std::string::npos, r.m_out.find(c.m_words)) << r.m_out;
+    }
+}
+
+// Listings of ten lines, of 200000 (13 MB, under the cap) and without end:
+// the long one is listed whole and the endless one fails at the cap, and
+// neither run holds more memory than the short one's, give or take.
+TEST_F(FtpHostileServerTest, ListingsAreCappedAndHeldALineAtATime) {
+    const struct {
+        const char* m_fault;
+        size_t m_names;  // names listed (0: the run fails at the cap)
+    } cases[] = {{"list=10", 10}, {"list=200000", 200000}, {"list=endless", 0}};
+    long small = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fault);
+        testsupport::FtpFaultC server;
+        ASSERT_TRUE(server.Start(c.m_fault)) << server.Log();
+        long peak = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const testsupport::ToolResultT r = nettest::peakRssUnquarantined(
+            {NETLIB_TRANSFER, "--timeout-wait", c_timeoutWait, "ls", server.Url("/")}, &peak);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, c_boundSeconds * 3);
+        size_t names = 0;
+        for (size_t at = r.m_out.find("inventory-file-name.xml\n"); at != std::string::npos;
+             at = r.m_out.find("inventory-file-name.xml\n", at + 1)) {
+            ++names;
+        }
+        if (c.m_names != 0) {
+            EXPECT_EQ(0, r.m_status) << r.m_out.substr(r.m_out.size() > 2000 ? r.m_out.size() - 2000 : 0);
+            EXPECT_EQ(c.m_names, names);
+        } else {
+            EXPECT_EQ(1, r.m_status);
+            EXPECT_EQ(0u, names) << "no name of a refused listing is passed on";
+            EXPECT_NE(std::string::npos, r.m_out.find("0xE0500457 The server's folder listing is larger than 16 MB"))
+                << r.m_out.substr(r.m_out.size() > 2000 ? r.m_out.size() - 2000 : 0);
+        }
+        if (small == 0) small = peak;
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak - small, 4 * 1024) << "kB more than a short listing's run";
     }
 }
 

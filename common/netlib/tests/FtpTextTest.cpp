@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,11 +142,27 @@ TEST(FtpText, Listings) {
          std::string("-rw-r--r--+xxxxxxxxxxxxxxxxxxxx 1 o g 1 Jan 1 2020 ") + std::string(3000, 'n') + "\n",
          {std::string(3000, 'n')}},
         {"lines of neither form", "total 0\n\n   \ngarbage line\n-rw 1 o g x Jan 1 2020 f\n", {}},
+        {"a last line without its line feed", "-rw-r--r-- 1 o g 1 Jan 1 2020 a\n-rw-r--r-- 1 o g 1 Jan 1 2020 b",
+         {"a", "b"}},
+        {"a line too long to be an entry, between two",
+         "-rw-r--r-- 1 o g 1 Jan 1 2020 a\n-rw-r--r-- 1 o g 1 Jan 1 2020 " +
+             std::string(FTPListingReaderC::c_maxLine, 'n') + "\n-rw-r--r-- 1 o g 1 Jan 1 2020 b\n",
+         {"a", "b"}},
     };
     for (const auto& c : cases) {
         ftptest::NamesSinkT sink;
         ftp_ParseListingText(c.m_text, &sink);
         EXPECT_EQ(sink.m_names, c.m_entries) << c.m_what;
+        // In pieces of any size, the same entries.
+        for (size_t piece : {size_t(1), size_t(2), size_t(7), size_t(4096)}) {
+            ftptest::NamesSinkT pieces;
+            FTPListingReaderC reader(&pieces);
+            for (size_t at = 0; at < c.m_text.size(); at += piece) {
+                reader.Feed(c.m_text.data() + at, std::min(piece, c.m_text.size() - at));
+            }
+            reader.Finish();
+            EXPECT_EQ(pieces.m_names, c.m_entries) << c.m_what << " in pieces of " << piece;
+        }
     }
     ftptest::NamesSinkT stopping;
     stopping.m_stopAfter = 1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -462,6 +463,58 @@ TEST_F(HttpDirFaultTest, AMoveFailsOnAMultistatusBodyAndSendsItsHeaders) {
     EXPECT_NE(std::string::npos, seen[1].head.find("Overwrite: F\r\n"));
     EXPECT_EQ(nullptr, param.destination);
     EXPECT_EQ(nullptr, param.overwrite);
+}
+
+// A MOVE answered with a multistatus that never ends: the rename gives up at
+// the listing's cap with its own words, keeps no temporary file, and the
+// server could not send much more than the cap; the driver's run of it
+// holds no more memory than that of a MOVE with a short answer.
+TEST_F(HttpDirFaultTest, AnEndlessMoveAnswerIsCutAtTheCap) {
+    std::atomic<size_t> sent{0};
+    auto serve = [&](bool endless) {
+        return [&, endless](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, "HTTP/1.1 207 Multi-Status\r\nContent-Type: text/xml\r\n\r\n"
+                                       "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">");
+            const std::string chunk(65536, ' ');
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            do {
+                if (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(chunk.size())) return;
+                sent += chunk.size();
+            } while (endless && std::chrono::steady_clock::now() < until);
+            ScriptServer::writeAll(fd, "<D:status>HTTP/1.1 423 Locked</D:status></D:multistatus>");
+        };
+    };
+    const char* tmp = getenv("TMPDIR");
+    const std::string saved = tmp != nullptr ? tmp : "";
+    setenv("TMPDIR", local.c_str(), 1);
+    {
+        ScriptServer server(serve(true));
+        HTTPDirC dir(Url(server).c_str(), &param);
+        const size_t mark = Mark();
+        EXPECT_EQ(c_errDavMoveFile, dir.RenameFile("/a.tmp", "/a.xml", true));
+        EXPECT_EQ((std::vector<ErrorT>{c_errListingTooLarge, c_errDavMoveFile}), Since(mark));
+        EXPECT_EQ(0u, Text(mark).find("The server's answer to MOVE is larger than 16 MB: 'HTTP/1.1 207 Multi-Status' from "))
+            << Text(mark);
+        EXPECT_EQ(0u, LocalEntries());
+    }
+    if (tmp != nullptr) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_LT(sent.load(), c_listingMaxBytes + (size_t(8) << 20));
+    long small = 0, endless = 0;
+    for (bool without_end : {false, true}) {
+        ScriptServer server(serve(without_end));
+        long& peak = without_end ? endless : small;
+        const testsupport::ToolResultT r =
+            nettest::peakRssUnquarantined({NETLIB_TRANSFER, "mv", Url(server) + "a.tmp", "a.xml"}, &peak);
+        EXPECT_EQ(1, r.m_status) << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find(without_end ? "larger than 16 MB" : "423 Locked")) << r.m_out.substr(0, 2000);
+    }
+    EXPECT_GT(small, 0);
+    EXPECT_LT(endless - small, 4 * 1024) << "kB more than a short answer's run";
 }
 
 // A server that answers 201 and closes before taking the body: the copy

@@ -27,4 +27,14 @@ inline testsupport::ToolResultT peakRss(const std::vector<std::string>& argv, lo
     return r;
 }
 
+// The same for a run with the sanitizers' quarantine (which keeps every
+// freed block) off, so that what is measured is what the code holds.
+inline testsupport::ToolResultT peakRssUnquarantined(std::vector<std::string> argv, long* maxrss_kb) {
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string options = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                                (asan != nullptr && *asan != '\0' ? ":" : "") + "quarantine_size_mb=0";
+    argv.insert(argv.begin(), {"/usr/bin/env", options});
+    return peakRss(argv, maxrss_kb);
+}
+
 }  // namespace nettest
