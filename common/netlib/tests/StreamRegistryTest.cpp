@@ -265,8 +265,11 @@ struct AlarmT {
         sa.sa_handler = onAlarm;  // no SA_RESTART: the wait is interrupted
         sigemptyset(&sa.sa_mask);
         sigaction(SIGALRM, &sa, &old);
+        // Repeated: an alarm that fires before the wait has begun (a
+        // loaded machine) is followed by one that interrupts it.
         itimerval t = {};
         t.it_value.tv_usec = usec;
+        t.it_interval.tv_usec = usec;
         setitimer(ITIMER_REAL, &t, nullptr);
     }
     ~AlarmT() {
