@@ -17,6 +17,7 @@
 #include "envlib/env_EnvironmentI.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkPreferencesC.h"
+#include "tracker/trklib/TrkSettingKindsC.h"
 #include "tracker/trklib/TrkTrace.h"
 #include "tracker/trklib/TrkTrackerGUIC.h"
 
@@ -116,10 +117,14 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
            [&] { return LoadCommandPreferences(argc, argv); });
     traced(result, "Started loading XML preferences\n", "Finished loading XML preferences\n",
            [this] { return LoadXMLPreferences(); });
+    // The values as the sources gave them, before the derived ones replace
+    // any; named once the log is set up.
+    const TrkSettingKindsC kinds(*this);
     traced(result, "Started postloading default preferences\n",
            "Finished postloading default preferences\n", [this] { return PostLoadDefaultPreferences(); });
     log_LogManagerI& log = log_LogManagerC::Instance();
     log.Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
+    kinds.Log();
     traced(result, "Started checking preferences\n", "Finished checking preferences\n",
            [this] { return CheckPreferences(); });
     if (TrkTrcTest('P', 0)) {

@@ -37,7 +37,13 @@ namespace trkmsg {
     M(LogBadInventoryType, 0xE0BD0029, "i", \
       "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'") \
     M(LogProgressDepth, 0xE0BD0028, "i", \
-      "WARNING: Preference 'ProgressDepth' is invalid: Default to 3")
+      "WARNING: Preference 'ProgressDepth' is invalid: Default to 3") \
+    /* The setting, its value, the value taken. */ \
+    M(LogNotBoolean, 0xE0BD00E0, "w", \
+      "WARNING: Preference '%1$s' is '%2$s', which is not a boolean value (True, False, Yes or No): " \
+      "%3$s is taken") \
+    M(LogNotNumber, 0xE0BD00E1, "w", \
+      "WARNING: Preference '%1$s' is '%2$s', which is not a number: %3$s is taken")
 
 TRK_PREFERENCE_MESSAGES(MESSAGE_NAMES)
 // The default records of the codes above, in this order.

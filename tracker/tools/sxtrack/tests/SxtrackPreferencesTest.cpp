@@ -176,6 +176,39 @@ TEST(SxtrackPreferences, ChecksAreLoggedAndFailTheStartUp) {
     EXPECT_EQ("", run.calls());
 }
 
+// Boolean and number settings that are not of their kind: a run that reads
+// them goes on with the value each takes and says so, one WARNING each;
+// Upload, which the checks judge, still fails the start-up.
+TEST(SxtrackPreferences, SettingsNotOfTheirKindAreNamed) {
+    const std::string settings = "Difference=Ture\nTamperShield=Ture\nTamperShieldKey=k\nGenerateMD5=Ture\n"
+                                 "GenerationMax=nine\n";
+    const std::vector<std::string> warnings = {
+        "WARNING: Preference 'Difference' is 'Ture', which is not a boolean value (True, False, Yes or No): "
+        "False is taken",
+        "WARNING: Preference 'TamperShield' is 'Ture', which is not a boolean value (True, False, Yes or No): "
+        "False is taken",
+        "WARNING: Preference 'GenerateMD5' is 'Ture', which is not a boolean value (True, False, Yes or No): "
+        "False is taken",
+        "WARNING: Preference 'GenerationMax' is 'nine', which is not a number: 0 is taken"};
+    SxtrackT run(sxttest::baseIni("", settings));
+    EXPECT_EQ(0, run.run()) << run.log();
+    const std::string log = run.log();
+    for (const std::string& w : warnings) {
+        EXPECT_NE(std::string::npos, log.find(w)) << w << "\n" << log;
+        EXPECT_EQ(log.find(w), log.rfind(w)) << "once: " << w;
+    }
+    const sxttest::KeptInventoryT kept = sxttest::keptInventory(run);
+    EXPECT_NE(std::string::npos, kept.m_text.find("Type=\"Full\"")) << log;
+    EXPECT_EQ(std::string::npos, kept.m_text.find("<!--")) << "no seal";
+
+    SxtrackT failing(sxttest::baseIni("", settings + "Upload=Ture\n"));
+    failing.usePlugin("test");
+    EXPECT_EQ(12, failing.run());
+    EXPECT_TRUE(sxttest::inOrder(failing.log(), {warnings[0], warnings[3],
+                                                 "ERROR: Preference 'Upload' is invalid: must be boolean value"}))
+        << failing.log();
+}
+
 std::string storedGeneration(const SxtrackT& p_Run) {
     const std::string ini = cmntest::readFile(p_Run.ini());
     const size_t section = ini.find("[Corvane\\Tracker\\CurrentVersion]");
