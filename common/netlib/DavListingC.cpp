@@ -82,6 +82,41 @@ bool decodeReferences(const std::string& text, std::string& out) {
     return true;
 }
 
+// The text of an href: character data with its references decoded, CDATA
+// sections as they stand; false for a reference the text cannot hold or a
+// section without its end.
+bool hrefText(const std::string& raw, std::string& out) {
+    static const std::string c_open = "<![CDATA[", c_close = "]]>";
+    out.clear();
+    for (size_t at = 0; at <= raw.size();) {
+        const size_t section = raw.find(c_open, at);
+        std::string part;
+        if (!decodeReferences(raw.substr(at, section == std::string::npos ? std::string::npos : section - at), part)) {
+            return false;
+        }
+        out += part;
+        if (section == std::string::npos) return true;
+        const size_t end = raw.find(c_close, section + c_open.size());
+        if (end == std::string::npos) return false;
+        out.append(raw, section + c_open.size(), end - section - c_open.size());
+        at = end + c_close.size();
+    }
+    return true;
+}
+
+// A control character in UTF-8 text: C0, DEL or C1 (U+0080 to U+009F).
+bool hasControl(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 DavListingC::DavListingC(FileListSinkI* sink, size_t max_bytes) : m_sink(sink), m_maxBytes(max_bytes) {}
@@ -159,7 +194,7 @@ void DavListingC::Member(const std::string& response) {
     const size_t he = h == std::string::npos ? h : response.find(m_hrefEnd, h);
     if (he != std::string::npos) raw = response.substr(h + m_hrefStart.size(), he - h - m_hrefStart.size());
     std::string address;
-    const bool decoded = decodeReferences(raw, address);
+    const bool decoded = hrefText(raw, address);
     address = trimAddress(address);
     const bool isDir = response.find(m_collection) != std::string::npos;
     if (!m_haveBase) {
@@ -173,9 +208,11 @@ void DavListingC::Member(const std::string& response) {
     std::unique_ptr<char[]> unescaped(URLC::URLUnEscape(address.c_str() + from));
     const std::string member = unescaped ? unescaped.get() : "";
     // One name of this collection: no deeper path, no escaped NUL (which
-    // would cut the name short), no "." or "..", nothing but UTF-8.
+    // would cut the name short), no "." or "..", nothing but UTF-8, and no
+    // control character (a line feed would make one name two lines).
     if (member.empty() || member == "." || member == ".." || member.find('/') != std::string::npos ||
-        strcasestr(address.c_str() + from, "%00") != nullptr || !utf8::is_valid(member.begin(), member.end())) {
+        strcasestr(address.c_str() + from, "%00") != nullptr || !utf8::is_valid(member.begin(), member.end()) ||
+        hasControl(member)) {
         return;
     }
     FileNameC* name = new FileNameC(StringC(member.c_str(), StringC::CC_UTF8));

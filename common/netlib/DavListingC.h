@@ -5,8 +5,9 @@
 // response is the listed collection; each later one whose address starts
 // with the collection's is a member, passed to the sink (addDir when its
 // resource type is a collection) with XML references and %XX escapes in
-// its name decoded. A member must be one name: no '/', NUL, "." or "..",
-// and valid UTF-8.
+// its name decoded (an address in a CDATA section is taken as it stands).
+// A member must be one name: no '/', NUL, "." or "..", no control
+// character, and valid UTF-8.
 #pragma once
 
 #include <cstddef>

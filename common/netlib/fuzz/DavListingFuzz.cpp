@@ -1,7 +1,8 @@
 // libFuzzer target: scans arbitrary text as a WebDAV multistatus listing and
 // checks what the upload engine relies on: every member passed on is one
-// name of the collection (no "/", not empty, not "." or "..", no NUL), a
-// scan never reads outside the text or stalls, and the text fed in pieces
+// name of the collection (no "/", not empty, not "." or "..", no NUL or
+// other control character), a scan never reads outside the text or
+// stalls, and the text fed in pieces
 // (of the size its first byte gives) yields the same members as whole.
 #include <cstdint>
 #include <cstdlib>
@@ -27,8 +28,8 @@ struct CheckSink : FileListSinkI {
     ActionT take(FileNameC* n) {
         const std::string name = static_cast<const char*>(Sys8C(n->getPath()));
         delete n;
-        check(!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-              name.find('\0') == std::string::npos);
+        check(!name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos);
+        for (char c : name) check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         names.push_back(name);
         return names.size() < 10000 ? Continue : Abort;
     }

@@ -92,6 +92,18 @@ TEST(HttpDirListingTest, MembersOfTheCollectionReachTheSink) {
                            {"/up/&#x2F;", false}, {"/up/&bogus;", false}, {"/up/&#xD800;", false},
                            {"/up/&amp", false}, {"/up/ok&amp;", false}}),
          {"ok&"}},
+        {"control characters in names",
+         multistatus("D", {{"/up/", true}, {"/up/a&#10;b", false}, {"/up/a&#xD;b", false}, {"/up/a%0Ab", false},
+                           {"/up/tab&#9;x", false}, {"/up/del%7F", false}, {"/up/c1%C2%85", false},
+                           {"/up/bell&#x7;", true}, {"/up/ok&#xE9;", false}}),
+         {"ok\xC3\xA9"}},
+        {"addresses in CDATA sections",
+         multistatus("D", {{"<![CDATA[/up/]]>", true}, {"<![CDATA[/up/a&b.txt]]>", false},
+                           {"<![CDATA[/up/p&amp;q]]>", false}, {"/up/x<![CDATA[&y]]>&amp;z", false},
+                           {" <![CDATA[/up/c%20d/]]> ", true}, {"<![CDATA[/up/no end", false},
+                           {"<![CDATA[/up/lf&#10;]]>", false}, {"<![CDATA[/up/lf%0A]]>", false}}),
+         // A section is taken as it stands: no reference in it is decoded.
+         {"a&b.txt", "p&amp;q", "x&y&z", "c d/", "lf&#10;"}},
         {"no text", "", {}},
     };
     for (const CaseT& c : cases) {
@@ -104,8 +116,11 @@ TEST(HttpDirListingTest, MembersOfTheCollectionReachTheSink) {
 // The listing as a stream: whatever pieces the answer arrives in, the same
 // members come out.
 TEST(HttpDirListingTest, EveryWayOfCuttingTheAnswerGivesTheSameMembers) {
-    const std::string text =
-        multistatus("lp1", {{"/up/", true}, {"/up/a&amp;b", false}, {"/up/sub/", true}, {"/up/c%20d", false}});
+    const std::string text = multistatus("lp1", {{"/up/", true},
+                                                 {"/up/a&amp;b", false},
+                                                 {"/up/sub/", true},
+                                                 {"/up/c%20d", false},
+                                                 {"<![CDATA[/up/e&f]]>", false}});
     for (size_t piece = 1; piece <= text.size(); piece += piece < 16 ? 1 : 37) {
         ListSink sink;
         DavListingC listing(&sink, 0);
@@ -113,7 +128,7 @@ TEST(HttpDirListingTest, EveryWayOfCuttingTheAnswerGivesTheSameMembers) {
             ASSERT_TRUE(listing.Feed(text.data() + at, std::min(piece, text.size() - at)));
         }
         listing.Finish();
-        EXPECT_EQ((std::vector<std::string>{"a&b", "sub/", "c d"}), sink.names) << "pieces of " << piece;
+        EXPECT_EQ((std::vector<std::string>{"a&b", "sub/", "c d", "e&f"}), sink.names) << "pieces of " << piece;
     }
     // The cap counts every byte.
     ListSink sink;
