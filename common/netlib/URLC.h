@@ -96,8 +96,8 @@ private:
     const char* parseAuthority(const char* p);
     char* Compose(bool p_User, bool l_showPasswd) const;
     // A user name or password of the authority, percent escapes decoded; an
-    // escape of a control byte stays as it is written, so that no control
-    // byte reaches a login.
+    // escape of a control byte stays as it is written and a control byte
+    // written as such becomes its escape, so that none reaches a login.
     static char* DecodeUserInfo(const char* p_Text, size_t p_Len);
     // The text escaped back for the authority: every byte but the
     // unreserved characters and "!$&'()*+,;=" as %XX.

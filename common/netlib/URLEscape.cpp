@@ -105,9 +105,14 @@ char* URLC::DecodeUserInfo(const char* p_Text, size_t p_Len) {
     std::string out;
     for (size_t i = 0; i < p_Len; ++i) {
         const int b = i + 2 < p_Len ? escapedByte(p_Text + i) : -1;
+        const unsigned char raw = static_cast<unsigned char>(p_Text[i]);
         if (b >= 0x20 && b != 0x7F) {
             out += static_cast<char>(b);
             i += 2;
+        } else if (raw < 0x20 || raw == 0x7F) {
+            char hex[4];
+            snprintf(hex, sizeof hex, "%%%.2X", raw);
+            out += hex;
         } else {
             out += p_Text[i];
         }

@@ -1,6 +1,7 @@
 // libFuzzer target: parses arbitrary text as a URL, alone and against a base
 // URL (the input split at its first newline), and checks what callers rely on:
-// the parts after parsing, the password kept out of FullURL(false), local
+// the parts after parsing, the password kept out of FullURL(false), user
+// name and password reading back the same once written (escaped), local
 // paths free of NUL and of dot segments, and the escapes coming back whole.
 #include <cstdint>
 #include <cstdlib>
@@ -46,16 +47,21 @@ void checkParsed(const URLC& u) {
     std::unique_ptr<char[]> shown(u.FullURL(true));
     std::unique_ptr<char[]> hidden(u.FullURL(false));
     check(shown != nullptr && hidden != nullptr);
-    size_t cut = 0;
-    if (u.HasUsername() && u.HasPassword()) cut = strlen(u.password) + 1;
-    check(strlen(hidden.get()) + cut == strlen(shown.get()));
+    check(strlen(hidden.get()) <= strlen(shown.get()));
+    check(!u.HasPassword() || !u.HasUsername() || strlen(hidden.get()) < strlen(shown.get()));
 
-    // A formatted URL parses again into the same scheme, user and fragment.
+    // A formatted URL parses again into the same scheme, user, password and
+    // fragment; without the password, into the same user and no password.
     // (A scheme of "url" is the one exception: that prefix is skipped.)
     if (strcmp(u.protocol, "url") != 0 && u.protocol[0] != '\0') {
         const URLC again(shown.get(), nullptr);
         check(strcmp(again.Protocol(), u.Protocol()) == 0);
         check(strcmp(again.Reference(), u.Reference()) == 0);
+        check(again.HasUsername() == u.HasUsername() && strcmp(again.Username(), u.Username()) == 0);
+        check(!u.HasUsername() || (again.HasPassword() == u.HasPassword() &&
+                                   strcmp(again.Password(), u.Password()) == 0));
+        const URLC bare(hidden.get(), nullptr);
+        check(strcmp(bare.Username(), u.Username()) == 0 && !bare.HasPassword());
     }
     checkNative(u);
     URLC::IsValidURL(u.file);

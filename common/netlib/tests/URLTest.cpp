@@ -101,8 +101,9 @@ TEST(URLTest, ParsingAgainReplacesEveryPart) {
 }
 
 // User name and password are taken as curl takes them: percent escapes
-// decoded, so that ':', '@' and '%' can be written in them. An escaped
-// control byte is no login byte: it stays as it is written. Written back,
+// decoded, so that ':', '@' and '%' can be written in them. A control byte
+// is no login byte: escaped, it stays as it is written; written as such,
+// it becomes its escape. Written back,
 // they are escaped again, so that the URL reads back the same.
 TEST(URLTest, UserInfoIsPercentDecoded) {
     const struct {
@@ -119,6 +120,7 @@ TEST(URLTest, UserInfoIsPercentDecoded) {
         {"http://u:%4@h/", "u", "%4", "http://u:%254@h/"},               // cut short
         {"http://u:a%0D%0Ab%00c%7F@h/", "u", "a%0D%0Ab%00c%7F", "http://u:a%250D%250Ab%2500c%257F@h/"},
         {"ftp://an%6Fn:pw@h/", "anon", "pw", "ftp://anon:pw@h/"},
+        {"ftp://a\x05" "b:\tc@h/", "a%05b", "%09c", "ftp://a%2505b:%2509c@h/"},
         {"http://u:!$&'()*+,;=-._~@h/", "u", "!$&'()*+,;=-._~", "http://u:!$&'()*+,;=-._~@h/"},
     };
     for (const auto& c : cases) {

@@ -356,6 +356,24 @@ TEST_F(EngineTest, ExplicitLocationsReplaceTheConfiguredOnes) {
     EXPECT_EQ(2u, count(log(), "Connecting to upload location")) << log();
 }
 
+// The user name written in an explicit upload location's URL (what a rule
+// sends with when UploadUser is not set) is taken as curl takes it: percent
+// escapes decoded, so that an '@' can be part of it.
+TEST_F(EngineTest, AUserNameInTheLocationURLIsPercentDecoded) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood("a@b.example", "secret")) << m_good.Log();
+    configure({}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    write("up/Inventories/inv.sxi", "decoded");
+    set("UploadRule", "Inventory");
+    set("UploadPassword", "secret");
+    std::string location = m_good.Url("/enc");
+    location.insert(7, "a%40b.example@");
+    set("UploadLocation", location);
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("decoded", served("/enc/Inventories/inv.sxi"));
+    EXPECT_TRUE(contains(log(), "Upload username is 'a@b.example'")) << log();
+}
+
 TEST_F(EngineTest, WaitingLogFilesOfTheRulesKind) {
     DAEMON_REQUIRED("nginx");
     ASSERT_TRUE(startGood()) << m_good.Log();
