@@ -47,6 +47,7 @@ OpenSSLStreamC::OpenSSLStreamC(StreamC* a_stream, NetParamC* a_param, StreamWatc
       m_reverifying(false),
       m_fetchLists(a_param == nullptr || !a_param->revocation_list),
       m_crlDownloads(0),
+      m_endRead(false),
       m_plainIn(0),
       m_plainOut(0),
       m_crlStarted(0),
@@ -314,6 +315,7 @@ sxoff_t OpenSSLStreamC::read(char* buf, sxoff_t len) {
         if (kind == ossl::c_sslErrorZeroReturn) {
             // The server's close_notify: a clean end.
             eof = true;
+            m_endRead = true;
             Notify(SN_Close, 0);
             return 0;
         }
@@ -334,7 +336,9 @@ sxoff_t OpenSSLStreamC::read(char* buf, sxoff_t len) {
 
 BooleanT OpenSSLStreamC::Readable() {
     if (eof || readable || error != 0) return true;
-    if (PlainReady()) return true;
+    // A peek that met the end (or a failure) says so: nothing more comes
+    // from beneath.
+    if (PlainReady() || eof || error != 0) return true;
     if (stream != nullptr && stream->Readable()) {
         Slurp();
         return eof || error != 0 || PlainReady();
@@ -378,10 +382,15 @@ int OpenSSLStreamC::PollOrFd(StrNotifyT interest) {
     }
     if (state != SSL_Data || error != 0) return -1;
     int result = -1;
-    if ((interest & SN_Read) && PlainReady()) {
+    // The end, too, is for the reader, as a socket at its end stays
+    // readable: a close_notify that came with the last bytes was met by a
+    // peek, and the socket beneath has nothing more to say (a server may
+    // keep it open long after).
+    if ((interest & SN_Read) && (PlainReady() || (eof && error == 0))) {
         const unsigned long before = m_plainIn;
+        const BooleanT ended = m_endRead;
         Notify(SN_Read, 0);
-        if (m_plainIn != before) result = -2;
+        if (m_plainIn != before || m_endRead != ended || error != 0) result = -2;
     }
     if ((interest & SN_Write) && error == 0 && !CipherWaiting()) {
         const unsigned long before = m_plainOut;

@@ -150,6 +150,8 @@ private:
     int m_crlDownloads;      // list downloads started by this handshake
     std::set<unsigned long> m_crlPointIssuers;  // issuers with a distribution point
     std::string m_crlRefused;  // words on the certificate whose list is missing
+    // read has answered the end that the server's close_notify marks.
+    BooleanT m_endRead;
     unsigned long m_plainIn;
     unsigned long m_plainOut;
     long long m_crlStarted;  // ms of the running download's start

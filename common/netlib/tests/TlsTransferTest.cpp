@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "TlsPeer.h"
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/BodyEndC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/SquidC.h"
 #include "common/testsupport/servers/TestCaC.h"
@@ -206,6 +208,44 @@ TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
     const ToolResultT put =
         transfer(trusting(), {"put", local("big.bin", pattern(4 << 20)), dying.Url("localhost", "/in/")});
     EXPECT_EQ(1, put.m_status) << put.m_out;
+}
+
+// Answers without a length whose last bytes come with the server's
+// close_notify, the connection left open after it (as stunnel leaves it):
+// downloads and a delivery end at once and whole, well within TimeoutWait.
+// The same answer ended by a TCP close without close_notify is not whole.
+TEST_F(TlsTransferTest, CloseNotifyEndsAnAnswerAtOnce) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    testsupport::BodyEndC web;
+    ASSERT_TRUE(web.Start(ca.Chain("good"), ca.Key("good"))) << web.Log();
+    const double bound = 10;  // seconds, a third of TimeoutWait
+    const auto timed = [&](const std::vector<std::string>& args, double& seconds) {
+        std::vector<std::string> all = {"--timeout-wait", "30"};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto start = std::chrono::steady_clock::now();
+        const ToolResultT r = transfer(trusting(), all);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return r;
+    };
+    double seconds = 0;
+    for (size_t size : {0, 1, 200000}) {
+        SCOPED_TRACE(size);
+        const std::string target = dir.file("got" + std::to_string(size));
+        const ToolResultT r = timed({"get", web.Url("localhost", "/closenotify/" + std::to_string(size)), target}, seconds);
+        EXPECT_EQ(0, r.m_status) << r.m_out;
+        EXPECT_LT(seconds, bound);
+        EXPECT_TRUE(cmntest::readFile(target) == testsupport::BodyEndC::Body(size));
+    }
+    const ToolResultT put = timed({"put", local("up.txt", "hello\n"), web.Url("localhost", "/closenotify/10/")}, seconds);
+    EXPECT_EQ(0, put.m_status) << put.m_out;
+    EXPECT_LT(seconds, bound);
+    EXPECT_NE("", web.AccessLogLine("PUT /closenotify/10/up.txt 6"));
+
+    const std::string cut = dir.file("cut.bin");
+    const ToolResultT r = timed({"get", web.Url("localhost", "/tcpclose/200000"), cut}, seconds);
+    EXPECT_EQ(1, r.m_status) << r.m_out;
+    EXPECT_LT(seconds, bound);
+    EXPECT_FALSE(fs::exists(cut));
 }
 
 // A plain HTTP server whose answer announces a huge body and sends it

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "common/netlib/OpenSSLStreamC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/openssl/proxy/OpenSSLI.h"
+#include "common/testsupport/servers/BodyEndC.h"
 #include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/TestCaC.h"
@@ -419,6 +421,33 @@ TEST_F(TlsDownloadTest, ATrustedServerDeliversAndAnUntrustedOneIsReported) {
     EXPECT_EQ(static_cast<int>((error >> 16) & 0xFFF), 443) << std::hex << error;
     EXPECT_NE(m_inform.m_reports[0].m_text.find("OpenSSL error 0x"), std::string::npos)
         << m_inform.m_reports[0].m_text.substr(0, 300);
+}
+
+// An answer without a length whose last bytes come with the server's
+// close_notify (the connection left open after it) is a whole file at
+// once; the same answer ended by a TCP close without close_notify is none.
+TEST_F(TlsDownloadTest, TheServersCloseNotifyEndsTheFileAtOnce) {
+    // The body's end is the subject here, not the certificate: the process
+    // keeps the trust store of its first TLS connection.
+    set("CheckServerCertificate", "false");
+    set("TimeoutWait", "30");
+    lki_FileRetrieverC::Terminate();
+    ASSERT_TRUE(lki_FileRetrieverC::Initialize());
+    testsupport::BodyEndC ends;
+    ASSERT_TRUE(ends.Start(m_ca.Chain("good"), m_ca.Key("good"))) << ends.Log();
+    const std::string dest = m_dir.file("e.bin");
+    ASSERT_TRUE(writeFile(dest, "old"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(download(ends.Url("localhost", "/closenotify/300000"), dest), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "a third of TimeoutWait";
+    EXPECT_TRUE(m_success);
+    EXPECT_TRUE(readFile(dest) == testsupport::BodyEndC::Body(300000));
+
+    ASSERT_TRUE(writeFile(dest, "old"));
+    EXPECT_NE(download(ends.Url("localhost", "/tcpclose/300000"), dest), 0);
+    EXPECT_FALSE(m_success);
+    EXPECT_EQ(readFile(dest), "old");
+    EXPECT_EQ(folderNames(m_dir.path()), (std::vector<std::string>{"e.bin", "retrieval.log"}));
 }
 
 class BasicRealmTest : public DownloadSinkTest {
