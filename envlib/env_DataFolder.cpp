@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/file/PathTrust.h"
+
 namespace {
 
 bool usable(const std::string& p_Path) {
@@ -18,6 +20,10 @@ bool usable(const std::string& p_Path) {
 }  // namespace
 
 std::string env_SafeDataFolder(const std::string& p_Path) {
+    // Nothing is made in a folder others can change.
+    const size_t slash = p_Path.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? std::string(".") : p_Path.substr(0, slash);
+    if (!PathTrustFolderProblem(parent, false, nullptr).empty()) return p_Path;
     if (mkdir(p_Path.c_str(), 0700) == 0 || errno == EEXIST) {
         if (usable(p_Path)) return p_Path;
     }

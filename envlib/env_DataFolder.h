@@ -9,7 +9,9 @@
 // p_Path when it is safe to use: made 0700 when missing, or an existing
 // directory (not a link) owned by the effective user that neither group nor
 // others may write. Otherwise a fresh mkdtemp(p_Path + ".XXXXXX") folder;
-// p_Path itself when even that cannot be made.
+// p_Path itself when even that cannot be made, and, with nothing made, when
+// the folder holding it fails the folder rule (PathTrust.h): whoever writes
+// there judges p_Path again.
 std::string env_SafeDataFolder(const std::string& p_Path);
 
 // env_SafeDataFolder("/var/tmp/corvane"), decided once per process.

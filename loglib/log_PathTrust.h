@@ -32,8 +32,9 @@ BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
 // common/file/PathTrust.h.
 
 // Makes p_Dir and its missing parents with mode 0755, walking down from the
-// top through descriptors without following links that others own; true
-// when p_Dir is a directory afterwards.
+// top through descriptors without following links that others own and
+// making nothing in a folder that fails the log folder rule; true when
+// p_Dir is a directory that passes it afterwards.
 BooleanT log_MakeDirectories(const std::string& p_Dir);
 
 // The warnings that name a refused logging module or plug-in, with the

@@ -20,6 +20,7 @@
 #include "common/file/FileErrors.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceErrors.h"
+#include "common/file/PathTrust.h"
 #include "common/process/MemoryStreamC.h"
 #include "common/string/api/StringArrayC.h"
 
@@ -116,7 +117,8 @@ std::string PackageDbC::FolderOf(const std::string& path) {
 bool PackageDbC::IsSafeFolder(const std::string& folder) {
     struct stat st;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return (st.st_uid == 0 || st.st_uid == geteuid()) && (st.st_mode & S_IWOTH) == 0;
+    return (st.st_uid == 0 || st.st_uid == geteuid()) && (st.st_mode & S_IWOTH) == 0 &&
+           PathTrustFolderProblem(folder, false, nullptr).empty();
 }
 
 ErrorT PackageDbC::buildDatabase(StringC types) {

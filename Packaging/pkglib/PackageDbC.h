@@ -58,7 +58,7 @@ public:
                          const unsigned char* data);
 
     // Whether folder is owned by root or the running user and not writable
-    // by others.
+    // by others, and its path passes the folder rule (PathTrust.h).
     static bool IsSafeFolder(const std::string& folder);
     // The UTF-8 bytes of a text; the folder part of a path ("/" or ".").
     static std::string Bytes(const StringC& text);

@@ -8,70 +8,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/file/PathTrustWalk.h"
+
 namespace {
 
 // Write permission of the group and of others.
 const mode_t c_groupAndOthers = S_IWGRP | S_IWOTH;
 
-bool ownedByUs(const struct stat& p_St) {
-    return p_St.st_uid == 0 || p_St.st_uid == geteuid();
-}
-
-// What the write bits in p_Outsiders of p_St allow, or nothing.
-std::string writableBy(const struct stat& p_St, mode_t p_Outsiders) {
-    const mode_t bits = p_St.st_mode & p_Outsiders;
-    if (bits == 0) {
-        return std::string();
-    }
-    if (bits == c_groupAndOthers) {
-        return "is writable by its group and by others";
-    }
-    return (bits & S_IWOTH) != 0 ? "is writable by others" : "is writable by its group";
-}
-
-std::string ownerProblem(const struct stat& p_St) {
-    return ownedByUs(p_St) ? std::string() : "is owned by uid " + std::to_string(p_St.st_uid);
-}
-
 std::string quoted(const std::string& p_What, const std::string& p_Path) {
     return p_What + " '" + (p_Path.empty() ? std::string("/") : p_Path) + "' ";
 }
 
-// The directory rule for one directory, or an empty text when it passes;
-// p_Errno gets the system error that describes a refusal.
-std::string directoryProblem(const std::string& p_Dir, mode_t p_Outsiders, int& p_Errno) {
-    struct stat st;
-    const char* name = p_Dir.empty() ? "/" : p_Dir.c_str();
-    if (stat(name, &st) != 0) {
-        p_Errno = errno;
-        return quoted("folder", p_Dir) + "cannot be read: " + std::strerror(p_Errno);
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        p_Errno = ENOTDIR;
-        return quoted("folder", p_Dir) + "is not a folder";
-    }
-    std::string problem = ownerProblem(st);
-    if (problem.empty() && (st.st_mode & S_ISVTX) == 0) {
-        problem = writableBy(st, p_Outsiders);
-    }
-    p_Errno = problem.empty() ? 0 : EACCES;
-    return problem.empty() ? problem : quoted("folder", p_Dir) + problem;
-}
-
-// The first directory from p_Dir up to "/" that fails the directory rule,
-// with what is wrong with it; empty when all pass.
-std::string directoriesProblem(std::string p_Dir, mode_t p_Outsiders, int& p_Errno) {
-    while (true) {
-        const std::string problem = directoryProblem(p_Dir, p_Outsiders, p_Errno);
-        if (!problem.empty()) {
-            return problem;
-        }
-        const size_t slash = p_Dir.find_last_of('/');
-        if (p_Dir.empty() || slash == std::string::npos) {
-            return std::string();
-        }
-        p_Dir.erase(slash);
-    }
+// The first folder on the way to p_Dir ("" is the root) that fails the
+// folder rule, with what is wrong with it; empty when all pass.
+std::string directoriesProblem(const std::string& p_Dir, mode_t p_Outsiders, int& p_Errno) {
+    const PathTrustWalkT walked = PathTrustWalk(p_Dir, p_Outsiders, false, 0);
+    p_Errno = walked.m_Errno;
+    return walked.m_Problem;
 }
 
 std::string parentOf(const std::string& p_Path) {
@@ -105,9 +58,9 @@ std::string PathTrustFileProblem(const std::string& p_Path) {
     if (stat(resolved, &st) != 0) {
         return quoted("file", target) + via + "cannot be read: " + std::strerror(errno);
     }
-    std::string problem = S_ISREG(st.st_mode) ? ownerProblem(st) : "is not a regular file";
+    std::string problem = S_ISREG(st.st_mode) ? PathTrustOwnerProblem(st) : "is not a regular file";
     if (problem.empty()) {
-        problem = writableBy(st, c_groupAndOthers);
+        problem = PathTrustWritableBy(st, c_groupAndOthers);
     }
     if (!problem.empty()) {
         return quoted("file", target) + via + problem;
@@ -124,6 +77,12 @@ std::string PathTrustFolderProblem(const std::string& p_Dir, bool p_GroupToo, in
         *p_Errno = err;
     }
     return problem;
+}
+
+std::string PathTrustMakeFolder(const std::string& p_Dir, bool p_GroupToo, mode_t p_Mode, int* p_Errno) {
+    const PathTrustWalkT walked = PathTrustWalk(p_Dir, p_GroupToo ? c_groupAndOthers : S_IWOTH, true, p_Mode);
+    if (p_Errno != nullptr) *p_Errno = walked.m_Errno;
+    return walked.m_Problem;
 }
 
 std::string PathTrustConfigProblem(const std::string& p_Path) {

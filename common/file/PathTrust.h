@@ -3,12 +3,16 @@
 // what is read there, or change what is written.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 // The folder rule: a folder owned by root or the running user that those it
 // must keep out may write only when its sticky bit is set (as /tmp and
 // /var/tmp have it), where nobody can rename or remove an entry they do not
-// own.
+// own. A path passes when every folder its name leads through passes, and
+// every link on the way is owned by root or the running user (its folder
+// having passed): the link's target is judged the same way.
 
 // Why p_Path may not be read as code or configuration, or an empty text
 // when it may: it must be absolute and name (for a link, its target) a
@@ -17,12 +21,17 @@
 // others. The text names the file or folder at fault and what is wrong.
 std::string PathTrustFileProblem(const std::string& p_Path);
 
-// Why p_Dir or a folder above it fails the folder rule for others (and,
+// Why p_Dir or a folder on its way fails the folder rule for others (and,
 // with p_GroupToo, for the group), or an empty text. p_Errno, when given,
 // gets the system error that describes the refusal (ENOTDIR for a file on
-// the way, ENOENT for a missing folder, EACCES for one others can change),
-// or 0.
+// the way, ENOENT for a missing folder, EACCES for one others can change or
+// a link another user owns), or 0.
 std::string PathTrustFolderProblem(const std::string& p_Dir, bool p_GroupToo, int* p_Errno);
+
+// PathTrustFolderProblem for a folder the run is to write in, made when
+// missing: each missing folder is made only in one that has passed (p_Mode
+// for p_Dir itself, 0755 above it), so nothing is made in a refused one.
+std::string PathTrustMakeFolder(const std::string& p_Dir, bool p_GroupToo, mode_t p_Mode, int* p_Errno);
 
 // PathTrustFileProblem for a configuration file, relative to the current
 // folder when p_Path is relative. A file that does not exist yet passes

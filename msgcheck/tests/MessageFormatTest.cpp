@@ -165,6 +165,7 @@ const TableT c_tables[] = {
       {c_msgFailureCause, "s"},
       {c_msgTempFolderUnusable, "ss"},
       {c_msgDeltaBaseUnread, "ss"},
+      {c_msgFolderRefused, "ss"},
       {c_msgWaitingCopyFull, "s"},
       {c_msgLoadLibrary, "ss"},
       {c_msgLookupFunction, "ss"},

@@ -41,6 +41,7 @@
     M(FailureCause, 0xE0BD0036, "i", "Cause: %1$s") \
     M(TempFolderUnusable, 0xE0BD0037, "e", "Temporary folder '%1$s' not usable: %2$s") \
     M(DeltaBaseUnread, 0xE0BD0038, "e", "Previous inventory '%1$s' not read: %2$s") \
+    M(FolderRefused, 0xE0BD003E, "e", "Folder '%1$s' not used: %2$s") \
     /* The upload library. */ \
     M(LoadLibrary, 0xE06B035C, "e", "Failed to load library %1$s: %2$s") \
     M(LookupFunction, 0xE06B035D, "e", "Failed to lookup function %1$s: %2$s") \

@@ -1,7 +1,6 @@
 // The output steps of a run, in order: name the inventory file, move the
 // previous one aside, write the full inventory, make the delta, clean the
 // upload directory, seal the kept file and place the final file.
-#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -9,8 +8,6 @@
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/NewestFailure.h"
 #include "common/error/api/ResultCodes.h"
-#include "common/file/FileErrors.h"
-#include "common/file/FileServiceErrors.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkFailureCause.h"
@@ -36,16 +33,6 @@ ErrorT makeTemp(const FileNameC& dir, const StringC& suffix, FileNameC& made) {
     if (!name) return c_errFailure;
     made = *name;
     return 0;
-}
-
-// Makes dir with its parents; one that cannot be made is named with the
-// system's reason, before any file is tried in it.
-ErrorT makeFolder(const FileNameC& dir) {
-    errno = 0;
-    if (FileService()->mkdir(&dir, 1)) return 0;
-    (void)FileSysError(errno);
-    (void)FileServiceError(c_errCreateDir, dir);
-    return c_errFailure;
 }
 
 ErrorT renameFile(const FileNameC& from, const FileNameC& to) {
@@ -104,6 +91,11 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         }
         files.m_Inventory = FileNameC(directory, name);
     }
+    // Nothing is read, moved or written in an inventory folder others can change.
+    if (st.ok() && files.m_HasInventory &&
+        failed(TrkPrepareOutputFolder(Sys8C(files.m_Inventory.getParent().getPath()).value()))) {
+        st.m_Result = Error(c_msgRawInventory, c_txtRawInventory);
+    }
     if (st.ok() && files.m_HasInventory && TrkPrefFlag(prefs, "Difference") &&
         !fs->exists(&files.m_Inventory)) {
         TrkPrefSet(prefs, "Difference", "False");
@@ -127,11 +119,20 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
 
     // The previous inventory moves aside when the new one replaces it.
     const std::string tempPath(Sys8C(tempDirectory.getPath()).value());
+    // Without a usable temporary folder there is no delta: the run sends a
+    // full inventory.
     if (st.ok() && files.m_HasInventory && st.m_Difference && st.m_Incremental) {
-        st.m_Result = TrkPrepareTempFolder(tempPath);
-        if (st.ok()) st.m_Result = makeTemp(tempDirectory, tempSuffix, files.m_Previous);
-        files.m_HasPrevious = st.ok();
-        if (st.ok()) st.m_Result = renameFile(files.m_Inventory, files.m_Previous);
+        ErrorCheckpointC tempMark;
+        if (failed(TrkPrepareTempFolder(tempPath))) {
+            TrkLog(c_msgDeltaFallback, c_txtDeltaFallback);
+            TrkLogFailureCause(tempMark);
+            TrkPrefSet(prefs, "Difference", "False");
+            st.m_Difference = false;
+        } else {
+            st.m_Result = makeTemp(tempDirectory, tempSuffix, files.m_Previous);
+            files.m_HasPrevious = st.ok();
+            if (st.ok()) st.m_Result = renameFile(files.m_Inventory, files.m_Previous);
+        }
     }
 
     // The full inventory.
@@ -207,7 +208,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     const size_t before = ErrorRecordCount();
     st.m_UploadDirectory = UplUploaderC::GetUploadDirectory(type, rule);
     if (!st.m_UploadDirectory.isValid()) st.m_Result = NewestFailureSince(before);
-    if (st.ok()) st.m_Result = makeFolder(st.m_UploadDirectory);
+    if (st.ok()) st.m_Result = TrkPrepareOutputFolder(Sys8C(st.m_UploadDirectory.getPath()).value());
     if (st.ok() && !st.m_Difference && TrkPrefText(prefs, "UploadDirectory").isEmpty()) {
         st.m_Result = emptyUploadDirectory(st.m_UploadDirectory);
     }

@@ -15,12 +15,14 @@
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileInfoC.h"
 #include "common/file/FileServiceI.h"
+#include "common/file/PathTrust.h"
 #include "common/osilib/OSInfoC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/UTF8C.h"
 #include "common/tracing/api/TraceClassC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkSoftwareMessages.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkTrace.h"
 
 namespace {
@@ -45,13 +47,13 @@ bool typeListed(TrkPreferencesC& prefs, const env_EnvOptsC& option, const String
     return false;
 }
 
-// Makes every missing folder of path with mode 0755.
+// Makes the missing folders of path (0755), each only in a folder that
+// passes the folder rule; one others can change is named with why (the
+// database then refuses the folder too).
 void makeFolders(const std::string& path) {
-    for (size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
-        const std::string part = path.substr(0, at);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return;
-        if (at == std::string::npos) return;
-    }
+    int error = 0;
+    const std::string problem = PathTrustMakeFolder(path, false, 0755, &error);
+    if (error == EACCES) TrkLog(c_msgFolderRefused, c_txtFolderRefused, path.c_str(), problem.c_str());
 }
 
 }  // namespace
@@ -118,9 +120,7 @@ ErrorT TrkUnixTrackSoftwareC::TrackDirectories(StringArrayC& tracked) {
 void TrkUnixTrackSoftwareC::OpenPackageDatabase() {
     const StringC path = m_Preferences.GetValue(ascii("PackageDatabasePath"), 1);
     const FileNameC parent = FileNameC(path).getParent();
-    if (!path.isEmpty() && !FileService()->isDirectory(&parent)) {
-        makeFolders(PackageDbC::Bytes(parent.getPath()));
-    }
+    if (!path.isEmpty()) makeFolders(PackageDbC::Bytes(parent.getPath()));
     delete m_PkgDb;
     m_PkgDb = new PackageDbC(path);
 }

@@ -19,6 +19,7 @@
 #include "common/confapi/api/ConfRegTypes.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
+#include "common/file/PathTrust.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/semlib/FileLockC.h"
@@ -67,6 +68,8 @@ const char c_textLockOfUser[] =
     "with one data folder must use the same account: run it as that user, or have the file "
     "removed.";
 const char c_textLockOfOther[] = "\001\001e\001ERROR: Could not use the lock file %1$s: %2$s";
+constexpr ErrorT c_msgDataFolderRefused = 0xE0BD001C;
+const char c_textDataFolderRefused[] = "\001\001e\001ERROR: The data folder %1$s is not used: %2$s";
 const char c_textExitFailed[] = "\001\001e\001Program exited with code %1$d";
 constexpr ErrorT c_msgGenerationNotSaved = 0xE0BD0072;
 const char c_textGenerationNotSaved[] =
@@ -134,14 +137,23 @@ void reportLockFile(const FileLockC& p_Lock, int p_Error) {
     log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther, p_Lock.Path().c_str(), reason);
 }
 
-// The lock file's place: the data folder of the run's preferences, made
-// (private to this user) when it does not exist yet.
-std::string lockPath(TrkUnixPreferencesC& p_Preferences) {
+// The data folder of the run's preferences, which holds the lock file.
+std::string dataFolder(TrkUnixPreferencesC& p_Preferences) {
     StringC folder = p_Preferences.GetValue(StringC("CommonAppDataFolder", StringC::CC_ASCII), 1);
     if (folder.isEmpty()) folder = EnvUnixC::GetCommonAppDataFolder();
-    const std::string path(Sys8C(folder).value());
-    mkdir(path.c_str(), 0700);
-    return path + "/" + s_TrackerLockName;
+    return std::string(Sys8C(folder).value());
+}
+
+// Before anything is written there: the data folder, made (private to this
+// user) when it does not exist yet, must pass the folder rule. A refusal
+// names it and why, and ends the start-up with the errno that describes it.
+ErrorT prepareDataFolder(const std::string& p_Folder) {
+    int error = 0;
+    const std::string problem = PathTrustMakeFolder(p_Folder, false, 0700, &error);
+    if (problem.empty()) return 0;
+    log().Log('G', 0, c_msgDataFolderRefused, c_textDataFolderRefused, p_Folder.c_str(), problem.c_str());
+    return error != 0 ? static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(error) & 0xFFFFu))
+                      : static_cast<ErrorT>(c_errFailure);
 }
 
 // Step 10: waits for the lock; a first try without waiting tells a busy
@@ -229,8 +241,10 @@ int main(int argc, char** argv) {
                   EnvUnixC::IncompleteInstallFile().c_str());
     }
 
-    FileLockC lock(lockPath(preferences));
-    result = obtainLock(lock, result);
+    const std::string data = dataFolder(preferences);
+    FileLockC lock(data + "/" + s_TrackerLockName);
+    const ErrorT folder = prepareDataFolder(data);
+    result = succeeded(folder) ? obtainLock(lock, result) : folder;
     // A run that finished while this one waited saved its Generation.
     if (succeeded(result)) preferences.ReloadGeneration();
 

@@ -273,6 +273,22 @@ inline void passSecondBoundary() {
 
 using trktest::inOrder;
 
+const uid_t c_Nobody = 65534;
+
+// Runs p_Body as uid and gid 65534 (another local user) in a child; its
+// exit status (-1 when it did not end in time).
+template <typename BodyT>
+int asNobody(BodyT p_Body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(c_Nobody) != 0 || setuid(c_Nobody) != 0) _exit(90);
+        _exit(p_Body());
+    }
+    int status = 0;
+    if (pid < 0 || !testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The files below dir, at any depth.
 inline std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> out;
@@ -281,6 +297,13 @@ inline std::vector<std::string> filesIn(const std::string& dir) {
         if (e.is_regular_file()) out.push_back(e.path().string());
     }
     return out;
+}
+
+// The line that adds the file system type of path's tree to the scanned ones.
+inline std::string fileSystemLine(const std::string& path) {
+    std::string type = testsupport::runTool({"findmnt", "-n", "-o", "FSTYPE", "--target", path}).m_out;
+    while (!type.empty() && (type.back() == '\n' || type.back() == ' ')) type.pop_back();
+    return type.empty() ? "" : "IncludeFileSystemType=" + type + "\n";
 }
 
 // The one inventory a run kept in data/inventory and xmllint's verdict on

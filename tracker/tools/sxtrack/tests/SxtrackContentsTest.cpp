@@ -14,14 +14,10 @@
 #include "common/testsupport/RunTool.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
+using sxttest::fileSystemLine;
 using sxttest::SxtrackT;
 
 namespace {
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
 
 std::string inventoryOf(const SxtrackT& run) {
     std::error_code ignored;
@@ -38,13 +34,6 @@ std::string contentOf(const std::string& inventory, const std::string& path) {
     const size_t start = inventory.rfind("<Content", instance);
     const size_t end = inventory.find("</Content>", instance);
     return inventory.substr(start, end - start);
-}
-
-// The line that adds the tree's own file system type to the scanned ones.
-std::string fileSystemLine(const std::string& path) {
-    const std::string type =
-        trimmed(testsupport::runTool({"findmnt", "-n", "-o", "FSTYPE", "--target", path}).m_out);
-    return type.empty() ? "" : "IncludeFileSystemType=" + type + "\n";
 }
 
 TEST(SxtrackContents, ATreeIsScannedWithDigestsAndSizes) {

@@ -18,26 +18,12 @@
 #include "common/testsupport/WaitLimit.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
+using sxttest::asNobody;
+using sxttest::c_Nobody;
 using sxttest::inOrder;
 using sxttest::SxtrackT;
 
 namespace {
-
-const uid_t c_Nobody = 65534;
-
-// Runs p_Body as uid and gid 65534 in a child; its exit status (-1 when it
-// did not end in time).
-template <typename BodyT>
-int asNobody(BodyT p_Body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (setgid(c_Nobody) != 0 || setuid(c_Nobody) != 0) _exit(90);
-        _exit(p_Body());
-    }
-    int status = 0;
-    if (pid < 0 || !testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(SxtrackLock, SetSquattedByAnotherUserStopsNoRootRun) {
     if (geteuid() != 0) GTEST_SKIP() << "playing uid 65534 needs root";

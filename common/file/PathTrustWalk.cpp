@@ -1,0 +1,175 @@
+#include "common/file/PathTrustWalk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+#if defined(O_PATH)
+const int c_walkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+const int c_walkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// As many links as the system follows in one name.
+const int c_maxLinks = 40;
+
+// Write permission of the group and of others.
+const mode_t c_groupAndOthers = S_IWGRP | S_IWOTH;
+
+bool ownedByUs(const struct stat& p_St) { return p_St.st_uid == 0 || p_St.st_uid == geteuid(); }
+
+std::string quoted(const char* p_What, const std::string& p_Path) {
+    return std::string(p_What) + " '" + (p_Path.empty() ? std::string("/") : p_Path) + "' ";
+}
+
+// The names of p_Path in order, put before those still to walk.
+void pushNames(std::deque<std::string>& p_Names, const std::string& p_Path) {
+    std::vector<std::string> names;
+    for (size_t begin = 0; begin <= p_Path.size();) {
+        size_t end = p_Path.find('/', begin);
+        if (end == std::string::npos) end = p_Path.size();
+        if (end > begin) names.push_back(p_Path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    p_Names.insert(p_Names.begin(), names.begin(), names.end());
+}
+
+class WalkC {
+public:
+    WalkC(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode)
+        : m_dir(p_Dir), m_outsiders(p_Outsiders), m_make(p_Make), m_mode(p_Mode) {}
+    ~WalkC() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    WalkC(const WalkC&) = delete;
+    WalkC& operator=(const WalkC&) = delete;
+
+    PathTrustWalkT run() {
+        pushNames(m_names, m_dir);
+        if (!fromRoot()) return m_result;
+        while (!m_names.empty()) {
+            const std::string name = m_names.front();
+            m_names.pop_front();
+            if (name == ".") continue;
+            if (!(name == ".." ? up() : step(name))) return m_result;
+        }
+        return m_result;
+    }
+
+private:
+    bool refuse(const char* p_What, const std::string& p_Path, const std::string& p_Why, int p_Errno) {
+        m_result.m_Problem = quoted(p_What, p_Path) + p_Why;
+        if (m_viaLink) m_result.m_Problem += " (on the way to '" + m_dir + "')";
+        m_result.m_Errno = p_Errno;
+        return false;
+    }
+    bool systemError(const std::string& p_Path) {
+        const int error = errno != 0 ? errno : EIO;
+        return refuse("folder", p_Path, std::string("cannot be read: ") + std::strerror(error), error);
+    }
+
+    // Takes p_Fd, the folder at m_path, when it passes the rule.
+    bool enter(int p_Fd) {
+        if (p_Fd < 0) return systemError(m_path);
+        if (m_fd >= 0) close(m_fd);
+        m_fd = p_Fd;
+        struct stat st;
+        if (fstat(m_fd, &st) != 0) return systemError(m_path);
+        if (!S_ISDIR(st.st_mode)) return refuse("folder", m_path, "is not a folder", ENOTDIR);
+        std::string why = PathTrustOwnerProblem(st);
+        if (why.empty() && (st.st_mode & S_ISVTX) == 0) why = PathTrustWritableBy(st, m_outsiders);
+        return why.empty() || refuse("folder", m_path, why, EACCES);
+    }
+    bool fromRoot() {
+        m_path.clear();
+        return enter(open("/", c_walkFlags));
+    }
+    bool up() {
+        const size_t slash = m_path.find_last_of('/');
+        m_path.erase(slash == std::string::npos ? 0 : slash);
+        return enter(openat(m_fd, "..", c_walkFlags));
+    }
+    // What lies at p_Name, made first when it is missing and may be made.
+    bool look(const std::string& p_Name, const std::string& p_Path, struct stat& p_St) {
+        errno = 0;
+        if (fstatat(m_fd, p_Name.c_str(), &p_St, AT_SYMLINK_NOFOLLOW) == 0) return true;
+        if (errno != ENOENT) return systemError(p_Path);
+        if (!m_make) return systemError(p_Path);
+        const mode_t mode = m_names.empty() ? m_mode : 0755;
+        if (mkdirat(m_fd, p_Name.c_str(), mode) != 0 && errno != EEXIST) return systemError(p_Path);
+        errno = 0;
+        return fstatat(m_fd, p_Name.c_str(), &p_St, AT_SYMLINK_NOFOLLOW) == 0 || systemError(p_Path);
+    }
+    bool step(const std::string& p_Name) {
+        const std::string path = m_path + "/" + p_Name;
+        struct stat st;
+        if (!look(p_Name, path, st)) return false;
+        if (S_ISLNK(st.st_mode)) return follow(p_Name, path, st);
+        if (!S_ISDIR(st.st_mode)) return refuse("folder", path, "is not a folder", ENOTDIR);
+        m_path = path;
+        return enter(openat(m_fd, p_Name.c_str(), c_walkFlags | O_NOFOLLOW));
+    }
+    // A link in a folder that passed: its owner decides, then its target
+    // is walked from here or, when absolute, from the root.
+    bool follow(const std::string& p_Name, const std::string& p_Path, const struct stat& p_St) {
+        m_viaLink = true;
+        if (!ownedByUs(p_St)) return refuse("link", p_Path, PathTrustOwnerProblem(p_St), EACCES);
+        if (++m_links > c_maxLinks) {
+            return refuse("link", p_Path, std::string("cannot be followed: ") + std::strerror(ELOOP), ELOOP);
+        }
+        std::vector<char> target(PATH_MAX + 1);
+        errno = 0;
+        const ssize_t length = readlinkat(m_fd, p_Name.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<size_t>(length) >= target.size()) return systemError(p_Path);
+        const std::string text(target.data(), static_cast<size_t>(length));
+        pushNames(m_names, text);
+        return text[0] != '/' || fromRoot();
+    }
+
+    const std::string m_dir;
+    const mode_t m_outsiders;
+    const bool m_make;
+    const mode_t m_mode;
+    std::deque<std::string> m_names;  // still to walk
+    std::string m_path;               // of the folder held, "" for the root
+    int m_fd = -1;
+    int m_links = 0;
+    bool m_viaLink = false;
+    PathTrustWalkT m_result;
+};
+
+}  // namespace
+
+PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode) {
+    std::string dir = p_Dir.empty() ? std::string("/") : p_Dir;
+    if (dir[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) == nullptr) {
+            PathTrustWalkT failed;
+            failed.m_Errno = errno;
+            failed.m_Problem = quoted("folder", p_Dir) + "is relative and the current folder cannot be had: " +
+                               std::strerror(failed.m_Errno);
+            return failed;
+        }
+        dir = std::string(cwd) + "/" + dir;
+    }
+    return WalkC(dir, p_Outsiders, p_Make, p_Mode).run();
+}
+
+std::string PathTrustOwnerProblem(const struct stat& p_St) {
+    return ownedByUs(p_St) ? std::string() : "is owned by uid " + std::to_string(p_St.st_uid);
+}
+
+std::string PathTrustWritableBy(const struct stat& p_St, mode_t p_Outsiders) {
+    const mode_t bits = p_St.st_mode & p_Outsiders;
+    if (bits == 0) return std::string();
+    if (bits == c_groupAndOthers) return "is writable by its group and by others";
+    return (bits & S_IWOTH) != 0 ? "is writable by others" : "is writable by its group";
+}

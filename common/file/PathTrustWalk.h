@@ -1,0 +1,30 @@
+// The folder rule of PathTrust.h applied to a path one name at a time,
+// through descriptors, in the order the system resolves it: every folder
+// the name passes through is judged as it is opened, and a link on the way
+// is followed only when root or the running user owns it (its folder has
+// then passed already), its target being walked the same way.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+struct PathTrustWalkT {
+    std::string m_Problem;  // empty when every folder passed
+    int m_Errno = 0;        // the system error that describes the refusal, or 0
+};
+
+// Walks p_Dir (relative to the current folder when relative; the root
+// when empty). p_Outsiders
+// are the write bits refused on a folder without the sticky bit. With
+// p_Make a missing folder is made, once its parent has passed (p_Mode for
+// p_Dir itself, 0755 above it), and then judged like any other; without
+// it a missing folder is refused with ENOENT.
+PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode);
+
+// "is owned by uid N" unless root or the running user owns p_St.
+std::string PathTrustOwnerProblem(const struct stat& p_St);
+
+// What the write bits in p_Outsiders of p_St allow ("is writable by
+// others"), or nothing.
+std::string PathTrustWritableBy(const struct stat& p_St, mode_t p_Outsiders);
