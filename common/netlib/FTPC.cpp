@@ -134,6 +134,8 @@ void FTPC::FailOnReply(ErrorT p_Code, const std::string& p_Line) {
 void FTPC::Fail(ErrorT p_Code) {
     if (state == FtpBad) return;
     state = FtpBad;
+    // A failure while a reply is handled (a refused login) is that reply's.
+    if (m_failedReply.empty()) m_failedReply = m_replyInHand;
     if (watcher == nullptr) {
         // Nobody is waiting on an idle pooled connection: it ends quietly.
         error = p_Code;
@@ -156,6 +158,7 @@ void FTPC::SendCommand(FtpCommandT p_Command, const char* p_Argument) {
     }
     command = p_Command;
     m_failedReply.clear();
+    m_replyInHand.clear();  // what fails from now on is this command's
     if (TrcNetlib()) {
         StreamRegistryC::TraceOutput("FTPC: > %s\n", ftp_TraceLine(line).c_str());
     }
@@ -388,7 +391,9 @@ BooleanT FTPC::ReadResponse() {
     response = 0;
     last_response = m_Reply.m_LastResponse;
     if (last_response / 100 >= 3) response_string = m_Reply.m_Text;
+    m_replyInHand = ReplyLine(m_Reply.m_Text);
     HandleReply(m_Reply.m_Text);
+    m_replyInHand.clear();
     return false;
 }
 

@@ -121,7 +121,8 @@ public:
     const char* ResponseString() const { return response_string.c_str(); }
     const char* CurrentDirectory() const { return current_dir.c_str(); }
     // The server's line when a reply ended the connection (an unexpected or
-    // unreadable reply, a refusal), else "".
+    // unreadable reply, a refusal), else "" (a time-out, a dropped
+    // connection).
     const std::string& FailedReply() const { return m_failedReply; }
 
     // Builds the engine over a buffered stream for the pool.
@@ -168,6 +169,7 @@ private:
     bool m_Registered;
     StreamTimeT m_replyDue = 0;  // a reply is awaited: due then (0: none)
     std::string m_failedReply;
+    std::string m_replyInHand;  // the line of the reply being handled
     // The logins sent (user and password): one attempt each, so a server
     // that refuses them cannot keep the connection asking for ever.
     std::vector<std::string> m_Tried;

@@ -188,10 +188,7 @@ ErrorT FTPDirC::LodgeFTPError(BooleanT p_NotStarted) {
     if (m_poControl->ErrorCode() != 0) {
         // The server's reply line says why, when a reply caused the failure.
         const ErrorT code = m_poControl->ErrorCode();
-        std::string line = m_poControl->FailedReply();
-        if (line.empty() && m_poControl->last_response >= 300 && *m_poControl->ResponseString() != '\0') {
-            line = std::to_string(m_poControl->last_response) + " " + m_poControl->ResponseString();
-        }
+        const std::string& line = m_poControl->FailedReply();
         if (!line.empty()) return LodgeError(code, NetDetailRecord(code, NetPrintable(line)).c_str());
         return LodgeError(code, nullptr);
     }

@@ -90,6 +90,11 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
         EXPECT_LT(seconds, c_boundSeconds);
         EXPECT_NE(std::string::npos, ("\n" + r.m_out).find("\n" + c.m_record)) << r.m_out;
         EXPECT_NE(std::string::npos, r.m_out.find(c.m_words)) << r.m_out;
+        // A time-out names no reply: the last one ("331 Password please.")
+        // was not what failed.
+        if (c.m_record == idle) {
+            EXPECT_EQ(std::string::npos, r.m_out.find("within the time-out: ")) << r.m_out;
+        }
     }
 }
 
