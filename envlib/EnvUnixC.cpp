@@ -11,7 +11,7 @@
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
-#include "common/file/PathTrust.h"
+#include "common/file/TrustedFileC.h"
 #include "common/openssl/proxy/OpenSSLI.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
@@ -61,9 +61,9 @@ StartupNotesT& notes() {
 // Whether p_Path may be attached; a refusal is noted for the caller.
 bool trusted(const StringC& p_Path) {
     const std::string path = bytesOf(p_Path);
-    const std::string problem = PathTrustConfigProblem(path);
-    if (problem.empty()) return true;
-    notes().m_refusal = "Configuration file '" + path + "' not used: " + problem;
+    TrustedFileC file;
+    if (file.Open(path, TrustedFileC::MAY_BE_MISSING)) return true;
+    notes().m_refusal = "Configuration file '" + path + "' not used: " + file.Problem();
     return false;
 }
 

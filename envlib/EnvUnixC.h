@@ -21,7 +21,7 @@ class EnvUnixC {
     // install file. Environment: CORVANECONFIGINI (one file for both, with
     // CORVANEINSTALLDIR and CORVANEDATADIR written into it), CORVANEINI (the
     // install file). A file is attached only when another user cannot have
-    // changed it (PathTrustConfigProblem); otherwise nothing more is
+    // changed it (TrustedFileC); otherwise nothing more is
     // attached and s_ConfigRefused is returned, with Refusal saying why.
     // 0, or the failure of reading InstallDir or CommonAppDataFolder from
     // the install file.

@@ -17,6 +17,7 @@
 #include "common/file/FileErrors.h"
 #include "common/file/FileNameText.h"
 #include "common/file/FlnFileServiceC.h"
+#include "common/file/TempFileAt.h"
 
 using filename::bytesOf;
 
@@ -94,4 +95,16 @@ FileNameC* FlnFileServiceC::createTempFile(const FileNameC* dir, const StringC& 
     }
     CMN_ASSERT_MSG(false, "Too many temporary files!");
     return nullptr;
+}
+
+int CreateTempFileAt(int p_Folder, const std::string& p_Prefix, const std::string& p_Suffix, std::string& p_Name) {
+    for (long i = 0; i < c_maxCandidates; ++i) {
+        p_Name = p_Prefix + std::to_string(randomNumber()) + p_Suffix;
+        const int fd = ::openat(p_Folder, p_Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }

@@ -32,15 +32,6 @@ std::string parentOf(const std::string& p_Path) {
     return slash == std::string::npos ? std::string() : p_Path.substr(0, slash);
 }
 
-// The nearest folder above p_Path that exists, or an empty text for "/".
-std::string nearestFolder(std::string p_Path) {
-    struct stat st;
-    do {
-        p_Path = parentOf(p_Path);
-    } while (!p_Path.empty() && lstat(p_Path.c_str(), &st) != 0 && errno == ENOENT);
-    return p_Path;
-}
-
 }  // namespace
 
 std::string PathTrustFileProblem(const std::string& p_Path) {
@@ -83,25 +74,4 @@ std::string PathTrustMakeFolder(const std::string& p_Dir, bool p_GroupToo, mode_
     const PathTrustWalkT walked = PathTrustWalk(p_Dir, p_GroupToo ? c_groupAndOthers : S_IWOTH, true, p_Mode);
     if (p_Errno != nullptr) *p_Errno = walked.m_Errno;
     return walked.m_Problem;
-}
-
-std::string PathTrustConfigProblem(const std::string& p_Path) {
-    if (p_Path.empty()) {
-        return std::string();
-    }
-    std::string path = p_Path;
-    if (path[0] != '/') {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd) == nullptr) {
-            return "'" + p_Path + "' is relative and the current folder cannot be had: " + std::strerror(errno);
-        }
-        path = std::string(cwd) + "/" + path;
-    }
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 || errno != ENOENT) {
-        return PathTrustFileProblem(path);
-    }
-    // A file still to be made must be made where nobody else can change it.
-    int ignored = 0;
-    return directoriesProblem(nearestFolder(path), c_groupAndOthers, ignored);
 }

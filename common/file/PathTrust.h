@@ -32,10 +32,3 @@ std::string PathTrustFolderProblem(const std::string& p_Dir, bool p_GroupToo, in
 // missing: each missing folder is made only in one that has passed (p_Mode
 // for p_Dir itself, 0755 above it), so nothing is made in a refused one.
 std::string PathTrustMakeFolder(const std::string& p_Dir, bool p_GroupToo, mode_t p_Mode, int* p_Errno);
-
-// PathTrustFileProblem for a configuration file, relative to the current
-// folder when p_Path is relative. A file that does not exist yet passes
-// when the nearest folder above it that exists passes the folder rule for
-// group and others (the store may make the file there). Empty for an
-// empty p_Path.
-std::string PathTrustConfigProblem(const std::string& p_Path);

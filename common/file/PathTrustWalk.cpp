@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,8 +44,8 @@ void pushNames(std::deque<std::string>& p_Names, const std::string& p_Path) {
 
 class WalkC {
 public:
-    WalkC(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode)
-        : m_dir(p_Dir), m_outsiders(p_Outsiders), m_make(p_Make), m_mode(p_Mode) {}
+    WalkC(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode, bool p_ToFile = false)
+        : m_dir(p_Dir), m_outsiders(p_Outsiders), m_make(p_Make), m_mode(p_Mode), m_toFile(p_ToFile) {}
     ~WalkC() {
         if (m_fd >= 0) close(m_fd);
     }
@@ -58,9 +59,24 @@ public:
             const std::string name = m_names.front();
             m_names.pop_front();
             if (name == ".") continue;
+            if (m_toFile && m_names.empty() && name != "..") {
+                if (!atFile(name)) return m_result;
+                continue;
+            }
             if (!(name == ".." ? up() : step(name))) return m_result;
         }
         return m_result;
+    }
+
+    // After run(): the folder reached is handed to the caller.
+    PathTrustFileWalkT fileResult() {
+        PathTrustFileWalkT result;
+        static_cast<PathTrustWalkT&>(result) = m_result;
+        result.m_ViaLink = m_viaLink;
+        result.m_FolderPath = m_path;
+        result.m_Name = m_file;
+        if (m_result.m_Problem.empty()) std::swap(result.m_Folder, m_fd);
+        return result;
     }
 
 private:
@@ -116,6 +132,16 @@ private:
         m_path = path;
         return enter(openat(m_fd, p_Name.c_str(), c_walkFlags | O_NOFOLLOW));
     }
+    // The last name of a file's path: a link there is followed, anything
+    // else (or nothing) is what the path names.
+    bool atFile(const std::string& p_Name) {
+        struct stat st;
+        if (fstatat(m_fd, p_Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+            return follow(p_Name, m_path + "/" + p_Name, st);
+        }
+        m_file = p_Name;
+        return true;
+    }
     // A link in a folder that passed: its owner decides, then its target
     // is walked from here or, when absolute, from the root.
     bool follow(const std::string& p_Name, const std::string& p_Path, const struct stat& p_St) {
@@ -137,6 +163,8 @@ private:
     const mode_t m_outsiders;
     const bool m_make;
     const mode_t m_mode;
+    const bool m_toFile;              // the last name is a file's
+    std::string m_file;               // that name, once reached
     std::deque<std::string> m_names;  // still to walk
     std::string m_path;               // of the folder held, "" for the root
     int m_fd = -1;
@@ -145,22 +173,37 @@ private:
     PathTrustWalkT m_result;
 };
 
+// p_Path made absolute against the current folder; false, with the
+// refusal in p_Failed, when the current folder cannot be had.
+bool absolute(std::string& p_Path, PathTrustWalkT& p_Failed) {
+    if (p_Path[0] == '/') return true;
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) {
+        p_Failed.m_Errno = errno;
+        p_Failed.m_Problem = quoted("folder", p_Path) + "is relative and the current folder cannot be had: " +
+                             std::strerror(p_Failed.m_Errno);
+        return false;
+    }
+    p_Path = std::string(cwd) + "/" + p_Path;
+    return true;
+}
+
 }  // namespace
 
 PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode) {
     std::string dir = p_Dir.empty() ? std::string("/") : p_Dir;
-    if (dir[0] != '/') {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd) == nullptr) {
-            PathTrustWalkT failed;
-            failed.m_Errno = errno;
-            failed.m_Problem = quoted("folder", p_Dir) + "is relative and the current folder cannot be had: " +
-                               std::strerror(failed.m_Errno);
-            return failed;
-        }
-        dir = std::string(cwd) + "/" + dir;
-    }
+    PathTrustWalkT failed;
+    if (!absolute(dir, failed)) return failed;
     return WalkC(dir, p_Outsiders, p_Make, p_Mode).run();
+}
+
+PathTrustFileWalkT PathTrustWalkToFile(const std::string& p_Path, mode_t p_Outsiders, bool p_Make) {
+    std::string path = p_Path.empty() ? std::string(".") : p_Path;
+    PathTrustFileWalkT failed;
+    if (!absolute(path, failed)) return failed;
+    WalkC walk(path, p_Outsiders, p_Make, 0755, true);
+    walk.run();
+    return walk.fileResult();
 }
 
 std::string PathTrustOwnerProblem(const struct stat& p_St) {

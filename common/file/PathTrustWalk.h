@@ -22,6 +22,23 @@ struct PathTrustWalkT {
 // it a missing folder is refused with ENOENT.
 PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode);
 
+// Where a walk to a file ended: the folder holding the file (a descriptor
+// the caller closes; -1 after a refusal, and after a missing folder that
+// was not to be made), the file's name in it (empty when the path names a
+// folder), the folder's path as reached, and whether a link was followed.
+struct PathTrustFileWalkT : PathTrustWalkT {
+    int m_Folder = -1;
+    std::string m_Name;
+    std::string m_FolderPath;
+    bool m_ViaLink = false;
+};
+
+// PathTrustWalk of the folders on the way to the file p_Path, a link at
+// its last name being followed the same way, so that what the name leads
+// to now lies in m_Folder, where nobody else can change an entry. Whatever
+// lies at the last name is not opened or judged here.
+PathTrustFileWalkT PathTrustWalkToFile(const std::string& p_Path, mode_t p_Outsiders, bool p_Make);
+
 // "is owned by uid N" unless root or the running user owns p_St.
 std::string PathTrustOwnerProblem(const struct stat& p_St);
 

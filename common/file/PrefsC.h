@@ -4,6 +4,7 @@
 // as it stands on disk, keeping its comments, blank lines and unknown lines.
 #pragma once
 
+#include <string>
 #include <unordered_map>
 
 #include "common/file/PrefsSectionC.h"
@@ -12,6 +13,8 @@
 #include "common/string/api/BasicTypes.h"
 
 class FileNameC;
+class PrefsLineReaderC;
+class ReplacingWriterC;
 
 // Names and values are NUL-terminated 8-bit strings in the system encoding.
 // Unless said otherwise a null or empty section or key name makes an
@@ -56,6 +59,9 @@ public:
     // false and leaves the object as it was. filename_p must not be
     // CurrentFileName_p itself.
     BooleanT Load(const char* filename_p, BooleanT exit_on_parse_error, BooleanT continuation);
+    // Load from the file open at fd (read from its start), named filename_p.
+    BooleanT LoadDescriptor(int fd, const char* filename_p, BooleanT exit_on_parse_error,
+                            BooleanT continuation);
 
     // Writes to filename_p, or to CurrentFileName_p when null: without merge
     // SaveOverwrite; with merge and mergefrom_p SaveMergeAs(mergefrom_p,
@@ -68,6 +74,10 @@ public:
     // Copies infilename_p (missing: empty) line by line to outfilename_p with
     // the object's changes applied, then appends what the input lacked.
     BooleanT SaveMergeAs(const FileNameC* infilename_p, const FileNameC* outfilename_p);
+    // The merge of SaveMergeAs from the file open at in_fd (-1: none)
+    // written through out and committed; on success out has replaced that
+    // file and the marks are spent.
+    BooleanT SaveMergeThrough(int in_fd, ReplacingWriterC& out);
 
     // The value of the entry (not removed) of the section (not removed); else
     // the defaults' answer; else default_p. Points into the object.
@@ -123,6 +133,8 @@ private:
     friend class PrefsLoaderC;
 
     PrefsSectionElem* findElem(const char* name_p) const;
+    BooleanT load(PrefsLineReaderC& reader, const std::string& name, BooleanT exit_on_parse_error,
+                  BooleanT continuation);
     void setFileName(const char* name);
     // After a save that put every change on disk: removed sections and
     // entries are dropped, the rest marked clean.

@@ -1,8 +1,12 @@
 #include "common/file/PrefsLineReaderC.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceErrors.h"
 #include "common/file/FileServiceI.h"
+#include "common/file/FileStreamC.h"
 #include "common/file/IOStreamC.h"
 #include "common/file/StreamReaderC.h"
 
@@ -45,6 +49,19 @@ PrefsLineReaderC::~PrefsLineReaderC() {
 bool PrefsLineReaderC::open(const FileNameC& name) {
     m_file = FileService()->openFile(name, FMODE_OPEN, FACCESS_READ, SHARE_READ, false);
     return m_file != nullptr;
+}
+
+bool PrefsLineReaderC::open(int p_Fd) {
+    const int fd = fcntl(p_Fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_file = new FileStreamC(fd, FMODE_OPEN, FACCESS_READ, SHARE_READ);
+    return true;
 }
 
 bool PrefsLineReaderC::fill() {

@@ -27,6 +27,10 @@ public:
     // Opens the file for reading, shared with other readers, without waiting
     // for a lock; false (the failure recorded) when it cannot be opened.
     bool open(const FileNameC& name);
+    // Reads the file open at p_Fd from its start, through a duplicate of
+    // the descriptor (the caller keeps its own); false when it cannot be
+    // duplicated.
+    bool open(int p_Fd);
     // The next line's text without its line break; false at the end of the
     // file and once reading has failed.
     bool next(std::string& line);

@@ -17,13 +17,9 @@ bool endsInOddBackslashes(const std::string& line) {
     return (n & 1) != 0;
 }
 
-// The file's logical lines, trimmed, continued lines joined; false when the
-// file cannot be opened or a read fails.
-bool readLines(const char* filename_p, bool continuation, std::vector<std::string>& lines) {
-    PrefsLineReaderC reader;
-    if (!reader.open(FileNameC(StringC(filename_p, StringC::CC_SYS8)))) {
-        return false;
-    }
+// The file's logical lines, trimmed, continued lines joined; false when a
+// read fails.
+bool readLines(PrefsLineReaderC& reader, bool continuation, std::vector<std::string>& lines) {
     std::string raw;
     std::string pending;
     bool continuing = false;
@@ -54,8 +50,30 @@ BooleanT PrefsC::Load(const char* filename_p, BooleanT exit_on_parse_error,
     }
     CMN_ASSERT(filename_p != CurrentFileName_p);
     const std::string name(filename_p);
+    PrefsLineReaderC reader;
+    if (!reader.open(FileNameC(StringC(filename_p, StringC::CC_SYS8)))) {
+        return false;
+    }
+    return load(reader, name, exit_on_parse_error, continuation);
+}
+
+BooleanT PrefsC::LoadDescriptor(int fd, const char* filename_p, BooleanT exit_on_parse_error,
+                                BooleanT continuation) {
+    if (filename_p == nullptr || filename_p[0] == '\0') {
+        return false;
+    }
+    const std::string name(filename_p);
+    PrefsLineReaderC reader;
+    if (!reader.open(fd)) {
+        return false;
+    }
+    return load(reader, name, exit_on_parse_error, continuation);
+}
+
+BooleanT PrefsC::load(PrefsLineReaderC& reader, const std::string& name, BooleanT exit_on_parse_error,
+                      BooleanT continuation) {
     std::vector<std::string> lines;
-    if (!readLines(name.c_str(), continuation, lines)) {
+    if (!readLines(reader, continuation, lines)) {
         return false;
     }
     Clear();

@@ -107,6 +107,20 @@ BooleanT PrefsC::SaveMerge(const FileNameC* filename_p) {
     return true;
 }
 
+BooleanT PrefsC::SaveMergeThrough(int in_fd, ReplacingWriterC& out) {
+    AutoRollbackErrorCheckpointC rollback;
+    PrefsLineReaderC reader;
+    if (!out.good() || (in_fd >= 0 && !reader.open(in_fd))) {
+        return false;
+    }
+    PrefsMergeC merge(*this, out);
+    if (!merge.run(&reader) || !out.commit()) {
+        return false;
+    }
+    settle();
+    return true;
+}
+
 BooleanT PrefsC::SaveMergeAs(const FileNameC* infilename_p, const FileNameC* outfilename_p) {
     AutoRollbackErrorCheckpointC rollback;
     if (infilename_p == nullptr || outfilename_p == nullptr) {

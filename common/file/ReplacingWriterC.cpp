@@ -1,17 +1,27 @@
 #include "common/file/ReplacingWriterC.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameText.h"
 #include "common/file/FileServiceI.h"
-#include "common/file/IOStreamC.h"
+#include "common/file/TempFileAt.h"
 
 namespace {
 
 constexpr size_t c_chunk = 64 * 1024;
+
+#if defined(O_PATH)
+constexpr int c_folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int c_folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
 
 // The process's file-creation mask, read without changing it; 022 when
 // the system does not tell.
@@ -48,37 +58,51 @@ ErrorT ReplaceFile(const FileNameC& temp, const FileNameC& target) {
 
 ReplacingWriterC::ReplacingWriterC(const FileNameC& target, const StringC& prefix,
                                    const StringC& suffix)
-    : m_target(target), m_temp(nullptr), m_file(nullptr), m_failed(false), m_committed(false) {
-    const FileNameC dir = target.getParent();
-    m_temp = FileService()->createTempFile(&dir, prefix, suffix, true);
-    if (m_temp == nullptr) {
-        return;
+    : m_folder(-1), m_haveReplaced(false), m_replaced(), m_file(-1), m_failed(false), m_committed(false) {
+    const std::string parent = filename::bytesOf(target.getParentPath());
+    m_folder = ::open(parent.empty() ? "." : parent.c_str(), c_folderFlags);
+    m_name = filename::bytesOf(target.getBase(StringC()));
+    create(filename::bytesOf(prefix), filename::bytesOf(suffix));
+}
+
+ReplacingWriterC::ReplacingWriterC(int p_Folder, const std::string& p_Name, const struct stat* p_Replaced,
+                                   const std::string& p_Prefix, const std::string& p_Suffix)
+    : m_folder(fcntl(p_Folder, F_DUPFD_CLOEXEC, 0)), m_name(p_Name), m_haveReplaced(p_Replaced != nullptr),
+      m_replaced(), m_file(-1), m_failed(false), m_committed(false) {
+    if (p_Replaced != nullptr) {
+        m_replaced = *p_Replaced;
     }
-    m_file = FileService()->openFile(*m_temp, FMODE_CREATE, FACCESS_WRITE, SHARE_READ, false);
+    create(p_Prefix, p_Suffix);
+}
+
+void ReplacingWriterC::create(const std::string& p_Prefix, const std::string& p_Suffix) {
+    if (m_folder >= 0 && !m_name.empty()) {
+        m_file = CreateTempFileAt(m_folder, p_Prefix, p_Suffix, m_temp);
+    }
 }
 
 ReplacingWriterC::~ReplacingWriterC() {
-    if (m_file != nullptr) {
-        m_file->close();
-        delete m_file;
+    if (m_file >= 0) {
+        ::close(m_file);
     }
-    if (m_temp != nullptr) {
-        if (!m_committed) {
-            FileService()->remove(m_temp, false, false);
-        }
-        delete m_temp;
+    if (!m_temp.empty() && !m_committed) {
+        ::unlinkat(m_folder, m_temp.c_str(), 0);
+    }
+    if (m_folder >= 0) {
+        ::close(m_folder);
     }
 }
 
 bool ReplacingWriterC::drain() {
-    if (m_pending.empty()) {
-        return true;
+    for (size_t done = 0; done < m_pending.size() && !m_failed;) {
+        const ssize_t n = ::write(m_file, m_pending.data() + done, m_pending.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            m_failed = true;
+        }
     }
-    const ErrorT written = m_file->write(m_pending.data(), static_cast<FileXferT>(m_pending.size()));
     m_pending.clear();
-    if (failed(written)) {
-        m_failed = true;
-    }
     return !m_failed;
 }
 
@@ -90,19 +114,32 @@ bool ReplacingWriterC::write(std::string_view text) {
     return m_pending.size() < c_chunk || drain();
 }
 
+// Through the descriptor only. A replaced file of root's or the running
+// user's lends its mode and owner; nobody else's ownership is ever taken.
+void ReplacingWriterC::takeAttributes() {
+    struct stat named;
+    if (!m_haveReplaced && ::fstatat(m_folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(named.st_mode)) {
+        m_replaced = named;
+        m_haveReplaced = true;
+    }
+    if (m_haveReplaced && (m_replaced.st_uid == 0 || m_replaced.st_uid == ::geteuid())) {
+        static_cast<void>(::fchmod(m_file, m_replaced.st_mode & 07777));
+        static_cast<void>(::fchown(m_file, m_replaced.st_uid, m_replaced.st_gid));
+    } else {
+        static_cast<void>(::fchmod(m_file, 0666 & ~creationMask()));
+    }
+}
+
 bool ReplacingWriterC::commit() {
     if (!good() || !drain()) {
         return false;
     }
-    const ErrorT flushed = m_file->flush();
-    const ErrorT closed = m_file->close();
-    delete m_file;
-    m_file = nullptr;
-    if (failed(flushed) || failed(closed)) {
-        m_failed = true;
-        return false;
-    }
-    if (failed(ReplaceFile(*m_temp, m_target))) {
+    const bool synced = ::fsync(m_file) == 0;
+    takeAttributes();
+    const bool closed = ::close(m_file) == 0 || errno == EINTR;
+    m_file = -1;
+    if (!synced || !closed || ::renameat(m_folder, m_temp.c_str(), m_folder, m_name.c_str()) != 0) {
         m_failed = true;
         return false;
     }

@@ -1,18 +1,20 @@
 // ReplacingWriterC: writes a file that replaces another. The bytes go to a
-// new temporary file in the target's directory (unique name, mode 0600,
-// created exclusively, never through a link); commit() forces it to the
-// disk, closes it with every result checked, gives it the target's mode and
-// owner and renames it over the target. Until then, and whenever a step
+// new temporary file in the target's folder (unique name, mode 0600,
+// created exclusively, never through a link), used only through its
+// descriptor; commit() forces it to the disk, gives it the replaced file's
+// mode and owner, closes it with every result checked and renames it over
+// the target's name within that folder. Whatever lies at that name is
+// replaced, never opened or followed. Until then, and whenever a step
 // fails, the target stays as it was.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <string>
 #include <string_view>
 
 #include "common/error/api/ErrorTypes.h"
 #include "common/file/FileNameC.h"
-
-class IOStreamC;
 
 // Gives temp the target's mode and owner (a new target the mode a new file
 // gets under the process's file-creation mask) and renames it over target.
@@ -21,28 +23,43 @@ ErrorT ReplaceFile(const FileNameC& temp, const FileNameC& target);
 
 class ReplacingWriterC {
 public:
-    // The temporary file is named prefix, a random number and suffix.
+    // The temporary file is named prefix, a random number and suffix, in
+    // the folder the target's parent names. The mode and owner are those of
+    // the regular file at the target's name at the time of commit().
     ReplacingWriterC(const FileNameC& target, const StringC& prefix, const StringC& suffix);
+    // The same in the open folder p_Folder (duplicated; the caller keeps its
+    // own), over the name p_Name there. p_Replaced is the status of the file
+    // replaced, taken from its descriptor, or null when there is none.
+    ReplacingWriterC(int p_Folder, const std::string& p_Name, const struct stat* p_Replaced,
+                     const std::string& p_Prefix, const std::string& p_Suffix);
     // Removes the temporary file unless commit() put it in place.
     ~ReplacingWriterC();
     ReplacingWriterC(const ReplacingWriterC&) = delete;
     ReplacingWriterC& operator=(const ReplacingWriterC&) = delete;
 
     // Whether the temporary file is open and nothing has failed yet.
-    bool good() const { return m_file != nullptr && !m_failed; }
+    bool good() const { return m_file >= 0 && !m_failed; }
     // Appends bytes as they are; false once any write has failed.
     bool write(std::string_view text);
     // Puts the file in place; false (the target untouched) when writing,
-    // flushing, closing or renaming failed. A target that did not exist
-    // gets the mode a new file gets under the process's file-creation mask.
+    // flushing, closing or renaming failed. The replaced file's mode and
+    // owner are taken only when root or the running user owns it: a file of
+    // another user's, and a target that did not exist, give the mode a new
+    // file gets under the process's file-creation mask, and the temporary
+    // keeps its owner.
     bool commit();
 
 private:
+    void create(const std::string& p_Prefix, const std::string& p_Suffix);
     bool drain();
+    void takeAttributes();
 
-    FileNameC m_target;
-    FileNameC* m_temp;
-    IOStreamC* m_file;
+    int m_folder;         // the target's folder
+    std::string m_name;   // the target's name there
+    bool m_haveReplaced;  // m_replaced was given at construction
+    struct stat m_replaced;
+    std::string m_temp;  // the temporary file's name in m_folder
+    int m_file;          // its descriptor, -1 once closed
     std::string m_pending;
     bool m_failed;
     bool m_committed;

@@ -4,7 +4,8 @@
 #include "common/confapi/impl/ConfKeyPath.h"
 #include "common/confapi/impl/ConfRegistryIniC.h"
 #include "common/error/api/ResultCodes.h"
-#include "common/file/FileServiceI.h"
+#include "common/file/ReplacingWriterC.h"
+#include "common/file/TrustedFileC.h"
 #include "common/string/api/StringArrayC.h"
 
 ErrorT ConfRegistryIniC::AddIniFile(StringC path, StringC rootKey, StringC subKey) {
@@ -81,24 +82,41 @@ ErrorT ConfRegistryIniC::ConfRegSaveIniFile(int fileIndex) {
     return saveFile(m_iniFiles[static_cast<size_t>(fileIndex)]);
 }
 
+namespace {
+
+// Merged into the file as it is on disk now, so that values others wrote
+// meanwhile stay; the change stays in memory when this fails. The file is
+// judged and read through its descriptor, and the temporary made beside it
+// in the folder judged.
+bool mergeInto(ConfRegIniFileC& p_File, const std::string& p_Path) {
+    TrustedFileC current;
+    if (!current.Open(p_Path, TrustedFileC::MAKE_FOLDERS)) {
+        return false;
+    }
+    ReplacingWriterC out(current.Folder(), current.Name(), current.Exists() ? &current.Info() : nullptr,
+                         current.Name() + ".", ".tmp");
+    return p_File.getFileHandler().SaveMergeThrough(current.File(), out);
+}
+
+}  // namespace
+
 ErrorT ConfRegistryIniC::saveFile(ConfRegIniFileC* file) {
     if (!m_writeThru) {
         return 0;
     }
-    FileServiceI* service = FileService();
-    const FileNameC parent = file->getPath().getParent();
-    if (parent.isValid() && !service->exists(&parent)) {
-        service->mkdir(&parent, true);
+    // Missing folders are made (through folders that pass) before the lock
+    // file beside the file can be.
+    const std::string path = confkey::sysText(file->getPath().getPath());
+    TrustedFileC folders;
+    if (!folders.Open(path, TrustedFileC::MAKE_FOLDERS)) {
+        return c_confErrNotSupported;
     }
     UnxFilckerC& lock = file->getLock();
     const bool took = !lock.isLocked();
     if (took && lock.lockFile(m_lockWait) != 0) {
         return c_confErrLockFile;
     }
-    // Merged into the file as it is on disk now, so that values others
-    // wrote meanwhile stay; the change stays in memory when this fails.
-    const std::string path = confkey::sysText(file->getPath().getPath());
-    const bool saved = file->getFileHandler().Save(path.c_str(), true, path.c_str());
+    const bool saved = mergeInto(*file, path);
     if (saved) {
         file->reload(true);
     }

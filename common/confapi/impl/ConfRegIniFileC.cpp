@@ -5,6 +5,7 @@
 
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/file/FileNameText.h"
+#include "common/file/TrustedFileC.h"
 
 namespace {
 
@@ -14,13 +15,8 @@ FileNameC lockFileOf(const FileNameC& path) {
 
 }  // namespace
 
-IniFileStampT IniFileStampT::of(const FileNameC& path) {
+IniFileStampT IniFileStampT::of(const struct stat& st) {
     IniFileStampT stamp;
-    struct stat st;
-    const std::string text = filename::bytesOf(path.getPath());
-    if (::stat(text.c_str(), &st) != 0) {
-        return stamp;
-    }
     stamp.m_exists = true;
     stamp.m_sec = st.st_mtim.tv_sec;
     stamp.m_nsec = st.st_mtim.tv_nsec;
@@ -51,15 +47,24 @@ ErrorT ConfRegIniFileC::reload(BooleanT force) {
     if (!force && m_lastCheck == now) {
         return 0;
     }
-    const IniFileStampT stamp = IniFileStampT::of(m_path);
-    if (force || (stamp.m_exists && stamp != m_lastMod)) {
+    m_lastCheck = now;
+    const std::string text = filename::bytesOf(m_path.getPath());
+    TrustedFileC file;
+    if (!file.Open(text, TrustedFileC::MAY_BE_MISSING)) {
+        m_refusal = file.Problem();
+        return 0;
+    }
+    m_refusal.clear();
+    if (!file.Exists()) {
+        return 0;
+    }
+    const IniFileStampT stamp = IniFileStampT::of(file.Info());
+    if (force || stamp != m_lastMod) {
         // The store reports nothing in the error buffer.
         AutoRollbackErrorCheckpointC rollback;
-        const std::string text = filename::bytesOf(m_path.getPath());
-        if (m_confData.Load(text.c_str(), false, false)) {
+        if (m_confData.LoadDescriptor(file.File(), text.c_str(), false, false)) {
             m_lastMod = stamp;
         }
     }
-    m_lastCheck = now;
     return 0;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <ctime>
+#include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "common/confapi/impl/UnxFilckerC.h"
@@ -21,7 +23,7 @@ struct IniFileStampT {
     dev_t m_dev = 0;
     ino_t m_ino = 0;
 
-    static IniFileStampT of(const FileNameC& path);
+    static IniFileStampT of(const struct stat& st);
     bool operator==(const IniFileStampT& o) const {
         return m_exists == o.m_exists && m_sec == o.m_sec && m_nsec == o.m_nsec &&
                m_size == o.m_size && m_dev == o.m_dev && m_ino == o.m_ino;
@@ -48,8 +50,13 @@ public:
     // Re-reads the file when it changed on disk since it was last loaded
     // (looked at no more than once per second), or at once with force. A
     // load replaces the whole content, unsaved changes included; one that
-    // fails leaves the content as it was. Records nothing; always 0.
+    // fails leaves the content as it was. The file is judged each time it
+    // is looked at, and read only through the descriptor judged
+    // (TrustedFileC); a refused file is not read and Refusal() says why.
+    // Records nothing; always 0.
     ErrorT reload(BooleanT force);
+    // Why the file was refused when it was last looked at, else empty.
+    const std::string& Refusal() const { return m_refusal; }
 
     FileNameC m_path;
     StringC m_rootKey;    // long name of the root
@@ -58,4 +65,5 @@ public:
     IniFileStampT m_lastMod;  // the version last loaded
     time_t m_lastCheck;       // whole seconds; 0 at first
     UnxFilckerC m_lock;
+    std::string m_refusal;
 };

@@ -238,6 +238,108 @@ TEST_F(ConfIniFilesTest, PlantedLockFilesFailTheSaveAtOnce) {
     }
 }
 
+// A file is judged each time it is looked at: a version others could have
+// written is not read, and the next version that passes is.
+TEST_F(ConfIniFilesTest, EveryLookJudgesTheFileAgain) {
+    attach("[Corvane\\Common]\nv=1\n");
+    EXPECT_EQ(value("Common", "v"), "1");
+    write("[Corvane\\Common]\nv=2\n");
+    ASSERT_EQ(chmod(path().c_str(), 0666), 0);
+    nextSecond();
+    EXPECT_EQ(value("Common", "v"), "1");
+    ASSERT_EQ(chmod(path().c_str(), 0644), 0);
+    nextSecond();
+    EXPECT_EQ(value("Common", "v"), "2");
+}
+
+// A link root made in a folder that passes is followed both ways: the
+// values are read from its target, and a save replaces the target in the
+// target's folder, keeping its mode, while the link stays.
+TEST_F(ConfIniFilesTest, SavesThroughALinkReplaceItsTarget) {
+    ASSERT_EQ(mkdir(path("real").c_str(), 0755), 0);
+    write("[Corvane\\Common]\nv=1\n", "real/config.ini");
+    ASSERT_EQ(chmod(path("real/config.ini").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("real/config.ini", path().c_str()), 0);
+    ASSERT_EQ(m_store.AddIniFile(s(path()), s("HKLM"), s(conftest::c_attachKey)), 0);
+    EXPECT_EQ(value("Common", "v"), "1");
+    ASSERT_EQ(setValue("Common", "v", "2"), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read("real/config.ini"), "[Corvane\\Common]\nv=2\n");
+    ASSERT_EQ(stat(path("real/config.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(entries(path("real")), std::vector<std::string>{"config.ini"});
+    EXPECT_EQ(entries(m_dir.path()), (std::vector<std::string>{"config.ini", "real"}));
+}
+
+// The attack on a root run: a file named through a link in a folder of
+// uid 65534's, who flips the link between root's file and one of its own
+// and replaces whatever root makes there with a link to root's file. The
+// store reads and writes nothing there, so root's file keeps its owner
+// and its content, and no file of root's ever appears in that folder.
+TEST_F(ConfIniFilesTest, ALinkFlippedInAnotherUsersFolderGetsNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to play uid 65534";
+    ASSERT_EQ(chmod(m_dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("root").c_str(), 0700), 0);
+    const std::string victim = path("root/config.ini");
+    write("[Corvane\\Common]\nv=root\n", "root/config.ini");
+    ASSERT_EQ(chmod(victim.c_str(), 0600), 0);
+    const std::string att = path("att");
+    ASSERT_EQ(mkdir(att.c_str(), 0755), 0);
+    ASSERT_EQ(chown(att.c_str(), 65534, 65534), 0);
+    const std::string named = att + "/config.ini";
+    ASSERT_EQ(symlink(victim.c_str(), named.c_str()), 0);
+    ASSERT_EQ(lchown(named.c_str(), 65534, 65534), 0);
+    int ready[2];
+    int stop[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t attacker = startChild([&] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) return 2;
+        const std::string mine = att + "/mine.ini";
+        if (!cmntest::writeFile(mine, "[Corvane\\Common]\nv=mine\n")) return 3;
+        char c = 'r';
+        if (::write(ready[1], &c, 1) != 1) return 4;
+        int seen = 0;
+        const testsupport::DeadlineC deadline(testsupport::c_WaitSeconds);
+        struct pollfd told = {stop[0], POLLIN, 0};
+        for (int i = 0; !deadline.passed() && poll(&told, 1, 0) == 0; ++i) {
+            const std::string next = att + "/next";
+            if (symlink((i % 2 == 0 ? mine : victim).c_str(), next.c_str()) == 0) rename(next.c_str(), named.c_str());
+            for (const std::string& e : entries(att)) {
+                struct stat st;
+                const std::string entry = att + "/" + e;
+                if (lstat(entry.c_str(), &st) == 0 && st.st_uid != 65534) {
+                    ++seen;
+                    if (symlink(victim.c_str(), next.c_str()) == 0) rename(next.c_str(), entry.c_str());
+                }
+            }
+        }
+        return seen == 0 ? 0 : 1;
+    });
+    char c = 0;
+    ASSERT_TRUE(testsupport::pollUntil(ready[0], POLLIN, testsupport::DeadlineC()));
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(m_store.AddIniFile(s(named), s("HKLM"), s(conftest::c_attachKey)), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NE(setValue("Common", "v", "set" + std::to_string(i)), 0);
+        nextSecond();
+        const std::string read = value("Common", "v");
+        EXPECT_TRUE(read != "root" && read != "mine") << "read through the link: " << read;
+    }
+    ASSERT_EQ(::write(stop[1], &c, 1), 1);
+    EXPECT_EQ(testsupport::childExitStatus(attacker), 0) << "the attacker saw a file of root's";
+    struct stat st;
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(read("root/config.ini"), "[Corvane\\Common]\nv=root\n");
+    for (int fd : {ready[0], ready[1], stop[0], stop[1]}) {
+        close(fd);
+    }
+}
+
 TEST_F(ConfIniFilesTest, WriteThroughOffKeepsChangesUntilSwitchedBackOn) {
     attach("[Corvane\\Common]\nv=1\n", "a.ini");
     write("[Other]\nx=1\n", "b.ini");

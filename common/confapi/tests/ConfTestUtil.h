@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -30,8 +31,11 @@ protected:
     void SetUp() override { m_store.setLockWait(1); }
 
     std::string path(const std::string& name = "config.ini") const { return m_dir.file(name); }
+    // A file of the test's own that nobody else may change, whatever the
+    // umask: the store reads no other.
     void write(const std::string& text, const std::string& name = "config.ini") {
         ASSERT_TRUE(cmntest::writeFile(path(name), text));
+        ASSERT_EQ(chmod(path(name).c_str(), 0644), 0);
     }
     std::string read(const std::string& name = "config.ini") const {
         return cmntest::readFile(path(name));

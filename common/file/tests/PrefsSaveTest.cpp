@@ -2,6 +2,7 @@
 // overwrite layout, and saves that fail without touching the old file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <filesystem>
@@ -282,6 +283,30 @@ TEST_F(PrefsSaveTest, SavesLeaveNoTemporaryFilesAndKeepTheMode) {
     EXPECT_TRUE(m_prefs.SaveOverwrite(path("new.ini").c_str()));
     ::umask(mask);
     EXPECT_EQ(modeOf(path("new.ini")), 0644u);
+}
+
+// What lies at the name is replaced, never followed, and a file of another
+// user's lends the new file neither its owner nor its mode.
+TEST_F(PrefsSaveTest, SavesReplaceWhatLiesAtTheNameAndTakeNobodysOwnership) {
+    load("[A]\nx=1\n");
+    m_prefs.SetAttr("A", "x", "2", true);
+    ASSERT_TRUE(cmntest::writeFile(path("victim"), "keep"));
+    ASSERT_EQ(::symlink(path("victim").c_str(), path("link.ini").c_str()), 0);
+    EXPECT_TRUE(m_prefs.SaveOverwrite(path("link.ini").c_str()));
+    EXPECT_EQ(cmntest::readFile(path("victim")), "keep");
+    struct stat st;
+    ASSERT_EQ(::lstat(path("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to uid 65534";
+    ASSERT_TRUE(cmntest::writeFile(path("theirs.ini"), "[A]\n"));
+    ASSERT_EQ(::chown(path("theirs.ini").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path("theirs.ini").c_str(), 04777), 0);
+    const mode_t mask = ::umask(022);
+    EXPECT_TRUE(m_prefs.SaveOverwrite(path("theirs.ini").c_str()));
+    ::umask(mask);
+    ASSERT_EQ(::stat(path("theirs.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST_F(PrefsSaveTest, FailedSavesLeaveTheOldFileAndTheChanges) {

@@ -2,7 +2,12 @@
 // binds, its result as the exit status, a class nobody serves, secrets kept
 // out of the log and the trace, and two instances on one lock.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +108,120 @@ TEST(SxtrackProcess, ConfigurationOthersCanChangeEndsTheRun) {
             << c.what;
         EXPECT_EQ("", run.log()) << c.what << ": no log where the refused file would have put it";
         EXPECT_EQ("", run.calls()) << c.what;
+    }
+}
+
+// Who owns what in p_Dir and below, one "uid name" line each, for what
+// uid p_Uid owns.
+std::string ownedBy(const std::string& p_Dir, uid_t p_Uid) {
+    std::string owned;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(p_Dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        struct stat st;
+        if (lstat(it->path().c_str(), &st) == 0 && st.st_uid == p_Uid) owned += it->path().string() + "\n";
+    }
+    return owned;
+}
+
+// The configuration named through links: a link root made in folders that
+// pass is read and written back through (the link stays, its target takes
+// the change); a link of uid 65534's, or one in a folder of uid 65534's
+// that it flips during the run, ends the run with the reason, and root
+// hands nobody anything.
+TEST(SxtrackProcess, ConfigurationNamedThroughLinks) {
+    {
+        SxtrackT run;
+        run.usePlugin("test");
+        const std::string link = run.file("link.ini");
+        ASSERT_EQ(0, symlink("one.ini", link.c_str()));
+        run.set("CORVANECONFIGINI", link);
+        EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt"));
+        struct stat st;
+        ASSERT_EQ(0, lstat(link.c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+        EXPECT_NE(std::string::npos, cmntest::readFile(run.ini()).find("CommonAppDataFolder=" + run.file("data")))
+            << "written back to the link's target";
+        ASSERT_EQ(0, stat(run.ini().c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777);
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to play uid 65534";
+    enum PlantT { THEIR_LINK, FLIPPED_IN_THEIR_FOLDER };
+    const struct {
+        PlantT plant;
+        const char* named;   // below the test folder
+        const char* refused;  // at fault, its name below the test folder
+        const char* reason;
+    } cases[] = {
+        {THEIR_LINK, "link.ini", "link 'link.ini'", "is owned by uid 65534 (on the way to '{named}')"},
+        {FLIPPED_IN_THEIR_FOLDER, "att/one.ini", "folder 'att'", "is owned by uid 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        SxtrackT run;
+        run.usePlugin("test");
+        const std::string before = cmntest::readFile(run.ini());
+        const std::string named = run.file(c.named);
+        const std::string att = run.file("att");
+        pid_t attacker = -1;
+        int stop[2] = {-1, -1};
+        if (c.plant == THEIR_LINK) {
+            ASSERT_EQ(0, symlink(run.ini().c_str(), named.c_str()));
+            ASSERT_EQ(0, lchown(named.c_str(), 65534, 65534));
+        } else {
+            ASSERT_EQ(0, chmod(run.file("").c_str(), 0755));
+            ASSERT_EQ(0, mkdir(att.c_str(), 0755));
+            ASSERT_EQ(0, chown(att.c_str(), 65534, 65534));
+            ASSERT_EQ(0, pipe(stop));
+            fflush(nullptr);
+            attacker = fork();
+            if (attacker == 0) {
+                // Between root's file and one of its own, until told or 30 s.
+                if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+                const std::string mine = att + "/mine.ini";
+                if (!cmntest::writeFile(mine, before)) _exit(3);
+                const testsupport::DeadlineC deadline;
+                struct pollfd told = {stop[0], POLLIN, 0};
+                for (int i = 0; !deadline.passed() && poll(&told, 1, 0) == 0; ++i) {
+                    const std::string next = att + "/next";
+                    if (symlink((i % 2 == 0 ? run.ini() : mine).c_str(), next.c_str()) == 0) {
+                        rename(next.c_str(), named.c_str());
+                    }
+                }
+                _exit(0);
+            }
+            ASSERT_GT(attacker, 0);
+            while (access(named.c_str(), F_OK) != 0 && access(att.c_str(), F_OK) == 0) usleep(1000);
+        }
+        run.set("CORVANECONFIGINI", named);
+        EXPECT_EQ(112, run.run());
+        if (attacker > 0) {
+            EXPECT_EQ(1, write(stop[1], "s", 1));
+            EXPECT_EQ(0, testsupport::childExitStatus(attacker));
+            close(stop[0]);
+            close(stop[1]);
+        }
+        std::string refused = c.refused;
+        refused.insert(refused.find('\'') + 1, run.file(""));
+        std::string reason = c.reason;
+        const size_t at = reason.find("{named}");
+        if (at != std::string::npos) reason.replace(at, 7, named);
+        EXPECT_EQ("Error (s189m112): Configuration file '" + named + "' not used: " + refused + " " + reason + "\n",
+                  cmntest::readFile(run.file("out.txt")));
+        EXPECT_EQ(before, cmntest::readFile(run.ini()));
+        struct stat st;
+        ASSERT_EQ(0, stat(run.ini().c_str(), &st));
+        EXPECT_EQ(0u, st.st_uid);
+        EXPECT_EQ(0600u, st.st_mode & 07777);
+        // Root made nothing in uid 65534's folder, and gave it nothing.
+        if (c.plant == THEIR_LINK) {
+            EXPECT_EQ(named + "\n", ownedBy(run.file(""), 65534));
+        } else {
+            EXPECT_EQ("", ownedBy(att, 0));
+            std::istringstream lines(ownedBy(run.file(""), 65534));
+            for (std::string line; std::getline(lines, line);) EXPECT_EQ(0u, line.find(att)) << line;
+        }
+        EXPECT_EQ("", run.log());
     }
 }
 
