@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/cmnlib/CmnOwnFile.h"
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileServiceI.h"
@@ -52,37 +53,35 @@ std::string parentOf(const std::string& p_Path) {
 }
 
 // The log file opened for appending, kept only when it is a regular file
-// with one link owned by the running user; -1 with errno set otherwise, and
-// with p_Why naming the folder at fault when its folders are refused.
+// with one link owned by the running user (never blocking on a FIFO); -1
+// with errno set otherwise, and with p_Why naming the folder or the file at
+// fault when they are refused.
 int openAppending(const std::string& p_Path, std::string* p_Why) {
     const std::string dir = parentOf(p_Path);
     int refused = 0;
     *p_Why = log_LogDirectoryProblem(dir.empty() ? std::string(".") : dir, &refused);
     if (!p_Why->empty()) {
+        *p_Why = "The log is written only where nobody but root or the running user can change its path: " + *p_Why;
         errno = refused;
         return -1;
     }
-    const int fd = open(p_Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid()) {
-        close(fd);
-        errno = EPERM;
-        return -1;
+    std::string problem;
+    const int fd = CmnOpenOwnFile(p_Path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640,
+                                  false, &problem);
+    if (fd < 0 && !problem.empty()) {
+        *p_Why = "The log is written only to a regular file of the running user with one name: file '" + p_Path +
+                 "' " + problem;
     }
     return fd;
 }
 
-// The refusal line, and for refused folders a line that says why (root
-// would otherwise read only "Permission denied").
+// The refusal line, and for a refused folder or file a line that says why
+// (root would otherwise read only "Permission denied").
 void printNotOpened(const std::string& p_Path, int p_Errno, const std::string& p_Why) {
     fprintf(stdout, "Log file '%s' not opened! Error %i: %s\n", p_Path.c_str(), p_Errno,
             strerror(p_Errno));
     if (!p_Why.empty()) {
-        fprintf(stdout, "The log is written only where nobody but root or the running user can change its path: %s\n",
-                p_Why.c_str());
+        fprintf(stdout, "%s\n", p_Why.c_str());
     }
     fflush(stdout);
 }

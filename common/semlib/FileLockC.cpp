@@ -15,8 +15,8 @@ FileLockC::~FileLockC() {
 }
 
 // O_NONBLOCK keeps a FIFO planted under the name from holding the open;
-// the checks after it keep every other kind of file and another user's file
-// from deciding anything.
+// the checks after it keep every other kind of file, another user's file and
+// a second name of some other file from deciding anything.
 bool FileLockC::open() {
     if (m_fd >= 0) return true;
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -30,6 +30,8 @@ bool FileLockC::open() {
     } else if (info.st_uid != geteuid()) {
         m_owner = static_cast<long>(info.st_uid);
         problem = EACCES;
+    } else if (info.st_nlink != 1) {
+        problem = EMLINK;  // also another name's file: its lock is not ours alone to decide
     }
     if (problem != 0) {
         close(fd);

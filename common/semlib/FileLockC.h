@@ -19,9 +19,11 @@ public:
 
     // Takes the lock, waiting for it when p_Wait is true. The file is made
     // (mode 0600) when missing and used only when it is a regular file of
-    // the effective user, never through a link. False with errno set when
-    // the lock is not taken: EAGAIN another holds it (no wait), EACCES the
-    // file is another user's (see Owner), else the system's reason.
+    // the effective user with one name, never through a link. False with
+    // errno set when the lock is not taken: EAGAIN another holds it (no
+    // wait), EACCES the file is another user's (see Owner), EINVAL it is no
+    // regular file, EMLINK it has a second name (a hard link), else the
+    // system's reason.
     bool Obtain(BooleanT p_Wait);
     // Gives the lock back; nothing when none is held.
     void Release();

@@ -242,6 +242,51 @@ TEST(FileLoggerTest, RefusedPaths) {
     EXPECT_NE(0, stat(dir.file("a*.log").c_str(), &st));
 }
 
+// What another user can plant at LogFile: a FIFO (no reader: a run that
+// waited for one would hang), a second name of root's file, a link to it,
+// a file of their own. The run goes on without a log and says why; nothing
+// is written or cut. Each run is a child with a time limit.
+TEST(FileLoggerTest, PlantedLogFilesAreRefused) {
+    enum PlantT { FIFO, HARD_LINK, SYMLINK, THEIRS };
+    const struct {
+        PlantT plant;
+        const char* error;
+        const char* why;  // after "file 'PATH' "
+    } rows[] = {
+        {FIFO, "Error 13: Permission denied", "is not a regular file"},
+        {HARD_LINK, "Error 13: Permission denied", "has 2 names (hard links)"},
+        {SYMLINK, "Error 40: Too many levels of symbolic links", "is a symbolic link"},
+        {THEIRS, "Error 13: Permission denied", "is owned by uid 65534"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        if (r.plant == THEIRS && geteuid() != 0) continue;  // only root can give a file away
+        TestDirT dir;
+        const std::string log = dir.file("a.log");
+        const std::string victim = dir.file("victim");
+        ASSERT_TRUE(writeFile(victim, "keep"));
+        if (r.plant == FIFO) {
+            ASSERT_EQ(0, mkfifo(log.c_str(), 0600));
+        } else if (r.plant == HARD_LINK) {
+            ASSERT_EQ(0, link(victim.c_str(), log.c_str()));
+        } else if (r.plant == SYMLINK) {
+            ASSERT_EQ(0, symlink(victim.c_str(), log.c_str()));
+        } else {
+            ASSERT_TRUE(writeFile(log, "theirs"));
+            ASSERT_EQ(0, chown(log.c_str(), 65534, 65534));
+        }
+        const testsupport::ToolResultT run = testsupport::runTool(
+            {LOG_TEST_DRIVER, "LogFile=" + log, "LogModules=default", "LogLevel=A-z", "--", "x"});
+        EXPECT_EQ(0, run.m_status);
+        EXPECT_EQ("Log file '" + log + "' not opened! " + r.error + "\n" +
+                      "The log is written only to a regular file of the running user with one name: file '" + log +
+                      "' " + r.why + "\n",
+                  run.m_out);
+        EXPECT_EQ("keep", readFile(victim));
+        if (r.plant == THEIRS) EXPECT_EQ("theirs", readFile(log));
+    }
+}
+
 TEST(FileLoggerTest, LineLayoutAndScrubbedUrls) {
     TestDirT dir;
     logOnce({{"LogFile", dir.file("a.log")}, {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "3"}},

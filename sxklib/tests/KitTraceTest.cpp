@@ -141,14 +141,19 @@ TEST_F(KitTraceTest, ALinkAsTraceFileIsNotFollowed) {
     EXPECT_EQ("keep me\n", readAll(target));
 }
 
-// A FIFO does not hang the trace's set-up; another user's file at the name
-// is neither cut nor written.
+// A FIFO does not hang the trace's set-up; a second name of another file and
+// another user's file at the name are neither cut nor written.
 TEST_F(KitTraceTest, PreparedTraceFilesAreNotTaken) {
     const std::string fifo = m_dir + "/fifo.trace";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0666));
     const std::string theirs = m_dir + "/theirs.trace";
     { std::ofstream(theirs) << "theirs\n"; }
-    std::vector<std::string> names = {fifo};
+    // A second name of another file: that file is not cut.
+    const std::string victim = m_dir + "/victim";
+    { std::ofstream(victim) << "keep\n"; }
+    const std::string second = m_dir + "/second.trace";
+    ASSERT_EQ(0, link(victim.c_str(), second.c_str()));
+    std::vector<std::string> names = {fifo, second};
     if (geteuid() == 0) {
         ASSERT_EQ(0, chown(theirs.c_str(), 65534, 65534));
         ASSERT_EQ(0, chmod(theirs.c_str(), 0666));
@@ -161,6 +166,7 @@ TEST_F(KitTraceTest, PreparedTraceFilesAreNotTaken) {
         trace.Output("must go nowhere\n");
     }
     EXPECT_EQ("theirs\n", readAll(theirs));
+    EXPECT_EQ("keep\n", readAll(victim));
 }
 
 TEST_F(KitTraceTest, AFileThatCannotBeOpenedLeavesTheTraceWithoutOne) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,25 +110,39 @@ TEST(AssertFatalTest, LogIsNotFollowedThroughASymlink) {
 }
 
 // What someone else may have put at assert.log in the working folder: a
-// FIFO does not hang the assertion, another user's file is neither cut nor
-// written. The child's wait has a limit.
+// FIFO does not hang the assertion; a second name of root's file, a link to
+// it and another user's file are neither cut nor written. The child's wait
+// has a limit.
 TEST(AssertFatalTest, PreparedLogsAreLeftAlone) {
-  TempDirT dir;
-  const std::string log = dir.path() + "/assert.log";
-  ASSERT_EQ(0, mkfifo(log.c_str(), 0666));
-  ChildResultT result = runChild(dir.path(), "ASSERT_CONTINUE", [] {
-    return assertFatal("x", "f.cpp", 4) == 0 ? 7 : 8;
-  });
-  EXPECT_TRUE(result.m_exited);
-  EXPECT_EQ(7, result.m_code);
-  if (geteuid() != 0) GTEST_SKIP() << "another user's file (uid 65534) needs root";
-  ASSERT_EQ(0, unlink(log.c_str()));
-  ASSERT_TRUE(cmntest::writeFile(log, "theirs\n"));
-  ASSERT_EQ(0, chown(log.c_str(), 65534, 65534));
-  ASSERT_EQ(0, chmod(log.c_str(), 0666));
-  result = runChild(dir.path(), "ASSERT_CONTINUE", [] { return assertFatal("x", "f.cpp", 4) == 0 ? 7 : 8; });
-  EXPECT_EQ(7, result.m_code);
-  EXPECT_EQ("theirs\n", readFile(log));
+  enum PlantT { FIFO, HARD_LINK, SYMLINK, THEIRS };
+  const std::pair<PlantT, const char*> plants[] = {
+      {FIFO, "a FIFO"}, {HARD_LINK, "a second name of root's file"}, {SYMLINK, "a link to root's file"},
+      {THEIRS, "uid 65534's file"}};
+  for (const auto& plant : plants) {
+    SCOPED_TRACE(plant.second);
+    if (plant.first == THEIRS && geteuid() != 0) continue;  // only root can give a file away
+    TempDirT dir;
+    const std::string log = dir.path() + "/assert.log";
+    const std::string victim = dir.path() + "/victim";
+    ASSERT_TRUE(cmntest::writeFile(victim, "keep\n"));
+    if (plant.first == FIFO) {
+      ASSERT_EQ(0, mkfifo(log.c_str(), 0666));
+    } else if (plant.first == HARD_LINK) {
+      ASSERT_EQ(0, link(victim.c_str(), log.c_str()));
+    } else if (plant.first == SYMLINK) {
+      ASSERT_EQ(0, symlink(victim.c_str(), log.c_str()));
+    } else {
+      ASSERT_TRUE(cmntest::writeFile(log, "theirs\n"));
+      ASSERT_EQ(0, chown(log.c_str(), 65534, 65534));
+      ASSERT_EQ(0, chmod(log.c_str(), 0666));
+    }
+    const ChildResultT result =
+        runChild(dir.path(), "ASSERT_CONTINUE", [] { return assertFatal("x", "f.cpp", 4) == 0 ? 7 : 8; });
+    EXPECT_TRUE(result.m_exited);
+    EXPECT_EQ(7, result.m_code);
+    EXPECT_EQ("keep\n", readFile(victim));
+    if (plant.first == THEIRS) EXPECT_EQ("theirs\n", readFile(log));
+  }
 }
 
 TEST(AssertFatalTest, LogIsCreatedWithMode0640) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/cmnlib/CmnOwnFile.h"
 #include "common/file/FileNameText.h"
 
 // Open-file-description locks: a classic record lock would belong to the
@@ -26,21 +27,11 @@ void sleepOneSecond() {
 }
 
 // The lock file opened for locking: never through a link, never blocking
-// on a FIFO, and only a regular file of the running user, whose lock no
-// other user can hold. -1 with errno otherwise (EPERM for a file that is
-// not one's own regular file).
+// on a FIFO, and only a regular file of the running user with one name,
+// whose lock no other user can hold (CmnOpenOwnFile). -1 with errno
+// otherwise.
 int openLockFile(const std::string& p_Path) {
-    const int fd = ::open(p_Path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    return fd;
+    return CmnOpenOwnFile(p_Path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600, false);
 }
 
 }  // namespace

@@ -179,13 +179,16 @@ TEST_F(ConfIniFilesTest, LeftoverLockFileDelaysNothing) {
     EXPECT_EQ(entries(m_dir.path()), std::vector<std::string>{"config.ini"});
 }
 
-// What another user can put at the lock file's name: a link, a FIFO, a
-// file of their own locked by them. The save fails at once, in a child so
-// that a hang fails the test instead of holding it, and writes nothing.
+// What another user can put at the lock file's name: a link, a second name
+// of another file, a FIFO, a file of their own locked by them. The save
+// fails at once, in a child so that a hang fails the test instead of
+// holding it, and writes nothing.
 TEST_F(ConfIniFilesTest, PlantedLockFilesFailTheSaveAtOnce) {
-    enum PlantT { LINK, FIFO, FOREIGN_LOCKED };
-    const std::pair<PlantT, const char*> plants[] = {
-        {LINK, "a link"}, {FIFO, "a FIFO"}, {FOREIGN_LOCKED, "uid 65534's locked file"}};
+    enum PlantT { LINK, HARD_LINK, FIFO, FOREIGN_LOCKED };
+    const std::pair<PlantT, const char*> plants[] = {{LINK, "a link"},
+                                                     {HARD_LINK, "a second name of another file"},
+                                                     {FIFO, "a FIFO"},
+                                                     {FOREIGN_LOCKED, "uid 65534's locked file"}};
     const std::string victim = path("victim");
     const std::string lock = path() + ".lck";
     attach("[Corvane\\Common]\nv=1\n");
@@ -200,6 +203,8 @@ TEST_F(ConfIniFilesTest, PlantedLockFilesFailTheSaveAtOnce) {
         ASSERT_EQ(pipe(ready), 0);
         if (plant.first == LINK) {
             ASSERT_EQ(symlink(victim.c_str(), lock.c_str()), 0);
+        } else if (plant.first == HARD_LINK) {
+            ASSERT_EQ(link(victim.c_str(), lock.c_str()), 0);
         } else if (plant.first == FIFO) {
             ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0);
         } else {

@@ -326,14 +326,17 @@ std::vector<std::string> uniqueNames(const std::string& p_Dir, const std::string
 }
 
 // A name prepared by someone else is never written: not through a symbolic
-// link, not into a FIFO or another user's file. The retry takes a new name
+// link, not into a FIFO, a second name of another file or another user's
+// file. The retry takes a new name
 // with a random part beside it (a pattern without %u gives the same name
 // again). After 100 failed attempts the line fails and the controller drops
 // the consumer.
 TEST_F(TraceFileTest, PreparedNamesAreRefused) {
     ASSERT_EQ(0, symlink(m_dir.file("target").c_str(), m_dir.file("link.trc").c_str()));
     ASSERT_EQ(0, mkfifo(m_dir.file("fifo.trc").c_str(), 0600));
-    std::vector<std::string> stems = {"link", "fifo"};
+    ASSERT_TRUE(writeFile(m_dir.file("victim"), "keep"));
+    ASSERT_EQ(0, link(m_dir.file("victim").c_str(), m_dir.file("second.trc").c_str()));
+    std::vector<std::string> stems = {"link", "fifo", "second"};
     if (geteuid() == 0) {
         const std::string foreign = m_dir.file("foreign.trc");
         ASSERT_TRUE(writeFile(foreign, "theirs"));
@@ -352,6 +355,7 @@ TEST_F(TraceFileTest, PreparedNamesAreRefused) {
         EXPECT_EQ(0600u, st.st_mode & 0777);
     }
     EXPECT_NE(0, access(m_dir.file("target").c_str(), F_OK));
+    EXPECT_EQ("keep", readFile(m_dir.file("victim")));
     if (geteuid() == 0) {
         EXPECT_EQ("theirs", readFile(m_dir.file("foreign.trc")));
     }

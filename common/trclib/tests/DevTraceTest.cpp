@@ -177,8 +177,8 @@ TEST(DevTraceTest, TraceFileIsPrivateAndFollowsNoLink) {
               }));
 }
 
-// A FIFO at SXTRACEFILE does not hang the trace, and another user's file
-// there is neither cut nor written.
+// A FIFO at SXTRACEFILE does not hang the trace, and a second name of
+// another file or another user's file there is neither cut nor written.
 TEST(DevTraceTest, PreparedTraceFilesAreNotTaken) {
     const bool root = geteuid() == 0;
     EXPECT_EQ("", inChild([root](ChecksC& c) {
@@ -189,6 +189,15 @@ TEST(DevTraceTest, PreparedTraceFilesAreNotTaken) {
                   setenv("SXTRACEFILE", fifo.c_str(), 1);
                   TrcOut("lost\n");
                   c.ok(GetTrcFile() == nullptr, "no trace file in a FIFO");
+                  // A second name of root's file: the file is not cut.
+                  const std::string victim = dir.file("victim");
+                  tasktest::writeFile(victim, "keep");
+                  const std::string second = dir.file("second.out");
+                  c.ok(link(victim.c_str(), second.c_str()) == 0, "link");
+                  TrcFile(second.c_str());
+                  TrcOut("lost\n");
+                  c.ok(GetTrcFile() == nullptr, "no trace file with a second name");
+                  c.eq(std::string("keep"), readFile(victim), "the file it also names is untouched");
                   if (!root) return;  // only root can give a file to uid 65534
                   const std::string theirs = dir.file("theirs.out");
                   tasktest::writeFile(theirs, "theirs");

@@ -133,7 +133,9 @@ void reportLockFile(const FileLockC& p_Lock, int p_Error) {
                   static_cast<int>(p_Lock.Owner()));
         return;
     }
-    const char* reason = p_Error == EINVAL ? "not a regular file" : std::strerror(p_Error);
+    const char* reason = p_Error == EINVAL   ? "not a regular file"
+                         : p_Error == EMLINK ? "it has a second name (a hard link)"
+                                             : std::strerror(p_Error);
     log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther, p_Lock.Path().c_str(), reason);
 }
 

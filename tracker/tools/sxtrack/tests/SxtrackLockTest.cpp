@@ -69,6 +69,11 @@ TEST(SxtrackLock, PlantedLockFileIsRefusedAndLeftAlone) {
         {"a FIFO", false,
          [](const std::string& p_Lock, const std::string&) { ASSERT_EQ(0, mkfifo(p_Lock.c_str(), 0600)); },
          EINVAL, "not a regular file"},
+        {"a second name of a file of the user", false,
+         [](const std::string& p_Lock, const std::string& p_Decoy) {
+             ASSERT_EQ(0, link(p_Decoy.c_str(), p_Lock.c_str()));
+         },
+         EMLINK, "it has a second name (a hard link)"},
         {"a link to a file of the user", false,
          [](const std::string& p_Lock, const std::string& p_Decoy) {
              ASSERT_EQ(0, symlink(p_Decoy.c_str(), p_Lock.c_str()));
