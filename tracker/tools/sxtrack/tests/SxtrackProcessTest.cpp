@@ -81,7 +81,9 @@ TEST(SxtrackProcess, RejectedCommandLinesSayWhyAndHowToCallIt) {
 
 // A configuration another user can change chooses nothing: the run ends
 // before it reads it, names the file and why, and fails. The attack the
-// rule stops: a curl command of that user's choice, run by root.
+// rule stops: a curl command of that user's choice, run by root. A file
+// the running user cannot read ends the run the same way, instead of a run
+// on the defaults.
 TEST(SxtrackProcess, ConfigurationOthersCanChangeEndsTheRun) {
     struct CaseT {
         const char* what;
@@ -92,6 +94,7 @@ TEST(SxtrackProcess, ConfigurationOthersCanChangeEndsTheRun) {
     const CaseT cases[] = {
         {"mode 0666", 0666, false, "is writable by its group and by others"},
         {"uid 65534's file", 0644, true, "is owned by uid 65534"},
+        {"mode 0000", 0000, false, "cannot be read: Permission denied"},
     };
     for (const CaseT& c : cases) {
         if (c.foreign && geteuid() != 0) continue;  // only root can give a file away
@@ -100,6 +103,11 @@ TEST(SxtrackProcess, ConfigurationOthersCanChangeEndsTheRun) {
         ASSERT_EQ(0, chmod(run.ini().c_str(), c.mode));
         if (c.foreign) {
             ASSERT_EQ(0, chown(run.ini().c_str(), 65534, 65534));
+        }
+        // Root reads any file: without the capabilities that let it, a
+        // file of mode 0000 is one it cannot read.
+        if (c.mode == 0 && geteuid() == 0) {
+            run.m_program = {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search", SXTRACK_PROGRAM};
         }
         EXPECT_EQ(112, run.run()) << c.what;
         EXPECT_EQ("Error (s189m112): Configuration file '" + run.ini() + "' not used: file '" + run.ini() + "' " +
