@@ -283,7 +283,9 @@ TEST(FileLoggerTest, PlantedLogFilesAreRefused) {
                       "' " + r.why + "\n",
                   run.m_out);
         EXPECT_EQ("keep", readFile(victim));
-        if (r.plant == THEIRS) EXPECT_EQ("theirs", readFile(log));
+        if (r.plant == THEIRS) {
+            EXPECT_EQ("theirs", readFile(log));
+        }
     }
 }
 

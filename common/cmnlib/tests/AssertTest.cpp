@@ -141,7 +141,9 @@ TEST(AssertFatalTest, PreparedLogsAreLeftAlone) {
     EXPECT_TRUE(result.m_exited);
     EXPECT_EQ(7, result.m_code);
     EXPECT_EQ("keep\n", readFile(victim));
-    if (plant.first == THEIRS) EXPECT_EQ("theirs\n", readFile(log));
+    if (plant.first == THEIRS) {
+      EXPECT_EQ("theirs\n", readFile(log));
+    }
   }
 }
 
