@@ -1,13 +1,17 @@
 #include "lkilib/lki_FileWriterC.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
 #include "common/cmnlib/CmnString.h"
 #include <ctime>
 #include <memory>
+#include <random>
+#include <string>
 
 #include "common/cmnlib/MD5.h"
 #include "common/cmnlib/assert.h"
@@ -15,6 +19,7 @@
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
+#include "common/file/FileStreamC.h"
 #include "common/file/IOStreamC.h"
 #include "common/file/ReplacingWriterC.h"
 #include "common/string/api/Sys8C.h"
@@ -39,6 +44,14 @@ std::string parentOf(const char* p_sPath) {
 bool isDirectory(const std::string& p_sPath) {
     struct stat st;
     return ::stat(p_sPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+const int c_nTempAttempts = 16;  // names taken meanwhile by someone else
+
+// A number for a temporary file's name that others cannot guess.
+uint64_t tempNumber() {
+    static std::mt19937_64 s_numbers{std::random_device{}()};
+    return s_numbers();
 }
 
 const char c_textRefused[] = "The retrieved file is not the one expected: %1$s\n";
@@ -100,20 +113,20 @@ IOStreamC* lki_FileWriterC::OpenTarget(bool p_bFresh) {
         return service->openFile(nameOf(m_sPathname), FMODE_OPENORCREATE, FACCESS_READWRITE,
                                  SHARE_READ, false);
     }
-    const FileNameC target = nameOf(m_sPathname);
-    const FileNameC dir = nameOf(parentOf(m_sPathname));
-    const StringC prefix = StringC(".", StringC::CC_ASCII) + target.getBase(StringC()) +
-                           StringC(".", StringC::CC_ASCII);
-    std::unique_ptr<FileNameC> temp(
-        service->createTempFile(&dir, prefix, StringC(".part", StringC::CC_ASCII), true));
-    if (temp == nullptr) return nullptr;
-    IOStreamC* file = service->openFile(*temp, FMODE_CREATE, FACCESS_WRITE, SHARE_READ, false);
-    if (file == nullptr) {
-        service->remove(temp.get(), false, false);
-        return nullptr;
+    // The file is made by the open that the writer then writes through, so
+    // that nothing another user puts at the name is ever opened.
+    const std::string base = std::string(Sys8C(nameOf(m_sPathname).getBase(StringC())));
+    const std::string stem = parentOf(m_sPathname) + "/." + base + ".";
+    for (int attempt = 0; attempt < c_nTempAttempts; ++attempt) {
+        const std::string path = stem + std::to_string(tempNumber()) + ".part";
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            m_sTemp = path;
+            return new FileStreamC(fd, FMODE_CREATE, FACCESS_WRITE, SHARE_READ);
+        }
+        if (errno != EEXIST) return nullptr;
     }
-    m_sTemp = std::string(Sys8C(temp->getPath()));
-    return file;
+    return nullptr;
 }
 
 DataSinkStatusT lki_FileWriterC::Open() {

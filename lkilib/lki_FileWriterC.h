@@ -3,7 +3,8 @@
 // caller's progress display.
 //
 // A retrieval from offset 0 goes to a unique temporary file beside the
-// destination (mode 0600, created exclusively); Close forces it to the disk
+// destination (mode 0600, created exclusively without following a link,
+// written through the descriptor that made it); Close forces it to the disk
 // and renames it over the destination only when nothing failed and the
 // file has the size and digest expected of it (SetExpected), so a failed
 // retrieval leaves an older file whole. A resumed retrieval (offset 1 or
