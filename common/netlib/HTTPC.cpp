@@ -58,6 +58,7 @@ const char* const HTTPC::Headers[HTTPC::c_numHeaders] = {
 
 const char HTTPC::HTTPVal_Keep_Alive[] = "Keep-Alive";
 
+
 namespace {
 
 enum HeaderIndexT {
@@ -197,6 +198,9 @@ void HTTPC::ClearResponse() {
     header_lines = 0;
     chunked_body = false;
     chunks.Clear();
+    m_dropBody = false;
+    m_dropSince = 0;
+    m_cut = false;
     strcpy(transparent, "TRUE");
     if (header_values != nullptr) {
         for (int i = 0; i < c_numHeaders; ++i) header_values[i].ClearValues();
@@ -224,7 +228,9 @@ void HTTPC::SetActive(BooleanT on) {
     StreamC::SetActive(on);
     if (stream == nullptr) return;
     stream->SetActive(on);
-    if (!on) stream->SetParam(SR_UseTimeout, "False");
+    if (on) return;
+    stream->SetParam(SR_UseTimeout, "False");
+    StreamC::SetParam(SR_UseTimeout, "False");
 }
 
 void HTTPC::AtDestroy() {
@@ -514,12 +520,14 @@ void HTTPC::EndOfHeaders() {
     if (successStatus(response) && SentEntity()) {
         state = HttpData;
         stream->SetParam(SR_Transparent, transparent);
+        if (m_dropBody) StartDropping();
         return;
     }
     // A success for a body the server did not take whole is no success.
     if (successStatus(response)) Error(c_errHttpProtocol);
     state = HttpDiscard;
     SetParam(SR_Transparent, "True");
+    StartDropping();
 }
 
 sxoff_t HTTPC::read(char* buf, sxoff_t n) {
@@ -540,7 +548,12 @@ sxoff_t HTTPC::read(char* buf, sxoff_t n) {
         Notify(SN_Close, 0);
         return 0;
     }
+    if (DroppedEnough()) {
+        EndDropped();
+        return 0;
+    }
     if (!WithinDeadlines()) return -1;
+    if (m_dropSince != 0 && n > c_maxDrain - content_read) n = c_maxDrain - content_read;
     if (chunked_body) return ReadChunked(buf, n);
     if (content_length >= 0 && n > content_length - content_read) n = content_length - content_read;
     const sxoff_t r = stream->read(buf, n);
@@ -597,10 +610,16 @@ StrNotifyT HTTPC::Watching(EventStreamC*) {
         m &= ~SN_Write;
     }
     if (!(m & SN_ReadLater)) m |= SN_Read;
+    // What follows a cut body is read by nobody.
+    if (m_cut) m &= ~SN_Read;
     return static_cast<StrNotifyT>(m);
 }
 
 int HTTPC::PollOrFd(StrNotifyT) {
+    if (DroppedEnough()) {
+        EndDropped();
+        return -2;
+    }
     if (!WithinDeadlines()) return -2;
     if ((state != HttpData && state != HttpDiscard) || content_length < 0 ||
         content_read < content_length) {
@@ -638,7 +657,8 @@ BooleanT HTTPC::WithinDeadlines() {
         m_windowMoved = moved;
         return true;
     }
-    if (now - m_windowStart < limit) return true;
+    // A dropped body has a bound of its own, tighter than the floor's.
+    if (now - m_windowStart < limit || m_dropSince != 0) return true;
     const U64BitT floor = StreamRegistryC::MinRate();
     const U64BitT need = floor * static_cast<U64BitT>(limit);
     const U64BitT got = static_cast<U64BitT>(moved - m_windowMoved);
@@ -723,16 +743,39 @@ void HTTPC::DrainRefused() {
     while (state >= HttpPrologue && state <= HttpHeaders && stream->Readable()) {
         if (!ReadHeader()) break;
     }
+    // What has arrived, and the read that sees the body whole; read()
+    // ends the body at its bound.
     char drop[8192];
-    sxoff_t drained = 0;
-    while (state == HttpDiscard && drained <= c_maxDrain) {
-        const sxoff_t r = read(drop, sizeof drop);
-        if (r <= 0) break;
-        drained += r;
+    while (state == HttpDiscard && ((content_length >= 0 && content_read >= content_length) || stream->Readable())) {
+        if (read(drop, sizeof drop) <= 0) break;
     }
 }
 
+void HTTPC::StartDropping() {
+    m_dropSince = StreamRegistryC::Now();
+    if (StreamRegistryC::Timeout() == 0) return;
+    stream->SetParam(SR_UseTimeout, "False");
+    StreamC::SetParam(SR_UseTimeout, "True");
+}
+
+BooleanT HTTPC::DroppedEnough() const {
+    if (m_dropSince == 0 || (state != HttpData && state != HttpDiscard)) return false;
+    const StreamTimeT limit = StreamRegistryC::Timeout();
+    return content_read >= c_maxDrain || (limit != 0 && StreamRegistryC::Now() - m_dropSince >= limit);
+}
+
+void HTTPC::EndDropped() {
+    if (TrcNetlib()) {
+        StreamRegistryC::TraceOutput("HTTPC: body dropped after %lld bytes\n", static_cast<long long>(content_read));
+    }
+    state = HttpIdle;
+    m_cut = true;
+    StreamC::SetParam(SR_UseTimeout, "False");
+    Notify(SN_Close, 0);
+}
+
 BooleanT HTTPC::Reuseable() {
+    if (m_cut) return false;
     const char* value = Header(proxy ? H_ProxyConnection : H_Connection);
     if (proxy && value == nullptr && http11) value = Header(H_Connection);
     if (!SentEntity() || value == nullptr || strcasecmp(value, HTTPVal_Keep_Alive) != 0) return false;

@@ -55,6 +55,12 @@ public:
     // read and dropped, so that a short one leaves the connection idle.
     void DrainRefused();
     static constexpr sxoff_t c_maxDrain = 65536;
+    // The caller keeps nothing of this answer's body beyond its first
+    // c_maxDrain bytes (set once its status is known). Such a body, like
+    // that of any answer that is not a success, is read for at most
+    // c_maxDrain bytes and for at most TimeoutWait after the headers; then
+    // the answer ends there (SN_Close) and the connection is not kept.
+    void DropBody() { m_dropBody = true; }
     void Start() override;
     sxoff_t read(char* buf, sxoff_t n) override;
     sxoff_t write(const char* buf, sxoff_t n) override;
@@ -137,6 +143,12 @@ private:
     // False after failing the request with a time-out.
     BooleanT WithinDeadlines();
     void TimedOutInWords(const std::string& what);
+    // A dropped body: its bound starts with it, and its own deadline
+    // replaces the connection's idle limit (so a stalled one ends there
+    // like a slow one); the bound reached, the answer ends.
+    void StartDropping();
+    BooleanT DroppedEnough() const;
+    void EndDropped();
 
     std::string partial_line;  // a header line not yet whole
     int header_lines;
@@ -145,4 +157,7 @@ private:
     StreamTimeT m_answerDue = 0;    // the request is out: its headers are due then
     StreamTimeT m_windowStart = 0;  // body or upload: the rate window began then
     sxoff_t m_windowMoved = 0;      // with this many bytes moved
+    bool m_dropBody = false;        // DropBody() was called for this answer
+    StreamTimeT m_dropSince = 0;    // a dropped body began then
+    bool m_cut = false;             // a dropped body was cut short
 };

@@ -84,11 +84,16 @@ ErrorT lodgeLocal(ErrorT code, const char* text, const char* path) {
     return lodge(code, text, path);
 }
 
-// The status line of the HTTP exchange behind a URL stream, or "".
-std::string statusLineOf(StreamC* data) {
+// The HTTP connection behind a URL stream's current attempt, or null.
+HTTPC* connectionOf(StreamC* data) {
     URLProxyC* url = dynamic_cast<URLProxyC*>(data);
     HTTPMethodC* method = url != nullptr ? dynamic_cast<HTTPMethodC*>(url->stream) : nullptr;
-    HTTPC* http = method != nullptr ? method->Connection() : nullptr;
+    return method != nullptr ? method->Connection() : nullptr;
+}
+
+// The status line of the HTTP exchange behind a URL stream, or "".
+std::string statusLineOf(StreamC* data) {
+    HTTPC* http = connectionOf(data);
     return http != nullptr ? NetPrintable(http->StatusText()) : std::string();
 }
 
@@ -581,6 +586,11 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
     switch (event) {
     case SN_Connect:
         m_Status = static_cast<int>(value);
+        // Nobody keeps the page of a PUT, MKCOL or DELETE, nor more than
+        // the start of a folder test's answer: the connection bounds it.
+        if (source == m_poData && !m_bDownload && m_pListing == nullptr) {
+            if (HTTPC* http = connectionOf(s)) http->DropBody();
+        }
         return;
     case SN_Write:
         if (source != m_poData) return;
@@ -601,8 +611,12 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
         // The answer to a body-less download target (a PUT's page) is read
         // and dropped; the local file is the request's source.
         if (source == m_poData && !m_bDownload) {
+            // What has arrived, without waiting for more (the event stands
+            // for the first read).
             char scratch[4096];
-            for (sxoff_t n; (n = s->read(scratch, sizeof scratch)) > 0;) {
+            for (bool more = true; more; more = source == m_poData && s->Readable()) {
+                const sxoff_t n = s->read(scratch, sizeof scratch);
+                if (n <= 0) break;
                 // A folder test keeps the start of its answer: the resource
                 // type comes first in every server's multistatus.
                 if (m_bProbe && m_sProbe.size() < c_probeBytes) m_sProbe.append(scratch, static_cast<size_t>(n));

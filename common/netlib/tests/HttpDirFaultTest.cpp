@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HttpTestSupport.h"
@@ -599,7 +600,7 @@ TEST_F(HttpDirFaultTest, AStalledAnswerOnAKeptConnectionTimesOutInWords) {
             const size_t mark = Mark();
             const auto start = std::chrono::steady_clock::now();
             const ErrorT r = stall.failure == c_errDirMakeDir ? dir.MakeDir("/d") : dir.RetrieveFile("/g", dest.c_str());
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
             EXPECT_EQ(stall.failure, r);
             EXPECT_EQ((std::vector<ErrorT>{c_errNetIdle, stall.failure}), Since(mark));
             EXPECT_NE(std::string::npos, s_words.find("Time-out: 127.0.0.1:" + std::to_string(server.port()) + " "))
@@ -610,6 +611,72 @@ TEST_F(HttpDirFaultTest, AStalledAnswerOnAKeptConnectionTimesOutInWords) {
     }
     netif.prefs.erase("NetworkMinRate");
     NetSetWarningSink(before);
+}
+
+// Answers whose bodies nobody keeps and that never end: at full speed, at
+// 150 bytes a second (above the floor rate) or stalled. Each request ends
+// within a few TimeoutWait, judged by its status and the start of its
+// answer, and its connection is closed.
+TEST_F(HttpDirFaultTest, ABodyNobodyKeepsIsReadOnlyToItsBound) {
+    enum OpT { Put, Mkcol, Delete, Probe };
+    enum SpeedT { Full, Trickle, Stall };
+    const std::string collection =
+        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/d/</D:href><D:propstat>"
+        "<D:prop><D:resourcetype><D:collection/></D:resourcetype></D:prop></D:propstat></D:response>";
+    const struct {
+        const char* name;
+        OpT op;
+        std::string answer;  // status, headers and the body's start; filler follows
+        ErrorT result;
+        std::vector<SpeedT> speeds;
+    } cases[] = {
+        {"a PUT's page", Put, "HTTP/1.1 201 Created\r\nContent-Type: text/html\r\n\r\n<html>", 0, {Full, Trickle, Stall}},
+        {"a MKCOL's page", Mkcol, "HTTP/1.0 201 Created\r\nContent-Length: 1000000000\r\n\r\n", 0, {Full, Trickle}},
+        {"a DELETE's page", Delete, "HTTP/1.1 200 OK\r\n\r\n", 0, {Full, Trickle}},
+        {"a folder test naming the collection", Probe, "HTTP/1.1 207 Multi-Status\r\n\r\n" + collection, 0,
+         {Full, Trickle}},
+        {"a folder test naming none", Probe, "HTTP/1.1 207 Multi-Status\r\n\r\n<?xml version=\"1.0\"?>",
+         c_errDavNotCollection, {Full, Trickle}},
+        {"a login asked on an endless page", Put,
+         "HTTP/1.1 401 No\r\nWWW-Authenticate: Basic realm=\"r\"\r\n\r\n", c_errDirWriteRemote, {Full, Trickle}},
+        {"a refusal on an endless page", Mkcol, "HTTP/1.1 404 Not Found\r\n\r\n", c_errDirMakeDir, {Full, Trickle}},
+    };
+    for (const auto& c : cases) {
+        for (const SpeedT speed : c.speeds) {
+            SCOPED_TRACE(std::string(c.name) + (speed == Full ? ", full speed" : speed == Trickle ? ", 150 B/s" : ", stalled"));
+            std::atomic<bool> closed(false);
+            const char* until = c.op == Put ? "0123456789" : c.op == Probe ? "</d:propfind>" : "\r\n\r\n";
+            ScriptServer server([&c, speed, until, &closed](int fd) {
+                ScriptServer::readUntil(fd, until);
+                ScriptServer::writeAll(fd, c.answer);
+                const std::string filler(speed == Full ? 16384 : 15, ' ');
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (std::chrono::steady_clock::now() < end) {
+                    if (speed == Stall) {
+                        ScriptServer::waitClose(fd, 60000);
+                        break;
+                    }
+                    if (send(fd, filler.data(), filler.size(), MSG_NOSIGNAL) < 0) break;
+                    if (speed == Trickle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                closed = true;
+            });
+            HTTPDirC dir(Url(server).c_str(), &param);
+            const auto start = std::chrono::steady_clock::now();
+            ErrorT r = 0;
+            switch (c.op) {
+            case Put: r = dir.CopyFile(file.c_str(), "/f"); break;
+            case Mkcol: r = dir.MakeDir("/d"); break;
+            case Delete: r = dir.RemoveFile("/f", false); break;
+            case Probe: r = dir.IsDir("/d"); break;
+            }
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+            EXPECT_EQ(c.result, r);
+            for (int i = 0; i < 60 && !closed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_TRUE(closed) << "the connection is closed";
+            nettest::dropTransferState();
+        }
+    }
 }
 
 TEST_F(HttpDirFaultTest, ALocationWithoutAHostIsRefused) {
