@@ -32,8 +32,11 @@ public:
     std::string m_location;
 
     TlsPeerC(const std::string& chain, const std::string& key, ModeE mode = Answer) : m_mode(mode) {
-        // A client that gives up mid-handshake must not end the test process.
-        signal(SIGPIPE, SIG_IGN);
+        // A client that gives up mid-handshake must not end the test process;
+        // the disposition goes back as it was with the peer.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &m_pipeBefore);
         m_ctx = SSL_CTX_new(TLS_server_method());
         m_ok = m_ctx != nullptr && SSL_CTX_use_certificate_chain_file(m_ctx, chain.c_str()) == 1 &&
                SSL_CTX_use_PrivateKey_file(m_ctx, key.c_str(), SSL_FILETYPE_PEM) == 1;
@@ -61,6 +64,7 @@ public:
         if (m_thread.joinable()) m_thread.join();
         close(m_listen);
         SSL_CTX_free(m_ctx);
+        sigaction(SIGPIPE, &m_pipeBefore, nullptr);
     }
     TlsPeerC(const TlsPeerC&) = delete;
     TlsPeerC& operator=(const TlsPeerC&) = delete;
@@ -82,6 +86,7 @@ public:
     int Connections() const { return m_connections; }
 
 private:
+    struct sigaction m_pipeBefore = {};
     void serve() {
         while (!m_stop) {
             const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
