@@ -12,6 +12,9 @@
 //                    half second (for a minute at most)
 //   /tricklebody/... announces 100000 bytes of body and sends them a byte
 //                    every half second (for a minute at most)
+//   /slowread/...    like /ok/, but a PUT's body is read 64 KB every half
+//                    second (for a minute at most) before the 201 (logged
+//                    when its reading starts, with 0 bytes)
 //   /auth401/...     401 with WWW-Authenticate Basic, whatever the request
 //                    carries (a loop for a client that retries)
 //   /capture/...     as /auth401/, after appending the hex of the Basic
@@ -157,6 +160,21 @@ class Handler(BaseHTTPRequestHandler):
                 self.send(data[i:i + 1])
                 time.sleep(0.5)
             self.close_connection = True
+        elif kind == "slowread" and self.command == "PUT":
+            self.record(201, 0)
+            length, read = int(self.headers.get("Content-Length", "0")), 0
+            until = time.time() + 60
+            while read < length and time.time() < until:
+                got = self.rfile.read(min(65536, length - read))
+                if not got:
+                    break
+                read += len(got)
+                time.sleep(0.5)
+            self.answer(201, "Created", close=True)
+        elif kind == "slowread":
+            read = self.read_body()
+            self.record(200, read)
+            self.answer(200, "OK", body=b"ok\n")
         elif kind in ("auth401", "capture"):
             read = self.read_body()
             auth = self.headers.get("Authorization", "")

@@ -55,9 +55,10 @@ while True:
 
 class DeadlineTest : public EngineFixture {
 protected:
-    // One upload of a small file to url; its result and its seconds.
-    ErrorT timedUpload(const std::string& url, double* seconds) {
-        write("up/a.sxi", "inventory");
+    // One upload of a file (a small one by default) to url; its result and
+    // its seconds.
+    ErrorT timedUpload(const std::string& url, double* seconds, const std::string& content = "inventory") {
+        write("up/a.sxi", content);
         set("SourceFile", file("up/a.sxi"));
         set("UploadLocation", url);
         set("TimeoutWait", "3");
@@ -77,7 +78,7 @@ TEST_F(DeadlineTest, SlowHttpAnswersEndInATimeOut) {
     };
     const CaseT cases[] = {
         {"/tricklestatus/in/", "sent no complete status line and headers within 3 seconds (TimeoutWait)"},
-        {"/tricklebody/in/", "bytes per second (NetworkMinRate)"},
+        {"/slowread/in/", "bytes per second (NetworkMinRate)"},
         {"/stall/in/", "3 seconds (TimeoutWait)"},
     };
     for (const CaseT& c : cases) {
@@ -85,7 +86,12 @@ TEST_F(DeadlineTest, SlowHttpAnswersEndInATimeOut) {
         const size_t before = log().size();
         const size_t requests = web.AccessLog().size();
         double seconds = 0;
-        const ErrorT r = timedUpload(web.Url(c.m_path), &seconds);
+        // A server that reads slowly holds an upload only once the socket
+        // buffers are full; it reads 128 KB a second, below a floor of 1 MB.
+        const bool slowRead = std::string(c.m_path) == "/slowread/in/";
+        set("NetworkMinRate", slowRead ? "1000000" : "");
+        const ErrorT r = timedUpload(web.Url(c.m_path), &seconds,
+                                     slowRead ? std::string(size_t(4) << 20, 'x') : "inventory");
         EXPECT_NE(0u, r);
         // The trickles last 20 s and more; silence an hour.
         EXPECT_LT(seconds, 15.0);
@@ -93,9 +99,24 @@ TEST_F(DeadlineTest, SlowHttpAnswersEndInATimeOut) {
         EXPECT_TRUE(contains(lines, "Error 0xE0500013")) << lines;
         EXPECT_TRUE(contains(lines, "Time-out: 127.0.0.1:" + std::to_string(web.Port()) + " ")) << lines;
         EXPECT_TRUE(contains(lines, c.m_words)) << lines;
-        // One request timed out; the location was not asked again.
-        EXPECT_EQ(requests + 1, web.AccessLog(requests + 1).size());
+        // One request timed out; the location was not asked again (the
+        // slow reader is asked for the folder and its making first).
+        const size_t asked = slowRead ? 3 : 1;
+        EXPECT_EQ(requests + asked, web.AccessLog(requests + asked).size());
     }
+}
+
+// Every answer of this server trickles a page of 100000 bytes, a byte every
+// half second: nobody keeps those pages, so each is read for TimeoutWait at
+// most, and the answers are judged by their status. The upload succeeds.
+TEST_F(DeadlineTest, PagesNobodyKeepsEndAtTheirBound) {
+    testsupport::HttpFaultC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    double seconds = 0;
+    EXPECT_EQ(0u, timedUpload(web.Url("/tricklebody/in/"), &seconds)) << log();
+    // The folder test, the folder and the file, each cut at its bound.
+    EXPECT_LT(seconds, 20.0);
+    EXPECT_EQ(3u, web.AccessLog(3).size());
 }
 
 TEST_F(DeadlineTest, AnEndlessFtpGreetingEndsInATimeOut) {
