@@ -10,42 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/ReplaceFile.h"
+
 namespace {
 
 const size_t c_chunkSize = 8192;
 // What a file made by a plain create gets when the umask cannot be read.
 const mode_t c_fallbackMode = 0600;
-
-// The mode a plain create of the destination would give: 0666 less the
-// umask, read without changing it (umask() would race other threads).
-mode_t createMode() {
-    FILE* status = fopen("/proc/self/status", "re");
-    if (status == nullptr) return c_fallbackMode;
-    mode_t mode = c_fallbackMode;
-    char line[256];
-    while (fgets(line, sizeof line, status) != nullptr) {
-        if (strncmp(line, "Umask:", 6) == 0) {
-            mode = 0666 & ~static_cast<mode_t>(strtoul(line + 6, nullptr, 8));
-            break;
-        }
-    }
-    fclose(status);
-    return mode;
-}
-
-// A new file beside destination, open for writing (close-on-exec, 0600),
-// its name in tempName; -1 with errno set when it cannot be made.
-int openTemporary(const char* destination, std::string& tempName) {
-    std::string path = destination;
-    size_t slash = path.rfind('/');
-    size_t base = slash == std::string::npos ? 0 : slash + 1;
-    std::string pattern = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) tempName = name.data();
-    return fd;
-}
 
 // Compresses every byte of source into gz; Z_OK, Z_ERRNO on a read error, or
 // the library's error number when a write is not taken whole.
@@ -91,29 +62,13 @@ int writeGzip(FILE* source, int fd) {
     return closed;
 }
 
-// Gives the finished temporary file its mode, syncs, closes and renames it
-// over destination; Z_OK or Z_ERRNO. fd is closed in every case.
-int commit(int fd, const std::string& tempName, const char* destination) {
-    bool ok = fchmod(fd, createMode()) == 0 && fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        errno = saved;
-        return Z_ERRNO;
-    }
-    return rename(tempName.c_str(), destination) == 0 ? Z_OK : Z_ERRNO;
-}
-
 }  // namespace
 
 int gzcopy(const char* source, const char* destination) {
     FILE* in = fopen(source, "rbe");
     if (in == nullptr) return Z_ERRNO;
     std::string tempName;
-    int fd = openTemporary(destination, tempName);
+    int fd = ReplaceFileOpen(destination, tempName);
     if (fd < 0) {
         int saved = errno;
         fclose(in);
@@ -126,12 +81,13 @@ int gzcopy(const char* source, const char* destination) {
         saved = errno;
     }
     if (result == Z_OK) {
-        result = commit(fd, tempName, destination);
+        result = ReplaceFileCommit(fd, tempName, destination, ReplaceFileCreateMode(c_fallbackMode)) == 0 ? Z_OK
+                                                                                                         : Z_ERRNO;
         saved = errno;
     } else {
         close(fd);
+        unlink(tempName.c_str());
     }
-    if (result != Z_OK) unlink(tempName.c_str());
     errno = saved;
     return result;
 }

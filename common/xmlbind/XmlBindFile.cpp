@@ -1,5 +1,9 @@
 #include "common/xmlbind/XmlBindFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,30 @@ bool startsWithMark(const char* block, size_t n) {
 }
 
 ErrorT systemFailure() { return errno != 0 ? errnoResult(errno) : errnoResult(EIO); }
+
+// The file at path for reading when it is a regular file; a pipe or a
+// device is not waited on (opened without blocking, then refused with
+// EINVAL; a folder with EISDIR). Null with errno set otherwise.
+FILE* openRegular(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    int problem = 0;
+    if (fstat(fd, &st) != 0) {
+        problem = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        problem = errno;
+    }
+    FILE* fp = problem == 0 ? fdopen(fd, "r") : nullptr;
+    if (fp == nullptr) {
+        if (problem == 0) problem = errno;
+        close(fd);
+        errno = problem;
+    }
+    return fp;
+}
 
 // Feeds every block of fp to binder: 0 or the first failure.
 ErrorT feed(FILE* fp, XmlBinderC& binder, char* block) {
@@ -60,7 +88,7 @@ ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT 
     }
     const UTF8C path(file->getPath());
     errno = 0;
-    FILE* fp = fopen(reinterpret_cast<const char*>(path.value()), "re");
+    FILE* fp = openRegular(reinterpret_cast<const char*>(path.value()));
     if (fp == nullptr) {
         return systemFailure();
     }

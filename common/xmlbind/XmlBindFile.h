@@ -13,7 +13,8 @@ class XmlDocumentI;
 // document, which then belongs to the caller, through doc. line and column
 // may be null; they receive 0, and after a failure the parser's position.
 // On failure *doc is left as it was. Results: 0; 0xE0000000 | errno when
-// the file cannot be opened or read; 0xE0CD0000 + the parser's code; the
+// the file cannot be opened or read (EINVAL for one that is no regular
+// file: a pipe or a device is never waited on); 0xE0CD0000 + the parser's code; the
 // failure of the handler or of a node; 0x80000009 for a null file or doc
 // (a broken invariant).
 ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT expand,

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/cmnlib/ReplaceFile.h"
+
 namespace {
 
 constexpr size_t c_bufferSize = 64 * 1024;
@@ -16,31 +18,19 @@ constexpr size_t c_bufferSize = 64 * 1024;
 // errno of a failed step as a result, never 0.
 ErrorT lastFailure() { return errno != 0 ? errnoResult(errno) : errnoResult(EIO); }
 
-// What a plain create gives a new file: 0666 less the file-creation mask,
-// read from the process status (umask() would change it under other
-// threads); 0644 when the status cannot be read.
-mode_t newFileMode() {
-    mode_t mode = 0644;
-    FILE* status = fopen("/proc/self/status", "re");
-    if (status != nullptr) {
-        char line[128];
-        unsigned int mask = 0;
-        while (fgets(line, sizeof line, status) != nullptr) {
-            if (sscanf(line, "Umask: %o", &mask) == 1) {
-                mode = 0666 & ~static_cast<mode_t>(mask);
-                break;
-            }
-        }
-        fclose(status);
-    }
-    return mode;
-}
+// What a plain create gives a new file; 0644 when the mask cannot be read.
+mode_t newFileMode() { return ReplaceFileCreateMode(0644); }
 
-// The mode for the replacement: the target's own when it exists.
-mode_t modeFor(const std::string& target) {
+// The mode for the replacement: the target's own when it exists; with
+// p_ReplaceName only that of a regular file of the running user, as what
+// another user put at the name gives nothing to the new file.
+mode_t modeFor(const std::string& target, bool p_ReplaceName) {
     struct stat st;
-    if (stat(target.c_str(), &st) == 0) {
+    if (!p_ReplaceName && stat(target.c_str(), &st) == 0) {
         return st.st_mode & 07777;
+    }
+    if (p_ReplaceName && lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+        return st.st_mode & 0777;
     }
     return newFileMode();
 }
@@ -106,10 +96,10 @@ FILE* sinkStream(int fd) {
 
 }  // namespace
 
-XmlReplacementFileC::XmlReplacementFileC(const std::string& target)
-    : m_target(target), m_fp(nullptr), m_fd(-1), m_status(0), m_committed(false) {
+XmlReplacementFileC::XmlReplacementFileC(const std::string& target, bool p_ReplaceName)
+    : m_target(target), m_replaceName(p_ReplaceName), m_fp(nullptr), m_fd(-1), m_status(0), m_committed(false) {
     struct stat st;
-    if (stat(target.c_str(), &st) != 0) {
+    if (p_ReplaceName || stat(target.c_str(), &st) != 0) {
         openBeside();
         return;
     }
@@ -126,18 +116,12 @@ XmlReplacementFileC::XmlReplacementFileC(const std::string& target)
 }
 
 void XmlReplacementFileC::openBeside() {
-    const size_t slash = m_target.rfind('/');
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    const std::string pattern = m_target.substr(0, base) + "." + m_target.substr(base) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
     errno = 0;
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    const int fd = ReplaceFileOpen(m_target.c_str(), m_temp);
     if (fd < 0) {
         m_status = lastFailure();
         return;
     }
-    m_temp = name.data();
     m_fp = ownStream(sinkStream(fd), m_buffer);
     if (m_fp == nullptr) {
         m_status = lastFailure();
@@ -172,7 +156,7 @@ ErrorT XmlReplacementFileC::commit() {
     const int fd = m_fd;
     errno = 0;
     ErrorT err = 0;
-    if (fflush(m_fp) != 0 || (beside && (fchmod(fd, modeFor(m_target)) != 0 || fsync(fd) != 0))) {
+    if (fflush(m_fp) != 0 || (beside && (fchmod(fd, modeFor(m_target, m_replaceName)) != 0 || fsync(fd) != 0))) {
         err = lastFailure();
     }
     errno = 0;

@@ -12,12 +12,15 @@
 // it: unique name, created exclusively with mode 0600, close-on-exec. A
 // link is followed, so the file it names is the one replaced. A target that
 // exists and is no regular file (a device, a pipe) is written in place.
+// With p_ReplaceName the new file always goes beside the name, and whatever
+// lies there (a link, a pipe, a device) is replaced by the rename, never
+// opened or followed.
 //
 // The new file's writeback to the disk starts as each few megabytes of it
 // are written, so that the sync in commit() waits for the rest alone.
 class XmlReplacementFileC {
 public:
-    explicit XmlReplacementFileC(const std::string& target);
+    explicit XmlReplacementFileC(const std::string& target, bool p_ReplaceName = false);
     // Removes the new file unless commit() put it in place.
     ~XmlReplacementFileC();
     XmlReplacementFileC(const XmlReplacementFileC&) = delete;
@@ -28,8 +31,9 @@ public:
     // The open stream; null when status() is a failure.
     FILE* stream() const { return m_fp; }
 
-    // Flushes, syncs, gives the new file the target's mode (a new target
-    // gets what a plain create would give it), closes it and renames it
+    // Flushes, syncs, gives the new file the target's mode (a new target,
+    // and with p_ReplaceName one that is no regular file of the running
+    // user, gets what a plain create would give it), closes it and renames it
     // over the target: 0, or 0xE0000000 | errno of the first failed step.
     ErrorT commit();
 
@@ -40,6 +44,7 @@ private:
     std::vector<char> m_buffer;  // the stream's, freed after it is closed
     std::string m_target;
     std::string m_temp;  // empty when writing in place
+    bool m_replaceName;
     FILE* m_fp;
     int m_fd;  // the new file's descriptor, -1 when writing in place
     ErrorT m_status;

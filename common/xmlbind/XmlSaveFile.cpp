@@ -8,19 +8,17 @@
 #include "common/xmlbind/XmlReplacementFileC.h"
 #include "common/xmlbind/XmlStdioOutputStreamC.h"
 
-ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc) {
-    return XmlSaveFile(file, doc, nullptr, nullptr);
-}
+namespace {
 
-ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*),
-                   void* context) {
+ErrorT save(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*), void* context,
+            bool replaceName) {
     if (file == nullptr || doc == nullptr) {
         CMN_ASSERT_MSG(file != nullptr, "file != 0");
         CMN_ASSERT_MSG(doc != nullptr, "doc_p != 0");
         return c_errNoOutPointer;
     }
     const UTF8C path(file->getPath());
-    XmlReplacementFileC out(std::string(reinterpret_cast<const char*>(path.value()), path.bytes()));
+    XmlReplacementFileC out(std::string(reinterpret_cast<const char*>(path.value()), path.bytes()), replaceName);
     if (out.status() != 0) {
         return out.status();
     }
@@ -36,4 +34,16 @@ ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit
     if (err != 0) return err;
     if (beforeCommit != nullptr) beforeCommit(context);
     return out.commit();
+}
+
+}  // namespace
+
+ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc) { return save(file, doc, nullptr, nullptr, false); }
+
+ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*), void* context) {
+    return save(file, doc, beforeCommit, context, false);
+}
+
+ErrorT XmlSaveFileReplacingName(const FileNameC* file, XmlDocumentI* doc) {
+    return save(file, doc, nullptr, nullptr, true);
 }

@@ -18,3 +18,7 @@ ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc);
 // the new file and before it is synced and renamed (null: no call).
 ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*),
                    void* context);
+// The same, where whatever lies at file's name (a link, a pipe, a device)
+// is replaced by the rename, never opened or followed: for files written
+// where another user may have put something at the name first.
+ErrorT XmlSaveFileReplacingName(const FileNameC* file, XmlDocumentI* doc);

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/cmnlib/MD5.h"
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/ResultCodes.h"
 #include "seclib/plusaes.h"
 #include "tracker/trklib/MD5CPP.h"
@@ -16,15 +18,17 @@ namespace {
 
 const char c_hexDigits[] = "0123456789abcdef";
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+// Copies every byte of p_In to p_Out, adding them to p_Digest.
+bool copyDigesting(int p_In, int p_Out, MD5& p_Digest) {
+    std::vector<char> chunk(64 * 1024);
+    for (;;) {
+        const ssize_t got = ::read(p_In, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        p_Digest.Update(reinterpret_cast<const unsigned char*>(chunk.data()), static_cast<unsigned long>(got));
+        if (!ReplaceFileWriteAll(p_Out, chunk.data(), static_cast<size_t>(got))) return false;
     }
-    return true;
 }
 
 }  // namespace
@@ -48,18 +52,33 @@ std::string TrkTamperSealText(const char* digest, const std::string& keyText) {
 }
 
 ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText) {
-    char digest[33];
-    if (MD5::HexMD5(path, digest) != MD5_SUCCESS) return c_errFailure;
-    const std::string seal = "<!--" + TrkTamperSealText(digest, keyText) + "-->";
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return c_errFailure;
-    struct stat before;
-    if (::fstat(fd, &before) != 0) {
-        ::close(fd);
+    const int in = ReplaceFileOpenSource(path);
+    struct stat st;
+    if (in < 0 || ::fstat(in, &st) != 0) {
+        if (in >= 0) ::close(in);
         return c_errFailure;
     }
-    bool written = writeAll(fd, seal) && ::fsync(fd) == 0;
-    if (!written) (void)::ftruncate(fd, before.st_size);
-    if (::close(fd) != 0) written = false;
-    return written ? 0 : c_errFailure;
+    std::string temp;
+    const int out = ReplaceFileOpen(path, temp);
+    if (out < 0) {
+        ::close(in);
+        return c_errFailure;
+    }
+    MD5 digest;
+    digest.Initial();
+    bool written = copyDigesting(in, out, digest);
+    ::close(in);
+    if (written) {
+        digest.Final();
+        char hex[33];
+        digest.Hex(hex);
+        const std::string seal = "<!--" + TrkTamperSealText(hex, keyText) + "-->";
+        written = ReplaceFileWriteAll(out, seal.data(), seal.size());
+    }
+    if (!written) {
+        ::close(out);
+        ::unlink(temp.c_str());
+        return c_errFailure;
+    }
+    return ReplaceFileCommit(out, temp, path, st.st_mode & 0777) == 0 ? 0 : c_errFailure;
 }

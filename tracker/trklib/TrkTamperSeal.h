@@ -10,8 +10,9 @@
 // The 64 hexadecimal characters sealing a 32-character digest text.
 std::string TrkTamperSealText(const char* digest, const std::string& keyText);
 
-// Appends the seal of the file's present bytes to the file at path. 0, or
-// 0x80000001 when the file cannot be read for its digest (no seal), opened
-// for appending (nothing written) or written (cut back to its old length,
-// so the kept inventory stays well-formed).
+// Appends the seal of the file's present bytes to the file at path: its
+// bytes and the seal go to a new file beside it, renamed over it once
+// whole, with the old file's mode. Only a regular file is read (a link at
+// the name is not followed, a pipe not waited on). 0, or 0x80000001 when
+// the file cannot be read or the new one written, the file then as it was.
 ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText);

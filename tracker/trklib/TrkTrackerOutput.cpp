@@ -71,7 +71,7 @@ JexResultT TrkTrackerC::GenerateInventory(JexSXTInventoryI* inventory, char* fil
     TrkLog(c_msgGenerateStarted, c_txtGenerateStarted, &path);
     const FileNameC parent = file.getParent();
     (void)FileService()->mkdir(&parent, 1);
-    ErrorT result = XmlSaveFile(&file, static_cast<TrkXmlDocumentI*>(m_Inventory));
+    ErrorT result = XmlSaveFileReplacingName(&file, static_cast<TrkXmlDocumentI*>(m_Inventory));
     TrkRunDisplay::FlushMessageQueue();
     if (failed(result)) {
         if (!TrkRunDisplay::IsCancelled()) recordWriteCause(result);
@@ -92,7 +92,7 @@ ErrorT TrkTrackerC::GenerateDiff(FileNameC& base, FileNameC& delta) {
     if (succeeded(result)) {
         const FileNameC parent = delta.getParent();
         (void)FileService()->mkdir(&parent, 1);
-        const ErrorT saved = XmlSaveFile(&delta, static_cast<TrkXmlDocumentI*>(diff));
+        const ErrorT saved = XmlSaveFileReplacingName(&delta, static_cast<TrkXmlDocumentI*>(diff));
         if (saved != 0) {
             recordWriteCause(saved);
             result = c_errFailure;

@@ -1,13 +1,16 @@
 // The output steps of a run, in order: name the inventory file, move the
 // previous one aside, write the full inventory, make the delta, clean the
 // upload directory, seal the kept file and place the final file.
+#include <cerrno>
 #include <memory>
 #include <string>
 
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/Error.h"
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/NewestFailure.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/FileErrors.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkFailureCause.h"
@@ -33,6 +36,14 @@ ErrorT makeTemp(const FileNameC& dir, const StringC& suffix, FileNameC& made) {
     if (!name) return c_errFailure;
     made = *name;
     return 0;
+}
+
+// The plain copy in the upload folder: replaces whatever lies at the final
+// name without opening it; the system's reason is recorded on failure.
+ErrorT copyFile(const FileNameC& from, const FileNameC& to) {
+    if (ReplaceFileCopy(Sys8C(from.getPath()).value(), Sys8C(to.getPath()).value()) == 0) return 0;
+    (void)FileSysError(errno);
+    return c_errFailure;
 }
 
 ErrorT renameFile(const FileNameC& from, const FileNameC& to) {
@@ -250,8 +261,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         TrkRunDisplay::NextStatusItem(st.ok());
     } else if (st.ok()) {
         files.m_Final = FileNameC(&st.m_UploadDirectory, finalName);
-        st.m_Result = fs->copy(&st.m_Source, &files.m_Final, nullptr, nullptr) == 0 ? 0
-                                                                                   : c_errFailure;
+        st.m_Result = copyFile(st.m_Source, files.m_Final);
         files.m_HasFinal = st.ok();
     }
     // Only a run that made its final file saves its Generation.

@@ -2,11 +2,13 @@
 // the expand and keep modes, failures and the nodes they leave.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 
 #include "common/cmnlib/tests/ExpectAssert.h"
+#include "common/testsupport/WaitLimit.h"
 #include "common/file/FileNameC.h"
 #include "common/xmlbind/XmlBindCodes.h"
 #include "common/xmlbind/XmlBindFile.h"
@@ -310,6 +312,15 @@ TEST(XmlBinderTest, FileThatCannotBeOpenedOrRead) {
     const FileNameC directory(s(dir.path()));
     EXPECT_EQ(0xE0000015, XmlBindFile(&directory, &handler, true, &doc, nullptr, nullptr));
     EXPECT_EQ(nullptr, doc);
+    // A pipe with no writer is refused at once, not waited on.
+    const std::string fifoPath = dir.file("fifo.xml");
+    ASSERT_EQ(0, mkfifo(fifoPath.c_str(), 0600));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const FileNameC fifo(s(fifoPath));
+        _exit(XmlBindFile(&fifo, &handler, true, &doc, nullptr, nullptr) == 0xE0000016 && doc == nullptr ? 0 : 1);
+    }
+    EXPECT_EQ(0, testsupport::childExitStatus(pid)) << "read or waited on";
 }
 
 TEST(XmlBinderTest, RoundTripGivesAnEqualTree) {

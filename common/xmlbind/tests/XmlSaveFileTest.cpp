@@ -14,6 +14,8 @@
 #include "common/xmlbind/XmlBindCodes.h"
 #include "common/xmlbind/XmlSaveFile.h"
 #include "common/xmlbind/tests/XmlBindTestUtil.h"
+#include "common/testsupport/PlantedNames.h"
+#include "common/testsupport/WaitLimit.h"
 
 using namespace xmltest;
 using cmntest::readFile;
@@ -101,6 +103,33 @@ TEST(XmlSaveFileTest, ThroughALinkTheLinkedFileIsReplaced) {
     ASSERT_EQ(0, lstat(dir.file("link.xml").c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_NE(std::string::npos, readFile(dir.file("real.xml")).find("<r/>"));
+}
+
+// Saved replacing the name: a link, a pipe or a link to /dev/null planted
+// at it is replaced by the new file, never followed, written or waited on.
+TEST(XmlSaveFileTest, ReplacingTheNameNeverOpensWhatLiesThere) {
+    for (const testsupport::PlantedNameT& plant : testsupport::plantedNames()) {
+        SCOPED_TRACE(plant.m_what);
+        TempDirT dir;
+        ASSERT_TRUE(writeFile(dir.file("decoy"), "keep"));
+        ASSERT_EQ(0, chmod(dir.file("decoy").c_str(), 0604));
+        const std::string target = dir.file("inv.xml");
+        ASSERT_EQ(0, plant.m_plant(target, dir.file("decoy")));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            DocC* doc = workedExample();
+            const FileNameC name(s(target));
+            _exit(XmlSaveFileReplacingName(&name, doc) == 0 ? 0 : 1);
+        }
+        EXPECT_EQ(0, testsupport::childExitStatus(pid)) << "failed or hung";
+        EXPECT_EQ("keep", readFile(dir.file("decoy")));
+        struct stat st;
+        ASSERT_EQ(0, lstat(target.c_str(), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_NE(0604U, st.st_mode & 07777) << "the mode came from what was planted";
+        EXPECT_EQ(workedExampleText(), readFile(target));
+        EXPECT_EQ((std::set<std::string>{"decoy", "inv.xml"}), entries(dir.path()));
+    }
 }
 
 TEST(XmlSaveFileTest, RefusedDocumentLeavesThePreviousFile) {

@@ -1,11 +1,16 @@
 // The tamper seal, checked with openssl: deciphering the 64 hexadecimal
 // characters under md5(key text) gives the MD5 of the file before the seal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "common/error/api/ResultCodes.h"
+#include "common/testsupport/WaitLimit.h"
 #include "seclib/tests/SecTestSupport.h"
 #include "tracker/trklib/MD5CPP.h"
 #include "tracker/trklib/TrkTamperSeal.h"
@@ -62,6 +67,37 @@ TEST(TamperSealTest, UnreadableFileGetsNoSeal) {
     EXPECT_EQ(c_errFailure, TrkAppendTamperSeal(missing.c_str(), "key"));
     EXPECT_FALSE(std::ifstream(missing).good());
     EXPECT_EQ(c_errFailure, TrkAppendTamperSeal(dir.path().c_str(), "key"));
+}
+
+// The sealed file replaces the kept one by a rename, with its mode; what
+// is no regular file at the name is not read, followed or waited on.
+TEST(TamperSealTest, TheSealedFileReplacesTheKeptOne) {
+    cmntest::TempDirT dir;
+    const std::string path = dir.file("kept.sxi");
+    ASSERT_TRUE(writeFile(path, "<Inventory/>"));
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    struct stat before;
+    ASSERT_EQ(0, stat(path.c_str(), &before));
+    ASSERT_EQ(0, TrkAppendTamperSeal(path.c_str(), "key"));
+    struct stat after;
+    ASSERT_EQ(0, stat(path.c_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(0640U, after.st_mode & 07777);
+    std::set<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.insert(e.path().filename().string());
+    EXPECT_EQ(std::set<std::string>{"kept.sxi"}, left) << "a temporary was left";
+
+    ASSERT_TRUE(writeFile(dir.file("decoy"), "<Inventory/>"));
+    ASSERT_EQ(0, symlink(dir.file("decoy").c_str(), dir.file("link.sxi").c_str()));
+    ASSERT_EQ(0, mkfifo(dir.file("fifo.sxi").c_str(), 0600));
+    for (const char* name : {"link.sxi", "fifo.sxi"}) {
+        SCOPED_TRACE(name);
+        const std::string planted = dir.file(name);
+        const pid_t pid = fork();
+        if (pid == 0) _exit(TrkAppendTamperSeal(planted.c_str(), "key") == c_errFailure ? 0 : 1);
+        EXPECT_EQ(0, testsupport::childExitStatus(pid)) << "sealed or waited on";
+    }
+    EXPECT_EQ("<Inventory/>", readFile(dir.file("decoy")));
 }
 
 TEST(TamperSealTest, TextOfOtherLengthsIsPaddedToWholeBlocks) {

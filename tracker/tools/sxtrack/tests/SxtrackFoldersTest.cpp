@@ -2,7 +2,9 @@
 // user (uid 65534): a refused inventory, upload or data folder ends the run
 // with the status of a folder that cannot be made and gets nothing, a
 // refused package database folder gets nothing, and a refused temporary
-// folder gives a full inventory in place of the delta.
+// folder gives a full inventory in place of the delta. What another user
+// put at a final name (a link, a pipe, a link to /dev/null) is replaced,
+// never opened or followed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/PlantedNames.h"
 #include "common/testsupport/RunTool.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
@@ -144,6 +147,83 @@ TEST(SxtrackFolders, ARefusedPackageDatabaseFolderGetsNothing) {
                                        "Package database update failed."}))
         << log;
     EXPECT_TRUE(folders.targetEmpty());
+}
+
+bool isRegular(const std::string& p_Path) {
+    struct stat st;
+    return lstat(p_Path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+}
+
+TEST(SxtrackFolders, WhatWasPlantedAtAFinalNameIsReplaced) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing uid 65534 needs root";
+    if (testsupport::runTool({"dpkg-query", "-W", "dpkg"}).m_status != 0) GTEST_SKIP() << "no dpkg";
+    for (const testsupport::PlantedNameT& plant : testsupport::plantedNames()) {
+        for (const bool compress : {true, false}) {
+            SCOPED_TRACE(std::string(plant.m_what) + (compress ? ", compressed copy" : ", plain copy"));
+            SxtrackT run;
+            PlantedFoldersT folders(run);
+            // Every final name lies in a folder anyone may write (sticky).
+            const std::string shared = run.file("shared");
+            for (const char* sub : {"/up", "/up/Inventories"}) {
+                ASSERT_EQ(0, mkdir((shared + sub).c_str(), 0755));
+                ASSERT_EQ(0, chmod((shared + sub).c_str(), 01777));
+            }
+            const std::string decoy = run.file("decoy");
+            ASSERT_TRUE(cmntest::writeFile(decoy, "keep\n"));
+            const std::string kept = shared + "/kept.sxi";
+            const std::string sent = shared + "/up/Inventories/sent.sxi" + (compress ? ".gz" : "");
+            // The package database's folder may be written by no other user
+            // at all: it was open when 65534 planted there, and is no more.
+            const std::string databaseFolder = run.file("db");
+            ASSERT_EQ(0, mkdir(databaseFolder.c_str(), 0755));
+            ASSERT_EQ(0, chmod(databaseFolder.c_str(), 01777));
+            const std::string database = databaseFolder + "/pkg.cdb";
+            for (const std::string& name : {kept, sent, database}) {
+                ASSERT_EQ(0, asNobody([&] { return plant.m_plant(name, decoy) == 0 ? 0 : 1; })) << name;
+            }
+            ASSERT_EQ(0, chmod(databaseFolder.c_str(), 0755));
+            const std::string settings =
+                "MachineInventoryDirectory=" + shared + "\nUploadDirectory=" + shared + "/up\n" +
+                "InventoryFile=kept.sxi\nUploadFile=sent.sxi\nCompress=" + (compress ? "True" : "False") +
+                "\nTamperShield=True\nTamperShieldKey=seal text\nPackageDatabasePath=" + database +
+                "\nIncludeDirectory=/usr/bin\nIncludeExecutables=False\nIncludeExtension=none\n"
+                "IncludeFile=dpkg-query\nPackageDatabaseTypes=DPKG\n" + sxttest::fileSystemLine("/usr/bin");
+            cmntest::writeFile(run.ini(), sxttest::baseIni("", settings));
+            // A run held by a pipe fails here, killed after its time limit.
+            EXPECT_EQ(0, run.run()) << run.log();
+            EXPECT_EQ("keep\n", cmntest::readFile(decoy));
+            for (const std::string& name : {kept, sent, database}) EXPECT_TRUE(isRegular(name)) << name;
+            const std::string inventory = cmntest::readFile(kept);
+            EXPECT_EQ(0, testsupport::runTool({"xmllint", "--noout", kept}, "", true).m_status);
+            EXPECT_TRUE(contains(inventory, "/usr/bin/dpkg-query")) << run.log();
+            ASSERT_GT(inventory.size(), 71U);
+            EXPECT_EQ("<!--", inventory.substr(inventory.size() - 71, 4));
+            EXPECT_EQ(inventory, compress ? testsupport::runTool({"zcat", sent}).m_out : cmntest::readFile(sent));
+            EXPECT_EQ(0, testsupport::runTool({"cdb", "-s", database}).m_status);
+        }
+    }
+}
+
+// A pipe planted at the kept inventory's name is no base for a delta: it is
+// not read (nor waited on), and this run's full inventory takes its place.
+TEST(SxtrackFolders, APipeAtTheKeptInventoryIsNoDeltaBase) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing uid 65534 needs root";
+    for (const char* incremental : {"False", "True"}) {
+        SCOPED_TRACE(std::string("IncrementalDiff=") + incremental);
+        SxtrackT run;
+        PlantedFoldersT folders(run);
+        const std::string kept = run.file("shared/kept.sxi");
+        ASSERT_EQ(0, asNobody([&] { return mkfifo(kept.c_str(), 0666) == 0 ? 0 : 1; }));
+        cmntest::writeFile(run.ini(), sxttest::baseIni("TempDirectory=" + run.file("tmp") + "\n",
+                                                       "MachineInventoryDirectory=" + run.file("shared") +
+                                                           "\nInventoryFile=kept.sxi\nDifference=True\n"
+                                                           "IncrementalDiff=" + incremental + "\n"));
+        EXPECT_EQ(0, run.run()) << run.log();
+        EXPECT_TRUE(contains(run.log(), "Could not generate inventory delta - reverting to full inventory"))
+            << run.log();
+        EXPECT_TRUE(isRegular(kept));
+        EXPECT_TRUE(contains(cmntest::readFile(kept), "Type=\"Full\"")) << run.log();
+    }
 }
 
 }  // namespace sxtfolders
