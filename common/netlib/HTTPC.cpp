@@ -58,6 +58,8 @@ const char* const HTTPC::Headers[HTTPC::c_numHeaders] = {
 
 const char HTTPC::HTTPVal_Keep_Alive[] = "Keep-Alive";
 
+static_assert(HTTPChunkedC::c_maxLine == static_cast<size_t>(HTTPC::c_maxLine), "a framing line has a header line's cap");
+static_assert(HTTPChunkedC::c_maxTrailerLines == HTTPC::c_maxHeaderLines, "a trailer has the headers' cap");
 
 namespace {
 
@@ -564,13 +566,22 @@ sxoff_t HTTPC::read(char* buf, sxoff_t n) {
 }
 
 sxoff_t HTTPC::ReadChunked(char* buf, sxoff_t n) {
-    for (;;) {
+    for (bool first = true;; first = false) {
+        // Framing alone moves no data: the deadlines hold on every pass,
+        // not only once a read.
+        if (!first && DroppedEnough()) {
+            EndDropped();
+            return 0;
+        }
+        if (!first && !WithinDeadlines()) return -1;
         const sxoff_t r = stream->read(buf, n);
         // The peer closed before the last chunk: a cut body is no body.
         if (r == 0) Fail(c_errHttpEarlyClose);
         if (r <= 0) return r;
         const sxoff_t data = static_cast<sxoff_t>(chunks.Decode(buf, static_cast<size_t>(r)));
         if (chunks.Broken()) {
+            NetFailureWords("The answer of " + std::string(first_hop.Domain()) + ":" +
+                            std::to_string(first_hop.Port()) + " breaks its chunked framing: " + chunks.Why());
             Fail(c_errHttpProtocol);
             return -1;
         }

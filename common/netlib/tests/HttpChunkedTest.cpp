@@ -56,4 +56,48 @@ TEST(HttpChunkedTest, BodiesEndsAndBrokenFraming) {
     }
 }
 
+// A size line with its extension and each trailer line may be as long as
+// a header line, and a trailer may have as many lines as a header: one byte
+// or one line more breaks the framing, with words.
+TEST(HttpChunkedTest, FramingLinesAndTrailersAreCapped) {
+    const std::string body = "hello\r\n0\r\n";
+    auto trailer = [](size_t lines, size_t length) {
+        std::string t;
+        for (size_t i = 0; i < lines; ++i) t += "X-" + std::string(length - 2, 't') + "\r\n";
+        return t + "\r\n";
+    };
+    const struct {
+        const char* name;
+        std::string raw;
+        EndT end;
+        const char* why;
+        const char* data;
+    } cases[] = {
+        {"an extension up to the cap", "5;" + std::string(8190, 'e') + "\r\n" + body + "\r\n", c_ended, "", "hello"},
+        {"an extension past the cap", "5;" + std::string(8191, 'e') + "\r\n" + body + "\r\n", c_broken,
+         "a chunk-size line longer than 8192 bytes", ""},
+        {"an endless extension", "5;" + std::string(size_t(1) << 20, 'e'), c_broken,
+         "a chunk-size line longer than 8192 bytes", ""},
+        {"a trailer line up to the cap", "5\r\n" + body + trailer(1, 8192), c_ended, "", "hello"},
+        {"a trailer line past the cap", "5\r\n" + body + trailer(1, 8193), c_broken,
+         "a trailer line longer than 8192 bytes", "hello"},
+        {"100 trailer lines", "5\r\n" + body + trailer(100, 10), c_ended, "", "hello"},
+        {"101 trailer lines", "5\r\n" + body + trailer(101, 10), c_broken, "more than 100 trailer lines", "hello"},
+    };
+    for (const auto& c : cases) {
+        for (const size_t piece : {size_t(1), size_t(1000)}) {
+            HTTPChunkedC chunks;
+            std::string data;
+            for (size_t at = 0; at < c.raw.size() && !chunks.Broken(); at += piece) {
+                std::string part = c.raw.substr(at, piece);
+                part.resize(chunks.Decode(&part[0], part.size()));
+                data += part;
+            }
+            EXPECT_EQ(c.end, chunks.Ended() ? c_ended : chunks.Broken() ? c_broken : c_open) << c.name;
+            EXPECT_STREQ(c.why, chunks.Why()) << c.name;
+            EXPECT_EQ(c.data, data) << c.name;
+        }
+    }
+}
+
 }  // namespace

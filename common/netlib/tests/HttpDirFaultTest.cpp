@@ -679,6 +679,55 @@ TEST_F(HttpDirFaultTest, ABodyNobodyKeepsIsReadOnlyToItsBound) {
     }
 }
 
+// Chunk framing without end: an endless extension or endless trailer lines
+// at full speed break the framing at their cap, and a size line that
+// trickles meets the deadlines; each download fails promptly, in words.
+TEST_F(HttpDirFaultTest, EndlessChunkFramingFailsPromptly) {
+    static std::string s_words;
+    const NetWarningSinkT before =
+        NetSetWarningSink([](NetNoteKindT, const std::string& text) { s_words += text + "\n"; });
+    const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string start;   // after the headers
+        std::string filler;  // sent again and again
+        int pauseMs;         // between fillers
+        ErrorT code;
+        const char* words;
+    } cases[] = {
+        {"an endless extension", "5;ext=", std::string(16384, 'e'), 0, c_errHttpProtocol,
+         "breaks its chunked framing: a chunk-size line longer than 8192 bytes"},
+        {"endless trailer lines", "5\r\nhello\r\n0\r\n", std::string(1000, 'X') + ": t\r\n", 0, c_errHttpProtocol,
+         "breaks its chunked framing: more than 100 trailer lines"},
+        {"a trickling size line", "5;", "e", 100, c_errNetIdle, "below the floor of 100 bytes per second"},
+    };
+    const std::string dest = local + "/got";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptServer server([&c, &head](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, head + c.start);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < end &&
+                   send(fd, c.filler.data(), c.filler.size(), MSG_NOSIGNAL) >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+            }
+        });
+        HTTPDirC dir(Url(server).c_str(), &param);
+        s_words.clear();
+        const size_t mark = Mark();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c_errDirWriteLocal, dir.RetrieveFile("/f", dest.c_str()));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+        EXPECT_EQ((std::vector<ErrorT>{c.code, c_errDirWriteLocal}), Since(mark));
+        EXPECT_NE(std::string::npos, s_words.find("127.0.0.1:" + std::to_string(server.port()) + " ")) << s_words;
+        EXPECT_NE(std::string::npos, s_words.find(c.words)) << s_words;
+        EXPECT_EQ(0u, LocalEntries());
+        nettest::dropTransferState();
+    }
+    NetSetWarningSink(before);
+}
+
 TEST_F(HttpDirFaultTest, ALocationWithoutAHostIsRefused) {
     HTTPDirC dir("/just/a/path", &param);
     EXPECT_EQ(c_errNetResolve, dir.ErrorCode());
