@@ -12,7 +12,11 @@ ScriptServer::ScriptServer(ScriptT script, int connections)
         for (int i = 0; i < connections && !m_stop; ++i) {
             pollfd p = {m_listen, POLLIN, 0};
             int r = 0;
-            for (int waited = 0; waited < 10000 && !m_stop && r == 0; waited += 100) {
+            // The destructor ends the wait; the limit only keeps a server
+            // that a test forgot from waiting for ever. It is long, for a
+            // test may make certificates or run a whole transfer before
+            // its first connection, which takes a while on a loaded machine.
+            for (int waited = 0; waited < 120000 && !m_stop && r == 0; waited += 100) {
                 r = poll(&p, 1, 100);
             }
             if (r <= 0) return;
