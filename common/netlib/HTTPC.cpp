@@ -203,6 +203,7 @@ void HTTPC::ClearResponse() {
     m_dropBody = false;
     m_dropSince = 0;
     m_cut = false;
+    timeout_words.clear();
     strcpy(transparent, "TRUE");
     if (header_values != nullptr) {
         for (int i = 0; i < c_numHeaders; ++i) header_values[i].ClearValues();
@@ -674,9 +675,12 @@ BooleanT HTTPC::WithinDeadlines() {
     const U64BitT need = floor * static_cast<U64BitT>(limit);
     const U64BitT got = static_cast<U64BitT>(moved - m_windowMoved);
     if (got < need) {
-        TimedOutInWords("moved " + std::to_string(got) + " bytes in " + std::to_string(now - m_windowStart) +
-                        " seconds, below the floor of " + std::to_string(floor) +
-                        " bytes per second (NetworkMinRate)");
+        // An upload's bytes are the ones the server took; an answer's, the
+        // ones it sent.
+        TimedOutInWords((state == HttpSend ? "took only " : "sent only ") + std::to_string(got) +
+                        (state == HttpSend ? " bytes of the request in " : " bytes of its answer in ") +
+                        std::to_string(now - m_windowStart) + " seconds, below the floor of " +
+                        std::to_string(floor) + " bytes per second (NetworkMinRate)");
         return false;
     }
     m_windowStart = now;
@@ -685,8 +689,8 @@ BooleanT HTTPC::WithinDeadlines() {
 }
 
 void HTTPC::TimedOutInWords(const std::string& what) {
-    NetFailureWords("Time-out: " + std::string(first_hop.Domain()) + ":" + std::to_string(first_hop.Port()) +
-                    " " + what);
+    timeout_words = "Time-out: " + std::string(first_hop.Domain()) + ":" + std::to_string(first_hop.Port()) + " " + what;
+    NetFailureWords(timeout_words);
     Fail(c_errNetIdle);
 }
 

@@ -90,6 +90,9 @@ public:
     int Response() const { return response; }
     // The last status line as the server sent it (without its line end).
     const std::string& StatusText() const { return status_line; }
+    // The words of this answer's time-out ("Time-out: host:port sent only
+    // ..."), empty when it had none here.
+    const std::string& TimeoutWords() const { return timeout_words; }
     // The first value of header index i, or null.
     const char* Header(int i) const;
     ByteRangesI* Ranges() const { return param != nullptr ? param->byte_ranges : nullptr; }
@@ -125,6 +128,7 @@ public:
     HTTPHeaderC* header_values;  // c_numHeaders slots, or null without a stream
     char transparent[6];
     std::string status_line;
+    std::string timeout_words;
 
 private:
     void AdvanceState();

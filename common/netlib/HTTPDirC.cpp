@@ -166,6 +166,7 @@ BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
     std::unique_ptr<char[]> shown(target->WireURL());
     m_sTarget = shown.get();
     m_sStatusLine.clear();
+    m_sTimeoutWords.clear();
     m_LastCommand = command;
     m_LastError = 0;
     m_Status = 0;
@@ -173,9 +174,11 @@ BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
     m_findSent = 0;
     m_moved = 0;
     error = 0;
-    // A server that let one request time out is not waited for again.
+    // A server that let one request time out is not waited for again; the
+    // failure is told in the words of that time-out.
     if (m_timedOut != 0) {
         m_LastError = m_timedOut;
+        m_sTimeoutWords = m_sTimedOutText;
         return false;
     }
     URLProxyC* s = nullptr;
@@ -243,6 +246,16 @@ ErrorT HTTPDirC::Judge() {
         if (e == c_errTlsHostMismatch) {
             std::unique_ptr<URLC> target(Target(m_sTarget.c_str()));
             return LodgeError(e, NetDetailRecord(e, std::string("'") + target->Host() + "' (" + m_sTarget + ")").c_str());
+        }
+        // The connection's own time-out says how the server was too slow
+        // (how much of its answer it sent, say), not only that it was.
+        if (e == c_errNetIdle && !m_sTimeoutWords.empty()) {
+            if (m_sTimeoutWords != m_sTimedOutText) {
+                m_sTimeoutWords += m_sStatusLine.empty() ? " (" + m_sTarget + ")"
+                                                         : ": '" + m_sStatusLine + "' from " + m_sTarget;
+                m_sTimedOutText = m_sTimeoutWords;
+            }
+            return LodgeError(e, NetTextRecord(m_sTimeoutWords).c_str());
         }
         // A failure after an answer (a refused login, say) names that answer.
         if (!m_sStatusLine.empty()) {
@@ -582,6 +595,8 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
     if ((event == SN_Connect || event == SN_Error) && source == m_poData) {
         const std::string line = statusLineOf(s);
         if (!line.empty()) m_sStatusLine = line;
+        const HTTPC* http = event == SN_Error ? connectionOf(s) : nullptr;
+        if (http != nullptr && !http->TimeoutWords().empty()) m_sTimeoutWords = http->TimeoutWords();
     }
     switch (event) {
     case SN_Connect:

@@ -117,5 +117,7 @@ private:
     std::string m_sRetrieved; // its destination
     std::string m_sTarget;    // the request's URL without user name and password
     std::string m_sStatusLine;  // the last status line the server sent for it
+    std::string m_sTimeoutWords;  // the words of its connection's time-out, if any
+    std::string m_sTimedOutText;  // what was recorded for the request that timed out
     ErrorT m_timedOut = 0;    // a request here timed out: later ones fail at once with it
 };

@@ -64,6 +64,16 @@ namespace {
 #define NET_ROW(code, text) {code, MESSAGE_RECORD("e", text)},
 constexpr MessageT c_rows[] = {NET_MESSAGES(NET_ROW)};
 
+// Text that a record shows as it stands: a '%' doubled.
+std::string literal(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '%') out += '%';
+    }
+    return out;
+}
+
 }  // namespace
 
 const MessageTableC c_netMessages(c_rows);
@@ -83,13 +93,10 @@ std::string NetDetailRecord(ErrorT code, const std::string& detail) {
         std::snprintf(text, sizeof text, MESSAGE_RECORD("e", "Error 0x%08lX"), static_cast<unsigned long>(code));
         record = text;
     }
-    record += ": ";
-    for (char c : detail) {
-        record += c;
-        if (c == '%') record += '%';
-    }
-    return record;
+    return record + ": " + literal(detail);
 }
+
+std::string NetTextRecord(const std::string& text) { return MESSAGE_RECORD("e", "") + literal(text); }
 
 std::string NetPrintable(const std::string& line) {
     std::string out = line.substr(0, 200);

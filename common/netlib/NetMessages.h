@@ -18,6 +18,10 @@ const char* NetRecord(ErrorT code);
 // (a '%' in it is doubled).
 std::string NetDetailRecord(ErrorT code, const std::string& detail);
 
+// A record of text alone, taken literally (for a failure whose words say
+// more than its code's text).
+std::string NetTextRecord(const std::string& text);
+
 // Peer text (a status or reply line) as a log may show it: control
 // characters become '?', and a long line is cut at 200 bytes.
 std::string NetPrintable(const std::string& line);

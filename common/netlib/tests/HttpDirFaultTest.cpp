@@ -728,6 +728,54 @@ TEST_F(HttpDirFaultTest, EndlessChunkFramingFailsPromptly) {
     NetSetWarningSink(before);
 }
 
+// A server that is too slow, not silent: the recorded failure says what it
+// did (how many bytes of its answer came), not that it sent nothing.
+TEST_F(HttpDirFaultTest, ASlowAnswerIsRecordedWithWhatCame) {
+    const struct {
+        const char* name;
+        std::string head;     // sent at once
+        std::string trickle;  // then 10 bytes every 200 ms (50 B/s)
+        std::string text;     // the start of the recorded failure, after "Time-out: host:port "
+    } cases[] = {
+        {"a body below the floor", "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n", std::string(100000, 'b'),
+         "sent only "},
+        {"headers that trickle", "", "HTTP/1.0 200 OK\r\n" + std::string(1000, 'X') + ": y\r\n\r\n",
+         "sent no complete status line and headers within 2 seconds (TimeoutWait)"},
+    };
+    const std::string dest = local + "/got";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptServer server([&c](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, c.head);
+            for (size_t at = 0; at < c.trickle.size(); at += 10) {
+                if (send(fd, c.trickle.data() + at, std::min<size_t>(10, c.trickle.size() - at), MSG_NOSIGNAL) < 0) {
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+        HTTPDirC dir(Url(server).c_str(), &param);
+        const size_t mark = Mark();
+        EXPECT_EQ(c_errDirWriteLocal, dir.RetrieveFile("/f", dest.c_str()));
+        ASSERT_EQ((std::vector<ErrorT>{c_errNetIdle, c_errDirWriteLocal}), Since(mark));
+        const std::string text = Text(mark);
+        const std::string start = "Time-out: 127.0.0.1:" + std::to_string(server.port()) + " " + c.text;
+        EXPECT_EQ(0u, text.find(start)) << text;
+        EXPECT_EQ(std::string::npos, text.find("sent nothing")) << text;
+        EXPECT_NE(std::string::npos, text.find(Url(server) + "f")) << text;
+        if (c.text == "sent only ") {
+            // Some of the body came: about 100 bytes in 2 seconds.
+            const long bytes = std::stol(text.substr(start.size()));
+            EXPECT_GT(bytes, 0) << text;
+            EXPECT_NE(std::string::npos, text.find(" bytes of its answer in 2 seconds, below the floor of 100 bytes per "
+                                                   "second (NetworkMinRate): 'HTTP/1.0 200 OK' from "))
+                << text;
+        }
+        nettest::dropTransferState();
+    }
+}
+
 TEST_F(HttpDirFaultTest, ALocationWithoutAHostIsRefused) {
     HTTPDirC dir("/just/a/path", &param);
     EXPECT_EQ(c_errNetResolve, dir.ErrorCode());

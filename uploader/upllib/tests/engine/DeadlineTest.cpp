@@ -78,7 +78,7 @@ TEST_F(DeadlineTest, SlowHttpAnswersEndInATimeOut) {
     };
     const CaseT cases[] = {
         {"/tricklestatus/in/", "sent no complete status line and headers within 3 seconds (TimeoutWait)"},
-        {"/slowread/in/", "bytes per second (NetworkMinRate)"},
+        {"/slowread/in/", "took only "},
         {"/stall/in/", "3 seconds (TimeoutWait)"},
     };
     for (const CaseT& c : cases) {
@@ -99,6 +99,12 @@ TEST_F(DeadlineTest, SlowHttpAnswersEndInATimeOut) {
         EXPECT_TRUE(contains(lines, "Error 0xE0500013")) << lines;
         EXPECT_TRUE(contains(lines, "Time-out: 127.0.0.1:" + std::to_string(web.Port()) + " ")) << lines;
         EXPECT_TRUE(contains(lines, c.m_words)) << lines;
+        // A server that sends or takes some bytes, too few, is not said to
+        // have sent nothing; the summary names the same cause.
+        if (std::string(c.m_path) != "/stall/in/") {
+            EXPECT_FALSE(contains(lines, "sent nothing")) << lines;
+            EXPECT_TRUE(contains(lines, "failed: Time-out: 127.0.0.1:" + std::to_string(web.Port()) + " ")) << lines;
+        }
         // One request timed out; the location was not asked again (the
         // slow reader is asked for the folder and its making first).
         const size_t asked = slowRead ? 3 : 1;
