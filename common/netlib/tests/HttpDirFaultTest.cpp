@@ -595,7 +595,9 @@ TEST_F(HttpDirFaultTest, AStalledAnswerOnAKeptConnectionTimesOutInWords) {
                 ScriptServer::waitClose(fd, 8000);
             });
             HTTPDirC dir(Url(server).c_str(), &param);
-            if (kept) ASSERT_EQ(0u, dir.CopyFile(file.c_str(), "/f"));
+            if (kept) {
+                ASSERT_EQ(0u, dir.CopyFile(file.c_str(), "/f"));
+            }
             s_words.clear();
             const size_t mark = Mark();
             const auto start = std::chrono::steady_clock::now();
