@@ -39,6 +39,17 @@ protected:
         return r;
     }
     std::string crlFolder() const { return file("data/etc/ssl/crls"); }
+    // A chain "good" whose current lists crls serves over plain http, and
+    // web serving it over TLS.
+    static void startServedChain(testsupport::NginxC& crls, testsupport::TestCaC& ca,
+                                 testsupport::NginxC& web) {
+        ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+        testsupport::NginxOptionsT plain;
+        plain.dav = false;
+        ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+        ASSERT_TRUE(crls.Start(plain)) << crls.Log();
+        ASSERT_TRUE(startTls(web, ca, "good")) << web.Log();
+    }
     static bool startTls(testsupport::NginxC& web, const testsupport::TestCaC& ca, const char* kind) {
         testsupport::NginxOptionsT o;
         o.cert = ca.Chain(kind);
@@ -52,13 +63,8 @@ TEST_F(RevocationDefaultsTest, ListsComeFromTheDistributionPointIntoTheDefaultFo
     DAEMON_REQUIRED("openssl");
     testsupport::NginxC crls;
     testsupport::TestCaC ca(crls.Port());
-    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
-    testsupport::NginxOptionsT plain;
-    plain.dav = false;
-    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
-    ASSERT_TRUE(crls.Start(plain)) << crls.Log();
     testsupport::NginxC web;
-    ASSERT_TRUE(startTls(web, ca, "good")) << web.Log();
+    ASSERT_NO_FATAL_FAILURE(startServedChain(crls, ca, web));
     write("up/a.sxi", "checked");
     ASSERT_FALSE(fs::exists(file("data")));
     std::string runLog;
@@ -103,13 +109,8 @@ TEST_F(RevocationDefaultsTest, ListsGoThroughTheUploadProxyWithItsLogin) {
     DAEMON_REQUIRED("squid");
     testsupport::NginxC crls;
     testsupport::TestCaC ca(crls.Port());
-    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
-    testsupport::NginxOptionsT plain;
-    plain.dav = false;
-    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
-    ASSERT_TRUE(crls.Start(plain)) << crls.Log();
     testsupport::NginxC web;
-    ASSERT_TRUE(startTls(web, ca, "good")) << web.Log();
+    ASSERT_NO_FATAL_FAILURE(startServedChain(crls, ca, web));
     testsupport::SquidC squid;
     ASSERT_TRUE(squid.Start("agent", "Pr0xy:pw@1")) << squid.Log() << squid.ErrorLog();
     write("up/a.sxi", "through the proxy");
