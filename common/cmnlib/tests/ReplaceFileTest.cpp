@@ -62,7 +62,9 @@ TEST(ReplaceFileTest, WhatLiesAtTheFinalNameIsReplaced) {
             }));
             EXPECT_EQ("keep\n", readFile(decoy));
             EXPECT_TRUE(isRegular(final));
-            if (!gzip) EXPECT_EQ("the inventory\n", readFile(final));
+            if (!gzip) {
+                EXPECT_EQ("the inventory\n", readFile(final));
+            }
             EXPECT_EQ(1U, entries(dir.file("out"))) << "a temporary was left";
         }
     }

@@ -45,7 +45,9 @@ protected:
         ASSERT_EQ(0, symlink("ok", at("rel").c_str()));
         ASSERT_EQ(0, symlink("loop", at("loop").c_str()));
         m_Planted = geteuid() == 0 && plantAsNobody(at("ok"), at("shared/evil"));
-        if (geteuid() == 0) ASSERT_TRUE(m_Planted);
+        if (geteuid() == 0) {
+            ASSERT_TRUE(m_Planted);
+        }
     }
     std::string at(const std::string& p_Name) const { return m_Dir.file(p_Name); }
     bool exists(const std::string& p_Name) const {

@@ -80,7 +80,9 @@ TEST(SxtrackFolders, ARefusedFolderEndsTheRunAndGetsNothing) {
         SCOPED_TRACE(c.m_what);
         SxtrackT run;
         PlantedFoldersT folders(run);
-        if (c.m_planted) ASSERT_TRUE(folders.plant("inv"));
+        if (c.m_planted) {
+            ASSERT_TRUE(folders.plant("inv"));
+        }
         const std::string folder = run.file(c.m_folder);
         // The log lies outside the refused folders.
         cmntest::writeFile(run.ini(), sxttest::baseIni("LogFile=" + run.file("log/tracker.log") + "\n"));
