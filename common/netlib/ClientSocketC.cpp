@@ -42,6 +42,11 @@ bool plainHost(const char* host) {
     return host != nullptr && *host != '\0' && strpbrk(host, "\r\n \t") == nullptr;
 }
 
+std::string hostNameOf(const InetAddressC& a) {
+    const char* host = a.InputHostName();
+    return host != nullptr ? host : "";
+}
+
 }  // namespace
 
 std::string ClientSocketC::s_tunnelChallenge;
@@ -54,7 +59,8 @@ ClientSocketC::ClientSocketC(InetAddressC& a_ia, PortT a_port, StreamWatcherC* w
       ia(&a_ia),
       proxyport(a_proxyport),
       connproxy(a_connproxy),
-      m_proxyLogin(proxy_login) {
+      m_proxyLogin(proxy_login),
+      m_host(hostNameOf(a_ia)) {
     if (fd < 0) {
         state = CSS_Failed;
     } else {
@@ -69,7 +75,8 @@ ClientSocketC::ClientSocketC(InetAddressC& a_ia, const char* service, StreamWatc
       port(0),
       ia(&a_ia),
       proxyport(0),
-      connproxy(nullptr) {
+      connproxy(nullptr),
+      m_host(hostNameOf(a_ia)) {
     if (fd < 0) {
         state = CSS_Failed;
     } else if ((port = InetAddressC::GetServByName(service, "tcp")) == 65535) {
@@ -87,8 +94,6 @@ ClientSocketC::ClientSocketC(InetAddressC& a_ia, const char* service, StreamWatc
 }
 
 void ClientSocketC::ForgetAddresses() {
-    const char* host = ia != nullptr ? ia->InputHostName() : nullptr;
-    m_host = host != nullptr ? host : "";
     ia = nullptr;
     connproxy = nullptr;
 }
@@ -128,10 +133,7 @@ StrNotifyT ClientSocketC::Interest() {
 int ClientSocketC::PollOrFd(StrNotifyT interest) {
     if (TimedOut()) {
         const bool connecting = state == CSS_Connecting || state == CSS_ProxyRead;
-        // During the connect the address is still at hand; later only the
-        // name kept from it is.
-        const char* host = ia != nullptr ? ia->InputHostName() : m_host.c_str();
-        NetFailureWords("Time-out: " + std::string(host != nullptr ? host : "") + ":" + std::to_string(port) +
+        NetFailureWords("Time-out: " + m_host + ":" + std::to_string(port) +
                         (connecting ? " did not take the connection within " : " sent nothing for more than ") +
                         std::to_string(StreamRegistryC::Timeout()) + " seconds (TimeoutWait)");
         state = CSS_Failed;

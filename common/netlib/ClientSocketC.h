@@ -89,7 +89,8 @@ private:
     // Why the proxy refused the tunnel, in words, from its answer.
     void TunnelRefusedInWords(const char* answer, size_t len);
 
-    // Keeps only what the words of a later time-out need.
+    // Drops the addresses, which serve only the connect: the words of a
+    // later time-out use m_host.
     void ForgetAddresses();
 
     std::string m_proxyLogin;
