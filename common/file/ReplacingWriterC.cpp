@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameText.h"
 #include "common/file/FileServiceI.h"
@@ -23,26 +24,6 @@ constexpr int c_folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int c_folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// The process's file-creation mask, read without changing it; 022 when
-// the system does not tell.
-mode_t creationMask() {
-    FILE* status = fopen("/proc/self/status", "re");
-    if (status == nullptr) {
-        return 022;
-    }
-    mode_t mask = 022;
-    char line[256];
-    while (fgets(line, sizeof(line), status) != nullptr) {
-        unsigned int value = 0;
-        if (sscanf(line, "Umask: %o", &value) == 1) {
-            mask = static_cast<mode_t>(value & 0777);
-            break;
-        }
-    }
-    fclose(status);
-    return mask;
-}
-
 }  // namespace
 
 ErrorT ReplaceFile(const FileNameC& temp, const FileNameC& target) {
@@ -51,7 +32,7 @@ ErrorT ReplaceFile(const FileNameC& temp, const FileNameC& target) {
         service->cloneAttributes(&target, &temp);
     } else {
         const std::string path = filename::bytesOf(temp.getPath());
-        chmod(path.c_str(), 0666 & ~creationMask());
+        chmod(path.c_str(), ReplaceFileCreateMode(0644));
     }
     return service->rename(&temp, &target);
 }
@@ -94,13 +75,8 @@ ReplacingWriterC::~ReplacingWriterC() {
 }
 
 bool ReplacingWriterC::drain() {
-    for (size_t done = 0; done < m_pending.size() && !m_failed;) {
-        const ssize_t n = ::write(m_file, m_pending.data() + done, m_pending.size() - done);
-        if (n > 0) {
-            done += static_cast<size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            m_failed = true;
-        }
+    if (!m_failed && !ReplaceFileWriteAll(m_file, m_pending.data(), m_pending.size())) {
+        m_failed = true;
     }
     m_pending.clear();
     return !m_failed;
@@ -127,7 +103,7 @@ void ReplacingWriterC::takeAttributes() {
         static_cast<void>(::fchmod(m_file, m_replaced.st_mode & 07777));
         static_cast<void>(::fchown(m_file, m_replaced.st_uid, m_replaced.st_gid));
     } else {
-        static_cast<void>(::fchmod(m_file, 0666 & ~creationMask()));
+        static_cast<void>(::fchmod(m_file, ReplaceFileCreateMode(0644)));
     }
 }
 
