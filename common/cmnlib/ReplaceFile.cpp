@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/cmnlib/CmnTempName.h"
+
 namespace {
 
 const size_t c_chunkSize = 64 * 1024;
@@ -20,16 +22,7 @@ int failure() { return errno != 0 ? errno : EIO; }
 }  // namespace
 
 int ReplaceFileOpen(const char* p_Destination, std::string& p_TempName) {
-    const std::string path = p_Destination;
-    const size_t slash = path.rfind('/');
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    const std::string pattern = path.substr(0, base) + "." + path.substr(base) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // mkostemp adds O_CREAT|O_EXCL, which never follows a link at the name.
-    const int fd = mkostemp(name.data(), O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0) p_TempName = name.data();
-    return fd;
+    return CmnTempOpen(p_Destination, 0, p_TempName);
 }
 
 int ReplaceFileCommit(int p_Fd, const std::string& p_TempName, const char* p_Destination, mode_t p_Mode) {

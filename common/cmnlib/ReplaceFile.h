@@ -8,8 +8,8 @@
 
 #include <string>
 
-// A new file "." + base name + ".XXXXXX" beside p_Destination, made with
-// O_CREAT|O_EXCL|O_NOFOLLOW (mode 0600, close-on-exec) and open for
+// A new temporary beside p_Destination (named as CmnTempName.h says), made
+// with O_CREAT|O_EXCL|O_NOFOLLOW (mode 0600, close-on-exec) and open for
 // writing; its name goes to p_TempName. -1 with errno set when it cannot be
 // made.
 int ReplaceFileOpen(const char* p_Destination, std::string& p_TempName);

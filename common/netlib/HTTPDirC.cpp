@@ -12,6 +12,7 @@
 #include <utf8.h>
 
 #include "common/cmnlib/CmnFile.h"
+#include "common/cmnlib/CmnTempName.h"
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/ClientSocketC.h"
@@ -394,11 +395,7 @@ ErrorT HTTPDirC::CopyFile(const char* local, const char* remote) {
 // Opens a temporary file beside local for the body; the destination is
 // replaced only by FinishRetrieve after a success.
 static bool openPartial(const char* local, std::string& partial, FILE** file) {
-    std::unique_ptr<char[]> dir(NetDirC::DirName(local));
-    std::unique_ptr<char[]> base(NetDirC::BaseName(local));
-    partial = std::string(*dir.get() != '\0' ? dir.get() : (*local == '/' ? "" : ".")) + "/." + base.get() +
-              ".XXXXXX";
-    const int fd = mkostemp(&partial[0], O_CLOEXEC);
+    const int fd = CmnTempOpen(local, 0, partial);
     if (fd < 0) {
         partial.clear();
         return false;

@@ -9,6 +9,7 @@
 
 #include "common/cmnlib/CmnDir.h"
 #include "common/cmnlib/CmnFile.h"
+#include "common/cmnlib/CmnTempName.h"
 #include "common/file/FileListerI.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
@@ -187,14 +188,9 @@ ErrorT LocalDirC::LocalCopy(const char* src, const char* dest, ErrorT second) {
         return lodge(second, second == c_errDirWriteRemote ? c_textWriteRemote : c_textWriteLocal,
                      target);
     }
-    char* dir = DirName(target.c_str());
-    char* base = BaseName(target.c_str());
-    std::string temp = std::string(*dir != '\0' ? dir : (target[0] == '/' ? "" : ".")) + "/." +
-                       base + ".XXXXXX";
-    delete[] dir;
-    delete[] base;
+    std::string temp;
     ErrorT failure = 0;
-    const int tfd = mkostemp(&temp[0], O_CLOEXEC);
+    const int tfd = CmnTempOpen(target, 0, temp);
     if (tfd < 0) {
         failure = LastError();
     } else {

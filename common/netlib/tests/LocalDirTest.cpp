@@ -5,6 +5,7 @@
 // netlib_transfer driver.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -163,6 +164,17 @@ TEST_F(LocalDirTest, CopiesAroundThePieceSizeAreByteForByte) {
     EXPECT_TRUE(testsupport::recordedCodes().empty());
     std::vector<std::string> names = dirEntries(tmp.path());
     EXPECT_EQ(3u, names.size());  // src, dst, back: no temporary file left
+}
+
+TEST_F(LocalDirTest, TheLongestNamesAreCopiedAndRetrieved) {
+    LocalDirC dir("file:///");
+    writeFile(path("src"), "data");
+    const std::string sent = path(std::string(NAME_MAX, 's'));
+    const std::string back = path(std::string(NAME_MAX, 'r'));
+    ASSERT_EQ(0, dir.CopyFile(path("src").c_str(), sent.c_str()));
+    ASSERT_EQ(0, dir.RetrieveFile(sent.c_str(), back.c_str()));
+    EXPECT_EQ("data", readFile(back));
+    EXPECT_EQ(3u, dirEntries(tmp.path()).size());
 }
 
 TEST_F(LocalDirTest, CopyReplacesTheOldFileWithModeFromTheUmask) {

@@ -2,6 +2,7 @@
 // One inventory run end to end with Upload False: the age test, the files
 // it leaves (checked with xmllint, gzip and zcat), their names, the
 // cleaning of the upload directory, write failures and the delta runs.
+#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -101,6 +102,29 @@ TEST_F(RunTest, WithoutCompressionTheFinalFileIsACopy) {
     ASSERT_EQ(0, run());
     EXPECT_EQ(cmntest::readFile(inventory()), cmntest::readFile(m_Dir.file("up/m.sxi")));
     EXPECT_EQ(std::vector<std::string>{"m.sxi"}, names(m_Dir.file("up")));
+}
+
+TEST_F(RunTest, TheLongestUploadNameIsWritten) {
+    // The upload copy's name at the longest a folder takes, with and
+    // without the compressed extension.
+    const size_t longest = NAME_MAX;
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "Compress=True" : "Compress=False");
+        std::filesystem::remove_all(m_Dir.file("up"));
+        const std::string name(compress ? longest - 3 : longest, 'n');
+        set("Compress", compress ? "True" : "False");
+        set("UploadFile", name);
+        int exitCode = -1;
+        ASSERT_EQ(0, run(3, "1.0", &exitCode)) << log();
+        EXPECT_EQ(0, exitCode);
+        const std::string final = name + (compress ? ".gz" : "");
+        EXPECT_EQ(std::vector<std::string>{final}, names(m_Dir.file("up")));
+        if (compress) {
+            EXPECT_EQ(cmntest::readFile(inventory()), zcat(m_Dir.file("up/" + final)));
+        } else {
+            EXPECT_EQ(cmntest::readFile(inventory()), cmntest::readFile(m_Dir.file("up/" + final)));
+        }
+    }
 }
 
 TEST_F(RunTest, WithNeitherInventoryKindNothingIsWritten) {
