@@ -149,7 +149,9 @@ JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
         }
     }
     const std::string user = sys8(TrkPrefText(m_Preferences, "UploadUser"));
-    const std::string password = sys8(TrkPrefText(m_Preferences, "UploadPassword"));
+    // The password goes out as written, as the upload library sends it:
+    // "$(" in it is no reference.
+    const std::string password = sys8(m_Preferences.GetValue(StringC("UploadPassword", StringC::CC_ASCII), 0));
     const unsigned pairs = static_cast<unsigned>(users.size());
     ErrorT result = c_errFailure;
     for (unsigned index = 0;; ++index) {

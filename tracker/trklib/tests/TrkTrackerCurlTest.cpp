@@ -159,6 +159,19 @@ TEST_F(CurlTest, TheFileArrivesWholeUnderItsEncodedName) {
     EXPECT_FALSE(contains(logged, "s3cr"));
 }
 
+// The password reaches the server as configured, as the upload library
+// sends it: "$(HOME)" in it is text, not root's home folder.
+TEST_F(CurlTest, ThePasswordGoesOutAsWritten) {
+    ASSERT_TRUE(m_Server.Start({base64("alice:Pw$(HOME)x")})) << m_Server.Log();
+    set("UploadLocation", m_Server.Url("/"));
+    set("UploadUser", "alice");
+    set("UploadPassword", "Pw$(HOME)x");
+    EXPECT_EQ(0, upload()) << log();
+    const std::vector<std::string> requests = m_Server.Requests();
+    ASSERT_EQ(1U, requests.size());
+    EXPECT_TRUE(contains(requests[0], "Basic " + base64("alice:Pw$(HOME)x"))) << requests[0];
+}
+
 TEST_F(CurlTest, ThePairsOfTheCredentialsFileAreTriedInTurn) {
     ASSERT_TRUE(m_Server.Start({base64("second:two")})) << m_Server.Log();
     set("UploadLocation", m_Server.Url("/"));
