@@ -3,6 +3,7 @@
 // program's tracker class, loads the plug-ins (which may replace or wrap the
 // tracker), creates the tracker by its class name, runs one inventory and
 // takes everything down again in reverse order.
+#include <sys/prctl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -211,6 +212,9 @@ ErrorT createTracker(SxlPluginManagerC& p_Plugins, JexSXTTrackerI** p_Tracker) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The run reads the upload password and the keys: a core file of it
+    // would hold them, so it makes none, as login programs do.
+    (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     // The trace profile lies in the current directory.
     const FileNameC traceFile(StringC("sxtrack.trace", StringC::CC_ASCII));
     {

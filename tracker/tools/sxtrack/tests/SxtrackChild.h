@@ -172,6 +172,19 @@ class SxtrackT {
         return wait();
     }
     pid_t pid() const { return m_pid; }
+    // Sends p_Signal and returns the wait status; -1 (and a failure) when
+    // the program has not ended after 30 seconds.
+    int killWith(int p_Signal) {
+        int status = 0;
+        const pid_t pid = m_pid;
+        if (pid <= 0 || kill(pid, p_Signal) != 0) return -1;
+        if (!testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) {
+            ADD_FAILURE() << waited("the end of sxtrack after signal " + std::to_string(p_Signal));
+            return -1;
+        }
+        m_pid = -1;
+        return status;
+    }
     void kill9() {
         kill(m_pid, SIGKILL);
         wait();

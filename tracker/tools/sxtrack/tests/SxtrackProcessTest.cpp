@@ -3,6 +3,8 @@
 // out of the log and the trace, and two instances on one lock.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,6 +315,48 @@ TEST(SxtrackProcess, SecretsStayOutOfLogAndTrace) {
     EXPECT_NE(std::string::npos, trace.find("Environment: UploadPassword=********")) << trace;
     EXPECT_NE(std::string::npos, trace.find("Environment: db2users=********")) << trace;
     EXPECT_NE(std::string::npos, trace.find("Environment: Hardware=True")) << trace;
+}
+
+// The launcher that lets a program write core files of any size.
+const char c_Prlimit[] = "/usr/bin/prlimit";
+
+// Whether a plain program killed by SIGQUIT in p_Dir leaves a core here.
+bool machineWritesCores(const std::string& p_Dir) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(p_Dir.c_str()) != 0) _exit(96);
+        execl(c_Prlimit, c_Prlimit, "--core=unlimited", "/bin/sleep", "30", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    usleep(200 * 1000);
+    kill(pid, SIGQUIT);
+    int status = 0;
+    return testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()) && WIFSIGNALED(status) &&
+           WCOREDUMP(status);
+}
+
+// A run holds the upload password: killed by a signal whose default is a
+// core file, it leaves none where a plain program leaves one.
+TEST(SxtrackProcess, AKilledRunLeavesNoCore) {
+    cmntest::TempDirT control;
+    if (access(c_Prlimit, X_OK) != 0 || !machineWritesCores(control.path())) {
+        GTEST_SKIP() << "no core files on this machine";
+    }
+    SxtrackT run;
+    run.usePlugin("test");
+    run.handshake();
+    run.arg("-oUploadPassword=Pw-in-memory");
+    run.m_program = {c_Prlimit, "--core=unlimited", SXTRACK_PROGRAM};
+    // The sanitizers' runtime makes no core files unless told to.
+    const char* sanitizer = getenv("ASAN_OPTIONS");
+    run.set("ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":disable_coredump=0");
+    run.start();
+    ASSERT_TRUE(run.waitReady()) << run.log();
+    const int status = run.killWith(SIGQUIT);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(SIGQUIT, WTERMSIG(status));
+    EXPECT_FALSE(WCOREDUMP(status));
+    EXPECT_FALSE(std::filesystem::exists(run.file("core")));
 }
 
 TEST(SxtrackProcess, SecondInstanceWaitsForTheFirst) {
