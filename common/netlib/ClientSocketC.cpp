@@ -133,9 +133,14 @@ StrNotifyT ClientSocketC::Interest() {
 int ClientSocketC::PollOrFd(StrNotifyT interest) {
     if (TimedOut()) {
         const bool connecting = state == CSS_Connecting || state == CSS_ProxyRead;
-        NetFailureWords("Time-out: " + m_host + ":" + std::to_string(port) +
-                        (connecting ? " did not take the connection within " : " sent nothing for more than ") +
-                        std::to_string(StreamRegistryC::Timeout()) + " seconds (TimeoutWait)");
+        const std::string limit = std::to_string(StreamRegistryC::Timeout()) + " seconds (TimeoutWait)";
+        if (state == CSS_ProxyRead && m_proxySince != 0) {
+            NetFailureWords("Time-out: " + m_proxyWho + " sent no complete answer within " + limit);
+        } else {
+            NetFailureWords("Time-out: " + m_host + ":" + std::to_string(port) +
+                            (connecting ? " did not take the connection within " : " sent nothing for more than ") +
+                            limit);
+        }
         state = CSS_Failed;
         Error(connecting ? c_errNetConnectTimeout : c_errNetIdle);
         return -2;
@@ -196,6 +201,7 @@ sxoff_t ClientSocketC::read(char* buf, sxoff_t bytes) {
 }
 
 int ClientSocketC::sconnect(const struct sockaddr* address, int length) {
+    m_proxySince = 0;
     SetBlocking(false);
     state = CSS_Connecting;
     SetParam(SR_UseTimeout, "True");
@@ -262,6 +268,21 @@ BooleanT ClientSocketC::AwaitProxy(ErrorT* why) {
     return true;
 }
 
+void ClientSocketC::StartProxyAnswer(const std::string& who) {
+    m_proxyWho = who;
+    m_proxySince = StreamRegistryC::Now();
+    SetParam(SR_UseTimeout, "True");
+    last_activity = m_proxySince;
+}
+
+int ClientSocketC::ReceiveProxyAnswer(char* buf, int bytes) {
+    const int r = Receive(fd, buf, bytes, 0);
+    const int err = errno;
+    last_activity = m_proxySince;
+    errno = err;
+    return r;
+}
+
 BooleanT ClientSocketC::SendAll(const char* data, size_t len) {
     size_t done = 0;
     while (done < len) {
@@ -318,14 +339,17 @@ BooleanT ClientSocketC::Socks(const char* entry, ErrorT* first, BooleanT* tried)
         close();
         return false;
     }
-    SetParam(SR_UseTimeout, "True");
+    StartProxyAnswer("the SOCKS server " + server + ":" + std::to_string(sport) + " for the connection to " +
+                     m_host + ":" + std::to_string(port));
     unsigned char req[15] = {4, 1};
     const uint16_t np = htons(port);
     memcpy(req + 2, &np, 2);
     const uint32_t addr = static_cast<uint32_t>(ia->Address());
     memcpy(req + 4, &addr, 4);
     memcpy(req + 8, "netlib", 7);
-    if (!SendAll(reinterpret_cast<const char*>(req), sizeof req)) {
+    const BooleanT sent = SendAll(reinterpret_cast<const char*>(req), sizeof req);
+    last_activity = m_proxySince;
+    if (!sent) {
         note(first, LastError() != 0 ? LastError() : c_errNetNoErrno);
         close();
         return false;
@@ -339,8 +363,7 @@ BooleanT ClientSocketC::Socks(const char* entry, ErrorT* first, BooleanT* tried)
             close();
             return false;
         }
-        const int r = Receive(fd, reinterpret_cast<char*>(reply) + got,
-                              static_cast<int>(sizeof reply - got), 0);
+        const int r = ReceiveProxyAnswer(reinterpret_cast<char*>(reply) + got, static_cast<int>(sizeof reply - got));
         if (r < 0) {
             note(first, LastError() != 0 ? LastError() : c_errNetNoErrno);
             close();
@@ -355,6 +378,7 @@ BooleanT ClientSocketC::Socks(const char* entry, ErrorT* first, BooleanT* tried)
         return false;
     }
     SetParam(SR_UseTimeout, "False");
+    m_proxySince = 0;
     state = CSS_Ready;
     return true;
 }
@@ -420,9 +444,13 @@ BooleanT ClientSocketC::Tunnel(ErrorT* first) {
         std::string request = "CONNECT " + std::string(host) + ":" + std::to_string(port) + " HTTP/1.0\r\n";
         if (!m_proxyLogin.empty()) request += "Proxy-Authorization: " + m_proxyLogin + "\r\n";
         request += "\r\n";
-        SetParam(SR_UseTimeout, "True");
+        const char* proxy = connproxy->InputHostName();
+        StartProxyAnswer("the proxy " + std::string(proxy != nullptr ? proxy : "") + ":" + std::to_string(proxyport) +
+                         " for the tunnel to " + std::string(host) + ":" + std::to_string(port));
         SetBlocking(true);
-        if (!SendAll(request.data(), request.size())) {
+        const BooleanT sent = SendAll(request.data(), request.size());
+        last_activity = m_proxySince;
+        if (!sent) {
             note(first, LastError() != 0 ? LastError() : c_errNetNoErrno);
             ok = false;
         }
@@ -440,7 +468,7 @@ BooleanT ClientSocketC::Tunnel(ErrorT* first) {
             ok = false;
             break;
         }
-        const int r = Receive(fd, answer + got, static_cast<int>(sizeof answer - got), 0);
+        const int r = ReceiveProxyAnswer(answer + got, static_cast<int>(sizeof answer - got));
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (r < 0) {
             note(first, LastError() != 0 ? LastError() : c_errNetNoErrno);
@@ -463,6 +491,7 @@ BooleanT ClientSocketC::Tunnel(ErrorT* first) {
         memcmp(answer + 9, "200", 3) == 0) {
         SetBlocking(true);
         SetParam(SR_UseTimeout, "False");
+        m_proxySince = 0;
         Connected();
         return true;
     }

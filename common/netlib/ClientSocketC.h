@@ -76,9 +76,15 @@ public:
     InetAddressC* connproxy;
 
 private:
-    // Polls while the state is st; false with the reason in *why when the
-    // registry was cancelled or the socket failed.
+    // Polls while the proxy's answer is awaited; false with the reason in
+    // *why when the registry was cancelled or the socket failed.
     BooleanT AwaitProxy(ErrorT* why);
+    // The proxy's answer (CONNECT answer, SOCKS grant) is due whole within
+    // TimeoutWait of its request: from the request on, neither the request's
+    // nor the answer's bytes move the idle clock. who names the proxy and
+    // the target for the words of a time-out.
+    void StartProxyAnswer(const std::string& who);
+    int ReceiveProxyAnswer(char* buf, int bytes);
     BooleanT NewSocket(ErrorT* first);
     // The server and service of a "socks:server:port" entry.
     static void SocksParts(const char* entry, std::string* server, std::string* service);
@@ -95,5 +101,7 @@ private:
 
     std::string m_proxyLogin;
     std::string m_host;  // the target's host name as given, for the words
+    StreamTimeT m_proxySince = 0;  // when the proxy's request went, 0: none
+    std::string m_proxyWho;        // the proxy and target, for the words
     static std::string s_tunnelChallenge;
 };

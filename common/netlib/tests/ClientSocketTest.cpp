@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "ScriptServer.h"
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/ClientSocketC.h"
+#include "common/netlib/NetWarning.h"
 
 using nettest::PrefIf;
 using nettest::RecordingWatcher;
@@ -199,6 +201,76 @@ TEST_F(ClientSocketTest, ConnectTunnelAnswersAsATable) {
             EXPECT_EQ(-1, s.fd) << c.name;
         }
     }
+}
+
+// A proxy that trickles its answer, one byte a second (under the idle
+// limit of TimeoutWait 2), after reading the request with read.
+ScriptServer::ScriptT tricklingProxy(std::function<void(int)> read, std::string answer) {
+    return [read, answer](int fd) {
+        read(fd);
+        for (char c : answer) {
+            ScriptServer::waitClose(fd, 1000);
+            if (::send(fd, &c, 1, MSG_NOSIGNAL) != 1) return;
+        }
+        ScriptServer::waitClose(fd, 2000);
+    };
+}
+
+std::string s_words;
+
+// The whole CONNECT answer and the whole SOCKS grant are due within
+// TimeoutWait of the request, however steadily their bytes come: without
+// that deadline each would hold the connect for a byte's wait per byte.
+TEST_F(ClientSocketTest, AProxysTrickledAnswerEndsAtTimeoutWait) {
+    const NetWarningSinkT before =
+        NetSetWarningSink([](NetNoteKindT, const std::string& text) { s_words += text + "\n"; });
+    const std::string longOk = "HTTP/1.0 200 Connection established\r\nProxy-Agent: trickle\r\n\r\n";
+    struct CaseT {
+        const char* name;
+        bool socks;
+        std::string answer;
+        std::string words;
+    } cases[] = {
+        {"CONNECT answer", false, longOk, "Time-out: the proxy 127.0.0.1:PORT for the tunnel to 127.0.0.1:8443"},
+        {"SOCKS 4 grant", true, std::string("\0\x5a\0\0\0\0\0\0", 8),
+         "Time-out: the SOCKS server 127.0.0.1:PORT for the connection to 127.0.0.1:4242"},
+    };
+    const StreamTimeT timeout = netif.seconds;
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_words.clear();
+        ScriptServer proxy(tricklingProxy(
+            [&c](int fd) {
+                if (c.socks) {
+                    ScriptServer::readCount(fd, 15);
+                } else {
+                    ScriptServer::readUntil(fd, "\r\n\r\n");
+                }
+            },
+            c.answer));
+        InetAddressC target("127.0.0.1", true);
+        const auto start = std::chrono::steady_clock::now();
+        ErrorT code = 0;
+        if (c.socks) {
+            netif.prefs["Proxy"] = "socks:127.0.0.1:" + std::to_string(proxy.port());
+            ClientSocketC s(target, 4242, nullptr, nullptr, 0);
+            code = s.ErrorCode();
+            netif.prefs.erase("Proxy");
+        } else {
+            ClientSocketC s(target, 8443, nullptr, &local, static_cast<PortT>(proxy.port()));
+            code = s.ErrorCode();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(c_errNetConnectTimeout, code);
+        EXPECT_LT(seconds, 3.0 * static_cast<double>(timeout));
+        std::string words = c.words;
+        words.replace(words.find("PORT"), 4, std::to_string(proxy.port()));
+        EXPECT_NE(std::string::npos,
+                  s_words.find(words + " sent no complete answer within " + std::to_string(timeout) +
+                               " seconds (TimeoutWait)"))
+            << s_words;
+    }
+    NetSetWarningSink(before);
 }
 
 TEST_F(ClientSocketTest, ConnectRefusesAHostNameThatWouldSplitTheLine) {
