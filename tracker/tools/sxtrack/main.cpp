@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "common/comlib/ComNameRegistryI.h"
@@ -159,6 +160,41 @@ ErrorT prepareDataFolder(const std::string& p_Folder) {
                       : static_cast<ErrorT>(c_errFailure);
 }
 
+// The settings file as it stands: what a later look compares with.
+struct SettingsStampT {
+    bool m_exists = false;
+    struct stat m_info = {};
+};
+
+SettingsStampT settingsStamp() {
+    SettingsStampT stamp;
+    const std::string& path = EnvUnixC::SettingsFile();
+    stamp.m_exists = !path.empty() && stat(path.c_str(), &stamp.m_info) == 0;
+    return stamp;
+}
+
+bool sameFile(const SettingsStampT& p_A, const SettingsStampT& p_B) {
+    if (p_A.m_exists != p_B.m_exists) return false;
+    if (!p_A.m_exists) return true;
+    const struct stat& a = p_A.m_info;
+    const struct stat& b = p_B.m_info;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Once the lock is held. The configuration store looks at its files at
+// most once a second, so a change another run made in the second of the
+// store's last look would stay unseen: when the settings file changed
+// since the start-up, this waits into the next second (at most one).
+void letStoreSeeSettings(const SettingsStampT& p_AtStart) {
+    if (sameFile(p_AtStart, settingsStamp())) return;
+    const time_t now = time(nullptr);
+    while (time(nullptr) == now) {
+        timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 // Step 10: waits for the lock; a first try without waiting tells a busy
 // lock (EAGAIN) apart, so that a run behind another is not silent. A
 // failure ends the start-up with its errno.
@@ -227,6 +263,7 @@ int main(int argc, char** argv) {
     InetAddressC localhost("localhost", 0);
     const ErrorT startup = EnvUnixC::InitRegistry();
     if (startup == EnvUnixC::s_ConfigRefused) return refuseConfiguration(startup);
+    const SettingsStampT settingsAtStart = settingsStamp();
     env_EnvironmentC environment;
     SXContextC::Current().SetEnv(environment);
 
@@ -252,7 +289,10 @@ int main(int argc, char** argv) {
     const ErrorT folder = prepareDataFolder(data);
     result = succeeded(folder) ? obtainLock(lock, result) : folder;
     // A run that finished while this one waited saved its Generation.
-    if (succeeded(result)) preferences.ReloadGeneration();
+    if (succeeded(result)) {
+        letStoreSeeSettings(settingsAtStart);
+        preferences.ReloadGeneration();
+    }
 
     SxlPluginManagerC plugins;
     JexSXTTrackerI* tracker = nullptr;

@@ -5,6 +5,7 @@
 // file afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,21 +266,25 @@ TEST(SxtrackPreferences, SkippedRunSucceedsAndSavesNothing) {
     }()) << log;
 }
 
+// The first holds the lock inside its run (it waits for letGo); the second
+// loads its preferences, then waits for the lock.
+void startSecondBehindFirst(SxtrackT& p_First, SxtrackT& p_Second) {
+    p_First.usePlugin("wrap");
+    p_First.handshake();
+    p_First.start();
+    ASSERT_TRUE(p_First.waitReady()) << p_First.log();
+    p_Second.followOn(p_First, false);
+    p_Second.start();
+    ASSERT_TRUE(sxttest::waitForText(p_First.logPath(), "{" + std::to_string(p_Second.pid()) +
+                                                            "} Obtaining semaphore lock"));
+}
+
 TEST(SxtrackPreferences, WaitingTrackerCountsFromTheFirstOnesGeneration) {
     SxtrackT first(sxttest::baseIni("", "Difference=True\n"));
     ASSERT_EQ(0, first.run()) << first.log();
     ASSERT_EQ("Full", storedGeneration(first));
-    // The first holds the lock inside its run; the second loads its
-    // preferences, then waits.
-    first.usePlugin("wrap");
-    first.handshake();
-    first.start();
-    ASSERT_TRUE(first.waitReady()) << first.log();
     SxtrackT second;
-    second.followOn(first, false);
-    second.start();
-    ASSERT_TRUE(sxttest::waitForText(first.logPath(), "{" + std::to_string(second.pid()) +
-                                                          "} Obtaining semaphore lock"));
+    ASSERT_NO_FATAL_FAILURE(startSecondBehindFirst(first, second));
     // The configuration store looks at its files at most once a second: the
     // first finishes in a later second than the one the second loaded in.
     sxttest::passSecondBoundary();
@@ -291,6 +296,40 @@ TEST(SxtrackPreferences, WaitingTrackerCountsFromTheFirstOnesGeneration) {
     EXPECT_TRUE(sxttest::inOrder(log, {"Generating an inventory delta (generation 1 of 9)",
                                        "Generating an inventory delta (generation 2 of 9)"}))
         << log;
+}
+
+// The generation in the name of each copy that waits in the upload folder
+// (the default names hold it in parentheses), sorted.
+ListT waitingGenerations(const SxtrackT& p_Run) {
+    ListT out;
+    for (const std::string& file : sxttest::filesIn(p_Run.file("data/upload"))) {
+        const size_t open = file.rfind('(');
+        const size_t close = file.rfind(')');
+        if (open != std::string::npos && close > open) out.push_back(file.substr(open + 1, close - open - 1));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Two runs that start within one second, the second waiting for the lock
+// while the first finishes: the second counts from the generation the
+// first saved, so its copy has a name of its own (the names hold the same
+// second and the generation) and replaces nothing.
+TEST(SxtrackPreferences, RunsStartedInOneSecondKeepTheirOwnGenerations) {
+    SxtrackT first(sxttest::baseIni("", "Difference=True\n"));
+    ASSERT_EQ(0, first.run()) << first.log();
+    // Both start early in one second, and the first saves in it.
+    sxttest::passSecondBoundary();
+    SxtrackT second;
+    ASSERT_NO_FATAL_FAILURE(startSecondBehindFirst(first, second));
+    first.letGo();
+    EXPECT_EQ(0, first.wait());
+    EXPECT_EQ(0, second.wait());
+    EXPECT_EQ("2", storedGeneration(first)) << first.log();
+    EXPECT_EQ((ListT{"1", "2", "Full"}), waitingGenerations(first)) << first.log();
+    EXPECT_TRUE(sxttest::inOrder(first.log(), {"Generating an inventory delta (generation 1 of 9)",
+                                               "Generating an inventory delta (generation 2 of 9)"}))
+        << first.log();
 }
 
 }  // namespace
