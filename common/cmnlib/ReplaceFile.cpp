@@ -45,7 +45,7 @@ int ReplaceFileCommit(int p_Fd, const std::string& p_TempName, const char* p_Des
 
 mode_t ReplaceFileCreateMode(mode_t p_Fallback) {
     FILE* status = fopen("/proc/self/status", "re");
-    if (status == nullptr) return p_Fallback;
+    if (status == nullptr) return ReplaceFileKeptMode(p_Fallback);
     mode_t mode = p_Fallback;
     char line[256];
     while (fgets(line, sizeof line, status) != nullptr) {
@@ -55,8 +55,10 @@ mode_t ReplaceFileCreateMode(mode_t p_Fallback) {
         }
     }
     fclose(status);
-    return mode;
+    return ReplaceFileKeptMode(mode);
 }
+
+mode_t ReplaceFileKeptMode(mode_t p_Mode) { return p_Mode & 0777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH); }
 
 bool ReplaceFileWriteAll(int p_Fd, const char* p_Bytes, size_t p_Size) {
     size_t done = 0;

@@ -19,10 +19,15 @@ int ReplaceFileOpen(const char* p_Destination, std::string& p_TempName);
 // file then removed and p_Destination as it was.
 int ReplaceFileCommit(int p_Fd, const std::string& p_TempName, const char* p_Destination, mode_t p_Mode);
 
-// What a plain create of a file gives: 0666 less the file-creation mask,
-// read without changing it (umask() would race other threads); p_Fallback
-// when the mask cannot be read.
+// The mode of a new file: 0666 less the file-creation mask (read without
+// changing it, as umask() would race other threads) and never writable by
+// group or others, whatever the mask; p_Fallback, likewise narrowed, when
+// the mask cannot be read.
 mode_t ReplaceFileCreateMode(mode_t p_Fallback);
+
+// The mode a replacement takes over from the file it replaces: its
+// permission bits, never writable by group or others.
+mode_t ReplaceFileKeptMode(mode_t p_Mode);
 
 // Writes all of p_Size bytes to p_Fd; false with errno set when they are
 // not taken whole.

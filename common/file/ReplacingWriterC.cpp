@@ -100,7 +100,7 @@ void ReplacingWriterC::takeAttributes() {
         m_haveReplaced = true;
     }
     if (m_haveReplaced && (m_replaced.st_uid == 0 || m_replaced.st_uid == ::geteuid())) {
-        static_cast<void>(::fchmod(m_file, m_replaced.st_mode & 07777));
+        static_cast<void>(::fchmod(m_file, ReplaceFileKeptMode(m_replaced.st_mode)));
         static_cast<void>(::fchown(m_file, m_replaced.st_uid, m_replaced.st_gid));
     } else {
         static_cast<void>(::fchmod(m_file, ReplaceFileCreateMode(0644)));

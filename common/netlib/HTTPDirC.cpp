@@ -13,6 +13,7 @@
 
 #include "common/cmnlib/CmnFile.h"
 #include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/Error.h"
 #include "common/file/FileNameC.h"
 #include "common/netlib/ClientSocketC.h"
@@ -418,9 +419,7 @@ ErrorT HTTPDirC::FinishRetrieve(ErrorT outcome) {
         m_pfLocal = nullptr;
     }
     if (r == 0) {
-        const mode_t mask = umask(022);
-        umask(mask);
-        if (chmod(m_sPartial.c_str(), 0666 & ~mask) != 0 || rename(m_sPartial.c_str(), m_sRetrieved.c_str()) != 0) {
+        if (chmod(m_sPartial.c_str(), ReplaceFileCreateMode(0644)) != 0 || rename(m_sPartial.c_str(), m_sRetrieved.c_str()) != 0) {
             r = lodgeSystem();
         }
     }

@@ -10,6 +10,7 @@
 #include "common/cmnlib/CmnDir.h"
 #include "common/cmnlib/CmnFile.h"
 #include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/file/FileListerI.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
@@ -37,12 +38,6 @@ ErrorT lodgeSystem() { return NetDirC::LodgeError(EventStreamC::LastError(), nul
 
 ErrorT lodge(ErrorT code, const char* text, const std::string& arg) {
     return NetDirC::LodgeError(code, text, ArgListC() << arg.c_str());
-}
-
-mode_t currentUmask() {
-    const mode_t m = umask(022);
-    umask(m);
-    return m;
 }
 
 }  // namespace
@@ -204,7 +199,7 @@ ErrorT LocalDirC::LocalCopy(const char* src, const char* dest, ErrorT second) {
     }
     fclose(m_pfLocal);
     m_pfLocal = nullptr;
-    if (failure == 0 && chmod(temp.c_str(), 0666 & ~currentUmask()) != 0) failure = LastError();
+    if (failure == 0 && chmod(temp.c_str(), ReplaceFileCreateMode(0644)) != 0) failure = LastError();
     if (failure == 0 && rename(temp.c_str(), target.c_str()) != 0) failure = LastError();
     if (failure == 0) return 0;
     if (tfd >= 0) unlink(temp.c_str());

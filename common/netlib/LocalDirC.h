@@ -3,7 +3,8 @@
 //
 // A copy never writes the destination in place: it goes to a unique
 // temporary file beside it (mode 0600 while written), which is flushed to
-// disk, given mode 0666 less the umask and renamed over the destination.
+// disk, given mode 0666 less the umask (never writable by group or
+// others) and renamed over the destination.
 // A failure leaves the old file and no temporary file; a source and
 // destination that are one file are refused.
 #pragma once

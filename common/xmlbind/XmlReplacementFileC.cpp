@@ -21,16 +21,17 @@ ErrorT lastFailure() { return errno != 0 ? errnoResult(errno) : errnoResult(EIO)
 // What a plain create gives a new file; 0644 when the mask cannot be read.
 mode_t newFileMode() { return ReplaceFileCreateMode(0644); }
 
-// The mode for the replacement: the target's own when it exists; with
-// p_ReplaceName only that of a regular file of the running user, as what
-// another user put at the name gives nothing to the new file.
+// The mode for the replacement: the target's own when it exists (never
+// writable by group or others); with p_ReplaceName only that of a regular
+// file of the running user, as what another user put at the name gives
+// nothing to the new file.
 mode_t modeFor(const std::string& target, bool p_ReplaceName) {
     struct stat st;
     if (!p_ReplaceName && stat(target.c_str(), &st) == 0) {
-        return st.st_mode & 07777;
+        return ReplaceFileKeptMode(st.st_mode);
     }
     if (p_ReplaceName && lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
-        return st.st_mode & 0777;
+        return ReplaceFileKeptMode(st.st_mode);
     }
     return newFileMode();
 }

@@ -80,5 +80,5 @@ ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText) {
         ::unlink(temp.c_str());
         return c_errFailure;
     }
-    return ReplaceFileCommit(out, temp, path, st.st_mode & 0777) == 0 ? 0 : c_errFailure;
+    return ReplaceFileCommit(out, temp, path, ReplaceFileKeptMode(st.st_mode)) == 0 ? 0 : c_errFailure;
 }

@@ -127,11 +127,12 @@ TEST(GzCopyTest, ReplacesAnExistingDestination) {
     EXPECT_EQ("new inventory", gunzip(to));
 }
 
+// The mode of a plain create, never writable by group or others.
 TEST(GzCopyTest, DestinationGetsThePlainCreateMode) {
     const struct {
         mode_t m_umask;
         mode_t m_mode;
-    } cases[] = {{022, 0644}, {077, 0600}, {0, 0666}};
+    } cases[] = {{022, 0644}, {077, 0600}, {0, 0644}, {002, 0644}};
     for (const auto& c : cases) {
         TempDirT dir;
         std::string from = dir.file("a");

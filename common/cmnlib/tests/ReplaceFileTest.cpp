@@ -88,4 +88,28 @@ TEST(ReplaceFileTest, OnlyARegularSourceIsRead) {
     }
 }
 
+TEST(ReplaceFileTest, ACopyIsNeverWritableByOthersWhateverTheUmask) {
+    const struct {
+        mode_t m_umask;
+        mode_t m_mode;
+    } cases[] = {{0, 0644}, {002, 0644}, {027, 0640}, {077, 0600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_umask);
+        TempDirT dir;
+        const std::string source = dir.file("source");
+        const std::string final = dir.file("final");
+        ASSERT_TRUE(writeFile(source, "the inventory\n"));
+        // The mask is set in a child, as the test's own must stay.
+        EXPECT_EQ(0, bounded([&] {
+            umask(c.m_umask);
+            return ReplaceFileCopy(source.c_str(), final.c_str());
+        }));
+        struct stat st;
+        ASSERT_EQ(0, stat(final.c_str(), &st));
+        EXPECT_EQ(c.m_mode, st.st_mode & 07777);
+    }
+    EXPECT_EQ(0755U, ReplaceFileKeptMode(S_IFREG | 06777));
+    EXPECT_EQ(0600U, ReplaceFileKeptMode(0600));
+}
+
 }  // namespace replacefiletest

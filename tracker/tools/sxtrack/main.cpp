@@ -251,6 +251,9 @@ int main(int argc, char** argv) {
     // The run reads the upload password and the keys: a core file of it
     // would hold them, so it makes none, as login programs do.
     (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    // Whatever file-creation mask the caller left (a unit's UMask=0000),
+    // nothing the run makes is writable by group or others.
+    umask(umask(0) | S_IWGRP | S_IWOTH);
     // The trace profile lies in the current directory.
     const FileNameC traceFile(StringC("sxtrack.trace", StringC::CC_ASCII));
     {

@@ -69,4 +69,31 @@ TEST(SxtrackInventoryTest, TheNextDifferenceRunSendsADelta) {
     EXPECT_TRUE(filesIn(first.file("data/tmp")).empty());
 }
 
+// A scheduler's open file-creation mask (umask 000) opens nothing the run
+// writes to other users: no file or folder it made is writable by group or
+// others, the upload copy, the delta and the written-back configuration
+// included.
+TEST(SxtrackInventoryTest, AnOpenUmaskLeavesNothingWritableByOthers) {
+    const std::string temp = "TempDirectory=$(CommonAppDataFolder)/tmp\n";
+    SxtrackT first(sxttest::baseIni(temp, "Difference=True\n"));
+    const std::vector<std::string> launcher = {"/bin/sh", "-c", "umask 000 && exec \"$0\" \"$@\"", SXTRACK_PROGRAM};
+    first.m_program = launcher;
+    ASSERT_EQ(0, first.run()) << first.log();
+    SxtrackT second(sxttest::baseIni(temp, "Difference=True\n"));
+    second.followOn(first, false);
+    second.m_program = launcher;
+    ASSERT_EQ(0, second.run()) << second.log();
+    ASSERT_EQ(2U, filesIn(first.file("data/upload")).size()) << first.log();
+    std::vector<std::string> written = {first.ini(), first.file("data")};
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(first.file("data"), ec)) {
+        written.push_back(e.path().string());
+    }
+    for (const std::string& path : written) {
+        struct stat st;
+        ASSERT_EQ(0, lstat(path.c_str(), &st)) << path;
+        EXPECT_EQ(0U, st.st_mode & (S_IWGRP | S_IWOTH)) << path << " has mode " << std::oct << (st.st_mode & 07777);
+    }
+}
+
 }  // namespace
