@@ -7,6 +7,7 @@
 #include <utf8.h>
 
 #include "common/file/FileNameC.h"
+#include "common/netlib/DavResourceType.h"
 #include "common/netlib/URLC.h"
 
 namespace {
@@ -163,7 +164,6 @@ void DavListingC::FindPrefix(bool final) {
     m_end = "</" + p + ":response>";
     m_hrefStart = "<" + p + ":href>";
     m_hrefEnd = "</" + p + ":href>";
-    m_collection = "<" + p + ":collection/>";
 }
 
 void DavListingC::Scan() {
@@ -196,7 +196,7 @@ void DavListingC::Member(const std::string& response) {
     std::string address;
     const bool decoded = hrefText(raw, address);
     address = trimAddress(address);
-    const bool isDir = response.find(m_collection) != std::string::npos;
+    const bool isDir = DavNamesCollection(response);
     if (!m_haveBase) {
         m_base = address;
         m_haveBase = true;

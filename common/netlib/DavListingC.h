@@ -40,7 +40,7 @@ private:
     size_t m_total = 0;
     std::string m_text;  // what is not judged yet, without line ends
     bool m_prefixKnown = false;
-    std::string m_start, m_end, m_hrefStart, m_hrefEnd, m_collection;
+    std::string m_start, m_end, m_hrefStart, m_hrefEnd;
     std::string m_base;
     bool m_haveBase = false;
     bool m_stopped = false;

@@ -18,6 +18,7 @@
 #include "common/file/FileNameC.h"
 #include "common/netlib/ClientSocketC.h"
 #include "common/netlib/DavListingC.h"
+#include "common/netlib/DavResourceType.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
 #include "common/netlib/NetMessages.h"
@@ -97,18 +98,6 @@ HTTPC* connectionOf(StreamC* data) {
 std::string statusLineOf(StreamC* data) {
     HTTPC* http = connectionOf(data);
     return http != nullptr ? NetPrintable(http->StatusText()) : std::string();
-}
-
-// Whether a multistatus answer holds a collection resource type: an element
-// "collection" of any prefix ("<D:collection/>", "<lp1:collection />").
-bool namesCollection(const std::string& text) {
-    for (size_t at = text.find("collection"); at != std::string::npos; at = text.find("collection", at + 1)) {
-        if (at == 0 || (text[at - 1] != ':' && text[at - 1] != '<')) continue;
-        size_t end = at + 10;
-        while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r' || text[end] == '\n')) ++end;
-        if (end < text.size() && (text[end] == '/' || text[end] == '>')) return true;
-    }
-    return false;
 }
 
 bool successStatus(int s) { return (s >= 200 && s <= 204) || s == 206 || s == 207 || s == 304; }
@@ -350,7 +339,7 @@ ErrorT HTTPDirC::IsDir(const char* dir) {
     m_bFind = false;
     m_bProbe = false;
     if (m_poNetParam != nullptr) m_poNetParam->depth = nullptr;
-    if (r == 0 && (m_Status != 207 || !namesCollection(m_sProbe))) r = c_errDavNotCollection;
+    if (r == 0 && (m_Status != 207 || !DavNamesCollection(m_sProbe))) r = c_errDavNotCollection;
     m_sProbe.clear();
     ErrorRollback(mark);
     return r;

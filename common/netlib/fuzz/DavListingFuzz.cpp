@@ -12,6 +12,7 @@
 
 #include "common/file/FileNameC.h"
 #include "common/netlib/DavListingC.h"
+#include "common/netlib/DavResourceType.h"
 #include "common/netlib/HTTPDirC.h"
 #include "common/string/api/Sys8C.h"
 
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t piece = data[0] % 64 + 1;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    // The resource-type reader ends on any text.
+    (void)DavNamesCollection(text);
     CheckSink whole;
     HTTPDirC::ParseListingText(text, &whole);
     CheckSink pieces;

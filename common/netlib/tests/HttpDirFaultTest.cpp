@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "HttpTestSupport.h"
+#include "ListSink.h"
 #include "ScriptServer.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"
@@ -30,22 +31,10 @@
 #include "common/testsupport/servers/DaemonC.h"
 #include "PeakRss.h"
 
+using nettest::ListSink;
 using nettest::ScriptServer;
 
 namespace {
-
-struct ListSink : FileListSinkI {
-    ActionT addFile(FileNameC* n) override { return add(n, ""); }
-    ActionT addDir(FileNameC* n) override { return add(n, "/"); }
-    ActionT warning(const FileNameC*, ErrorT) override { return Continue; }
-    ActionT add(FileNameC* n, const char* suffix) {
-        names.push_back(std::string(static_cast<const char*>(Sys8C(n->getPath()))) + suffix);
-        delete n;
-        return names.size() >= stopAfter ? Abort : Prune;
-    }
-    std::vector<std::string> names;
-    size_t stopAfter = 1000;
-};
 
 std::string multistatus(const std::string& prefix, const std::vector<std::pair<std::string, bool>>& members) {
     const std::string p = prefix.empty() ? "" : prefix + ":";
