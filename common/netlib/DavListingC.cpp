@@ -123,7 +123,7 @@ bool hasControl(const std::string& text) {
 DavListingC::DavListingC(FileListSinkI* sink, size_t max_bytes) : m_sink(sink), m_maxBytes(max_bytes) {}
 
 bool DavListingC::Feed(const char* data, size_t n) {
-    if (m_tooLarge) return false;
+    if (m_tooLarge || m_entryTooLarge) return false;
     m_total += n;
     if (m_maxBytes != 0 && m_total > m_maxBytes) {
         m_tooLarge = true;
@@ -136,11 +136,11 @@ bool DavListingC::Feed(const char* data, size_t n) {
     }
     if (!m_prefixKnown) FindPrefix(false);
     if (m_prefixKnown) Scan();
-    return true;
+    return !m_entryTooLarge;
 }
 
 void DavListingC::Finish() {
-    if (m_stopped || m_tooLarge) return;
+    if (m_stopped || m_tooLarge || m_entryTooLarge) return;
     if (!m_prefixKnown) FindPrefix(true);
     if (m_prefixKnown) Scan();
     m_text.clear();
@@ -177,9 +177,13 @@ void DavListingC::Scan() {
             return;
         }
         const size_t e = m_text.find(m_end, s);
+        if ((e == std::string::npos ? m_text.size() : e) - s > c_maxResponse) {
+            m_entryTooLarge = true;
+            m_text.clear();
+            return;
+        }
         if (e == std::string::npos) {
             m_text.erase(0, s);
-            if (m_text.size() > c_maxResponse) m_stopped = true;
             return;
         }
         Member(m_text.substr(s, e - s));

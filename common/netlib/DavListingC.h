@@ -1,7 +1,8 @@
 // DavListingC: a WebDAV multistatus answer (PROPFIND of depth 1) read as it
 // arrives. Line ends are dropped, the DAV: namespace prefix is taken from
 // its first declaration, and each complete response element is judged and
-// dropped at once, so memory holds one response at most. The first
+// dropped at once, so memory holds one response at most (1 MB: a longer one
+// fails the listing, as the cap of the whole answer does). The first
 // response is the listed collection; each later one whose address starts
 // with the collection's is a member, passed to the sink (addDir when its
 // resource type is a collection) with XML references and %XX escapes in
@@ -20,15 +21,17 @@ public:
     // max_bytes caps the answer; 0 takes any length.
     DavListingC(FileListSinkI* sink, size_t max_bytes);
 
-    // The next bytes of the answer; false once it is over the cap (the
-    // rest is not read).
+    // The next bytes of the answer; false once it is over the cap or one
+    // response is over c_maxResponse (the rest is not read).
     bool Feed(const char* data, size_t n);
     // The answer ended: an answer without a DAV: declaration is read with
     // the prefix "DAV".
     void Finish();
     bool TooLarge() const { return m_tooLarge; }
-    // A response longer than this ends the scan (it cannot be a listing's).
+    // A response longer than this fails the listing (it cannot be a
+    // listing's, and the members after it would be lost).
     static constexpr size_t c_maxResponse = 1 << 20;
+    bool EntryTooLarge() const { return m_entryTooLarge; }
 
 private:
     void FindPrefix(bool final);
@@ -45,4 +48,5 @@ private:
     bool m_haveBase = false;
     bool m_stopped = false;
     bool m_tooLarge = false;
+    bool m_entryTooLarge = false;
 };

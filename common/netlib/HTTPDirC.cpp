@@ -551,10 +551,12 @@ ErrorT HTTPDirC::ParseListing(const char* file, FileListSinkI* sink) {
     if (f == nullptr) return lodgeLocal(c_errDirReadLocal, c_textReadLocal, file);
     DavListingC listing(sink, 0);
     char buf[16384];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) listing.Feed(buf, n);
+    bool fed = true;
+    for (size_t n; fed && (n = fread(buf, 1, sizeof buf, f)) > 0;) fed = listing.Feed(buf, n);
     const bool ok = ferror(f) == 0;
     fclose(f);
     if (!ok) return lodgeLocal(c_errDirReadLocal, c_textReadLocal, file);
+    if (!fed) return LodgeError(c_errDavEntryTooLarge, nullptr);
     listing.Finish();
     return 0;
 }
@@ -622,7 +624,9 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
                 if (m_bProbe && m_sProbe.size() < c_probeBytes) m_sProbe.append(scratch, static_cast<size_t>(n));
                 if (m_pListing != nullptr && successStatus(m_Status) &&
                     !m_pListing->Feed(scratch, static_cast<size_t>(n))) {
-                    if (m_LastError == 0) m_LastError = c_errDavListingTooLarge;
+                    if (m_LastError == 0) {
+                        m_LastError = m_pListing->EntryTooLarge() ? c_errDavEntryTooLarge : c_errDavListingTooLarge;
+                    }
                     Cancel();
                     return;
                 }

@@ -14,7 +14,8 @@
 // destination, renamed over it once the response was whole and a success.
 // A MOVE's response body goes to a private (0600) temporary file that is
 // removed afterwards; a listing's is read as it arrives. Either may be 16 MB
-// at most: a longer one fails the request with 0xE0500457.
+// at most: a longer one fails the request with 0xE0500457. One response of
+// a listing may be 1 MB at most: a longer one fails it with 0xE0500458.
 #pragma once
 
 #include <string>
@@ -41,6 +42,7 @@ constexpr ErrorT c_errDavMoveDir = 0xE050038A;
 constexpr ErrorT c_errDavMoveFile = 0xE050038B;
 constexpr ErrorT c_errDavMoveBody = 0xE050038C;
 constexpr ErrorT c_errDavListingTooLarge = c_errListingTooLarge;  // a PROPFIND answer over the cap
+constexpr ErrorT c_errDavEntryTooLarge = 0xE0500458;  // one response of it over DavListingC::c_maxResponse
 
 class HTTPDirC : public NetDirC {
 public:
@@ -81,7 +83,8 @@ public:
     virtual ErrorT GetResponse();
     virtual ErrorT Rename(const char* from, const char* to, BooleanT overwrite);
     // Passes the members of a multistatus answer in file to sink (read in
-    // pieces, DavListingC); 0, or 0xE0500453 when the file cannot be read.
+    // pieces, DavListingC); 0, 0xE0500453 when the file cannot be read, or
+    // 0xE0500458 for a response over 1 MB.
     virtual ErrorT ParseListing(const char* file, FileListSinkI* sink);
     // The same over the answer's text (joined lines).
     static void ParseListingText(const std::string& text, FileListSinkI* sink);

@@ -1,6 +1,7 @@
 // How the WebDAV directory reads a server's multistatus answer: the
 // resource type of a folder test and of listing members, whatever way the
-// server writes its collection element.
+// server writes its collection element, and a listing whose one response
+// is larger than any listing entry can be.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,6 +109,40 @@ TEST_F(DavAnswerServerTest, RclonesFolderIsFoundAndNotMadeAgain) {
     HTTPDirC dir(Url(server).c_str(), &param);
     EXPECT_TRUE(dir.DirExists("/in") == 0 || dir.MakeDir("/in") == 0);
     EXPECT_EQ(std::vector<std::string>{"PROPFIND /in/ HTTP/1.0"}, seen);
+}
+
+// A listing with one response over 1 MB fails with its own code and words,
+// on both roads: the directory's ListDir and the command-line driver's ls.
+// The members before it are passed on; none after it is taken for the
+// whole listing.
+TEST_F(DavAnswerServerTest, AnOversizedListingEntryFailsTheListing) {
+    const std::string body = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" + davResponse("/up/", "<D:collection/>") +
+                             davResponse("/up/before", "") +
+                             davResponse("/up/huge", "<D:x>" + std::string(DavListingC::c_maxResponse, 'x') + "</D:x>") +
+                             davResponse("/up/after", "") + "</D:multistatus>";
+    auto serve = [&body](int fd) {
+        ScriptServer::readUntil(fd, "</d:propfind>");
+        ScriptServer::writeAll(fd, multistatus207(body));
+        ScriptServer::waitClose(fd, 3000);
+    };
+    {
+        ScriptServer server(serve);
+        HTTPDirC dir(Url(server).c_str(), &param);
+        ListSink sink;
+        const size_t mark = Mark();
+        EXPECT_EQ(c_errDavEntryTooLarge, dir.ListDir("/up", &sink));
+        ASSERT_EQ(mark + 1, Mark());
+        EXPECT_EQ(c_errDavEntryTooLarge, Code(mark));
+        EXPECT_EQ("An entry of the server's folder listing is larger than 1 MB: 'HTTP/1.1 207 Multi-Status' from " +
+                      Url(server) + "up/",
+                  Text(mark));
+        EXPECT_EQ(std::vector<std::string>{"before"}, sink.names);
+    }
+    ScriptServer server(serve);
+    const testsupport::ToolResultT ls = testsupport::runTool({NETLIB_TRANSFER, "ls", Url(server) + "up/"}, "", true);
+    EXPECT_NE(0, ls.m_status) << ls.m_out;
+    EXPECT_NE(std::string::npos, ls.m_out.find("0xE0500458 An entry of the server's folder listing is larger than 1 MB"))
+        << ls.m_out;
 }
 
 }  // namespace
