@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Packaging/pkglib/PackageDbLockC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
 #include "Packaging/pkglib/PackageUtilC.h"
@@ -40,41 +41,6 @@ void folderCause(const std::string& folder) {
     const int reason = stat(folder.c_str(), &st) != 0 ? errno : !S_ISDIR(st.st_mode) ? ENOTDIR : EACCES;
     (void)FileSysError(reason);
     if (reason != EACCES) (void)FileServiceError(c_errCreateDir, FileNameC(StringC(folder.c_str(), StringC::CC_UTF8)));
-}
-
-#ifdef F_OFD_SETLK
-constexpr int c_setLock = F_OFD_SETLK;
-constexpr int c_waitLock = F_OFD_SETLKW;
-#else
-constexpr int c_setLock = F_SETLK;
-constexpr int c_waitLock = F_SETLKW;
-#endif
-
-// An exclusive lock on the whole lock file: 0 with fd holding it;
-// 0xE1AA0132 after another holder released it (fd closed); 0xE1AA012E.
-ErrorT takeBuildLock(const std::string& lockPath, const StringC& db, int& fd) {
-    fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-        return dbError(c_errPkgDbCreate, db);
-    }
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, c_setLock, &lock) == 0) return 0;
-    if (errno != EAGAIN && errno != EACCES) {
-        close(fd);
-        fd = -1;
-        return dbError(c_errPkgDbCreate, db);
-    }
-    const ErrorT busy = dbError(c_errPkgDbBusy, db);
-    while (fcntl(fd, c_waitLock, &lock) != 0 && errno == EINTR) {
-    }
-    close(fd);
-    fd = -1;
-    return busy;
 }
 
 }  // namespace
@@ -130,8 +96,8 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
         folderCause(FolderOf(db));
         return dbError(c_errPkgDbCreate, m_DbPath);
     }
-    int lockFd = -1;
-    ErrorT result = takeBuildLock(db + ".lock", m_DbPath, lockFd);
+    PackageDbLockC lock(m_DbPath);
+    ErrorT result = lock.Take();
     if (result != 0) return result;
 
     std::string temporary = db + ".XXXXXX";
@@ -141,7 +107,6 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
             close(fd);
             unlink(temporary.c_str());
         }
-        close(lockFd);
         return dbError(c_errPkgDbCreate, m_DbPath);
     }
     cdb_make maker;
@@ -183,7 +148,6 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
         result = dbError(c_errPkgDbRename, m_DbPath);
     }
     clearFolders();
-    close(lockFd);
     return result;
 }
 

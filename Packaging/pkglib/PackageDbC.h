@@ -17,10 +17,10 @@ struct cdb_make;
 class PackageInfoC;
 
 // One thread uses an object. Building is serialised between processes by a
-// record lock on P + ".lock", which stays in place; the new database is
-// written to a unique temporary file beside P and renamed over it. The
-// folder of P must be owned by root or the running user and not writable by
-// others, else nothing is built or read there.
+// record lock on P + ".lock" (PackageDbLockC), which stays in place; the new
+// database is written to a unique temporary file beside P and renamed over
+// it. The folder of P must be owned by root or the running user and not
+// writable by others, else nothing is built or read there.
 class PackageDbC {
 public:
     // Remembers the path P; opens nothing.
@@ -35,9 +35,11 @@ public:
     // pieces kept and unknown). Every type is tried; the result is the
     // first type's failure, with the database still installed. A failure
     // to write (0xE1AA012C, 0xE1AA012F) keeps the old file. 0xE1AA0132
-    // after waiting for another process's build; 0xE1AA012E when nothing
-    // could be started (also for an empty path, which names no file);
-    // 0xE1AA0133 when the rename fails.
+    // after waiting for another process's build, 0xE1AA0135 when that
+    // build still held the lock at the end of the wait (PackageDbLockC);
+    // 0xE1AA012E when nothing could be started (also for an empty path,
+    // which names no file, and for a lock file that is not the running
+    // user's own); 0xE1AA0133 when the rename fails.
     ErrorT buildDatabase(StringC types);
     // The package owning path: 0 with a new record (the caller deletes it;
     // null for a stored record of an unknown type or cut short),

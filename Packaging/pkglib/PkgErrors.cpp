@@ -22,6 +22,12 @@ const MessageT c_messages[] = {
     {c_errPkgDbOpen, MESSAGE_RECORD("e", "Failed to open the package database %1$S")},
     {c_errPkgDbBusy, MESSAGE_RECORD("e", "The package database %1$S is already being populated")},
     {c_errPkgDbRename, MESSAGE_RECORD("e", "Failed to rename package database to %1$S")},
+    {c_errPkgDbLockRefused,
+     MESSAGE_RECORD("e", "The package database is built only under a lock file of the running user "
+                         "with one name: file '%1$S' %2$S")},
+    {c_errPkgDbLockWait,
+     MESSAGE_RECORD("e", "The package database lock '%1$S' was still held by another process after "
+                         "%2$d seconds")},
     {c_msgPkgComparing, MESSAGE_RECORD("e", "Comparing version %1$S to %2$S of %3$S package %4$S.")},
     {c_msgPkgSame, MESSAGE_RECORD("e", "  Versions are the SAME.")},
     {c_msgPkgOlder, MESSAGE_RECORD("e", "  Version %1$S is OLDER than %2$S.")},

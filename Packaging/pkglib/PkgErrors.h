@@ -32,6 +32,12 @@ constexpr uint32_t c_errPkgDbOpen = 0xE1AA0130u;
 constexpr uint32_t c_errPkgDbNotFound = 0xE1AA0131u;
 constexpr uint32_t c_errPkgDbBusy = 0xE1AA0132u;
 constexpr uint32_t c_errPkgDbRename = 0xE1AA0133u;
+// The file at the lock's name is not the running user's own: %1$S the lock
+// file, %2$S what is wrong with it.
+constexpr uint32_t c_errPkgDbLockRefused = 0xE1AA0134u;
+// Another process still held the lock when the wait ended: %1$S the lock
+// file, %2$d the seconds waited.
+constexpr uint32_t c_errPkgDbLockWait = 0xE1AA0135u;
 
 // Messages of the install-operation decision (logged, not recorded).
 constexpr uint32_t c_msgPkgComparing = 0xE1AA00C8u;

@@ -62,6 +62,8 @@ const TableT c_tables[] = {
       {c_errPkgDbOpen, "S"},
       {c_errPkgDbBusy, "S"},
       {c_errPkgDbRename, "S"},
+      {c_errPkgDbLockRefused, "SS"},
+      {c_errPkgDbLockWait, "Sd"},
       {c_msgPkgComparing, "SSSS"},
       {c_msgPkgOlder, "SS"},
       {c_msgPkgNewer, "SS"},

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
@@ -261,50 +262,47 @@ TEST_F(PackageDbTest, AWriteFailureKeepsTheOldFile) {
     EXPECT_EQ(2u, entries) << "no temporary file left";
 }
 
+// Whether process pid sleeps in nanosleep (as a builder does between its
+// tries for a lock another holds).
+bool sleeping(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return (in >> number) && (number == SYS_nanosleep || number == SYS_clock_nanosleep);
+}
+
 TEST_F(PackageDbTest, ASecondBuilderWaitsAndReadsTheFirstOnesFile) {
-    // The first builder, in a child, holds the lock until it sees this
-    // process waiting for it, then installs its database and ends.
+    // This process is the first builder: it holds the lock until the second,
+    // a child, waits for it, then installs its database and lets go.
     const std::string theirs = m_Dir.file("theirs.cdb");
     {
         PackageDbC db(s(theirs));
         ASSERT_EQ(0, db.buildDatabase(s("RPM")));
     }
-    int ready[2];
-    ASSERT_EQ(0, pipe(ready));
+    const int fd = open((m_Path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    ASSERT_TRUE(fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0);
+    getErrBuf(2)->reset();
     fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        close(ready[0]);
-        const int fd = open((m_Path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) _exit(2);
-        if (write(ready[1], "L", 1) != 1) _exit(3);
-        // Wait (bounded) for a blocked request in /proc/locks.
-        bool waiting = false;
-        for (int i = 0; i < 20000 && !waiting; ++i) {
-            std::ifstream locks("/proc/locks");
-            for (std::string line; std::getline(locks, line);) {
-                if (line.find("->") != std::string::npos) waiting = true;
-            }
-            if (!waiting) usleep(500);
-        }
-        if (rename(theirs.c_str(), m_Path.c_str()) != 0) _exit(4);
-        _exit(waiting ? 0 : 5);
+        close(fd);  // the lock stays this process's parent's alone
+        PackageDbC db(s(m_Path));
+        if (db.buildDatabase(s("DPKG")) != c_errPkgDbBusy) _exit(2);
+        if (errors() != std::vector<std::string>{"E1AA0132"}) _exit(3);
+        if (owner(db, "/opt/tinya/file.txt") != "RPM:tinya 4:1.2-3") _exit(4);
+        _exit(owner(db, "/etc/delta").empty() ? 0 : 5);
     }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(1, read(ready[0], &byte, 1));
-    close(ready[0]);
-    PackageDbC db(s(m_Path));
-    EXPECT_EQ(c_errPkgDbBusy, db.buildDatabase(s("DPKG")));
+    ASSERT_LT(0, pid);
+    const testsupport::DeadlineC deadline;
+    while (!sleeping(pid) && !deadline.passed()) usleep(500);
+    EXPECT_FALSE(deadline.passed()) << testsupport::waitedFor("the second builder to wait");
+    ASSERT_EQ(0, rename(theirs.c_str(), m_Path.c_str()));
+    close(fd);
     int status = -1;
     ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()))
         << testsupport::waitedFor("the forked child");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(std::vector<std::string>{"E1AA0132"}, errors());
-    EXPECT_EQ("RPM:tinya 4:1.2-3", owner(db, "/opt/tinya/file.txt"));
-    EXPECT_EQ("", owner(db, "/etc/delta"));
 }
 
 // Every record of a cdb file, in file order: key, then data.
