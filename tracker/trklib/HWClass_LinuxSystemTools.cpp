@@ -16,6 +16,13 @@ namespace {
 
 StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
 
+// ps prints each process on one line of at most this many characters: the
+// user (50 wide), a blank and the first 256 characters of the command line,
+// enough for any program's path. However long the command lines of one
+// user's processes, their lines stay far below the output cap, so they can
+// neither blank the class nor push another user's processes out of it.
+const char* const c_psLineWidth = "307";
+
 JexResultT runTool(const StringC& path, std::initializer_list<const char*> args, StringArrayC& out) {
     CommandLineC cmd(StringArrayC{});
     cmd.AddArg(path);
@@ -76,7 +83,7 @@ JexResultT HWClass_LinuxProcess::GetInventory(HWInstanceArray& p_Inventory, Stri
     const StringC ps = HWToolTableC::Path(HWToolTableC::TOOL_PS);
     if (ps.isEmpty()) return toJexResult(c_errFailure);
     StringArrayC lines;
-    const JexResultT ran = runTool(ps, {"-eo", "user:50,cmd"}, lines);
+    const JexResultT ran = runTool(ps, {"-eo", "user:50,cmd", "--width", c_psLineWidth}, lines);
     if (ran != 0) return ran;
     AddProcesses(p_Inventory, p_Class, lines);
     return 0;

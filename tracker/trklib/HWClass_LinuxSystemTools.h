@@ -27,9 +27,10 @@ public:
 
 class HWClass_LinuxProcess : public HWClass_Unix {
 public:
-    // One instance per process line of "ps -eo user:50,cmd", named by the
-    // first word of the command, with its "User". 0x80000001 without ps;
-    // ps's failure (a non-zero exit as c_errHWCommandFailed).
+    // One instance per process line of "ps -eo user:50,cmd", each line cut
+    // to a fixed width (the command to its first 256 characters), named by
+    // the first word of the command, with its "User". 0x80000001 without
+    // ps; ps's failure (a non-zero exit as c_errHWCommandFailed).
     JexResultT GetInventory(HWInstanceArray& p_Inventory, StringC p_Class,
                             const PropertyMap& p_Params) override;
     static void AddProcesses(HWInstanceArray& p_Inventory, const StringC& p_Class,

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <grp.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "common/error/api/ResultCodes.h"
 #include "common/xmlbind/XmlSaveFile.h"
@@ -21,6 +24,7 @@
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkTrackUnixHardwareC.h"
 #include "tracker/trklib/tests/HWTestSupport.h"
+#include "common/testsupport/WaitLimit.h"
 
 using hwtest::bytes;
 using hwtest::hasProp;
@@ -203,6 +207,62 @@ TEST(HWSystemToolsTest, ThisMachinesProcessesWithAMarker) {
     const struct passwd* me = getpwuid(geteuid());
     ASSERT_NE(nullptr, me);
     EXPECT_EQ(1U, seen.count(std::string(me->pw_name) + " sleep"));
+}
+
+// A sleep started as uid (65534, or this user when -1) with argv[0] name,
+// running once its command line shows that name.
+pid_t sleeper(const std::string& name, int uid) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 || setuid(static_cast<uid_t>(uid)) != 0)) _exit(2);
+        execl("/bin/sleep", name.c_str(), "60", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const testsupport::DeadlineC deadline;
+    while (pid > 0 && !deadline.passed() &&
+           cmntest::readFile("/proc/" + std::to_string(pid) + "/cmdline").rfind(name + '\0', 0) != 0) {
+        usleep(1000);
+    }
+    return pid;
+}
+
+// Another user (uid 65534) runs processes with 120 KB command lines, enough
+// of them that ps's whole lines would pass the tool's output cap (lowered
+// here to 4 MiB from 64 MiB, which takes some 560 such processes): the class
+// still reports every process, each name cut to 256 characters, and root's
+// processes after them too.
+TEST(HWSystemToolsTest, NoUsersLongCommandLinesBlankTheProcessList) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing another user (uid 65534) needs root";
+    const struct passwd* nobody = getpwuid(65534);
+    ASSERT_NE(nullptr, nobody);
+    const std::string nobodyName = nobody->pw_name;
+    const size_t cap = HWClass_Unix::OutputLimit();
+    HWClass_Unix::SetOutputLimit(4 << 20);
+    const std::string longName(120000, 'p');
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 40; ++i) pids.push_back(sleeper(longName, 65534));
+    pids.push_back(sleeper("hw-root-marker", -1));
+    HeldT<HWClass_LinuxProcess> p;
+    HWInstanceArray all;
+    const JexResultT r = p->GetInventory(all, u8("TQM_Process"), PropertyMap());
+    for (const pid_t pid : pids) {
+        int status = 0;
+        if (pid > 0) kill(pid, SIGKILL);
+        if (pid > 0) (void)testsupport::waitChildUntil(pid, status, testsupport::DeadlineC());
+    }
+    HWClass_Unix::SetOutputLimit(cap);
+    ASSERT_EQ(0, r);
+    size_t theirs = 0, markers = 0, longest = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string name = bytes(all[i]->GetName());
+        longest = std::max(longest, name.size());
+        if (name == longName.substr(0, 256) && prop(all[i], "User") == nobodyName) ++theirs;
+        if (name == "hw-root-marker" && prop(all[i], "User") == "root") ++markers;
+    }
+    EXPECT_EQ(40U, theirs);
+    EXPECT_EQ(1U, markers);
+    EXPECT_EQ(256U, longest);
 }
 
 TEST(HWSystemToolsTest, AControlCharacterInACommandStillGivesAWellFormedDocument) {
