@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "common/cmnlib/CmnOwnFile.h"
 #include "common/cmnlib/assert.h"
+#include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileServiceI.h"
 #include "common/file/FileStreamC.h"
@@ -83,6 +85,28 @@ void printNotOpened(const std::string& p_Path, int p_Errno, const std::string& p
     if (!p_Why.empty()) {
         fprintf(stdout, "%s\n", p_Why.c_str());
     }
+    fflush(stdout);
+}
+
+// The errno of the first line this process could not write to its log; 0
+// while every line was written.
+std::atomic<int>& writeFailure() {
+    static std::atomic<int> s_Errno(0);
+    return s_Errno;
+}
+
+// Notes a line that could not be written (p_Result as the file stream gave
+// it) and says so on the terminal, once: every later line would say it
+// again.
+void noteNotWritten(const std::string& p_Path, ErrorT p_Result) {
+    const U32BitT code = static_cast<U32BitT>(p_Result);
+    const int err = (code & 0xFFFF0000u) == 0xE0000000u && (code & 0xFFFFu) != 0 ? static_cast<int>(code & 0xFFFFu)
+                                                                                   : EIO;
+    int none = 0;
+    if (!writeFailure().compare_exchange_strong(none, err)) {
+        return;
+    }
+    fprintf(stdout, "Log file '%s' not written! Error %i: %s\n", p_Path.c_str(), err, strerror(err));
     fflush(stdout);
 }
 
@@ -258,5 +282,15 @@ void log_LogFileLoggerC::Log(log_LogEntryC* p_Entry) {
                 << static_cast<int>(static_cast<char>(p_Entry->GetLoggingLevel()))
                 << p_Entry->GetLoggingSubLevel() << body.c_str());
     line += static_cast<UCS4T>('\n');
-    (void)m_LogFileP->write(line);
+    // A line that cannot be written is the log's failure, not an error of
+    // the step that logged it: it leaves nothing in the thread's error
+    // buffer, which the step may be walking while it logs.
+    ErrorCheckpointC mark;
+    const ErrorT written = m_LogFileP->write(line);
+    if (failed(written)) {
+        mark.rollback();
+        noteNotWritten(bytesOf(m_LogFileName.getPath()), written);
+    }
 }
+
+int log_LogFileLoggerC::WriteFailure() { return writeFailure().load(); }

@@ -27,6 +27,9 @@ class log_LogFileLoggerC : public log_LoggerC {
     BooleanT IsValid() const override { return m_LogFileP != nullptr; }
 
     static StringC GetDefaultLoggerName();
+    // The errno of the first line this process could not write to its log
+    // (said once on the standard output), 0 while every line was written.
+    static int WriteFailure();
 
   private:
     void RetrieveLogFileName();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/WaitLimit.h"
+#include "common/error/api/ErrBufI.h"
+#include "loglib/log_LogFileLoggerC.h"
 #include "loglib/tests/LogTestSupport.h"
 
 namespace {
@@ -287,6 +290,40 @@ TEST(FileLoggerTest, PlantedLogFilesAreRefused) {
             EXPECT_EQ("theirs", readFile(log));
         }
     }
+}
+
+// A log that takes no more lines (a file at the size limit, as on a full
+// disk): a lost line leaves the thread's error buffer as it was, which the
+// step that logged may be walking, the standard output says so once, and
+// the program learns the errno.
+TEST(FileLoggerTest, ALostLineIsNoErrorOfTheStepThatLoggedIt) {
+    TestDirT dir;
+    const std::string log = dir.file("a.log");
+    const cmntest::ChildResultT child = cmntest::runChild(dir.path(), "", [&] {
+        signal(SIGXFSZ, SIG_IGN);
+        LogEnvT env({{"LogFile", log}, {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "0"}});
+        // The first line makes the log longer than all the standard output
+        // (a file under the same limit) will be.
+        log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, ("kept " + std::string(4096, 'k')).c_str());
+        struct stat st;
+        if (stat(log.c_str(), &st) != 0) return 90;
+        const rlimit limit = {static_cast<rlim_t>(st.st_size), static_cast<rlim_t>(st.st_size)};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 91;
+        ErrBufI* errors = getErrBuf(2);
+        errors->reset();
+        for (int i = 0; i < 3; ++i) log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, "lost");
+        return (errors->count() == 0 ? 0 : 1) | (log_LogFileLoggerC::WriteFailure() == EFBIG ? 0 : 2);
+    });
+    EXPECT_TRUE(child.m_exited);
+    EXPECT_EQ(0, child.m_code) << "1: entries were left in the error buffer, 2: no EFBIG noted";
+    const std::string said = readFile(dir.file("stdout"));
+    const std::string line = "Log file '" + log + "' not written! Error 27: File too large\n";
+    const size_t first = said.find(line);
+    EXPECT_NE(std::string::npos, first) << said;
+    EXPECT_EQ(std::string::npos, said.find(line, first + 1)) << "said more than once: " << said;
+    const std::vector<std::string> got = lines(log);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_NE(std::string::npos, got[0].find("] kept"));
 }
 
 TEST(FileLoggerTest, LineLayoutAndScrubbedUrls) {

@@ -141,7 +141,10 @@ void TrkUnixTrackSoftwareC::UpdatePackageDatabase() {
         TrkLog(c_msgPkgDbFinished, c_txtPkgDbFinished);
         return;
     }
-    for (size_t i = before; i < errors->count(); ++i) {
+    // Only the entries of the build: logging one must not lead on to any
+    // that logging adds.
+    const size_t end = errors->count();
+    for (size_t i = before; i < end; ++i) {
         const std::string message = sys8(errors->get(i)->message());
         TrkLog(c_msgPkgDbError, c_txtPkgDbError, message.c_str());
     }

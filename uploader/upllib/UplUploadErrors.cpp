@@ -53,10 +53,12 @@ void UplUploaderC::NoteFailureCause(const std::string& p_Cause) { lastCause() = 
 void UplUploaderC::LogUploadErrors(ErrorT p_NetErr) {
     ErrBufI* buffer = getErrBuf(2);
     // The innermost failure comes first: later entries wrap it in the step
-    // that failed (the folder, the copy, the facade's code).
+    // that failed (the folder, the copy, the facade's code). Only the
+    // entries of the transfer are logged, none that logging them adds.
     std::string cause;
     if (buffer != nullptr) {
-        for (size_t i = 0; i < buffer->count(); ++i) {
+        const size_t end = buffer->count();
+        for (size_t i = 0; i < end; ++i) {
             const ErrEntryI* entry = buffer->get(i);
             const StringC text = entry->message();
             uplmsg::Log('N', uplmsg::c_msgErrorEntry, uplmsg::c_txtErrorEntry,

@@ -29,6 +29,7 @@
 #include "common/tracing/api/TracerI.h"
 #include "envlib/EnvUnixC.h"
 #include "envlib/env_EnvironmentC.h"
+#include "loglib/log_LogFileLoggerC.h"
 #include "loglib/log_LogManagerC.h"
 #include "sxklib/SXContextC.h"
 #include "sxllib/SxlContextC.h"
@@ -94,6 +95,13 @@ int exitStatus(ErrorT p_Code) {
 }
 
 log_LogManagerI& log() { return log_LogManagerC::Instance(); }
+
+// A run whose log could not be written has failed, whatever its steps gave:
+// the errno of the first line lost (said on the standard output then).
+ErrorT withLogFailure(ErrorT p_Result) {
+    const int lost = log_LogFileLoggerC::WriteFailure();
+    return succeeded(p_Result) && lost != 0 ? static_cast<ErrorT>(errnoResult(lost)) : p_Result;
+}
 
 // A refused configuration file ends the start-up before anything is
 // logged: the log's place would come from that very configuration.
@@ -321,6 +329,8 @@ int main(int argc, char** argv) {
     ComRegistryC::DeviceFinalize();
     // Saved while the lock is still held, so a waiting tracker reads it.
     if (TrkPreferencesC::FinalFileMade()) reportGenerationSave(preferences.SaveGeneration());
+    result = withLogFailure(result);
+    const ErrorT status = withLogFailure(ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result);
     if (failed(result)) {
         log().Log('G', 0, c_msgExitFailed, c_textExitFailed, static_cast<int>(result));
     } else {
@@ -329,5 +339,5 @@ int main(int argc, char** argv) {
     log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     log_LogManagerC::ReleaseInstance(0);
     lock.Release();
-    return exitStatus(ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result);
+    return exitStatus(status);
 }

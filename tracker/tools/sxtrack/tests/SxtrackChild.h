@@ -18,6 +18,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -300,6 +301,20 @@ int asNobody(BodyT p_Body) {
     int status = 0;
     if (pid < 0 || !testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The run's installation folder: lib/ holds copies of the build's upload
+// library, path ranker and TLS module, in folders of the test's own.
+inline void installUploadLibraries(SxtrackT& p_Run) {
+    const std::string lib = p_Run.file("install/lib");
+    std::filesystem::create_directories(lib);
+    std::istringstream libraries(SXTRACK_UPLOAD_LIBRARIES);
+    for (std::string library; std::getline(libraries, library, ':');) {
+        const std::string copy = lib + "/" + std::filesystem::path(library).filename().string();
+        std::filesystem::copy_file(library, copy);
+        ::chmod(copy.c_str(), 0755);
+    }
+    p_Run.set("CORVANEINSTALLDIR", p_Run.file("install"));
 }
 
 // The files below dir, at any depth.

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 
 namespace {
 
+using sxttest::installUploadLibraries;
 using sxttest::SxtrackT;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -54,20 +54,6 @@ void runs(SxtrackT& p_Run, const testsupport::NginxC& p_Web, const std::vector<b
         const int status = p_Run.run();
         EXPECT_EQ(p_Up[i] ? 0 : 7, status) << cmntest::readFile(p_Run.file("out.txt")) << p_Run.log();
     }
-}
-
-// The run's installation folder: lib/ holds copies of the build's upload
-// library, path ranker and TLS module, in folders of the test's own.
-void installUploadLibraries(SxtrackT& p_Run) {
-    const std::string lib = p_Run.file("install/lib");
-    std::filesystem::create_directories(lib);
-    std::istringstream libraries(SXTRACK_UPLOAD_LIBRARIES);
-    for (std::string library; std::getline(libraries, library, ':');) {
-        const std::string copy = lib + "/" + std::filesystem::path(library).filename().string();
-        std::filesystem::copy_file(library, copy);
-        ::chmod(copy.c_str(), 0755);
-    }
-    p_Run.set("CORVANEINSTALLDIR", p_Run.file("install"));
 }
 
 std::vector<std::string> received(const testsupport::NginxC& p_Web) {

@@ -1,0 +1,113 @@
+// A run on a full file system (a small tmpfs in a mount namespace of the
+// run's own, filled before the run): it ends, with its failure status and
+// the cause on the standard output, and leaves the configuration and the
+// kept inventory as they were.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/DaemonC.h"
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+namespace {
+
+using sxttest::installUploadLibraries;
+using sxttest::SxtrackT;
+
+bool saysText(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The run's program behind a launcher that covers p_Folder (made when
+// missing) with a tmpfs holding what the folder held, fills it to the last
+// block, runs the program for at most 30 seconds and then copies what the
+// folder holds to p_Folder + ".after", the filler left out.
+void onAFullFileSystem(SxtrackT& p_Run, const std::string& p_Folder) {
+    uintmax_t bytes = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(p_Folder, ec)) {
+        if (e.is_regular_file()) bytes += e.file_size();
+    }
+    const std::string size = std::to_string(bytes / 1024 + 1024) + "k";
+    const std::string script =
+        "set -e; d=$0; mkdir -p \"$d\"; cp -a \"$d\" \"$d.stage\";"
+        "mount -t tmpfs -o size=" + size + ",mode=0700 none \"$d\"; cp -a \"$d.stage/.\" \"$d/\"; rm -rf \"$d.stage\";"
+        "cat /dev/zero >\"$d/.filler\" 2>/dev/null || true; set +e;"
+        "timeout -k 5 30 \"$@\"; s=$?; rm -f \"$d/.filler\"; cp -a \"$d\" \"$d.after\"; exit $s";
+    p_Run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", script, p_Folder, SXTRACK_PROGRAM};
+}
+
+// The package database is built for the scan of one file, the
+// configuration lies in the data folder.
+SxtrackT* scanningRun() {
+    const std::string ini = sxttest::baseIni("", "IncludeDirectory=/usr/bin\nIncludeExecutables=False\n"
+                                                 "IncludeExtension=none\nIncludeFile=dpkg-query\n"
+                                                 "PackageDatabaseTypes=DPKG\n" + sxttest::fileSystemLine("/usr/bin"));
+    SxtrackT* run = new SxtrackT(ini);
+    const std::string config = run->file("data/etc/config.ini");
+    std::filesystem::create_directories(run->file("data/etc"));
+    chmod(run->file("data").c_str(), 0700);
+    cmntest::writeFile(config, ini);
+    chmod(config.c_str(), 0600);
+    for (auto& kv : run->m_env) {
+        if (kv.first == "CORVANECONFIGINI") kv.second = config;
+    }
+    return run;
+}
+
+TEST(SxtrackFullDisk, AFullDataFolderEndsTheRunAndKeepsWhatWasThere) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    std::unique_ptr<SxtrackT> run(scanningRun());
+    ASSERT_EQ(0, run->run()) << run->log();
+    const std::vector<std::string> kept = sxttest::filesIn(run->file("data/inventory"));
+    ASSERT_EQ(1U, kept.size()) << run->log();
+    const std::string inventory = cmntest::readFile(kept[0]);
+    const std::string config = cmntest::readFile(run->file("data/etc/config.ini"));
+
+    onAFullFileSystem(*run, run->file("data"));
+    const int status = run->run();
+    const std::string said = cmntest::readFile(run->file("out.txt"));
+    EXPECT_EQ(50, status) << said;
+    EXPECT_TRUE(saysText(said, "No space left on device")) << said;
+    EXPECT_TRUE(saysText(said, "Log file '" + run->file("data/log/tracker.log") +
+                                   "' not written! Error 28: No space left on device"))
+        << said;
+    const std::string after = run->file("data.after");
+    EXPECT_EQ(config, cmntest::readFile(after + "/etc/config.ini"));
+    EXPECT_EQ(inventory, cmntest::readFile(after + kept[0].substr(run->file("data").size())));
+}
+
+// Only the log's folder full: a run without upload ends with the errno of
+// the lost lines, one whose upload fails ends with that failure, each after
+// saying once that the log is not written.
+TEST(SxtrackFullDisk, AFullLogFolderFailsTheRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    const struct {
+        bool m_upload;
+        int m_status;
+    } cases[] = {{false, 28}, {true, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_upload ? "an upload to a closed port" : "no upload");
+        const std::string location = "[Corvane\\Common]\nNetworkSense=False\nMaxUploadDelay=0\n"
+                                     "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\n"
+                                     "Port=" + std::to_string(testsupport::freeLoopbackPort()) + "\nPriority=10\n";
+        cmntest::TempDirT logs;
+        SxtrackT run(sxttest::baseIni("LogFile=" + logs.file("full/tracker.log") + "\n" + location,
+                                      c.m_upload ? "Upload=True\n" : ""));
+        installUploadLibraries(run);
+        onAFullFileSystem(run, logs.file("full"));
+        const int status = run.run();
+        const std::string said = cmntest::readFile(run.file("out.txt"));
+        EXPECT_EQ(c.m_status, status) << said;
+        const std::string line = "Log file '" + logs.file("full/tracker.log") + "' not written! Error 28: No space left on device\n";
+        const size_t first = said.find(line);
+        EXPECT_NE(std::string::npos, first) << said;
+        EXPECT_EQ(std::string::npos, said.find(line, first + 1)) << said;
+        EXPECT_EQ(1U, sxttest::filesIn(run.file("data/inventory")).size());
+    }
+}
+
+}  // namespace
