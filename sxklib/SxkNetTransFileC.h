@@ -58,6 +58,10 @@ public:
     // refused.
     BooleanT SendFile(const char* remotedir, const char* localfile, const char* remotefile,
                       BooleanT checkspace);
+    // As SendFile, from the open file fd (not owned), read from its start;
+    // localfile only names it in messages and is never opened.
+    BooleanT SendOpenFile(const char* remotedir, int fd, const char* localfile, const char* remotefile,
+                          BooleanT checkspace);
     // Sends basedir/remotefile as remotedir/remotefile.
     BooleanT FormatAndSendFile(const char* remotedir, const char* basedir, const char* remotefile,
                                BooleanT checkspace);
@@ -118,6 +122,9 @@ private:
     // base/name, then each sent as remotedir/name until the first failure.
     long sendAll(const char* remotedir, const std::string& base,
                  const std::vector<std::string>& names);
+    // SendFile from fd when it is not -1, else from localfile by name.
+    BooleanT sendFrom(const char* remotedir, int fd, const char* localfile, const char* remotefile,
+                      BooleanT checkspace);
     // Whether a failed DirExists answer means the folder is not there.
     BooleanT notFound(const StringC& remotedir);
 };

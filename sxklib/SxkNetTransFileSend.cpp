@@ -1,4 +1,7 @@
 // The facade's sending, retrieving and folder making.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +43,13 @@ LongLongT localLength(const std::string& path) {
     return FileService()->length(&name, nullptr);
 }
 
+// The length of the open file fd, else of the file at path.
+LongLongT localLength(int fd, const std::string& path) {
+    if (fd < 0) return localLength(path);
+    struct stat st;
+    return fstat(fd, &st) == 0 ? static_cast<LongLongT>(st.st_size) : -1;
+}
+
 }  // namespace
 
 BooleanT SxkNetTransFileC::MakeDirIfNot(const char* remotedir) {
@@ -72,6 +82,20 @@ BooleanT SxkNetTransFileC::MakeDirIfNot(const char* remotedir) {
 
 BooleanT SxkNetTransFileC::SendFile(const char* remotedir, const char* localfile,
                                     const char* remotefile, BooleanT checkspace) {
+    return sendFrom(remotedir, -1, localfile, remotefile, checkspace);
+}
+
+BooleanT SxkNetTransFileC::SendOpenFile(const char* remotedir, int fd, const char* localfile,
+                                        const char* remotefile, BooleanT checkspace) {
+    if (fd < 0) {
+        Error(errnoResult(EBADF), nullptr);
+        return false;
+    }
+    return sendFrom(remotedir, fd, localfile, remotefile, checkspace);
+}
+
+BooleanT SxkNetTransFileC::sendFrom(const char* remotedir, int fd, const char* localfile,
+                                    const char* remotefile, BooleanT checkspace) {
     if (m_poDir == nullptr) {
         sxk_NetError(c_errSxkConnect);
         return false;
@@ -87,14 +111,19 @@ BooleanT SxkNetTransFileC::SendFile(const char* remotedir, const char* localfile
         ok = false;
     } else if (checkspace) {
         const LongLongT free = m_poDir->DiskFree(folder.c_str());
-        if (free > 0 && localLength(local) > free) {
+        if (free > 0 && localLength(fd, local) > free) {
             sxk_NetError(c_errSxkDiskSpace);
             ok = false;
         }
     }
-    if (ok && m_poDir->CopyFile(local.c_str(), name.c_str()) != 0) {
-        sxk_NetError(c_errSxkTransfer);
-        ok = false;
+    if (ok) {
+        m_poDir->SetLocalSource(fd);
+        const ErrorT copied = m_poDir->CopyFile(local.c_str(), name.c_str());
+        m_poDir->SetLocalSource(-1);
+        if (copied != 0) {
+            sxk_NetError(c_errSxkTransfer);
+            ok = false;
+        }
     }
     if (!tellOrStop(NET_STATUS_SENT_FILE, name.c_str())) return false;
     return ok;

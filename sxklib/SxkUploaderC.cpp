@@ -141,7 +141,9 @@ ErrorT SxkUploaderC::Connect(const StringC& user, const StringC& password, const
     return op.failure(c_errSxkConnect);
 }
 
-ErrorT SxkUploaderC::UploadFile(const StringC& file) {
+ErrorT SxkUploaderC::UploadFile(const StringC& file) { return UploadFile(file, -1); }
+
+ErrorT SxkUploaderC::UploadFile(const StringC& file, int fd) {
     const OperationT op;
     if (op.buf == nullptr) return c_errBadData;
     if (m_poConnection == nullptr) return sxk_NetError(c_errSxkConnect);
@@ -149,7 +151,10 @@ ErrorT SxkUploaderC::UploadFile(const StringC& file) {
     const Sys8C folder(UnescapeURL(url));
     const Sys8C name(file);
     const std::string remote = remoteName(url, name.value());
-    if (m_poConnection->SendFile(folder.value(), name.value(), remote.c_str(), true)) return 0;
+    const BooleanT sent =
+        fd < 0 ? m_poConnection->SendFile(folder.value(), name.value(), remote.c_str(), true)
+               : m_poConnection->SendOpenFile(folder.value(), fd, name.value(), remote.c_str(), true);
+    if (sent) return 0;
     return op.failure(c_errSxkTransfer);
 }
 

@@ -36,6 +36,9 @@ public:
     // goes to the location's path joined with that name, after a free-space
     // check.
     ErrorT UploadFile(const StringC& file);
+    // As UploadFile, reading the open file fd (not owned) from its start;
+    // file gives the remote name and is never opened.
+    ErrorT UploadFile(const StringC& file, int fd);
     // The whole tree into a remote folder of the folder's own name under the
     // location. A failure after some files were sent is still a failure.
     ErrorT UploadFolder(const StringC& folder);

@@ -274,7 +274,7 @@ ErrorT FTPDirC::Transfer(StreamC* p_Data) {
 
 ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
     CloseData(true);
-    m_pfLocal = fopen(local, "rbe");
+    m_pfLocal = OpenLocal(local);
     if (m_pfLocal == nullptr) {
         lodgeSystem();
         return lodge(c_errDirReadLocal, c_textReadLocal, local);

@@ -349,7 +349,7 @@ ErrorT HTTPDirC::CopyFile(const char* local, const char* remote) {
     CloseData(true);
     if (TrcNetlibDetailNetDir()) StreamRegistryC::TraceOutput("%.12T: Starting HTTP copy\n");
     struct stat st;
-    m_pfLocal = Fopen(local, "rb");
+    m_pfLocal = OpenLocal(local);
     if (m_pfLocal == nullptr || fstat(fileno(m_pfLocal), &st) != 0) {
         if (m_pfLocal != nullptr) fclose(m_pfLocal);
         m_pfLocal = nullptr;

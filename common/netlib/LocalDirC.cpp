@@ -168,7 +168,9 @@ ErrorT LocalDirC::LocalCopy(const char* src, const char* dest, ErrorT second) {
     error = 0;
     m_moved = 0;
     const std::string target = ToLocal(dest);
-    m_pfLocal = Fopen(src, "rb");
+    // A copy to the location may read a source the caller opened; a
+    // retrieval reads the location's file.
+    m_pfLocal = second == c_errDirWriteRemote ? OpenLocal(src) : Fopen(src, "rb");
     if (m_pfLocal == nullptr) {
         lodgeSystem();
         return lodge(c_errDirReadLocal, c_textReadLocal, src != nullptr ? src : "");

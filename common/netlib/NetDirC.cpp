@@ -1,8 +1,12 @@
 #include "common/netlib/NetDirC.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "common/cmnlib/CmnFile.h"
 #include "common/cmnlib/CmnString.h"
 #include "common/error/api/Error.h"
 #include "common/netlib/NetMessages.h"
@@ -36,8 +40,23 @@ NetDirC::NetDirC(const char* address, NetParamC* param)
       cur_bytes(0),
       avg_time(0),
       last_calc(0),
-      m_moved(0) {
+      m_moved(0),
+      m_localSource(-1) {
     SetActive(false);
+}
+
+FILE* NetDirC::OpenLocal(const char* local) {
+    if (m_localSource < 0) return Fopen(local, "rb");
+    // A descriptor of its own: closing the stream leaves the caller's open.
+    const int fd = fcntl(m_localSource, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    FILE* file = lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
 }
 
 NetDirC::~NetDirC() {

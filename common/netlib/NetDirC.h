@@ -5,8 +5,8 @@
 // known to exist, path helpers and error lodging. LocalDirC, the WebDAV and
 // the FTP kinds derive.
 //
-// A copy: the kind opens the local file (m_pfLocal) and makes the data
-// stream (m_poData) with this directory as its watcher; each poll pass then
+// A copy: the kind opens the local file (m_pfLocal; OpenLocal) and makes
+// the data stream (m_poData) with this directory as its watcher; each poll pass then
 // moves one piece of at most 16384 bytes in Observe, and the transfer ends
 // when the data stream is destroyed (CloseData).
 #pragma once
@@ -99,6 +99,11 @@ public:
     // A null text leaves it to the catalogue (system texts for errno codes).
     static ErrorT LodgeError(ErrorT code, const char* text);
     static ErrorT LodgeError(ErrorT code, const char* text, const ArgListC& args);
+    // The local file of the copies that follow, already open and judged by
+    // the caller (not owned; -1, the default: none). A copy then reads it
+    // from its start and never opens the local name, which only names the
+    // file in messages.
+    void SetLocalSource(int fd) { m_localSource = fd; }
 
     URLC* m_poURL;
     std::string m_sDir;
@@ -114,8 +119,14 @@ public:
     StringHashTblC m_oHashTable;
 
 protected:
+    // The local file of a copy, for reading: a stream of its own over the
+    // source set, else local opened by its name; null (errno set) when it
+    // cannot be had.
+    FILE* OpenLocal(const char* local);
+
     // Bytes of the local file that went to the data stream in this transfer.
     sxoff_t m_moved;
+    int m_localSource;
 
 private:
     void SendPiece();

@@ -223,6 +223,7 @@ const TableT c_tables[] = {
       {uplmsg::c_msgCredPair, "uu"},
       {uplmsg::c_msgRenameRefused, "ss"},
       {uplmsg::c_msgLogFileRefused, "s"},
+      {uplmsg::c_msgWaitingFileRefused, "ss"},
       {uplmsg::c_msgLocationFailed, "ss"},
       {uplmsg::c_msgLastCause, "s"},
       {uplmsg::c_msgNetWarning, "s"},

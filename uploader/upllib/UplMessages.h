@@ -49,6 +49,8 @@ namespace uplmsg {
     M(LogFileRefused, 0xE0E80043, "e", \
       "Log file '%1$s' is not sent: it is not a regular file of this user or root " \
       "reached without a link") \
+    M(WaitingFileRefused, 0xE0E80046, "e", \
+      "File '%1$s' is not sent and stays where it is: %2$s") \
     M(LocationFailed, 0xE0E80044, "e", "ERROR: Upload to '%1$s' failed: %2$s") \
     M(LastCause, 0xE0E80045, "e", "The last upload location tried failed: %1$s") \
     M(NetWarning, 0xE0E80050, "i", "WARNING: %1$s") \

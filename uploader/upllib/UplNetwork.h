@@ -33,8 +33,9 @@ public:
     // The kit uploader's results.
     ErrorT Connect(const StringC& p_User, const StringC& p_Password, const StringC& p_Proxy, int p_Retries,
                    uint64_t p_MaxRate, uint64_t p_Timeout);
-    // The file's name relative to the current folder.
-    ErrorT UploadFile(const StringC& p_File);
+    // The open file p_Fd (not owned), sent under its name p_File in the
+    // source folder.
+    ErrorT UploadFile(const StringC& p_File, int p_Fd);
 
 private:
     ::SxkUploaderC* m_uploader;  // owned

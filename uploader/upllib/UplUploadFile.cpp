@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/cmnlib/random/RandomC.h"
+#include "common/error/api/ResultCodes.h"
 #include "common/file/FileListerI.h"
 #include "common/file/FileListingC.h"
 #include "common/file/FileWildcardListerC.h"
@@ -27,6 +28,7 @@
 #include "uploader/upllib/UplMessages.h"
 #include "uploader/upllib/UplNetwork.h"
 #include "uploader/upllib/UplUploaderC.h"
+#include "uploader/upllib/UplWaitingFileC.h"
 
 namespace {
 
@@ -78,47 +80,46 @@ std::string withoutTilde(const std::string& p_Name) {
     return out;
 }
 
-// Renames without replacing an existing file: a file already holding the
-// new name is neither lost nor sent in the old one's place.
-bool renameNoReplace(const std::string& p_From, const std::string& p_To) {
-    if (::renameat2(AT_FDCWD, p_From.c_str(), AT_FDCWD, p_To.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the flag: a hard link refuses an existing name.
-    if (::link(p_From.c_str(), p_To.c_str()) != 0) return false;
-    return ::unlink(p_From.c_str()) == 0;
+// The folder's files that may be sent, oldest first: by modification
+// time, then by name. An earlier run's copy (a full inventory, say) reaches
+// the server before the copies made after it (the deltas against it). Each
+// is judged as it is opened; a refused one is named in the log and stays.
+std::vector<std::unique_ptr<UplWaitingFileC>> openOldestFirst(int p_Folder, const FileListingC& p_Listing) {
+    std::vector<std::unique_ptr<UplWaitingFileC>> files;
+    for (size_t i = 0; i < p_Listing.size(); ++i) {
+        std::unique_ptr<UplWaitingFileC> file(
+            new UplWaitingFileC(p_Folder, Sys8C(p_Listing[i]->getPath()).value()));
+        if (!file->Refusal().empty()) {
+            uplmsg::Log('G', uplmsg::c_msgWaitingFileRefused, uplmsg::c_txtWaitingFileRefused,
+                        file->Name().c_str(), file->Refusal().c_str());
+        }
+        if (file->Descriptor() >= 0) files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(), [](const std::unique_ptr<UplWaitingFileC>& a,
+                                             const std::unique_ptr<UplWaitingFileC>& b) {
+        const struct timespec& x = a->Info().st_mtim;
+        const struct timespec& y = b->Info().st_mtim;
+        if (x.tv_sec != y.tv_sec) return x.tv_sec < y.tv_sec;
+        if (x.tv_nsec != y.tv_nsec) return x.tv_nsec < y.tv_nsec;
+        return a->Name() < b->Name();
+    });
+    return files;
 }
 
-// The listed names oldest first: by modification time, then by name. An
-// earlier run's copy (a full inventory, say) reaches the server before the
-// copies made after it (the deltas against it). A name that is gone sorts
-// last; it is skipped when its turn comes.
-std::vector<const FileNameC*> oldestFirst(const FileListingC& p_Listing) {
-    struct EntryT {
-        const FileNameC* m_name;
-        std::string m_text;
-        bool m_present;
-        struct timespec m_time;
-    };
-    std::vector<EntryT> entries;
-    for (size_t i = 0; i < p_Listing.size(); ++i) {
-        EntryT e{p_Listing[i], Sys8C(p_Listing[i]->getPath()).value(), false, {0, 0}};
-        struct stat st;
-        if (::lstat(e.m_text.c_str(), &st) == 0) {
-            e.m_present = true;
-            e.m_time = st.st_mtim;
-        }
-        entries.push_back(e);
+// The current folder (the source folder), for the files' opening.
+class CurrentFolderT {
+public:
+    CurrentFolderT() : m_fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~CurrentFolderT() {
+        if (m_fd >= 0) ::close(m_fd);
     }
-    std::sort(entries.begin(), entries.end(), [](const EntryT& a, const EntryT& b) {
-        if (a.m_present != b.m_present) return a.m_present;
-        if (a.m_time.tv_sec != b.m_time.tv_sec) return a.m_time.tv_sec < b.m_time.tv_sec;
-        if (a.m_time.tv_nsec != b.m_time.tv_nsec) return a.m_time.tv_nsec < b.m_time.tv_nsec;
-        return a.m_text < b.m_text;
-    });
-    std::vector<const FileNameC*> names;
-    for (const EntryT& e : entries) names.push_back(e.m_name);
-    return names;
-}
+    CurrentFolderT(const CurrentFolderT&) = delete;
+    CurrentFolderT& operator=(const CurrentFolderT&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 }  // namespace
 
@@ -142,6 +143,10 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     const FileNameC here(ascii("."));
     FileListingC listing(new FileWildcardListerC(&here, p_File.getPath(), c_listRelative), 1);
     if (listing.size() == 0) return 0;
+    const CurrentFolderT folder;
+    if (folder.fd() < 0) return errnoResult(errno);
+    const std::vector<std::unique_ptr<UplWaitingFileC>> files = openOldestFirst(folder.fd(), listing);
+    if (files.empty()) return 0;
     NoteFailureCause(std::string());
 
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
@@ -188,37 +193,35 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
         LogUploadErrors(result);
         return result;
     }
-    for (const FileNameC* name : oldestFirst(listing)) {
+    for (const std::unique_ptr<UplWaitingFileC>& file : files) {
         if (failed(result)) break;
-        result = SendListedFile(uploader, *name);
+        result = SendListedFile(uploader, *file);
     }
     return result;
 }
 
-ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, const FileNameC& p_Name) {
+ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, UplWaitingFileC& p_File) {
     EnvPreferencesC prefs;
-    std::string name(Sys8C(p_Name.getPath()).value());
-    struct stat st;
-    if (::lstat(name.c_str(), &st) != 0) return 0;
-    if (name.find('~') != std::string::npos) {
-        const std::string renamed = withoutTilde(name);
-        if (!renameNoReplace(name, renamed)) {
-            uplmsg::Log('G', uplmsg::c_msgRenameRefused, uplmsg::c_txtRenameRefused, name.c_str(),
+    const std::string listed = p_File.Name();
+    if (!p_File.IsAt(listed)) return 0;
+    if (listed.find('~') != std::string::npos) {
+        const std::string renamed = withoutTilde(listed);
+        if (!p_File.Rename(renamed)) {
+            uplmsg::Log('G', uplmsg::c_msgRenameRefused, uplmsg::c_txtRenameRefused, listed.c_str(),
                         renamed.c_str());
             return 0;
         }
-        name = renamed;
     }
+    const std::string& name = p_File.Name();
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     const StringC shownLocation = StringC(shown(location).c_str(), StringC::CC_SYS8);
     uplmsg::Log('G', uplmsg::c_msgUploadingFile, uplmsg::c_txtUploadingFile, name.c_str(), &shownLocation);
     const BooleanT remove = env_FunStrToBoolC()(prefs.GetValue(c_SourceRemove, 1), 0);
-    // The name relative to the source folder (the current folder): the
-    // remote name is the location's folder and this name.
-    const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8));
-    if (succeeded(result) && remove) {
+    // The name relative to the source folder: the remote name is the
+    // location's folder and this name; the bytes come from the descriptor.
+    const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8), p_File.Descriptor());
+    if (succeeded(result) && remove && p_File.Remove()) {
         uplmsg::Log('G', uplmsg::c_msgFileRemoved, uplmsg::c_txtFileRemoved, name.c_str());
-        (void)::unlink(name.c_str());
     }
     LogUploadErrors(result);
     return result;

@@ -21,6 +21,7 @@
 
 class JexLKIServerLocationI;
 class LkiServerManagerI;
+class UplWaitingFileC;
 namespace uplnet {
 class ConnectionT;
 }
@@ -126,8 +127,8 @@ private:
     // The failover loop of a rule-driven UploadSource.
     ErrorT UploadToServers(const FileNameC& p_Pattern, const StringArrayC& p_Users,
                            const StringArrayC& p_Passwords);
-    // Sends one listed name over a connected uploader.
-    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, const FileNameC& p_Name);
+    // Sends one opened file of the listing over a connected uploader.
+    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, UplWaitingFileC& p_File);
 
     size_t m_keyBufferSize;
 };

@@ -31,6 +31,8 @@ ErrorT ConnectionT::Connect(const StringC& p_User, const StringC& p_Password, co
     return m_uploader->Connect(p_User, p_Password, p_Proxy, p_Retries, p_MaxRate, p_Timeout);
 }
 
-ErrorT ConnectionT::UploadFile(const StringC& p_File) { return m_uploader->UploadFile(p_File); }
+ErrorT ConnectionT::UploadFile(const StringC& p_File, int p_Fd) {
+    return m_uploader->UploadFile(p_File, p_Fd);
+}
 
 }  // namespace uplnet

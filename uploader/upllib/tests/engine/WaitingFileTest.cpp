@@ -1,0 +1,174 @@
+// The files an upload takes from a folder others may write (a group's
+// upload folder): only regular files of root's or the running user's with
+// one link are sent, read through the descriptor that was judged; links,
+// other users' files, second names and FIFOs stay where they are and are
+// named in the log.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/servers/DaemonC.h"
+#include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/VsftpdC.h"
+#include "uploader/upllib/UplNetwork.h"
+#include "uploader/upllib/UplWaitingFileC.h"
+#include "uploader/upllib/tests/engine/EngineFixture.h"
+
+namespace {
+
+using namespace upltest;
+
+const uid_t c_member = 65534;
+
+// Runs p_Body as uid and gid 65534, the member of the folder's group; the
+// body's result (0 for success) or -1.
+template <typename BodyT>
+int asMember(BodyT p_Body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(c_member) != 0 || setuid(c_member) != 0) _exit(90);
+        _exit(p_Body());
+    }
+    int status = 0;
+    if (pid < 0 || !testsupport::waitChildUntil(pid, status, testsupport::DeadlineC())) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class WaitingFileTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "the member's files need root to be made";
+        // The member may reach the folder and write in it, as its group may.
+        ASSERT_EQ(0, chmod(m_dir.path().c_str(), 0755));
+        ASSERT_EQ(0, chmod(file("up").c_str(), 0755));
+        ASSERT_EQ(0, chown(folder().c_str(), 0, c_member));
+        ASSERT_EQ(0, chmod(folder().c_str(), 02770));
+        // Root's own file outside the folder, for nobody else to read.
+        write("secret", "root only");
+        ASSERT_EQ(0, chmod(file("secret").c_str(), 0600));
+    }
+    std::string folder() const { return file("up/Inventories"); }
+    std::string waiting(const std::string& p_Name) const { return folder() + "/" + p_Name; }
+};
+
+// What a member of the folder's group leaves beside the run's own copy.
+TEST_F(WaitingFileTest, OnlyTheRunsOwnFilesAreSent) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    write("up/Inventories/own.sxi", "the run's copy");
+    const std::string secret = file("secret");
+    const std::string linked = waiting("link.sxi");
+    const std::string forged = waiting("forged.sxi");
+    const std::string fifo = waiting("fifo.sxi");
+    ASSERT_EQ(0, asMember([&] {
+        return symlink(secret.c_str(), linked.c_str()) == 0 && mkfifo(fifo.c_str(), 0600) == 0 &&
+                       cmntest::writeFile(forged, "forged inventory")
+                   ? 0
+                   : 1;
+    }));
+    // A second name of a file of root's (what a member can make where the
+    // kernel does not protect hard links).
+    write("rootcopy", "root's other file");
+    ASSERT_EQ(0, link(file("rootcopy").c_str(), waiting("second.sxi").c_str()));
+
+    set("SourceFile", waiting("*.sxi"));
+    set("SourceRemove", "true");
+    set("UploadLocation", web.Url("/up/"));
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ("the run's copy", cmntest::readFile(web.Root() + "/up/own.sxi"));
+    EXPECT_FALSE(exists("up/Inventories/own.sxi")) << "sent and removed";
+    const std::string text = log();
+    const struct {
+        const char* m_name;
+        std::string m_reason;
+    } refused[] = {
+        {"link.sxi", "it is a symbolic link"},
+        {"forged.sxi", "it belongs to another user (uid 65534)"},
+        {"fifo.sxi", "it is not a regular file"},
+        {"second.sxi", "it has 2 names (hard links)"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.m_name);
+        struct stat st;
+        EXPECT_NE(0, lstat((web.Root() + "/up/" + r.m_name).c_str(), &st)) << "not on the server";
+        EXPECT_EQ(0, lstat(waiting(r.m_name).c_str(), &st)) << "left where it is";
+        EXPECT_EQ(1u, count(text, "File '" + std::string(r.m_name) + "' is not sent and stays where it is: " +
+                                      r.m_reason))
+            << text;
+    }
+    EXPECT_EQ("root only", cmntest::readFile(secret));
+    EXPECT_EQ(1u, count(text, "Uploading file '")) << text;
+}
+
+// Nothing but other users' files: no connection is made for them.
+TEST_F(WaitingFileTest, RefusedFilesAloneConnectNowhere) {
+    const std::string forged = waiting("forged.sxi");
+    ASSERT_EQ(0, asMember([&] { return cmntest::writeFile(forged, "forged") ? 0 : 1; }));
+    set("SourceFile", waiting("*.sxi"));
+    set("UploadLocation", "http://127.0.0.1:1/up/");
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_TRUE(contains(log(), "File 'forged.sxi' is not sent")) << log();
+    EXPECT_FALSE(contains(log(), "Connecting to upload location")) << log();
+}
+
+// The file is read through the descriptor that was judged: a name replaced
+// after the judgement (by a link to root's secret, say) changes nothing of
+// what is sent, and the file that took the name is neither renamed nor
+// removed in its place.
+class JudgedDescriptorTest : public WaitingFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(JudgedDescriptorTest, TheNameIsNotOpenedAgain) {
+    const std::string protocol = GetParam();
+    testsupport::NginxC web;
+    testsupport::VsftpdC ftp;
+    std::string location, received;
+    if (protocol == "http") {
+        DAEMON_REQUIRED("nginx");
+        ASSERT_TRUE(web.Start()) << web.Log();
+        location = web.Url("/up/");
+        received = web.Root() + "/up/";
+    } else if (protocol == "ftp") {
+        DAEMON_REQUIRED("vsftpd");
+        ASSERT_TRUE(ftp.Start()) << ftp.Log();
+        location = ftp.Url("/upload/");
+        received = ftp.Upload() + "/";
+    } else {
+        ASSERT_EQ(0, mkdir(file("dest").c_str(), 0755));
+        location = "file://" + file("dest/");
+        received = file("dest/");
+    }
+    write("up/Inventories/own~1.sxi", "judged");
+    const int folderFd = open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    UplWaitingFileC judged(folderFd, "own~1.sxi");
+    ASSERT_GE(judged.Descriptor(), 0) << judged.Refusal();
+    ASSERT_TRUE(judged.Rename("ownx1.sxi"));
+    // The member swaps the name for a link to root's secret.
+    const std::string secret = file("secret");
+    const std::string swap = waiting("swap");
+    ASSERT_EQ(0, asMember([&] { return symlink(secret.c_str(), swap.c_str()); }));
+    ASSERT_EQ(0, rename(swap.c_str(), waiting("ownx1.sxi").c_str()));
+
+    uplnet::ConnectionT connection(s(location));
+    ASSERT_EQ(0u, connection.Connect(s(""), s(""), s(""), 0, 0, 30)) << log();
+    EXPECT_EQ(0u, connection.UploadFile(s(judged.Name()), judged.Descriptor()));
+    EXPECT_EQ("judged", cmntest::readFile(received + "ownx1.sxi"));
+    EXPECT_FALSE(judged.IsAt("ownx1.sxi"));
+    EXPECT_FALSE(judged.Remove());
+    EXPECT_FALSE(judged.Rename("other.sxi"));
+    struct stat st;
+    ASSERT_EQ(0, lstat(waiting("ownx1.sxi").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the member's link stays";
+    close(folderFd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, JudgedDescriptorTest, ::testing::Values("file", "http", "ftp"));
+
+}  // namespace
