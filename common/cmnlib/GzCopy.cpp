@@ -64,9 +64,16 @@ int writeGzip(FILE* source, int fd) {
 
 }  // namespace
 
-int gzcopy(const char* source, const char* destination) {
-    FILE* in = fopen(source, "rbe");
-    if (in == nullptr) return Z_ERRNO;
+int gzcopyFrom(int source, const char* destination) {
+    const int own = fcntl(source, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return Z_ERRNO;
+    FILE* in = lseek(own, 0, SEEK_SET) == 0 ? fdopen(own, "rb") : nullptr;
+    if (in == nullptr) {
+        const int saved = errno;
+        close(own);
+        errno = saved;
+        return Z_ERRNO;
+    }
     std::string tempName;
     int fd = ReplaceFileOpen(destination, tempName);
     if (fd < 0) {
@@ -88,6 +95,16 @@ int gzcopy(const char* source, const char* destination) {
         close(fd);
         unlink(tempName.c_str());
     }
+    errno = saved;
+    return result;
+}
+
+int gzcopy(const char* source, const char* destination) {
+    const int in = ReplaceFileOpenSource(source);
+    if (in < 0) return Z_ERRNO;
+    const int result = gzcopyFrom(in, destination);
+    const int saved = errno;
+    close(in);
     errno = saved;
     return result;
 }

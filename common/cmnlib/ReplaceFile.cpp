@@ -93,22 +93,15 @@ int ReplaceFileOpenSource(const char* p_Path) {
     return -1;
 }
 
-int ReplaceFileCopy(const char* p_Source, const char* p_Destination) {
-    const int in = ReplaceFileOpenSource(p_Source);
-    if (in < 0) return -1;
+int ReplaceFileCopyFrom(int p_Source, const char* p_Destination) {
     std::string tempName;
     const int out = ReplaceFileOpen(p_Destination, tempName);
-    if (out < 0) {
-        const int saved = errno;
-        close(in);
-        errno = saved;
-        return -1;
-    }
+    if (out < 0) return -1;
     std::vector<char> chunk(c_chunkSize);
-    bool ok = true;
-    for (;;) {
+    bool ok = lseek(p_Source, 0, SEEK_SET) == 0;
+    while (ok) {
         errno = 0;
-        const ssize_t got = read(in, chunk.data(), chunk.size());
+        const ssize_t got = read(p_Source, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 || (got > 0 && !ReplaceFileWriteAll(out, chunk.data(), static_cast<size_t>(got)))) {
             ok = false;
@@ -116,13 +109,22 @@ int ReplaceFileCopy(const char* p_Source, const char* p_Destination) {
         }
         if (got == 0) break;
     }
-    const int saved = failure();
-    close(in);
     if (!ok) {
+        const int saved = failure();
         close(out);
         unlink(tempName.c_str());
         errno = saved;
         return -1;
     }
     return ReplaceFileCommit(out, tempName, p_Destination, ReplaceFileCreateMode(0600));
+}
+
+int ReplaceFileCopy(const char* p_Source, const char* p_Destination) {
+    const int in = ReplaceFileOpenSource(p_Source);
+    if (in < 0) return -1;
+    const int result = ReplaceFileCopyFrom(in, p_Destination);
+    const int saved = errno;
+    close(in);
+    errno = saved;
+    return result;
 }

@@ -38,6 +38,9 @@ bool ReplaceFileWriteAll(int p_Fd, const char* p_Bytes, size_t p_Size);
 // gets the mode of a plain create: 0, or -1 with errno set (EINVAL for a
 // source that is no regular file), p_Destination then as it was.
 int ReplaceFileCopy(const char* p_Source, const char* p_Destination);
+// The same from the open descriptor p_Source (read from its start, never
+// closed here), whatever lies at its name by then.
+int ReplaceFileCopyFrom(int p_Source, const char* p_Destination);
 
 // p_Path opened for reading when it is a regular file, without following a
 // link at the name or waiting on a pipe (the descriptor is blocking again,

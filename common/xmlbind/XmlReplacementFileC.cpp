@@ -157,7 +157,8 @@ ErrorT XmlReplacementFileC::commit() {
     const int fd = m_fd;
     errno = 0;
     ErrorT err = 0;
-    if (fflush(m_fp) != 0 || (beside && (fchmod(fd, modeFor(m_target, m_replaceName)) != 0 || fsync(fd) != 0))) {
+    if (fflush(m_fp) != 0 || (beside && (fchmod(fd, modeFor(m_target, m_replaceName)) != 0 || fsync(fd) != 0 ||
+                                         fstat(fd, &m_written) != 0))) {
         err = lastFailure();
     }
     errno = 0;

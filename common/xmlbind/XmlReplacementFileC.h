@@ -2,6 +2,8 @@
 // only once everything written to it has reached the disk.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ public:
     // user, gets what a plain create would give it), closes it and renames it
     // over the target: 0, or 0xE0000000 | errno of the first failed step.
     ErrorT commit();
+    // After a commit that wrote beside the target: the device and inode of
+    // the file renamed over it (what lies at the name may change later).
+    const struct stat& written() const { return m_written; }
 
 private:
     void openBeside();
@@ -49,4 +54,5 @@ private:
     int m_fd;  // the new file's descriptor, -1 when writing in place
     ErrorT m_status;
     bool m_committed;
+    struct stat m_written = {};
 };

@@ -1,5 +1,7 @@
 #include "common/xmlbind/XmlSaveFile.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "common/cmnlib/assert.h"
@@ -11,7 +13,7 @@
 namespace {
 
 ErrorT save(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*), void* context,
-            bool replaceName) {
+            bool replaceName, struct stat* written = nullptr) {
     if (file == nullptr || doc == nullptr) {
         CMN_ASSERT_MSG(file != nullptr, "file != 0");
         CMN_ASSERT_MSG(doc != nullptr, "doc_p != 0");
@@ -33,7 +35,9 @@ ErrorT save(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit)(void*
     }
     if (err != 0) return err;
     if (beforeCommit != nullptr) beforeCommit(context);
-    return out.commit();
+    err = out.commit();
+    if (err == 0 && written != nullptr) *written = out.written();
+    return err;
 }
 
 }  // namespace
@@ -46,4 +50,8 @@ ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit
 
 ErrorT XmlSaveFileReplacingName(const FileNameC* file, XmlDocumentI* doc) {
     return save(file, doc, nullptr, nullptr, true);
+}
+
+ErrorT XmlSaveFileReplacingName(const FileNameC* file, XmlDocumentI* doc, struct stat* p_Written) {
+    return save(file, doc, nullptr, nullptr, true, p_Written);
 }

@@ -22,3 +22,7 @@ ErrorT XmlSaveFile(const FileNameC* file, XmlDocumentI* doc, void (*beforeCommit
 // is replaced by the rename, never opened or followed: for files written
 // where another user may have put something at the name first.
 ErrorT XmlSaveFileReplacingName(const FileNameC* file, XmlDocumentI* doc);
+// The same; on success p_Written receives the status of the file renamed
+// over the name (its device and inode), so that a later reader can tell it
+// from whatever was put at the name afterwards.
+ErrorT XmlSaveFileReplacingName(const FileNameC* file, XmlDocumentI* doc, struct stat* p_Written);

@@ -51,8 +51,12 @@ std::string TrkTamperSealText(const char* digest, const std::string& keyText) {
     return text;
 }
 
-ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText) {
-    const int in = ReplaceFileOpenSource(path);
+namespace {
+
+// Appends the seal of what p_In (open, closed here) holds to the file at
+// path through a new file renamed over it; p_Written, when given, becomes
+// the new file's identity.
+ErrorT appendSeal(int in, const char* path, const std::string& keyText, TrkFileIdT* p_Written) {
     struct stat st;
     if (in < 0 || ::fstat(in, &st) != 0) {
         if (in >= 0) ::close(in);
@@ -68,17 +72,30 @@ ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText) {
     digest.Initial();
     bool written = copyDigesting(in, out, digest);
     ::close(in);
+    struct stat made;
     if (written) {
         digest.Final();
         char hex[33];
         digest.Hex(hex);
         const std::string seal = "<!--" + TrkTamperSealText(hex, keyText) + "-->";
-        written = ReplaceFileWriteAll(out, seal.data(), seal.size());
+        written = ReplaceFileWriteAll(out, seal.data(), seal.size()) && ::fstat(out, &made) == 0;
     }
     if (!written) {
         ::close(out);
         ::unlink(temp.c_str());
         return c_errFailure;
     }
-    return ReplaceFileCommit(out, temp, path, ReplaceFileKeptMode(st.st_mode)) == 0 ? 0 : c_errFailure;
+    if (ReplaceFileCommit(out, temp, path, ReplaceFileKeptMode(st.st_mode)) != 0) return c_errFailure;
+    if (p_Written != nullptr) *p_Written = TrkFileIdT::Of(made);
+    return 0;
+}
+
+}  // namespace
+
+ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText) {
+    return appendSeal(ReplaceFileOpenSource(path), path, keyText, nullptr);
+}
+
+ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText, TrkFileIdT& p_Written) {
+    return appendSeal(TrkOpenWritten(path, p_Written), path, keyText, &p_Written);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/error/api/ErrorTypes.h"
+#include "tracker/trklib/TrkWrittenFile.h"
 
 // The 64 hexadecimal characters sealing a 32-character digest text.
 std::string TrkTamperSealText(const char* digest, const std::string& keyText);
@@ -16,3 +17,6 @@ std::string TrkTamperSealText(const char* digest, const std::string& keyText);
 // the name is not followed, a pipe not waited on). 0, or 0x80000001 when
 // the file cannot be read or the new one written, the file then as it was.
 ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText);
+// The same for a file this run wrote: read only while the name holds
+// p_Written (TrkOpenWritten), which then names the sealed file.
+ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText, TrkFileIdT& p_Written);

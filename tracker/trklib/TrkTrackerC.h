@@ -12,6 +12,7 @@
 #include "sxklib/sxk_FilePathTruncatorC.h"
 #include "tracker/trklib/JexSXTTrackerI.h"
 #include "tracker/trklib/TrkPreferences.h"
+#include "tracker/trklib/TrkWrittenFile.h"
 
 class DynLoadC;
 class TrkInventoryC;
@@ -61,8 +62,9 @@ public:
     BooleanT IsInventoryRecentEnough();
     // Writes the delta of m_Inventory against base into delta.
     ErrorT GenerateDiff(FileNameC& base, FileNameC& delta);
-    // gzip copy of source into target.
-    ErrorT CompressInventory(FileNameC& source, FileNameC& target);
+    // gzip copy of source into target, read only while source's name holds
+    // the file written (TrkOpenWritten).
+    ErrorT CompressInventory(FileNameC& source, FileNameC& target, const TrkFileIdT& written);
     // A new random UUID in its 36-character text form.
     static StringC NewGuid();
 
@@ -97,6 +99,9 @@ public:
     StringC m_guidName;
     sxk_FilePathTruncatorC m_FilePathTruncator;
     char* keyBuffer;  // owned while one block is decrypted
+    // What this tracker's GenerateInventory or GenerateDiff last renamed
+    // into place; unknown when a plug-in's tracker wrote the file itself.
+    TrkFileIdT m_LastWritten;
 
 protected:
     // The files of one run's output.
@@ -106,6 +111,8 @@ protected:
         FileNameC m_Delta;        // the delta file
         FileNameC m_Compression;  // the gzip file before its rename
         FileNameC m_Final;        // in the upload directory
+        TrkFileIdT m_InventoryId;  // what was written at m_Inventory
+        TrkFileIdT m_DeltaId;      // what was written at m_Delta
         bool m_HasInventory = false;
         bool m_HasPrevious = false;
         bool m_HasDelta = false;

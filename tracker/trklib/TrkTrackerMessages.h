@@ -42,6 +42,7 @@
     M(TempFolderUnusable, 0xE0BD0037, "e", "Temporary folder '%1$s' not usable: %2$s") \
     M(DeltaBaseUnread, 0xE0BD0038, "e", "Previous inventory '%1$s' not read: %2$s") \
     M(FolderRefused, 0xE0BD003E, "e", "Folder '%1$s' not used: %2$s") \
+    M(NotWritten, 0xE0BD006A, "e", "ERROR: '%1$s' is not the file this run wrote there: something else was put at its name, and it is not used") \
     /* The upload library. */ \
     M(LoadLibrary, 0xE06B035C, "e", "Failed to load library %1$s: %2$s") \
     M(LookupFunction, 0xE06B035D, "e", "Failed to lookup function %1$s: %2$s") \

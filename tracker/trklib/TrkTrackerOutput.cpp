@@ -1,5 +1,7 @@
 // The run's output: the inventory file, the delta, the tamper seal and the
 // gzip (or plain) copy in the upload directory.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <uuid/uuid.h>
 
 #include <cerrno>
@@ -71,7 +73,10 @@ JexResultT TrkTrackerC::GenerateInventory(JexSXTInventoryI* inventory, char* fil
     TrkLog(c_msgGenerateStarted, c_txtGenerateStarted, &path);
     const FileNameC parent = file.getParent();
     (void)FileService()->mkdir(&parent, 1);
-    ErrorT result = XmlSaveFileReplacingName(&file, static_cast<TrkXmlDocumentI*>(m_Inventory));
+    m_LastWritten = TrkFileIdT();
+    struct stat written;
+    ErrorT result = XmlSaveFileReplacingName(&file, static_cast<TrkXmlDocumentI*>(m_Inventory), &written);
+    if (succeeded(result)) m_LastWritten = TrkFileIdT::Of(written);
     TrkRunDisplay::FlushMessageQueue();
     if (failed(result)) {
         if (!TrkRunDisplay::IsCancelled()) recordWriteCause(result);
@@ -92,7 +97,10 @@ ErrorT TrkTrackerC::GenerateDiff(FileNameC& base, FileNameC& delta) {
     if (succeeded(result)) {
         const FileNameC parent = delta.getParent();
         (void)FileService()->mkdir(&parent, 1);
-        const ErrorT saved = XmlSaveFileReplacingName(&delta, static_cast<TrkXmlDocumentI*>(diff));
+        m_LastWritten = TrkFileIdT();
+        struct stat written;
+        const ErrorT saved = XmlSaveFileReplacingName(&delta, static_cast<TrkXmlDocumentI*>(diff), &written);
+        if (saved == 0) m_LastWritten = TrkFileIdT::Of(written);
         if (saved != 0) {
             recordWriteCause(saved);
             result = c_errFailure;
@@ -109,18 +117,26 @@ ErrorT TrkTrackerC::GenerateDiff(FileNameC& base, FileNameC& delta) {
     return result;
 }
 
-ErrorT TrkTrackerC::CompressInventory(FileNameC& source, FileNameC& target) {
+ErrorT TrkTrackerC::CompressInventory(FileNameC& source, FileNameC& target, const TrkFileIdT& written) {
     s_trcCompress("Started compressing inventory\n", ArgListC());
     TrkLog(c_msgCompressStarted, c_txtCompressStarted);
     if (!source.isValid() || !target.isValid()) return c_errFailure;
     const FileNameC parent = target.getParent();
     (void)FileService()->mkdir(&parent, 1);
-    const int copied = gzcopy(sys8(source.getPath()).c_str(), sys8(target.getPath()).c_str());
+    // The name is opened once and checked; the copy is made from that
+    // descriptor, never from the name again.
+    const std::string sourcePath = sys8(source.getPath());
+    const int in = TrkOpenWritten(sourcePath, written);
+    const int openErrno = errno;
+    const int copied = in >= 0 ? gzcopyFrom(in, sys8(target.getPath()).c_str()) : Z_OK;
     const int copyErrno = errno;
-    ErrorT result = copied == 0 ? 0 : c_errFailure;
+    if (in >= 0) close(in);
+    ErrorT result = in >= 0 && copied == 0 ? 0 : c_errFailure;
     TrkRunDisplay::FlushMessageQueue();
     if (failed(result)) {
-        if (!TrkRunDisplay::IsCancelled() && (copied == Z_ERRNO || copied == Z_MEM_ERROR)) {
+        if (in < 0) {
+            TrkRecordUnreadWritten(sourcePath, openErrno);
+        } else if (!TrkRunDisplay::IsCancelled() && (copied == Z_ERRNO || copied == Z_MEM_ERROR)) {
             const int cause = copied == Z_MEM_ERROR ? ENOMEM : copyErrno != 0 ? copyErrno : EIO;
             recordWriteCause(errnoResult(cause));
         }

@@ -1,6 +1,8 @@
 // The output steps of a run, in order: name the inventory file, move the
 // previous one aside, write the full inventory, make the delta, clean the
 // upload directory, seal the kept file and place the final file.
+#include <unistd.h>
+
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWaitingCopy.h"
+#include "tracker/trklib/TrkWrittenFile.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
@@ -38,11 +41,21 @@ ErrorT makeTemp(const FileNameC& dir, const StringC& suffix, FileNameC& made) {
     return 0;
 }
 
-// The plain copy in the upload folder: replaces whatever lies at the final
-// name without opening it; the system's reason is recorded on failure.
-ErrorT copyFile(const FileNameC& from, const FileNameC& to) {
-    if (ReplaceFileCopy(Sys8C(from.getPath()).value(), Sys8C(to.getPath()).value()) == 0) return 0;
-    (void)FileSysError(errno);
+// The plain copy in the upload folder, made from the file written at from
+// (opened once and checked): replaces whatever lies at the final name
+// without opening it; the reason is recorded on failure.
+ErrorT copyFile(const FileNameC& from, const TrkFileIdT& written, const FileNameC& to) {
+    const std::string source(Sys8C(from.getPath()).value());
+    const int in = TrkOpenWritten(source, written);
+    if (in < 0) {
+        TrkRecordUnreadWritten(source, errno);
+        return c_errFailure;
+    }
+    const int copied = ReplaceFileCopyFrom(in, Sys8C(to.getPath()).value());
+    const int cause = errno;
+    close(in);
+    if (copied == 0) return 0;
+    (void)FileSysError(cause);
     return c_errFailure;
 }
 
@@ -74,9 +87,20 @@ struct StepsT {
     bool m_GuidAsName = false;
     StringC m_Extension;
     FileNameC m_Source;
+    TrkFileIdT m_SourceId;
     FileNameC m_UploadDirectory;
     bool ok() const { return succeeded(m_Result); }
 };
+
+// The seal of the kept file: one this run wrote (all but a delta run's
+// without IncrementalDiff) is read only while its name holds it, and the
+// sealed file takes its place as the source of a full run.
+ErrorT sealKept(TrkFileIdT& inventoryId, StepsT& st, const char* path, const std::string& key) {
+    if (st.m_Difference && !st.m_Incremental) return TrkAppendTamperSeal(path, key);
+    const ErrorT sealed = TrkAppendTamperSeal(path, key, inventoryId);
+    if (succeeded(sealed) && !st.m_Difference) st.m_SourceId = inventoryId;
+    return sealed;
+}
 
 }  // namespace
 
@@ -153,8 +177,10 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         const Sys8C pathText(path);
         TrkProgressText(&m_FilePathTruncator, c_msgGenerating, c_txtGenerating, pathText.value());
         std::string name(pathText.value());
+        m_LastWritten = TrkFileIdT();
         st.m_Result =
             fromJex(m_CurrentTracker->GenerateInventory(m_Inventory, &name[0], context));
+        files.m_InventoryId = m_LastWritten;
         // A failed write leaves the old file as it was; the previous
         // inventory moved aside goes back, as the next run's delta base.
         if (!st.ok() && files.m_HasPrevious && renameFile(files.m_Previous, files.m_Inventory) == 0) {
@@ -167,6 +193,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     // The delta, or the full inventory as the source.
     if (st.ok() && files.m_HasInventory) {
         st.m_Source = files.m_Inventory;
+        st.m_SourceId = files.m_InventoryId;
         if (st.m_Difference) {
             ErrorCheckpointC deltaMark;
             ErrorT diff = TrkPrepareTempFolder(tempPath);
@@ -175,9 +202,11 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
             if (succeeded(diff)) {
                 diff = GenerateDiff(st.m_Incremental ? files.m_Previous : files.m_Inventory,
                                     files.m_Delta);
+                files.m_DeltaId = m_LastWritten;
             }
             if (succeeded(diff)) {
                 st.m_Source = files.m_Delta;
+                st.m_SourceId = files.m_DeltaId;
             } else if (TrkRunDisplay::IsCancelled()) {
                 st.m_Result = Error(c_msgCancelled, c_txtCancelled);
             } else {
@@ -192,8 +221,10 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
                     TrkProgressText(&m_FilePathTruncator, c_msgGenerating, c_txtGenerating,
                                     pathText.value());
                     std::string name(pathText.value());
+                    m_LastWritten = TrkFileIdT();
                     st.m_Result = fromJex(
                         m_CurrentTracker->GenerateInventory(m_Inventory, &name[0], context));
+                    files.m_InventoryId = st.m_SourceId = m_LastWritten;
                 }
             }
         }
@@ -230,7 +261,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         const Sys8C pathText(files.m_Inventory.getPath());
         if (key.isEmpty()) {
             TrkLog(c_msgNoSealKey, c_txtNoSealKey);
-        } else if (failed(TrkAppendTamperSeal(pathText.value(), std::string(Sys8C(key).value())))) {
+        } else if (failed(sealKept(files.m_InventoryId, st, pathText.value(), std::string(Sys8C(key).value())))) {
             TrkLog(c_msgSealFailed, c_txtSealFailed, pathText.value());
         }
     }
@@ -250,7 +281,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
             const Sys8C to(files.m_Compression.getBase(StringC()));
             TrkProgressText(&m_FilePathTruncator, c_msgCompressing, c_txtCompressing, from.value(),
                             to.value());
-            st.m_Result = CompressInventory(st.m_Source, files.m_Compression);
+            st.m_Result = CompressInventory(st.m_Source, files.m_Compression, st.m_SourceId);
         }
         if (st.ok()) {
             files.m_Final = FileNameC(&st.m_UploadDirectory,
@@ -261,7 +292,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         TrkRunDisplay::NextStatusItem(st.ok());
     } else if (st.ok()) {
         files.m_Final = FileNameC(&st.m_UploadDirectory, finalName);
-        st.m_Result = copyFile(st.m_Source, files.m_Final);
+        st.m_Result = copyFile(st.m_Source, st.m_SourceId, files.m_Final);
         files.m_HasFinal = st.ok();
     }
     // Only a run that made its final file saves its Generation.

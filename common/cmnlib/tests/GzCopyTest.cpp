@@ -2,7 +2,9 @@
 // failure path leaving the destination as it was.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -162,13 +164,17 @@ TEST(GzCopyTest, FailuresLeaveNothingBehind) {
         {"missing source", "missing", "out.gz", ENOENT},
         {"missing source, existing destination", "missing", "old.gz", ENOENT},
         {"destination directory missing", "src", "nodir/out.gz", ENOENT},
-        {"source cannot be read", ".", "old.gz", EISDIR},
+        {"source is a folder", ".", "old.gz", EINVAL},
+        {"source is a link", "link", "old.gz", ELOOP},
+        {"source is a pipe (not waited on)", "pipe", "old.gz", EINVAL},
     };
     for (const FailureCaseT& c : cases) {
         SCOPED_TRACE(c.m_name);
         TempDirT dir;
         ASSERT_TRUE(writeFile(dir.file("src"), textBytes(20000)));
         ASSERT_TRUE(writeFile(dir.file("old.gz"), "previous"));
+        std::filesystem::create_symlink(dir.file("src"), dir.file("link"));
+        ASSERT_EQ(0, mkfifo(dir.file("pipe").c_str(), 0600));
         std::set<std::string> before = namesIn(dir.path());
         size_t fds = openDescriptors();
         std::string from = std::string(c.m_source) == "." ? dir.path() : dir.file(c.m_source);
@@ -179,6 +185,26 @@ TEST(GzCopyTest, FailuresLeaveNothingBehind) {
         EXPECT_EQ("previous", readFile(dir.file("old.gz")));
         EXPECT_EQ(fds, openDescriptors());
     }
+}
+
+// What was opened is compressed: a name swapped afterwards for a link to
+// another file (as someone who may write in the folder could) changes
+// nothing, and the descriptor stays the caller's.
+TEST(GzCopyTest, TheOpenDescriptorIsCompressedWhateverTheNameBecomes) {
+    TempDirT dir;
+    const std::string written = textBytes(30000);
+    ASSERT_TRUE(writeFile(dir.file("inventory"), written));
+    ASSERT_TRUE(writeFile(dir.file("secret"), "not for the copy"));
+    const int fd = open(dir.file("inventory").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, unlink(dir.file("inventory").c_str()));
+    std::filesystem::create_symlink(dir.file("secret"), dir.file("inventory"));
+    char first = 0;
+    ASSERT_EQ(1, read(fd, &first, 1));  // an offset past the start is no matter
+    EXPECT_EQ(Z_OK, gzcopyFrom(fd, dir.file("copy.gz").c_str()));
+    EXPECT_EQ(written, gunzip(dir.file("copy.gz")));
+    EXPECT_EQ(0, fcntl(fd, F_GETFD) & ~FD_CLOEXEC);
+    EXPECT_EQ(0, close(fd));
 }
 
 // A file-size limit makes the compressed writes fail part-way.

@@ -132,6 +132,26 @@ TEST(XmlSaveFileTest, ReplacingTheNameNeverOpensWhatLiesThere) {
     }
 }
 
+// The status given back is that of the file renamed into place, which a
+// reader compares with what it opens at the name later.
+TEST(XmlSaveFileTest, TheWrittenFileIsNamedByItsDeviceAndInode) {
+    TempDirT dir;
+    const std::string target = dir.file("inv.xml");
+    ASSERT_TRUE(writeFile(target, "previous"));
+    struct stat before;
+    ASSERT_EQ(0, stat(target.c_str(), &before));
+    DocC* doc = workedExample();
+    const FileNameC name(s(target));
+    struct stat written = {};
+    ASSERT_EQ(0, XmlSaveFileReplacingName(&name, doc, &written));
+    struct stat after;
+    ASSERT_EQ(0, stat(target.c_str(), &after));
+    EXPECT_EQ(after.st_dev, written.st_dev);
+    EXPECT_EQ(after.st_ino, written.st_ino);
+    EXPECT_NE(before.st_ino, written.st_ino);
+    delete doc;
+}
+
 TEST(XmlSaveFileTest, RefusedDocumentLeavesThePreviousFile) {
     TempDirT dir;
     const std::string path = dir.file("inv.xml");

@@ -8,7 +8,9 @@
 // TRKTEST_READY and TRKTEST_GO (two FIFOs the test made) the test tracker
 // writes "ready" to the first and reads the second to its end before it goes
 // on: in Run, or when wrapping in TrackHardware, while the lock is held.
+// TRKTEST_SWAP_TO: see swapAsNobody.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,6 +48,24 @@ void record(const char* p_Call) {
     if (file == nullptr) return;
     std::fprintf(file, "%s\n", p_Call);
     std::fclose(file);
+}
+
+// With TRKTEST_SWAP_TO, uid and gid 65534 (a member of the group that
+// shares the inventory folder) put a link to that file at p_File's name
+// right after the file was written; the run waits for that child.
+void swapAsNobody(const char* p_File) {
+    const std::string target = env("TRKTEST_SWAP_TO");
+    if (target.empty()) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const std::string beside = std::string(p_File) + ".swap";
+        const bool swapped = setgid(65534) == 0 && setuid(65534) == 0 && symlink(target.c_str(), beside.c_str()) == 0 &&
+                             rename(beside.c_str(), p_File) == 0;
+        _exit(swapped ? 0 : 1);
+    }
+    int status = 0;
+    if (pid > 0) (void)waitpid(pid, &status, 0);
+    record(pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "Swapped" : "NotSwapped");
 }
 
 // Tells the test it got here, then waits until the test lets it go on.
@@ -128,7 +148,9 @@ class TestTrackerT final : public JexSXTTrackerI {
     }
     JexResultT GenerateInventory(JexSXTInventoryI* p_Inventory, char* p_File,
                                  JexSXContextI* p_Context) override {
-        return m_inner != nullptr ? m_inner->GenerateInventory(p_Inventory, p_File, p_Context) : 0;
+        const JexResultT result = m_inner != nullptr ? m_inner->GenerateInventory(p_Inventory, p_File, p_Context) : 0;
+        swapAsNobody(p_File);
+        return result;
     }
     JexResultT UploadInventory(char* p_File, JexSXContextI* p_Context) override {
         return m_inner != nullptr ? m_inner->UploadInventory(p_File, p_Context) : 0;
