@@ -158,7 +158,8 @@ std::set<std::string> psPairs() {
     for (std::string line; std::getline(in, line);) {
         std::istringstream f(line);
         std::string pid, user, cmd;
-        if ((f >> pid >> user >> cmd) && user != "USER") out.insert(pid + " " + user + " " + cmd);
+        // The class cuts each command to its first 256 characters.
+        if ((f >> pid >> user >> cmd) && user != "USER") out.insert(pid + " " + user + " " + cmd.substr(0, 256));
     }
     return out;
 }
