@@ -22,6 +22,7 @@
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceErrors.h"
 #include "common/file/PathTrust.h"
+#include "common/file/RemoveLeftovers.h"
 #include "common/process/MemoryStreamC.h"
 #include "common/string/api/StringArrayC.h"
 
@@ -41,6 +42,30 @@ void folderCause(const std::string& folder) {
     const int reason = stat(folder.c_str(), &st) != 0 ? errno : !S_ISDIR(st.st_mode) ? ENOTDIR : EACCES;
     (void)FileSysError(reason);
     if (reason != EACCES) (void)FileServiceError(c_errCreateDir, FileNameC(StringC(folder.c_str(), StringC::CC_UTF8)));
+}
+
+// Whether p_Entry is a temporary of a build of the database named p_Base:
+// that name, '.' and the six letters or digits mkostemp puts in.
+bool isBuildTemporary(const std::string& p_Entry, const std::string& p_Base) {
+    if (p_Entry.size() != p_Base.size() + 7 || p_Entry.compare(0, p_Base.size(), p_Base) != 0 ||
+        p_Entry[p_Base.size()] != '.') {
+        return false;
+    }
+    for (size_t i = p_Base.size() + 1; i < p_Entry.size(); ++i) {
+        const char c = p_Entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Removes what builds that were killed left beside the database p_Db. The
+// caller holds the build lock, under which alone such temporaries are made.
+void removeKilledBuilds(const std::string& p_Db) {
+    const size_t slash = p_Db.rfind('/');
+    const std::string base = slash == std::string::npos ? p_Db : p_Db.substr(slash + 1);
+    std::vector<std::string> removed;
+    (void)RemoveLeftovers(PackageDbC::FolderOf(p_Db),
+                          [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); }, removed);
 }
 
 }  // namespace
@@ -100,6 +125,7 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
     ErrorT result = lock.Take();
     if (result != 0) return result;
 
+    removeKilledBuilds(db);
     std::string temporary = db + ".XXXXXX";
     const int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0 || fchmod(fd, 0644) != 0) {

@@ -32,7 +32,9 @@ public:
     StringC getDatabasePath() const { return m_DbPath; }
 
     // Builds P from the types (comma-separated, pieces trimmed, empty
-    // pieces kept and unknown). Every type is tried; the result is the
+    // pieces kept and unknown). Under the lock it first removes the
+    // temporaries that killed builds left beside P (RemoveLeftovers.h).
+    // Every type is tried; the result is the
     // first type's failure, with the database still installed. A failure
     // to write (0xE1AA012C, 0xE1AA012F) keeps the old file. 0xE1AA0132
     // after waiting for another process's build, 0xE1AA0135 when that

@@ -14,6 +14,7 @@
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkLeftTemporaries.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
@@ -225,6 +226,9 @@ ErrorT TrkTrackerC::RunSteps(JexSXContextI* context, OutputFilesT& files) {
 }
 
 JexResultT TrkTrackerC::Run(JexSXContextI* context, int* exitCode) {
+    // The run holds the single-instance lock: what a killed run left is no
+    // other run's work in progress.
+    TrkRemoveLeftTemporaries(m_Preferences);
     if (IsInventoryRecentEnough()) {
         TrkLog(c_msgNoNewInventory, c_txtNoNewInventory);
         if (exitCode != nullptr) *exitCode = 0;

@@ -43,6 +43,7 @@
     M(DeltaBaseUnread, 0xE0BD0038, "e", "Previous inventory '%1$s' not read: %2$s") \
     M(FolderRefused, 0xE0BD003E, "e", "Folder '%1$s' not used: %2$s") \
     M(NotWritten, 0xE0BD006A, "e", "ERROR: '%1$s' is not the file this run wrote there: something else was put at its name, and it is not used") \
+    M(LeftTemporary, 0xE0BD0070, "i", "Removed '%1$s', left behind by a run that was killed") \
     /* The upload library. */ \
     M(LoadLibrary, 0xE06B035C, "e", "Failed to load library %1$s: %2$s") \
     M(LookupFunction, 0xE06B035D, "e", "Failed to lookup function %1$s: %2$s") \

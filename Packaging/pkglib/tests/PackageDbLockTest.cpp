@@ -186,6 +186,9 @@ TEST_F(PackageDbLockTest, AHolderThatNeverLetsGoIsWaitedForABoundedTime) {
     const std::string before = cmntest::readFile(m_Path);
     LockHolderT hung(m_Path + ".lock", false);
     ASSERT_TRUE(hung.holding());
+    // The holder's temporary, which no other build may take for a killed one's.
+    const std::string theirs = m_Path + ".Ab12Cd";
+    ASSERT_TRUE(cmntest::writeFile(theirs, "being written"));
     constexpr long c_waitMs = 1000;
     EXPECT_TRUE(buildInChild(m_Path, c_errPkgDbLockWait, c_waitMs)) << m_Errors;
     EXPECT_EQ("E1AA0132 The package database " + m_Path + " is already being populated\n"
@@ -195,6 +198,28 @@ TEST_F(PackageDbLockTest, AHolderThatNeverLetsGoIsWaitedForABoundedTime) {
     EXPECT_GE(m_Took, c_waitMs);
     EXPECT_LT(m_Took, 3 * c_waitMs);
     EXPECT_EQ(before, cmntest::readFile(m_Path));
+    EXPECT_EQ("being written", cmntest::readFile(theirs));
+}
+
+// A build that was killed left its temporary beside the database, up to the
+// database's size; the next build, holding the lock, removes it, and only
+// what such a build makes: a link at such a name, another database's
+// temporary and other names stay.
+TEST_F(PackageDbLockTest, ABuildRemovesWhatKilledBuildsLeft) {
+    ASSERT_TRUE(buildInChild(m_Path, 0)) << m_Errors;
+    const std::string decoy = m_Dir.file("decoy");
+    ASSERT_TRUE(cmntest::writeFile(decoy, "keep\n"));
+    const std::string left = m_Path + ".Ab12Cd";
+    ASSERT_TRUE(cmntest::writeFile(left, cmntest::readFile(m_Path)));
+    const std::string kept[] = {m_Path + ".Zz99zz", m_Dir.file("other.cdb.Ab12Cd"), m_Path + ".Ab12C",
+                                m_Path + ".Ab12C-", m_Path + ".tmp"};
+    ASSERT_EQ(0, symlink(decoy.c_str(), kept[0].c_str()));
+    for (size_t i = 1; i < sizeof kept / sizeof kept[0]; ++i) ASSERT_TRUE(cmntest::writeFile(kept[i], "x"));
+    ASSERT_TRUE(buildInChild(m_Path, 0)) << m_Errors;
+    struct stat st;
+    EXPECT_NE(0, lstat(left.c_str(), &st));
+    for (const std::string& name : kept) EXPECT_EQ(0, lstat(name.c_str(), &st)) << name;
+    EXPECT_EQ("keep\n", cmntest::readFile(decoy));
 }
 
 TEST(PackageDbLockWaitTest, TheWaitIsACommandsTimeOutUnlessSet) {
