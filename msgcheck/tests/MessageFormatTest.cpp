@@ -168,6 +168,7 @@ const TableT c_tables[] = {
       {c_msgTempFolderUnusable, "ss"},
       {c_msgDeltaBaseUnread, "ss"},
       {c_msgFolderRefused, "ss"},
+      {c_msgNotWritten, "s"},
       {c_msgLeftTemporary, "s"},
       {c_msgWaitingCopyFull, "s"},
       {c_msgLoadLibrary, "ss"},
