@@ -303,6 +303,7 @@ int asNobody(BodyT p_Body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+#ifdef SXTRACK_UPLOAD_LIBRARIES
 // The run's installation folder: lib/ holds copies of the build's upload
 // library, path ranker and TLS module, in folders of the test's own.
 inline void installUploadLibraries(SxtrackT& p_Run) {
@@ -316,6 +317,7 @@ inline void installUploadLibraries(SxtrackT& p_Run) {
     }
     p_Run.set("CORVANEINSTALLDIR", p_Run.file("install"));
 }
+#endif
 
 // The files below dir, at any depth.
 inline std::vector<std::string> filesIn(const std::string& dir) {
