@@ -737,10 +737,11 @@ void HTTPC::Observe(EventStreamC*, StrNotifyT event, long value) {
         return;
     case SN_Error:
         // A reset before any answer is the peer dropping the connection,
-        // like a close: the URL stream retries it once.
+        // like a close: the URL stream retries it once. Over TLS the same
+        // drop under a write has the TLS layer's code.
         if (response == 0 && state <= HttpPrologue &&
             (value == static_cast<long>(errnoResult(ECONNRESET)) ||
-             value == static_cast<long>(errnoResult(EPIPE)))) {
+             value == static_cast<long>(errnoResult(EPIPE)) || value == static_cast<long>(c_errNetTlsSendEnded))) {
             value = static_cast<long>(c_errHttpEarlyClose);
             error = c_errHttpEarlyClose;
         }

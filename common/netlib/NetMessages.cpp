@@ -29,6 +29,7 @@ namespace {
     M(0xE0500021, "The connection ended during the TLS handshake")                               \
     M(0xE0500022, "FTP move dir not implemented")                                                \
     M(0xE0500023, "FTP move file not implemented")                                               \
+    M(0xE0500024, "The server ended the TLS connection while data was sent to it")              \
     M(0xE0500025, "A ping answer came from another address")                                     \
     M(0xE0500026, "A ping answer came twice")                                                    \
     M(0xE0500027, "The random number generator is not seeded")                                   \

@@ -78,3 +78,4 @@ constexpr ErrorT c_errNetIdle = 0xE0500013;        // socket idle beyond the tim
 constexpr ErrorT c_errNetRateStop = 0xE050001B;    // transfer stopped by the rate limit
 constexpr ErrorT c_errNetLookupSlow = 0xE0500014;  // asynchronous look-up beyond the time-out
 constexpr ErrorT c_errNetNoErrno = 0xE05003E9;     // a failure left errno at 0
+constexpr ErrorT c_errNetTlsSendEnded = 0xE0500024; // a TLS connection ended under a write after its handshake

@@ -121,6 +121,10 @@ void OpenSSLStreamC::DrainLibraryErrors() {
     }
 }
 
+ErrorT OpenSSLStreamC::EndedCode() const {
+    return state == SSL_Data ? c_errNetTlsSendEnded : c_errTlsEarlyClose;
+}
+
 BooleanT OpenSSLStreamC::CipherWaiting() {
     return net_bio != nullptr && ossl::BIO_ctrl(net_bio, ossl::c_bioCtrlPending, 0, nullptr) > 0;
 }
@@ -148,8 +152,9 @@ BooleanT OpenSSLStreamC::FlushCipher() {
         if (n <= 0 || stream == nullptr) return false;
         const sxoff_t w = stream->write(p, n);
         if (w < 0) {
-            // The socket told its watcher (this stream) already.
-            if (error == 0) error = stream->ErrorCode() != 0 ? stream->ErrorCode() : c_errTlsEarlyClose;
+            // A socket error was told to this stream already; a socket
+            // that ended without one (EPIPE) is told up from here.
+            if (error == 0) Fail(stream->ErrorCode() != 0 ? stream->ErrorCode() : EndedCode());
             state = SSL_Closed;
             return false;
         }
@@ -285,7 +290,7 @@ sxoff_t OpenSSLStreamC::write(const char* buf, sxoff_t len) {
             if (kind == ossl::c_sslErrorWantWrite && FlushCipher()) continue;
             if (kind == ossl::c_sslErrorWantRead && FlushCipher() && Slurp() > 0) continue;
             if (error == 0) OpenSSLError(r);
-            if (error == 0) Fail(c_errTlsEarlyClose);
+            if (error == 0) Fail(EndedCode());
             return -1;
         }
         traceData(true, buf + done, r);

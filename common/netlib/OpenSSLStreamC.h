@@ -135,6 +135,10 @@ private:
     BooleanT CipherWaiting();
     BooleanT PlainReady();
     void Fail(ErrorT code);
+    // The code of a connection that ended under a write: in the handshake
+    // 0xE0500021, after it 0xE0500024 (a dropped connection, which the
+    // HTTP engine tries again like a reset).
+    ErrorT EndedCode() const;
     void DrainLibraryErrors();
     void NoteMissingList(X509* certificate, int verify_result);
     void CrlStep();

@@ -232,6 +232,9 @@ void URLProxyC::Observe(EventStreamC*, StrNotifyT event, long value) {
                                                : "URLProxyC %p->Notify(%x, %ld)\n",
                                      static_cast<void*>(this), static_cast<unsigned>(event), value);
     }
+    // Once a new attempt is due, what the stream it replaces still reports
+    // (a reset that follows the close it was retried for) is of no account.
+    if (do_open) return;
     switch (event) {
     case SN_Connect:
         status = static_cast<int>(value);

@@ -2,6 +2,7 @@
 // reuse and the request it writes; every response also fed in small pieces.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,40 @@ TEST_F(HttpEngineTest, ResponsesAsATableWholeAndInPieces) {
             EXPECT_EQ(c.body, r.body) << what;
             EXPECT_EQ(c.reusable, r.reusable) << what;
         }
+    }
+}
+
+// A connection dropped under the request, before any answer, is told to
+// the URL stream as an early close, which it tries again once: a reset, a
+// broken pipe, and the TLS layer's drop under a write alike. Other
+// failures stand as they are.
+TEST_F(HttpEngineTest, ADropUnderTheRequestIsAnEarlyClose) {
+    const struct {
+        ErrorT m_from;
+        ErrorT m_told;
+    } cases[] = {
+        {static_cast<ErrorT>(errnoResult(ECONNRESET)), c_errHttpEarlyClose},
+        {static_cast<ErrorT>(errnoResult(EPIPE)), c_errHttpEarlyClose},
+        {c_errNetTlsSendEnded, c_errHttpEarlyClose},
+        {c_errNetIdle, c_errNetIdle},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::hex);
+        SCOPED_TRACE(c.m_from);
+        nettest::ScriptedStream* raw = new nettest::ScriptedStream(nullptr);
+        raw->readable = raw->writable = true;
+        BufferedStreamC* buffered = new BufferedStreamC(raw, 512, nullptr);
+        URLC url("http://127.0.0.1/", nullptr);
+        nettest::RecordingWatcher w(SN_Error | SN_Report);
+        HTTPC* http = new HTTPC(buffered, &url, false, &w, nullptr, nullptr, nullptr, nullptr, "Keep-Alive");
+        http->Start();
+        http->ContentLength(1000);
+        http->write("PUT / HTTP/1.1\r\n", 16);
+        http->Writable();
+        http->Observe(buffered, SN_Error, static_cast<long>(c.m_from));
+        EXPECT_EQ(static_cast<long>(c.m_told), w.lastParam(SN_Error));
+        http->SetWatcher(nullptr);
+        http->Destroy();
     }
 }
 

@@ -4,7 +4,11 @@
 // answers each HTTP request with an empty 201 (in DropMidBody mode a 200
 // whose body stops half-way on a plain TCP close, without close_notify; in
 // Redirect mode a 302 to m_location, set before the first request; in
-// DropInRequest mode it closes once 64 KB of a request body came in).
+// DropInRequest mode it closes once 64 KB of a request body came in; in
+// DropKeptRequest mode it keeps the first connection after its first
+// answer and ends it, without reading on, once the next request's
+// headers are in; in EndAfterAnswer mode it ends each connection with
+// close_notify after its first answer).
 #pragma once
 
 #include <arpa/inet.h>
@@ -27,7 +31,7 @@ namespace nettest {
 
 class TlsPeerC {
 public:
-    enum ModeE { Answer, DropMidBody, Redirect, DropInRequest };
+    enum ModeE { Answer, DropMidBody, Redirect, DropInRequest, DropKeptRequest, EndAfterAnswer };
     // In Redirect mode every request is sent to this location.
     std::string m_location;
 
@@ -91,14 +95,14 @@ private:
         while (!m_stop) {
             const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) return;
-            ++m_connections;
+            const int connection = ++m_connections;
             timeval tv{60, 0};  // a generous bound: clients may pause for revocation lists
             setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
             SSL* ssl = SSL_new(m_ctx);
             SSL_set_fd(ssl, fd);
             if (SSL_accept(ssl) == 1) {
                 ++m_handshakes;
-                if (converse(ssl)) SSL_shutdown(ssl);
+                if (converse(ssl, connection)) SSL_shutdown(ssl);
             }
             SSL_free(ssl);
             close(fd);
@@ -116,11 +120,18 @@ private:
 
     // Requests until the client closes; false when the connection is to
     // end without close_notify.
-    bool converse(SSL* ssl) {
+    bool converse(SSL* ssl, int connection) {
         std::string pending;
         char buf[16384];
+        int requests = 0;
         for (;;) {
             const size_t head = pending.find("\r\n\r\n");
+            if (head != std::string::npos && m_mode == DropKeptRequest && connection == 1 && requests == 1) {
+                // close_notify, then the close with the body unread: a
+                // reset under the client's writes.
+                SSL_shutdown(ssl);
+                return false;
+            }
             if (head != std::string::npos) {
                 size_t body = 0;
                 const size_t cl = pending.find("Content-Length: ");
@@ -128,6 +139,7 @@ private:
                 if (m_mode == DropInRequest && pending.size() > head + 4 + 65536) return false;
                 if (pending.size() >= head + 4 + body) {
                     pending.erase(0, head + 4 + body);
+                    ++requests;
                     if (m_mode == DropMidBody) {
                         const std::string r = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" +
                                               std::string(1000, 'x');
@@ -137,8 +149,14 @@ private:
                     const std::string answer =
                         m_mode == Redirect
                             ? "HTTP/1.1 302 Found\r\nLocation: " + m_location + "\r\nContent-Length: 0\r\n\r\n"
+                        : m_mode == DropKeptRequest
+                            ? "HTTP/1.1 201 Created\r\nConnection: Keep-Alive\r\nContent-Length: 0\r\n\r\n"
                             : "HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n";
                     SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+                    if (m_mode == EndAfterAnswer) {
+                        SSL_shutdown(ssl);
+                        return false;
+                    }
                     continue;
                 }
             }

@@ -3,10 +3,14 @@
 // failed check ends the stream with its code.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "NetTestSupport.h"
 #include "ScriptServer.h"
 #include "TlsPeer.h"
 #include "common/netlib/ClientSocketC.h"
@@ -74,6 +78,45 @@ TEST_F(TlsStreamTest, ApplicationBytesMoveOnlyAfterTheChecks) {
         }
         tls->Destroy();
     }
+}
+
+// A server that ended the connection after its answer, met by later
+// writes: the first goes out, the server's system resets the connection,
+// and the next write fails as a dropped connection in words of its own
+// (the HTTP engine tries such a request again), told to the watcher, not
+// as an end in the handshake, which was over long before.
+TEST_F(TlsStreamTest, AWriteAfterTheServerEndedIsADroppedConnection) {
+    DAEMON_REQUIRED("openssl");
+    getOpenSSL(1)->SetLibraryPath(NETLIB_TLS_MODULE_DIR);
+    testsupport::TestCaC ca(nettest::closedLoopbackPort());
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    // The process keeps the trust of the first test's authority: this
+    // stream checks nothing, the end of the connection is what counts.
+    netif.prefs["CheckServerCertificate"] = "false";
+    nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::EndAfterAnswer);
+    ASSERT_TRUE(peer.Ok());
+    const std::string request = "PUT /x HTTP/1.1\r\nHost: localhost\r\nContent-Length: 0\r\n\r\n";
+    ClientSocketC* socket = new ClientSocketC(local, static_cast<PortT>(peer.Port()), nullptr, nullptr, 0);
+    ASSERT_EQ(0u, socket->ErrorCode());
+    nettest::RecordingWatcher w(SN_Error);
+    OpenSSLStreamC* tls = static_cast<OpenSSLStreamC*>(OpenSSLStreamC::Wrap(socket, nullptr, "localhost"));
+    tls->SetWatcher(&w);
+    ASSERT_EQ(static_cast<sxoff_t>(request.size()), tls->write(request.data(), static_cast<sxoff_t>(request.size())));
+    char answer[256] = {0};
+    ASSERT_GT(tls->read(answer, sizeof answer - 1), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the peer's close is in
+    const sxoff_t w1 = tls->write(request.data(), static_cast<sxoff_t>(request.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // and its reset
+    const sxoff_t w2 = w1 < 0 ? w1 : tls->write(request.data(), static_cast<sxoff_t>(request.size()));
+    EXPECT_EQ(-1, w2);
+    // A socket that names the broken pipe itself leaves that code instead.
+    const ErrorT code = tls->ErrorCode();
+    EXPECT_TRUE(code == c_errNetTlsSendEnded || code == static_cast<ErrorT>(errnoResult(EPIPE))) << std::hex << code;
+    EXPECT_EQ(static_cast<long>(code), w.lastParam(SN_Error));
+    EXPECT_EQ(SSL_Closed, tls->State());
+    tls->SetWatcher(nullptr);
+    tls->Destroy();
+    netif.prefs.erase("CheckServerCertificate");
 }
 
 }  // namespace

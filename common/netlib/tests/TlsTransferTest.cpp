@@ -210,6 +210,21 @@ TEST_F(TlsTransferTest, EndWithoutCloseNotifyFails) {
     EXPECT_EQ(1, put.m_status) << put.m_out;
 }
 
+// A kept connection that the server ends when the next upload's request
+// arrives, while its body is being written: the upload goes again once on
+// a fresh connection, as on plain http, and the run succeeds.
+TEST_F(TlsTransferTest, AKeptConnectionEndedDuringAPutIsTriedAgain) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"), nettest::TlsPeerC::DropKeptRequest);
+    const std::string second = pattern(4 << 20);
+    const ToolResultT put = transfer(
+        trusting(), {"put", local("first.txt", "first inventory\n"), local("second.bin", second), peer.Url("localhost", "/in/")});
+    EXPECT_EQ(0, put.m_status) << put.m_out;
+    EXPECT_EQ(std::string::npos, put.m_out.find("TLS handshake")) << put.m_out;
+    EXPECT_EQ(2, peer.Connections());
+    EXPECT_NE(std::string::npos, peer.Received().find(second.substr(second.size() - 4096)));
+}
+
 // Answers without a length whose last bytes come with the server's
 // close_notify, the connection left open after it (as stunnel leaves it):
 // downloads and a delivery end at once and whole, well within TimeoutWait.

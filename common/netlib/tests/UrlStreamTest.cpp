@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -310,6 +311,32 @@ TEST_F(UrlStreamTest, AKeptConnectionTheServerClosedIsRetriedOnce) {
     EXPECT_EQ(0u, b.error);
     EXPECT_EQ(1, b.attempts);
     EXPECT_EQ(2, server.accepted());
+}
+
+// A dropped connection is often told twice, as its close and then as the
+// reset of what was still written to it: once the new attempt is due,
+// the second report of the old connection does not end the stream.
+TEST_F(UrlStreamTest, TheResetAfterARetriedCloseDoesNotEndTheRetry) {
+    ScriptServer server(
+        [](int fd) {
+            ScriptServer::readUntil(fd, "\r\n\r\n");
+            ScriptServer::writeAll(fd, ok5);
+            ScriptServer::waitClose(fd, 2000);
+        },
+        2);
+    URLC u((origin(server.port()) + "/again").c_str(), nullptr);
+    UrlRun r;
+    r.opening = true;
+    URLGetC* g = new URLGetC(&u, &r, &param, nullptr);
+    r.opening = false;
+    ASSERT_EQ(0u, g->ErrorCode());
+    g->Observe(nullptr, SN_Error, static_cast<long>(c_errHttpEarlyClose));
+    g->Observe(nullptr, SN_Error, static_cast<long>(errnoResult(ECONNRESET)));
+    r.run();
+    EXPECT_TRUE(r.done);
+    EXPECT_EQ(0u, r.error);
+    EXPECT_EQ("hello", r.body);
+    EXPECT_EQ(1, r.attempts);
 }
 
 // A two-part range reply ends at its closing boundary: the get is over
