@@ -42,7 +42,8 @@ std::string resolverAnswer(const char* name) {
     hostent* h = InetAddressC::s_system.hostByName(name);
     if (h == nullptr || h->h_addrtype != AF_INET || h->h_length != 4 || h->h_addr_list == nullptr ||
         h->h_addr_list[0] == nullptr) {
-        return std::to_string(errno) + "\n";
+        const int why = errno;
+        return std::to_string(InetAddressC::OnlyIPv6(name) ? EAFNOSUPPORT : why) + "\n";
     }
     std::string answer = h->h_name != nullptr ? h->h_name : name;
     answer += '\t';
@@ -171,7 +172,9 @@ void InetAddressC::ParseResult() {
     if (!buf.empty() && buf[0] >= '0' && buf[0] <= '9') {
         const long reported = strtol(buf.c_str(), nullptr, 10);
         const int number = reported > 0xFFFF ? 0xFFFF : static_cast<int>(reported);
-        fail(number != 0 ? static_cast<ErrorT>(errnoResult(number)) : c_errNetResolve);
+        // The resolver says EAFNOSUPPORT for a host of IPv6 addresses alone.
+        fail(number == EAFNOSUPPORT ? c_errNetOnlyIPv6
+                                    : number != 0 ? static_cast<ErrorT>(errnoResult(number)) : c_errNetResolve);
         return;
     }
     fail(c_errNetResolve);

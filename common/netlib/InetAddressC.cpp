@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/cmnlib/CmnSys.h"
 #include "common/cmnlib/StrCase.h"
@@ -16,7 +17,7 @@
 #include "common/netlib/StreamRegistryC.h"
 
 InetAddrHashTblC* InetAddressC::hash_table = nullptr;
-InetSystemCallsT InetAddressC::s_system = {GetTimeOfDay, gethostbyname, gethostbyaddr};
+InetSystemCallsT InetAddressC::s_system = {GetTimeOfDay, gethostbyname, gethostbyaddr, gethostbyname2};
 
 namespace {
 
@@ -203,7 +204,7 @@ void InetAddressC::SyncLookup() {
                                      static_cast<void*>(this));
     }
     setFullHostName(host_name);
-    fail(c_errNetResolve);
+    fail(OnlyIPv6(host_name) ? c_errNetOnlyIPv6 : c_errNetResolve);
     AddToCache();
     if (TrcNetlibBasicHosts()) StreamRegistryC::TraceOutput("%.12T: DNS %s failed\n", Action());
 }
@@ -222,6 +223,17 @@ void InetAddressC::RememberResult(const char* name, InetAddrT addr) {
     if (TrcNetlibBasicHosts()) {
         StreamRegistryC::TraceOutput("%.12T: DNS %s returns %s\n", Action(), dotted());
     }
+}
+
+BooleanT InetAddressC::OnlyIPv6(const char* host) {
+    if (host == nullptr || *host == '\0') return false;
+    std::string name(host);
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    in6_addr a;
+    if (inet_pton(AF_INET6, name.c_str(), &a) == 1) return true;
+    if (s_system.hostByName2 == nullptr || name != host) return false;
+    const hostent* h = s_system.hostByName2(host, AF_INET6);
+    return h != nullptr && h->h_addrtype == AF_INET6 && h->h_addr_list != nullptr && h->h_addr_list[0] != nullptr;
 }
 
 void InetAddressC::fail(ErrorT code) {

@@ -1,7 +1,8 @@
 // InetAddressC: a host name or dotted IPv4 address resolved to an address
 // and a full host name, synchronously or in a resolver child process whose
 // answer the poll loop reads. Every answer, good or bad, is remembered for
-// an hour in a process-wide cache (InetAddrHashTblC). IPv4 only.
+// an hour in a process-wide cache (InetAddrHashTblC). IPv4 only: a host of
+// IPv6 addresses alone fails with 0xE0500029, never as an unknown name.
 #pragma once
 
 #include <netdb.h>
@@ -31,6 +32,9 @@ struct InetSystemCallsT {
     int (*timeOfDay)(timeval* tp);
     hostent* (*hostByName)(const char* name);
     hostent* (*hostByAddr)(const void* addr, socklen_t len, int family);
+    // The look-up of a family's addresses, asked only to tell a name of
+    // IPv6 addresses alone from an unknown one; null asks nothing.
+    hostent* (*hostByName2)(const char* name, int family);
 };
 
 // Lives in the cache through its first base and in the stream registry,
@@ -67,6 +71,9 @@ public:
 
     // Not empty and only digits and dots.
     static BooleanT IsIPAddress(const char* host);
+    // An IPv6 address (bracketed or not), or a name with IPv6 addresses
+    // only: what an IPv4 look-up that failed could not have found.
+    static BooleanT OnlyIPv6(const char* host);
     // A new[] copy of the system's host name, or of "localhost".
     static char* LocalHostName();
     // The process-wide address of "0.0.0.0", never freed.

@@ -73,6 +73,7 @@ constexpr U64BitT RateUnlimited = ~static_cast<U64BitT>(0);
 
 // Result codes of the network base layer (set 0x050).
 constexpr ErrorT c_errNetResolve = 0xE0500005;     // name not resolved or answer unreadable
+constexpr ErrorT c_errNetOnlyIPv6 = 0xE0500029;    // an IPv6 address, or a name with only IPv6 addresses
 constexpr ErrorT c_errNetShortValue = 0xE050000A;  // read16/read32 got no full value
 constexpr ErrorT c_errNetIdle = 0xE0500013;        // socket idle beyond the time-out
 constexpr ErrorT c_errNetRateStop = 0xE050001B;    // transfer stopped by the rate limit

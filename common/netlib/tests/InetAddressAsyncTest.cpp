@@ -11,6 +11,7 @@
 #include <string>
 
 #include "InetTestSupport.h"
+#include "common/netlib/InetAddrHashTblC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/netlib/NetIfC.h"
 
@@ -92,6 +93,35 @@ TEST_F(InetAddressAsyncTest, UnresolvableNameThroughTheLoop) {
     EXPECT_EQ(a.ErrorCode(), static_cast<ErrorT>(w.events[0].param));
     EXPECT_EQ(c_inetAddrUnknown, a.Address());
     EXPECT_STREQ("no-such-host.invalid", a.FullHostName());
+}
+
+// The agent speaks IPv4 only: an IPv6 address, bracketed or not, and a
+// name with IPv6 addresses alone fail as such, through the resolver child
+// and without it, not as a name nobody knows.
+TEST_F(InetAddressAsyncTest, AHostOfIPv6AddressesAloneSaysSo) {
+    inettest::g_ipv6Names = {"v6only.test"};
+    const struct {
+        const char* name;
+        ErrorT code;
+    } cases[] = {
+        {"::1", c_errNetOnlyIPv6},
+        {"[::1]", c_errNetOnlyIPv6},
+        {"fe80::1", c_errNetOnlyIPv6},
+        {"v6only.test", c_errNetOnlyIPv6},
+        {"no-such-host.invalid", c_errNetResolve},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InetAddressC now(c.name, false);
+        EXPECT_EQ(c.code, now.ErrorCode());
+        if (InetAddressC::hash_table != nullptr) InetAddressC::hash_table->HtClear(true);
+        RecordingWatcher w;
+        InetAddressC a(&w, c.name);
+        runLoop(a);
+        EXPECT_EQ(IAS_Failed, a.state);
+        EXPECT_EQ(c.code, a.ErrorCode());
+        EXPECT_EQ(c_inetAddrUnknown, a.Address());
+    }
 }
 
 TEST_F(InetAddressAsyncTest, ScriptedAnswers) {

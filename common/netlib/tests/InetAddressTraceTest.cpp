@@ -34,7 +34,7 @@ int traceChild(const std::string& dir) {
     // The cache as at first use, whatever earlier tests left in it.
     delete InetAddressC::hash_table;
     InetAddressC::hash_table = nullptr;
-    InetAddressC::s_system = {shiftedClock, gethostbyname, gethostbyaddr};
+    InetAddressC::s_system = {shiftedClock, gethostbyname, gethostbyaddr, gethostbyname2};
     { InetAddressC first("localhost", false); }
     { InetAddressC hit("localhost", false); }
     s_shift = 4000;

@@ -1,6 +1,7 @@
 #include "InetTestSupport.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/time.h>
 
 #include "common/cmnlib/CmnSys.h"
@@ -12,6 +13,7 @@ long g_clockShift = 0;
 int g_byNameCalls = 0;
 int g_byAddrCalls = 0;
 std::function<hostent*(const char*)> g_fakeByName;
+std::vector<std::string> g_ipv6Names;
 
 namespace {
 
@@ -24,6 +26,22 @@ int shiftedTimeOfDay(timeval* tp) {
 hostent* countedByName(const char* name) {
     ++g_byNameCalls;
     return g_fakeByName ? g_fakeByName(name) : gethostbyname(name);
+}
+
+hostent* ipv6ByName(const char* name, int family) {
+    static in6_addr s_loopback = IN6ADDR_LOOPBACK_INIT;
+    static char* s_list[2] = {reinterpret_cast<char*>(&s_loopback), nullptr};
+    static hostent s_host;
+    for (const std::string& n : g_ipv6Names) {
+        if (n != name || family != AF_INET6) continue;
+        s_host = hostent();
+        s_host.h_name = const_cast<char*>(n.c_str());
+        s_host.h_addrtype = AF_INET6;
+        s_host.h_length = sizeof s_loopback;
+        s_host.h_addr_list = s_list;
+        return &s_host;
+    }
+    return gethostbyname2(name, family);
 }
 
 hostent* countedByAddr(const void* addr, socklen_t len, int family) {
@@ -61,17 +79,18 @@ void InetTest::SetUp() {
 
 void InetTest::TearDown() {
     reset();
-    InetAddressC::s_system = {GetTimeOfDay, gethostbyname, gethostbyaddr};
+    InetAddressC::s_system = {GetTimeOfDay, gethostbyname, gethostbyaddr, gethostbyname2};
     nettest::RegistryTest::TearDown();
 }
 
 void InetTest::reset() {
     if (InetAddressC::hash_table != nullptr) InetAddressC::hash_table->HtClear(true);
-    InetAddressC::s_system = {shiftedTimeOfDay, countedByName, countedByAddr};
+    InetAddressC::s_system = {shiftedTimeOfDay, countedByName, countedByAddr, ipv6ByName};
     g_clockShift = 0;
     g_byNameCalls = 0;
     g_byAddrCalls = 0;
     g_fakeByName = nullptr;
+    g_ipv6Names.clear();
 }
 
 }  // namespace inettest

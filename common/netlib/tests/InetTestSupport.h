@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "NetTestSupport.h"
 #include "common/netlib/InetAddressC.h"
@@ -20,6 +21,8 @@ extern int g_byAddrCalls;
 // When set, answers name look-ups instead of the system (also in resolver
 // children, where the counts are the child's own).
 extern std::function<hostent*(const char*)> g_fakeByName;
+// Names the IPv6 look-up answers with ::1; the system's answer for others.
+extern std::vector<std::string> g_ipv6Names;
 
 // The address member's value for a dotted text.
 InetAddrT dotted(const char* text);

@@ -443,4 +443,40 @@ TEST_F(EngineTest, AFailedLocationsSummaryNamesItsCause) {
     }
 }
 
+// The agent connects over IPv4 only: a location on an IPv6 address, given
+// as the URL's host or as a location's Host, fails with words that say so
+// and name the location.
+TEST_F(EngineTest, AnIPv6LocationSaysIPv6IsNotSupported) {
+    const int port = freeLoopbackPort();
+    LocationT v6{"Six"};
+    v6.host = "::1";
+    v6.port = port;
+    v6.priority = "1";
+    configure({v6}, "Inventory=$(ServerLocation)/Inventories/x.sxi\n");
+    const std::string words = "IPv6 is not supported, use an IPv4 address or name";
+    write("up/Inventories/inv.sxi", "inventory");
+    set("UploadRule", "Inventory");
+    size_t before = log().size();
+    EXPECT_NE(0u, upload());
+    std::string text = log().substr(before);
+    EXPECT_TRUE(contains(text, words)) << text;
+    EXPECT_TRUE(contains(text, "ERROR: Upload to 'http://")) << text;
+    EXPECT_FALSE(contains(text, "could not be resolved")) << text;
+
+    set("UploadRule", "");
+    for (const std::string& location : {"http://[::1]:" + std::to_string(port) + "/up/",
+                                        "ftp://[::1]:" + std::to_string(port) + "/up/"}) {
+        getErrBuf(2)->reset();
+        write("up/a.sxi", "a");
+        set("SourceFile", file("up/a.sxi"));
+        set("UploadLocation", location);
+        before = log().size();
+        EXPECT_NE(0u, upload()) << location;
+        text = log().substr(before);
+        EXPECT_TRUE(contains(text, "ERROR: Upload to '" + location + "' failed: ")) << text;
+        EXPECT_TRUE(contains(text, words)) << text;
+        EXPECT_FALSE(contains(text, "could not be resolved")) << text;
+    }
+}
+
 }  // namespace
