@@ -91,7 +91,15 @@ BooleanT TrkPreferencesC::s_GenerationOnCommandLine = 0;
 BooleanT TrkPreferencesC::s_DifferenceAsked = 0;
 BooleanT TrkPreferencesC::s_FinalFileMade = 0;
 
-void TrkPreferencesC::MarkFinalFileMade(BooleanT p_Made) { s_FinalFileMade = p_Made; }
+TrkPreferencesC::GenerationSaverT TrkPreferencesC::s_GenerationSaver = nullptr;
+
+void TrkPreferencesC::MarkFinalFileMade(BooleanT p_Made) {
+    const bool first = p_Made && !s_FinalFileMade;
+    s_FinalFileMade = p_Made;
+    if (first && s_GenerationSaver != nullptr) s_GenerationSaver();
+}
+
+void TrkPreferencesC::SetGenerationSaver(GenerationSaverT p_Saver) { s_GenerationSaver = p_Saver; }
 
 BooleanT TrkPreferencesC::FinalFileMade() { return s_FinalFileMade; }
 

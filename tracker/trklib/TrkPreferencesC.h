@@ -61,10 +61,13 @@ class TrkPreferencesC : public EnvPreferencesC {
     // Empty, or True, False, Yes or No in any case.
     static BooleanT IsBoolean(StringC p_Text);
 
-    // The run marks that it made its final inventory file; only such a run
-    // saves its Generation.
+    // The run marks that its final inventory file is safe and its kept
+    // inventory in place; only such a run saves its Generation, which the
+    // saver (when one is set) does at once, so that the two advance together.
     static void MarkFinalFileMade(BooleanT p_Made);
     static BooleanT FinalFileMade();
+    typedef void (*GenerationSaverT)();
+    static void SetGenerationSaver(GenerationSaverT p_Saver);
 
   protected:
     // Derives Generation and Difference: the next generation number when a
@@ -78,6 +81,7 @@ class TrkPreferencesC : public EnvPreferencesC {
     // Difference as the sources gave it, before DeriveGeneration.
     static BooleanT s_DifferenceAsked;
     static BooleanT s_FinalFileMade;
+    static GenerationSaverT s_GenerationSaver;
 
   private:
     static void noteGenerationOption(const StringC& p_Name);

@@ -107,14 +107,16 @@ protected:
     // The files of one run's output.
     struct OutputFilesT {
         FileNameC m_Inventory;    // in InventoryDirectory, kept
-        FileNameC m_Previous;     // the previous inventory moved aside
+        // This run's full inventory beside the kept one, which it replaces
+        // only once the copy made of this run is safe in the upload folder.
+        FileNameC m_Pending;
         FileNameC m_Delta;        // the delta file
         FileNameC m_Compression;  // the gzip file before its rename
         FileNameC m_Final;        // in the upload directory
-        TrkFileIdT m_InventoryId;  // what was written at m_Inventory
+        TrkFileIdT m_PendingId;    // what was written at m_Pending
         TrkFileIdT m_DeltaId;      // what was written at m_Delta
         bool m_HasInventory = false;
-        bool m_HasPrevious = false;
+        bool m_HasPending = false;
         bool m_HasDelta = false;
         bool m_HasCompression = false;
         bool m_HasFinal = false;
@@ -125,6 +127,9 @@ protected:
     void RemoveTemporaries(const OutputFilesT& files);
 
 private:
+    // Writes this run's full inventory (through the current tracker) to a
+    // new file beside the kept one: files.m_Pending.
+    ErrorT WritePending(JexSXContextI* context, OutputFilesT& files);
     ErrorT RunSteps(JexSXContextI* context, OutputFilesT& files);
     ErrorT TrackAll(JexSXContextI* context);
     void SetRootAttributes();

@@ -79,6 +79,16 @@ ErrorT emptyUploadDirectory(const FileNameC& dir) {
     return 0;
 }
 
+// Puts this run's full inventory in the kept one's place. When it cannot,
+// the kept one goes too: the next run then has no base and sends a full
+// inventory, as the base must be what the upload was last handed.
+ErrorT keepPending(const FileNameC& pending, const FileNameC& kept) {
+    if (renameFile(pending, kept) == 0) return 0;
+    (void)FileSysError(errno);
+    (void)FileService()->remove(&kept, 1, 0);
+    return Error(c_msgRawInventory, c_txtRawInventory);
+}
+
 // The state the steps share.
 struct StepsT {
     ErrorT m_Result = 0;
@@ -92,14 +102,26 @@ struct StepsT {
     bool ok() const { return succeeded(m_Result); }
 };
 
-// The seal of the kept file: one this run wrote (all but a delta run's
-// without IncrementalDiff) is read only while its name holds it, and the
-// sealed file takes its place as the source of a full run.
-ErrorT sealKept(TrkFileIdT& inventoryId, StepsT& st, const char* path, const std::string& key) {
-    if (st.m_Difference && !st.m_Incremental) return TrkAppendTamperSeal(path, key);
-    const ErrorT sealed = TrkAppendTamperSeal(path, key, inventoryId);
-    if (succeeded(sealed) && !st.m_Difference) st.m_SourceId = inventoryId;
-    return sealed;
+// Appends the tamper seal to path when TamperShield asks for it. A file
+// this run wrote (p_Written) is read only while its name holds it, and the
+// sealed file then takes its place, as the source too where it was that.
+void sealFile(TrkPreferencesT& prefs, const FileNameC& path, TrkFileIdT* p_Written, StepsT& st) {
+    if (!TrkPrefFlag(prefs, "TamperShield")) return;
+    const StringC key = TrkPrefText(prefs, "TamperShieldKey");
+    const Sys8C pathText(path.getPath());
+    if (key.isEmpty()) {
+        TrkLog(c_msgNoSealKey, c_txtNoSealKey);
+        return;
+    }
+    const std::string keyText(Sys8C(key).value());
+    const bool isSource = p_Written != nullptr && st.m_Source.compareTo(&path) == 0;
+    const ErrorT sealed = p_Written != nullptr ? TrkAppendTamperSeal(pathText.value(), keyText, *p_Written)
+                                               : TrkAppendTamperSeal(pathText.value(), keyText);
+    if (failed(sealed)) {
+        TrkLog(c_msgSealFailed, c_txtSealFailed, pathText.value());
+    } else if (isSource) {
+        st.m_SourceId = *p_Written;
+    }
 }
 
 }  // namespace
@@ -152,7 +174,6 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     const FileNameC tempDirectory(TrkPrefText(prefs, "TempDirectory"));
     const StringC tempSuffix = ascii(".") + st.m_Extension;
 
-    // The previous inventory moves aside when the new one replaces it.
     const std::string tempPath(Sys8C(tempDirectory.getPath()).value());
     // Without a usable temporary folder there is no delta: the run sends a
     // full inventory.
@@ -163,45 +184,29 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
             TrkLogFailureCause(tempMark);
             TrkPrefSet(prefs, "Difference", "False");
             st.m_Difference = false;
-        } else {
-            st.m_Result = makeTemp(tempDirectory, tempSuffix, files.m_Previous);
-            files.m_HasPrevious = st.ok();
-            if (st.ok()) st.m_Result = renameFile(files.m_Inventory, files.m_Previous);
         }
     }
 
-    // The full inventory.
+    // The full inventory, beside the kept one: that stays the next delta's
+    // base until this run's copy is safe.
     const bool writeFull = !st.m_Difference || st.m_Incremental;
     if (st.ok() && files.m_HasInventory && writeFull) {
-        const StringC path = files.m_Inventory.getPath();
-        const Sys8C pathText(path);
-        TrkProgressText(&m_FilePathTruncator, c_msgGenerating, c_txtGenerating, pathText.value());
-        std::string name(pathText.value());
-        m_LastWritten = TrkFileIdT();
-        st.m_Result =
-            fromJex(m_CurrentTracker->GenerateInventory(m_Inventory, &name[0], context));
-        files.m_InventoryId = m_LastWritten;
-        // A failed write leaves the old file as it was; the previous
-        // inventory moved aside goes back, as the next run's delta base.
-        if (!st.ok() && files.m_HasPrevious && renameFile(files.m_Previous, files.m_Inventory) == 0) {
-            files.m_HasPrevious = false;
-        }
+        st.m_Result = WritePending(context, files);
     } else if (st.ok()) {
         TrkRunDisplay::NextStatusItem(true);
     }
 
-    // The delta, or the full inventory as the source.
+    // The delta against the kept inventory, or the full inventory as the source.
     if (st.ok() && files.m_HasInventory) {
-        st.m_Source = files.m_Inventory;
-        st.m_SourceId = files.m_InventoryId;
+        st.m_Source = files.m_Pending;
+        st.m_SourceId = files.m_PendingId;
         if (st.m_Difference) {
             ErrorCheckpointC deltaMark;
             ErrorT diff = TrkPrepareTempFolder(tempPath);
             if (succeeded(diff)) diff = makeTemp(tempDirectory, tempSuffix, files.m_Delta);
             files.m_HasDelta = succeeded(diff);
             if (succeeded(diff)) {
-                diff = GenerateDiff(st.m_Incremental ? files.m_Previous : files.m_Inventory,
-                                    files.m_Delta);
+                diff = GenerateDiff(files.m_Inventory, files.m_Delta);
                 files.m_DeltaId = m_LastWritten;
             }
             if (succeeded(diff)) {
@@ -214,18 +219,11 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
                 TrkLogFailureCause(deltaMark);
                 TrkPrefSet(prefs, "Difference", "False");
                 st.m_Difference = false;
-                // Without IncrementalDiff the inventory file still holds the
-                // previous run's inventory: this run's is written first.
-                if (!st.m_Incremental) {
-                    const Sys8C pathText(files.m_Inventory.getPath());
-                    TrkProgressText(&m_FilePathTruncator, c_msgGenerating, c_txtGenerating,
-                                    pathText.value());
-                    std::string name(pathText.value());
-                    m_LastWritten = TrkFileIdT();
-                    st.m_Result = fromJex(
-                        m_CurrentTracker->GenerateInventory(m_Inventory, &name[0], context));
-                    files.m_InventoryId = st.m_SourceId = m_LastWritten;
-                }
+                // Without IncrementalDiff this run's full inventory is not
+                // written yet.
+                if (!st.m_Incremental) st.m_Result = WritePending(context, files);
+                st.m_Source = files.m_Pending;
+                st.m_SourceId = files.m_PendingId;
             }
         }
     }
@@ -255,16 +253,10 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         st.m_Result = emptyUploadDirectory(st.m_UploadDirectory);
     }
 
-    // The seal goes into the kept inventory file, also when a delta is sent.
-    if (TrkPrefFlag(prefs, "TamperShield")) {
-        const StringC key = TrkPrefText(prefs, "TamperShieldKey");
-        const Sys8C pathText(files.m_Inventory.getPath());
-        if (key.isEmpty()) {
-            TrkLog(c_msgNoSealKey, c_txtNoSealKey);
-        } else if (failed(sealKept(files.m_InventoryId, st, pathText.value(), std::string(Sys8C(key).value())))) {
-            TrkLog(c_msgSealFailed, c_txtSealFailed, pathText.value());
-        }
-    }
+    // The seal goes into the file that is to be kept: this run's full
+    // inventory before its copy is made; the kept file of a delta run
+    // without IncrementalDiff once the delta's copy is safe.
+    if (st.ok() && files.m_HasPending) sealFile(prefs, files.m_Pending, &files.m_PendingId, st);
 
     // The final file.
     const StringC finalName = st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "UploadFile");
@@ -295,7 +287,30 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         st.m_Result = copyFile(st.m_Source, st.m_SourceId, files.m_Final);
         files.m_HasFinal = st.ok();
     }
-    // Only a run that made its final file saves its Generation.
-    if (files.m_HasFinal) TrkPreferencesC::MarkFinalFileMade(1);
+    // This run's copy is safe: the kept inventory and the Generation advance now.
+    if (files.m_HasFinal) {
+        if (files.m_HasPending) {
+            st.m_Result = keepPending(files.m_Pending, files.m_Inventory);
+            files.m_HasPending = !st.ok();
+        } else {
+            sealFile(prefs, files.m_Inventory, nullptr, st);
+        }
+    }
+    if (files.m_HasFinal && st.ok()) TrkPreferencesC::MarkFinalFileMade(1);
     return st.m_Result;
+}
+
+ErrorT TrkTrackerC::WritePending(JexSXContextI* context, OutputFilesT& files) {
+    const StringC suffix = ascii(".") + TrkPrefText(m_Preferences, "InventoryExtension");
+    ErrorT result = makeTemp(files.m_Inventory.getParent(), suffix, files.m_Pending);
+    files.m_HasPending = succeeded(result);
+    files.m_PendingId = TrkFileIdT();
+    if (failed(result)) return Error(c_msgRawInventory, c_txtRawInventory);
+    const Sys8C pathText(files.m_Pending.getPath());
+    TrkProgressText(&m_FilePathTruncator, c_msgGenerating, c_txtGenerating, pathText.value());
+    std::string name(pathText.value());
+    m_LastWritten = TrkFileIdT();
+    result = fromJex(m_CurrentTracker->GenerateInventory(m_Inventory, &name[0], context));
+    files.m_PendingId = m_LastWritten;
+    return result;
 }

@@ -129,6 +129,15 @@ void reportGenerationSave(ErrorT p_Saved) {
     log().Log('G', 0, c_msgGenerationNotSaved, c_textGenerationNotSaved, EnvUnixC::SettingsFile().c_str(), why);
 }
 
+// The run's preferences, for the Generation's save.
+TrkUnixPreferencesC* s_Preferences = nullptr;
+
+// Called by the output once this run's copy is safe and the kept inventory
+// in place, while the lock is held: a waiting run reads it after.
+void saveGeneration() {
+    if (s_Preferences != nullptr) reportGenerationSave(s_Preferences->SaveGeneration());
+}
+
 // Says once that the run waits, in the log and on the status line.
 void reportWaiting() {
     log().Log('G', 0, c_msgWaiting, c_textWaiting);
@@ -285,6 +294,8 @@ int main(int argc, char** argv) {
     TrkDbgInitialise();
     TrkUnixPreferencesC preferences;
     result = preferences.LoadPreferences(argc, argv);
+    s_Preferences = &preferences;
+    TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     // Logged once the preferences name the log.
     if (!EnvUnixC::MissingSingleFile().empty()) {
         log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
@@ -327,8 +338,8 @@ int main(int argc, char** argv) {
     TrkTrackerGUIC::Finalise();
     StreamRegistryC::Terminate();
     ComRegistryC::DeviceFinalize();
-    // Saved while the lock is still held, so a waiting tracker reads it.
-    if (TrkPreferencesC::FinalFileMade()) reportGenerationSave(preferences.SaveGeneration());
+    TrkPreferencesC::SetGenerationSaver(nullptr);
+    s_Preferences = nullptr;
     result = withLogFailure(result);
     const ErrorT status = withLogFailure(ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result);
     if (failed(result)) {

@@ -1,0 +1,148 @@
+// What the server is handed and what the next delta counts from agree,
+// whatever stops a run: the kept inventory (the next delta's base) and the
+// Generation advance only once the run's copy is safe in the upload
+// folder. The real sxtrack, killed at the moment its kept inventory
+// appears, or refused its upload folder.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+namespace {
+
+using sxttest::filesIn;
+using sxttest::SxtrackT;
+
+bool holds(const std::string& p_Text, const std::string& p_Part) { return p_Text.find(p_Part) != std::string::npos; }
+
+std::string unzipped(const std::string& p_Path) { return testsupport::runTool({"gzip", "-dc", p_Path}).m_out; }
+
+// Type and generation of a copy, as the server reads them: "Full", or
+// "Difference N".
+std::string kindOf(const std::string& p_Copy) {
+    const std::string text = unzipped(p_Copy);
+    if (holds(text, "Type=\"Full\"")) return "Full";
+    const size_t at = text.find("Type=\"Difference\" Generation=\"");
+    if (at == std::string::npos) return "?";
+    const size_t from = at + 30;
+    return "Difference " + text.substr(from, text.find('"', from) - from);
+}
+
+// Deltas asked for, each copy under a name of its own (the default names).
+std::string deltaIni() { return sxttest::baseIni("", "Difference=True\n"); }
+
+// Every copy made so far, and whether the server could rebuild this
+// machine from them: a delta only where a full inventory the delta was
+// made against (the kept one) waits among them too.
+void expectNothingLost(const SxtrackT& p_Run) {
+    const std::vector<std::string> copies = filesIn(p_Run.file("data/upload"));
+    const sxttest::KeptInventoryT kept = sxttest::keptInventory(p_Run);
+    ASSERT_FALSE(kept.m_text.empty()) << "one kept inventory";
+    bool baseSent = false;
+    std::string kinds;
+    for (const std::string& copy : copies) {
+        const std::string kind = kindOf(copy);
+        kinds += kind + "; ";
+        baseSent = baseSent || (kind == "Full" && unzipped(copy) == kept.m_text);
+    }
+    EXPECT_TRUE(baseSent) << "no copy holds the kept inventory, the base of the next delta: " << kinds << "\n"
+                          << p_Run.log();
+}
+
+// Starts the run and kills it (SIGKILL) as soon as data/inventory/vm.sxi
+// appears; true when it was killed there, false when it ended first.
+bool killWhenKept(SxtrackT& p_Run) {
+    const std::string folder = p_Run.file("data/inventory");
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    p_Run.start();
+    bool killed = false;
+    const testsupport::DeadlineC deadline;
+    while (!killed && deadline.msLeft() > 0 && kill(p_Run.pid(), 0) == 0) {
+        pollfd p = {watch, POLLIN, 0};
+        if (poll(&p, 1, std::min(deadline.msLeft(), 50)) <= 0) continue;
+        alignas(inotify_event) char buf[4096];
+        const ssize_t got = read(watch, buf, sizeof buf);
+        for (ssize_t at = 0; at < got && !killed;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(buf + at);
+            if (event->len > 0 && std::strcmp(event->name, "vm.sxi") == 0) {
+                kill(p_Run.pid(), SIGKILL);
+                killed = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    p_Run.wait();
+    return killed;
+}
+
+// A machine's first run, killed (a reboot, a cron time-out) the moment its
+// inventory is kept: the next run sends nothing the server cannot place.
+TEST(SxtrackRunSequence, AFirstRunKilledOnceItsInventoryIsKeptLosesNothing) {
+    SxtrackT run(deltaIni());
+    ASSERT_EQ(0, mkdir(run.file("data").c_str(), 0700));
+    ASSERT_EQ(0, mkdir(run.file("data/inventory").c_str(), 0700));
+    const bool killed = killWhenKept(run);
+    SCOPED_TRACE(killed ? "killed when kept" : "ended before the kill");
+    const std::vector<std::string> afterKill = filesIn(run.file("data/upload"));
+    if (killed) EXPECT_EQ(1u, afterKill.size()) << "the copy is safe before the inventory is kept";
+    EXPECT_EQ(0, run.run()) << run.log();
+    expectNothingLost(run);
+}
+
+// A run whose upload folder is refused (another user could change it)
+// makes no copy, so it keeps nothing either: the next run sends a full
+// inventory, not a delta against one the server never had.
+TEST(SxtrackRunSequence, ARunWhoseUploadFolderIsRefusedKeepsNothing) {
+    SxtrackT run(deltaIni());
+    ASSERT_EQ(0, mkdir(run.file("data").c_str(), 0700));
+    ASSERT_EQ(0, mkdir(run.file("data/upload").c_str(), 0700));
+    ASSERT_EQ(0, chmod(run.file("data/upload").c_str(), 0777));
+    EXPECT_EQ(1, run.run()) << run.log();
+    EXPECT_TRUE(holds(run.log(), "is writable by others")) << run.log();
+    EXPECT_TRUE(filesIn(run.file("data/inventory")).empty()) << "nothing kept";
+    EXPECT_FALSE(holds(cmntest::readFile(run.ini()), "\nGeneration=")) << cmntest::readFile(run.ini());
+
+    ASSERT_EQ(0, chmod(run.file("data/upload").c_str(), 0755));
+    EXPECT_EQ(0, run.run()) << run.log();
+    const std::vector<std::string> copies = filesIn(run.file("data/upload"));
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ("Full", kindOf(copies[0]));
+    expectNothingLost(run);
+}
+
+// With IncrementalDiff each run's whole inventory becomes the next base: a
+// run refused after it made its inventory leaves the base as it was, so
+// the next delta is made against what the server was last handed.
+TEST(SxtrackRunSequence, ARefusedIncrementalRunLeavesTheBaseAsItWas) {
+    SxtrackT run(sxttest::baseIni("TempDirectory=$(CommonAppDataFolder)/tmp\n", "Difference=True\nIncrementalDiff=True\n"));
+    ASSERT_EQ(0, run.run()) << run.log();
+    const std::string base = sxttest::keptInventory(run).m_text;
+    ASSERT_FALSE(base.empty());
+    sxttest::passSecondBoundary();  // this run's inventory has a time of its own
+    ASSERT_EQ(0, chmod(run.file("data/upload").c_str(), 0777));
+    EXPECT_EQ(1, run.run()) << run.log();
+    EXPECT_EQ(base, sxttest::keptInventory(run).m_text);
+    EXPECT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=Full\n")) << cmntest::readFile(run.ini());
+    ASSERT_EQ(0, chmod(run.file("data/upload").c_str(), 0755));
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_TRUE(holds(run.log(), "Generating an inventory delta (generation 1 of 9)")) << run.log();
+    std::vector<std::string> kinds;
+    for (const std::string& copy : filesIn(run.file("data/upload"))) kinds.push_back(kindOf(copy));
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ((std::vector<std::string>{"Difference 1", "Full"}), kinds);
+}
+
+}  // namespace
