@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/Error.h"
@@ -63,9 +64,9 @@ ErrorT renameFile(const FileNameC& from, const FileNameC& to) {
     return FileService()->rename(&from, &to) == 0 ? 0 : c_errFailure;
 }
 
-// Removes the plain files of dir (a link is removed, not followed);
-// sub-directories and their contents stay.
-ErrorT emptyUploadDirectory(const FileNameC& dir) {
+// The entries of dir that are no folders (a link counts as itself), which
+// a full inventory supersedes.
+ErrorT listWaiting(const FileNameC& dir, std::vector<FileNameC>& waiting) {
     FileServiceI* fs = FileService();
     FileListerI* lister = fs->getLister(&dir, 0);
     if (lister == nullptr) return c_errFailure;
@@ -74,7 +75,7 @@ ErrorT emptyUploadDirectory(const FileNameC& dir) {
         BooleanT isDir = 0;
         if (lister->getNext(entry, isDir) != 0) break;
         std::unique_ptr<FileNameC> owned(entry);
-        if (owned && !isDir) (void)fs->remove(owned.get(), 1, 0);
+        if (owned && !isDir) waiting.push_back(*owned);
     }
     return 0;
 }
@@ -89,6 +90,14 @@ ErrorT keepPending(const FileNameC& pending, const FileNameC& kept) {
     return Error(c_msgRawInventory, c_txtRawInventory);
 }
 
+// Removes the earlier copies a full inventory supersedes, once its own
+// copy (final) is safe; a link is removed, not followed.
+void removeSuperseded(const std::vector<FileNameC>& waiting, const FileNameC& final) {
+    for (const FileNameC& copy : waiting) {
+        if (copy.compareTo(&final) != 0) (void)FileService()->remove(&copy, 1, 0);
+    }
+}
+
 // The state the steps share.
 struct StepsT {
     ErrorT m_Result = 0;
@@ -99,6 +108,7 @@ struct StepsT {
     FileNameC m_Source;
     TrkFileIdT m_SourceId;
     FileNameC m_UploadDirectory;
+    std::vector<FileNameC> m_Superseded;  // earlier copies a full one replaces
     bool ok() const { return succeeded(m_Result); }
 };
 
@@ -242,7 +252,8 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         TrkLog(c_msgDeltaInventory, c_txtDeltaInventory, generation.value(), generationMax.value());
     }
 
-    // The upload directory; a full inventory replaces whatever waits there.
+    // The upload directory; a full inventory supersedes what waits there
+    // now, which goes once this run's copy is safe.
     StringC type = TrkPrefText(prefs, "InventoryType");
     StringC rule = TrkPrefText(prefs, "Inventory");
     const size_t before = ErrorRecordCount();
@@ -250,7 +261,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     if (!st.m_UploadDirectory.isValid()) st.m_Result = NewestFailureSince(before);
     if (st.ok()) st.m_Result = TrkPrepareOutputFolder(Sys8C(st.m_UploadDirectory.getPath()).value());
     if (st.ok() && !st.m_Difference && TrkPrefText(prefs, "UploadDirectory").isEmpty()) {
-        st.m_Result = emptyUploadDirectory(st.m_UploadDirectory);
+        st.m_Result = listWaiting(st.m_UploadDirectory, st.m_Superseded);
     }
 
     // The seal goes into the file that is to be kept: this run's full
@@ -287,7 +298,8 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         st.m_Result = copyFile(st.m_Source, st.m_SourceId, files.m_Final);
         files.m_HasFinal = st.ok();
     }
-    // This run's copy is safe: the kept inventory and the Generation advance now.
+    // This run's copy is safe: the kept inventory and the Generation advance
+    // now, then the earlier copies it supersedes go.
     if (files.m_HasFinal) {
         if (files.m_HasPending) {
             st.m_Result = keepPending(files.m_Pending, files.m_Inventory);
@@ -296,7 +308,10 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
             sealFile(prefs, files.m_Inventory, nullptr, st);
         }
     }
-    if (files.m_HasFinal && st.ok()) TrkPreferencesC::MarkFinalFileMade(1);
+    if (files.m_HasFinal && st.ok()) {
+        TrkPreferencesC::MarkFinalFileMade(1);
+        removeSuperseded(st.m_Superseded, files.m_Final);
+    }
     return st.m_Result;
 }
 

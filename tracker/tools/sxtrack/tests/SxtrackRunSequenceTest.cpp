@@ -1,8 +1,9 @@
 // What the server is handed and what the next delta counts from agree,
 // whatever stops a run: the kept inventory (the next delta's base) and the
 // Generation advance only once the run's copy is safe in the upload
-// folder. The real sxtrack, killed at the moment its kept inventory
-// appears, or refused its upload folder.
+// folder, and earlier copies go only once the full copy that supersedes
+// them is safe. The real sxtrack, killed at the moment its kept inventory
+// appears, refused its upload folder, or given a full disk.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -143,6 +144,53 @@ TEST(SxtrackRunSequence, ARefusedIncrementalRunLeavesTheBaseAsItWas) {
     for (const std::string& copy : filesIn(run.file("data/upload"))) kinds.push_back(kindOf(copy));
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ((std::vector<std::string>{"Difference 1", "Full"}), kinds);
+}
+
+// The default upload folder (no UploadDirectory) on a file system that is
+// full: a full run, whose compress fails there, leaves the copy that waits
+// unsent where it was, and its kept inventory as it was.
+TEST(SxtrackRunSequence, AFullDiskLeavesTheWaitingCopies) {
+    if (geteuid() != 0) GTEST_SKIP() << "a small file system of the test's own needs a mount namespace (root)";
+    SxtrackT run;
+    const std::string scanned = run.file("programs");
+    const std::string ini = "[Corvane]\nLogModules=default\nLogLevel=A-z\n[Corvane\\Tracker\\CurrentVersion]\n"
+                            "UserInteractionLevel=QUIET\nUpload=False\nPackageDatabaseTypes=IA\n" +
+                            sxttest::fileSystemLine(run.file("")) +
+                            "MachineInventoryDirectory=$(CommonAppDataFolder)/inventory\n";
+    ASSERT_TRUE(cmntest::writeFile(run.ini(), ini));
+    ASSERT_EQ(0, run.run()) << run.log();
+    const std::string folder = run.file("data/uploads/Inventories");
+    const std::vector<std::string> waiting = filesIn(folder);
+    ASSERT_EQ(1u, waiting.size()) << run.log();
+    const std::string kept = sxttest::keptInventory(run).m_text;
+    ASSERT_EQ(0, mkdir(run.file("saved").c_str(), 0700));
+    const std::string name = waiting[0].substr(waiting[0].rfind('/') + 1);
+    ASSERT_EQ(0, rename(waiting[0].c_str(), run.file("saved/" + name).c_str()));
+    // This run's inventory is larger: what the waiting copy's removal
+    // would free does not hold its copy.
+    ASSERT_EQ(0, mkdir(scanned.c_str(), 0755));
+    for (int i = 0; i < 600; ++i) {
+        const std::string program = scanned + "/program-" + std::to_string(i * 7919) + "-" + std::to_string(i);
+        ASSERT_TRUE(cmntest::writeFile(program, "#!/bin/sh\n"));
+        ASSERT_EQ(0, chmod(program.c_str(), 0755));
+    }
+    run.arg("-oIncludeDirectory=" + scanned);
+
+    // In a mount namespace of its own the folder is a small file system,
+    // filled but for the waiting copy (the filling lies in a folder of its
+    // own); what the run left there is listed afterwards.
+    sxttest::passSecondBoundary();
+    run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                     "dir=$0; saved=$1; listing=$2; shift 2; "
+                     "mount -t tmpfs -o size=256k none \"$dir\" && cp -p \"$saved\"/* \"$dir\"/ && "
+                     "mkdir \"$dir/full\" && { head -c 1000000 /dev/zero > \"$dir/full/filler\" 2>/dev/null; "
+                     "\"$@\"; status=$?; ls -A \"$dir\" > \"$listing\"; exit $status; }",
+                     folder, run.file("saved"), run.file("listing"), SXTRACK_PROGRAM};
+    EXPECT_EQ(6, run.run()) << run.log() << cmntest::readFile(run.file("out.txt"));
+    EXPECT_TRUE(sxttest::inOrder(run.log(), {"No space left on device", "could not compress the inventory"}))
+        << run.log();
+    EXPECT_EQ("full\n" + name + "\n", cmntest::readFile(run.file("listing")));
+    EXPECT_EQ(kept, sxttest::keptInventory(run).m_text);
 }
 
 }  // namespace
