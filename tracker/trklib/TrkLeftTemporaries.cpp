@@ -69,8 +69,13 @@ void TrkRemoveLeftTemporaries(TrkPreferencesT& p_Prefs) {
     StringC inventory = TrkPrefText(p_Prefs, "InventoryFile");
     if (!job.isEmpty()) inventory = job + StringC("_", StringC::CC_ASCII) + inventory;
     const std::string inventoryName = text(inventory);
-    removeFrom(text(TrkPrefText(p_Prefs, "InventoryDirectory")),
-               [&](const std::string& p_Entry) { return CmnIsTempNameOf(p_Entry, inventoryName); });
+    // Beside the kept inventory: the temporaries of its name, and a run's
+    // full inventory that waited there for its copy (with its own).
+    removeFrom(text(TrkPrefText(p_Prefs, "InventoryDirectory")), [&](const std::string& p_Entry) {
+        std::string prefix;
+        return CmnIsTempNameOf(p_Entry, inventoryName) || isOutputTemporary(p_Entry, inventorySuffix) ||
+               (CmnIsTempName(p_Entry, &prefix) && isOutputTemporary(prefix, inventorySuffix));
+    });
 
     const std::string temp = text(TrkPrefText(p_Prefs, "TempDirectory"));
     if (!othersMayWrite(temp)) {

@@ -67,7 +67,8 @@ TEST(SxtrackLeftovers, WhatAKilledRunLeftIsRemovedByTheNextRun) {
     }
     const std::vector<std::string> left = {data + "/inventory/.kept.sxi.Qw12er", data + "/tmp/tqm456.sxi",
                                            data + "/tmp/.tqm456.sxi.Xy12ab", upload + "/tqm123.sxi.gz.tmp",
-                                           upload + "/.tqm123.sxi.gz.tmp.Ab12Cd", upload + "/.vm.sxi.gz.Cd34Ef"};
+                                           upload + "/.tqm123.sxi.gz.tmp.Ab12Cd", upload + "/.vm.sxi.gz.Cd34Ef",
+                                           data + "/inventory/tqm321.sxi", data + "/inventory/.tqm321.sxi.Rt56yu"};
     for (const std::string& path : left) ASSERT_TRUE(cmntest::writeFile(path, "part of a file")) << path;
     // What is not a killed run's own stays.
     const std::string decoy = run.file("decoy");
