@@ -98,7 +98,9 @@ TEST(SxtrackRunSequence, AFirstRunKilledOnceItsInventoryIsKeptLosesNothing) {
     const bool killed = killWhenKept(run);
     SCOPED_TRACE(killed ? "killed when kept" : "ended before the kill");
     const std::vector<std::string> afterKill = filesIn(run.file("data/upload"));
-    if (killed) EXPECT_EQ(1u, afterKill.size()) << "the copy is safe before the inventory is kept";
+    if (killed) {
+        EXPECT_EQ(1u, afterKill.size()) << "the copy is safe before the inventory is kept";
+    }
     EXPECT_EQ(0, run.run()) << run.log();
     expectNothingLost(run);
 }
