@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/string/api/NumberParseCodes.h"
 #include "envlib/env_Names.h"
 
 BooleanT env_FunStrToBoolC::operator()(const StringC& p_Text, BooleanT p_Default) const {
@@ -28,6 +29,14 @@ int env_FunStrToIntC::operator()(const StringC& p_Text, int p_Default) const {
     // Base detection stops at the first digit its base lacks ("09" is 0).
     ErrorT ignored = 0;
     return static_cast<int>(static_cast<S32BitT>(p_Text.asLong(&ignored, 0)));
+}
+
+LongLongT env_FunNumberTakenC::operator()(const StringC& p_Text, LongLongT p_Default, BooleanT* p_Number) const {
+    ErrorT error = 0;
+    const LongLongT number = p_Text.asLongLong(&error, 0);
+    if (p_Number != nullptr) *p_Number = error == 0;
+    // Too many digits still hand back what they read.
+    return error == 0 || error == c_errNumTrailing || error == c_errNumRange ? number : p_Default;
 }
 
 StringC env_IntToStrC::operator()(ssize_t p_Value) const {

@@ -33,6 +33,15 @@ class env_FunStrToIntC {
     env_FunIsIntegerC m_fIsInteger;
 };
 
+// What the readers of a number setting take from its text: the number
+// (with the base detection of StringC::asLongLong), what its leading digits
+// give when other characters follow, the default when it has no digits (the
+// empty text included). p_Number, when given, is set to whether the text
+// is a number as it stands.
+struct env_FunNumberTakenC {
+    LongLongT operator()(const StringC& p_Text, LongLongT p_Default, BooleanT* p_Number = nullptr) const;
+};
+
 // The number in decimal.
 struct env_IntToStrC {
     StringC operator()(ssize_t p_Value) const;

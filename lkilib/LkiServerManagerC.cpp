@@ -9,8 +9,10 @@
 #include "common/string/api/Sys8C.h"
 #include "lkilib/JexLKIServerLocationI.h"
 #include "lkilib/LkiAttributes.h"
+#include "lkilib/LkiLocationMessages.h"
 #include "lkilib/LkiResolvedLocationC.h"
 #include "lkilib/LkiServerLocationC.h"
+#include "loglib/log_LogManagerC.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ StringC nameOf(JexLKIServerLocationI* p_Location) {
 }
 
 StringC sys8Text(const char* p_Text) { return StringC(p_Text, StringC::CC_SYS8); }
+
+// A priority as the list orders it: a signed decimal number.
+bool isDecimal(const StringC& p_Text) {
+    ErrorT error = 0;
+    (void)p_Text.asLong(&error, 10);
+    return error == 0;
+}
 
 }  // namespace
 
@@ -71,7 +80,15 @@ ErrorT LkiServerManagerC::AddServer(JexLKIServerLocationI* p_Location) {
             }
         }
     }
-    if (lki_Attributes::Item(p_Location, "Priority").isEmpty()) {
+    const StringC priority = lki_Attributes::Item(p_Location, "Priority");
+    if (priority.isEmpty()) {
+        lki_Attributes::SetItem(p_Location, "Priority", ascii("50"));
+    } else if (!isDecimal(priority)) {
+        // A priority that is no number takes the default, and says so.
+        const StringC type = lki_Attributes::Item(p_Location, "Type");
+        log_LogManagerC::Instance().Log('G', 0, lkimsg::c_msgLocationNotNumber, lkimsg::c_txtLocationNotNumber,
+                                        Sys8C(type.isEmpty() ? ascii("Server") : type).value(),
+                                        Sys8C(name).value(), "Priority", Sys8C(priority).value(), "50");
         lki_Attributes::SetItem(p_Location, "Priority", ascii("50"));
     }
     m_Servers.Add(p_Location);

@@ -3,6 +3,8 @@
 // store once, and lives until the process ends. Used on one thread.
 #pragma once
 
+#include <string>
+
 #include "common/string/api/StringSetC.h"
 #include "lkilib/LkiServerArrayC.h"
 #include "lkilib/LkiServerManagerI.h"
@@ -57,6 +59,9 @@ public:
     // (any case) no Host and no Directory longer than two characters that
     // begins with two slashes or backslashes.
     static BooleanT IsValidLocation(JexLKIServerLocationI* p_Location);
+    // Why that check refuses the location (a sentence naming the setting
+    // at fault), or empty.
+    static std::string LocationProblem(JexLKIServerLocationI* p_Location);
 
     unsigned int m_CurrentServerIndex;
     LkiServerArrayC m_Servers;

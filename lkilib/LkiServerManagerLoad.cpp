@@ -2,6 +2,8 @@
 // validity check of a loaded location and the bootstrap list.
 #include "lkilib/LkiServerManagerC.h"
 
+#include <string>
+
 #include "common/comlib/JexStringTC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/reglib/RegKeyC.h"
@@ -9,15 +11,19 @@
 #include "common/string/api/Sys8C.h"
 #include "envlib/EnvMSWPreferencesC.h"
 #include "lkilib/LkiAttributes.h"
+#include "lkilib/LkiLocationMessages.h"
 #include "lkilib/LkiResolvedLocationC.h"
 #include "lkilib/LkiServerLocationC.h"
 #include "lkilib/LkiUrlText.h"
+#include "loglib/log_LogManagerC.h"
 
 namespace {
 
 StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
 
 StringC backslash() { return ascii("\\"); }
+
+std::string text(const StringC& p_Text) { return Sys8C(p_Text).value(); }
 
 BooleanT startsWithTwoSeparators(const StringC& p_Text) {
     return p_Text.length() >= 2 && (p_Text[0] == '/' || p_Text[0] == '\\') && p_Text[1] == p_Text[0];
@@ -93,28 +99,44 @@ ErrorT LkiServerManagerC::LoadServerFromRegistry(StringC p_Key, StringC p_Type) 
     if (!p_Type.isEmpty()) {
         lki_Attributes::SetItem(location, "Type", p_Type);
     }
-    if (IsValidLocation(location)) {
+    const std::string problem = LocationProblem(location);
+    if (problem.empty()) {
         result = AddServer(location);
+    } else {
+        // The run goes on with the other locations; this one is named.
+        const Sys8C kind(p_Type.isEmpty() ? ascii("Server") : p_Type);
+        const Sys8C name(location->m_Name);
+        log_LogManagerC::Instance().Log('G', 0, lkimsg::c_msgLocationNotUsed, lkimsg::c_txtLocationNotUsed,
+                                        kind.value(), name.value(), problem.c_str());
     }
     location->Release();
     return result;
 }
 
 BooleanT LkiServerManagerC::IsValidLocation(JexLKIServerLocationI* p_Location) {
+    return LocationProblem(p_Location).empty() ? 1 : 0;
+}
+
+std::string LkiServerManagerC::LocationProblem(JexLKIServerLocationI* p_Location) {
     const StringC protocol = lki_Attributes::Item(p_Location, "Protocol");
     const StringC host = lki_Attributes::Item(p_Location, "Host");
     const StringC directory = lki_Attributes::Item(p_Location, "Directory");
-    if (protocol.isEmpty() || (host.isEmpty() && directory.isEmpty())) {
-        return 0;
+    const StringC port = lki_Attributes::Item(p_Location, "Port");
+    if (protocol.isEmpty()) return "it has no Protocol";
+    if (host.isEmpty() && directory.isEmpty()) return "it has neither a Host nor a Directory";
+    if (!lki_UrlText::IsValidHost(host)) {
+        return "its Host '" + text(host) + "' holds '/', '@', '?', '#', a space or a control character";
     }
-    if (!lki_UrlText::IsValidHost(host) ||
-        !lki_UrlText::IsValidPort(lki_Attributes::Item(p_Location, "Port"))) {
-        return 0;
+    if (!lki_UrlText::IsValidPort(port)) {
+        return "its Port '" + text(port) + "' is not a port number from 1 to 65535";
     }
     if (protocol.equalCI(ascii("file"))) {
-        return host.isEmpty() && (directory.length() <= 2 || !startsWithTwoSeparators(directory));
+        if (!host.isEmpty()) return "a file location has no Host";
+        if (directory.length() > 2 && startsWithTwoSeparators(directory)) {
+            return "a file location's Directory cannot name a share of another machine";
+        }
     }
-    return 1;
+    return std::string();
 }
 
 ErrorT LkiServerManagerC::ReadBootstrapServers(StringC& p_Out) {

@@ -104,8 +104,9 @@ bool TlsIsAddress(const std::string& host) {
 bool TlsFlag(const char* name, bool def) {
     const char* v = NetPrefStr(name);
     if (v == nullptr) return def;
-    if (strcasecmp(v, "true") == 0) return true;
-    if (strcasecmp(v, "false") == 0) return false;
+    // The boolean words of every other setting.
+    if (strcasecmp(v, "true") == 0 || strcasecmp(v, "yes") == 0) return true;
+    if (strcasecmp(v, "false") == 0 || strcasecmp(v, "no") == 0) return false;
     return def;
 }
 

@@ -20,7 +20,8 @@ TlsContextT& TlsContext();
 
 // A setting through the stream registry; def when unset.
 std::string TlsSetting(const char* name, const char* def);
-// The setting is "true" ("false") without case; def when unset.
+// The setting is "true" or "yes" ("false" or "no") without case; def when
+// unset or none of these.
 bool TlsFlag(const char* name, bool def);
 
 // host is an IPv4 or IPv6 address in text form.

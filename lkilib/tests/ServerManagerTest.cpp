@@ -12,6 +12,7 @@
 #include "lkilib/LkiServerLocationC.h"
 #include "lkilib/LkiServerManagerC.h"
 #include "lkilib/tests/LkiTestSupport.h"
+#include "lkilib/tests/NetLogCapture.h"
 #include "lkilib/tests/ServerManagerReset.h"
 
 namespace {
@@ -24,6 +25,12 @@ using lkitest::setItem;
 using lkitest::str;
 using StrV = std::vector<std::string>;
 typedef LkiServerManagerI MgrI;
+
+size_t count(const std::string& p_Text, const std::string& p_Part) {
+    size_t n = 0;
+    for (size_t at = p_Text.find(p_Part); at != std::string::npos; at = p_Text.find(p_Part, at + 1)) ++n;
+    return n;
+}
 
 static_assert(FIELD_OFFSET(LkiServerManagerC, m_CurrentServerIndex) == sizeof(void*), "index first");
 static_assert(FIELD_OFFSET(LkiServerManagerC, m_Servers) > FIELD_OFFSET(LkiServerManagerC, m_CurrentServerIndex), "");
@@ -71,57 +78,82 @@ protected:
     LkiServerManagerC m_manager;
 };
 
+// Each location that cannot be used is named with why; a priority that is
+// no number is named and takes 50.
 TEST_F(LkiManagerStore, OrderAndValidityOverSubkeys) {
+    const std::string notUsed = "ERROR: Upload location '";
+    const std::string badHost = "' holds '/', '@', '?', '#', a space or a control character";
+    const std::string badPort = "' is not a port number from 1 to 65535";
+    const std::string share = "' is not used: a file location's Directory cannot name a share of another machine";
+    const auto priority = [](const std::string& p_Name, const std::string& p_Value) {
+        return "WARNING: Upload location '" + p_Name + "': setting 'Priority' is '" + p_Value +
+               "', which is not a number: 50 is taken";
+    };
     struct CaseT {
         const char* m_what;
         std::vector<std::string> m_sections;
         ErrorT m_result;
         StrV m_order;
+        StrV m_said;  // the log's lines, each once
     } cases[] = {
         {"priorities 10, 5 and none",
          {"A]\nProtocol=http\nHost=a\nPriority=10", "B]\nProtocol=http\nHost=b\nPriority=5",
           "C]\nProtocol=http\nHost=c"},
-         0, {"B", "A", "C"}},
+         0, {"B", "A", "C"}, {}},
         {"equal priorities keep enumeration order",
          {"Z]\nProtocol=http\nHost=z\nPriority=20", "Y]\nProtocol=http\nHost=y\nPriority=20"},
-         0, {"Z", "Y"}},
-        {"high after 101, before 150",
+         0, {"Z", "Y"}, {}},
+        {"a priority that is no number takes 50",
          {"P150]\nProtocol=http\nHost=a\nPriority=150", "P101]\nProtocol=http\nHost=a\nPriority=101",
           "H]\nProtocol=http\nHost=a\nPriority=high", "P100]\nProtocol=http\nHost=a\nPriority=100"},
-         0, {"P100", "P101", "H", "P150"}},
+         0, {"H", "P100", "P101", "P150"}, {priority("H", "high")}},
         {"priority texts",
          {"Plus]\nProtocol=http\nHost=a\nPriority=+7",
           "Tr]\nProtocol=http\nHost=a\nPriority=7a", "Hex]\nProtocol=http\nHost=a\nPriority=0x10",
           "Six]\nProtocol=http\nHost=a\nPriority=6", "Empty]\nProtocol=http\nHost=a\nPriority="},
-         0, {"Six", "Plus", "Empty", "Tr", "Hex"}},  // empty becomes "50"
-        {"ftp without Host and Directory", {"F]\nProtocol=ftp\nUser=u"}, 1, {}},
-        {"no Protocol", {"N]\nHost=h"}, 1, {}},
-        {"file with a Host", {"F]\nProtocol=FILE\nHost=h\nDirectory=/x"}, 1, {}},
-        {"file with //srv/share", {"F]\nProtocol=file\nDirectory=//srv/share"}, 1, {}},
-        {"file with \\\\srv\\share", {"F]\nProtocol=file\nDirectory=\\\\srv\\share"}, 1, {}},
-        {"file with //", {"F]\nProtocol=file\nDirectory=//"}, 0, {"F"}},
-        {"file with a directory", {"F]\nProtocol=file\nDirectory=/var/upload"}, 0, {"F"}},
-        {"ftp with a Directory only", {"F]\nProtocol=ftp\nDirectory=in"}, 0, {"F"}},
+         0, {"Six", "Plus", "Tr", "Hex", "Empty"}, {priority("Tr", "7a"), priority("Hex", "0x10")}},
+        {"ftp without Host and Directory", {"F]\nProtocol=ftp\nUser=u"}, 1, {},
+         {notUsed + "F' is not used: it has neither a Host nor a Directory"}},
+        {"no Protocol", {"N]\nHost=h"}, 1, {}, {notUsed + "N' is not used: it has no Protocol"}},
+        {"file with a Host", {"F]\nProtocol=FILE\nHost=h\nDirectory=/x"}, 1, {},
+         {notUsed + "F' is not used: a file location has no Host"}},
+        {"file with //srv/share", {"F]\nProtocol=file\nDirectory=//srv/share"}, 1, {}, {notUsed + "F" + share}},
+        {"file with \\\\srv\\share", {"F]\nProtocol=file\nDirectory=\\\\srv\\share"}, 1, {}, {notUsed + "F" + share}},
+        {"file with //", {"F]\nProtocol=file\nDirectory=//"}, 0, {"F"}, {}},
+        {"file with a directory", {"F]\nProtocol=file\nDirectory=/var/upload"}, 0, {"F"}, {}},
+        {"ftp with a Directory only", {"F]\nProtocol=ftp\nDirectory=in"}, 0, {"F"}, {}},
         {"hosts that would move the URL",
          {"Slash]\nProtocol=http\nHost=a/b", "At]\nProtocol=http\nHost=u@evil",
           "Q]\nProtocol=http\nHost=a?b", "Hash]\nProtocol=http\nHost=a#b",
           "Space]\nProtocol=http\nHost=\"a b\"", "Tab]\nProtocol=http\nHost=\"a\tb\"",
           "Ok]\nProtocol=http\nHost=ok.example"},
-         0, {"Ok"}},
+         0, {"Ok"},
+         {notUsed + "Slash' is not used: its Host 'a/b" + badHost, notUsed + "At' is not used: its Host 'u@evil" + badHost,
+          notUsed + "Q' is not used: its Host 'a?b" + badHost, notUsed + "Hash' is not used: its Host 'a#b" + badHost,
+          notUsed + "Space' is not used: its Host '\"a b\"" + badHost, notUsed + "Tab' is not used: its Host '"}},
         {"ports",
          {"Zero]\nProtocol=http\nHost=a\nPort=0", "Big]\nProtocol=http\nHost=a\nPort=65536",
-          "Alpha]\nProtocol=http\nHost=a\nPort=80a", "Sign]\nProtocol=http\nHost=a\nPort=+80",
+          "Alpha]\nProtocol=http\nHost=a\nPort=abc", "Sign]\nProtocol=http\nHost=a\nPort=+80",
           "Max]\nProtocol=http\nHost=a\nPort=65535", "None]\nProtocol=http\nHost=a\nPort="},
-         0, {"Max", "None"}},
+         0, {"Max", "None"},
+         {notUsed + "Zero' is not used: its Port '0" + badPort, notUsed + "Big' is not used: its Port '65536" + badPort,
+          notUsed + "Alpha' is not used: its Port 'abc" + badPort, notUsed + "Sign' is not used: its Port '+80" + badPort}},
         {"the last location decides the result",
-         {"Ok]\nProtocol=http\nHost=a", "Bad]\nProtocol=http"}, 1, {"Ok"}},
-        {"no subkeys", {}, 1, {}},
+         {"Ok]\nProtocol=http\nHost=a", "Bad]\nProtocol=http"}, 1, {"Ok"},
+         {notUsed + "Bad' is not used: it has neither a Host nor a Directory"}},
+        {"no subkeys", {}, 1, {}, {}},
     };
     for (const CaseT& c : cases) {
         SCOPED_TRACE(c.m_what);
+        lkitest::NetLogCaptureT log;
         m_manager.ClearServers();
         EXPECT_EQ(load(c.m_sections), c.m_result);
         EXPECT_EQ(names(m_manager), c.m_order);
+        const std::string text = log.text();
+        for (const std::string& line : c.m_said) {
+            EXPECT_EQ(1u, count(text, line)) << line << "\n" << text;
+        }
+        EXPECT_EQ(c.m_said.size(), count(text, "ERROR: ") + count(text, "WARNING: ")) << text;
     }
     // A missing key.
     EXPECT_EQ(m_manager.LoadServersFromRegistry(key("Common\\Nowhere"), s("Upload")),

@@ -11,6 +11,7 @@
 #include "common/isolib/IsoErrors.h"
 #include "common/reglib/RegErrorC.h"
 #include "common/xmlbind/XmlBindCodes.h"
+#include "lkilib/LkiLocationMessages.h"
 #include "lkilib/lki_RetrieverTexts.h"
 #include "lodlib/lod_Messages.h"
 #include "msgcheck/tests/MessageRows.h"
@@ -118,6 +119,7 @@ const LibraryT c_libraries[] = {
     {"trklib.preferences", &walked<trkmsg::c_preferenceMessages>},
     {"trklib.hardware", &trkHardwareRows},
     {"lkilib", &walked<lki::c_retrieverMessages>},
+    {"lkilib.locations", &walked<lkimsg::c_locationMessages>},
     {"upllib", &walked<uplmsg::c_uploadMessages>},
     {"xmlbind", &walked<c_xmlBindMessages>},
     {"seclib", &walked<c_secMessages>},

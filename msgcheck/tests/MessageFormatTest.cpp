@@ -21,6 +21,7 @@
 #include "common/string/tests/FormatTestUtil.h"
 #include "common/testsupport/StringText.h"
 #include "common/xmlbind/XmlBindCodes.h"
+#include "lkilib/LkiLocationMessages.h"
 #include "lkilib/lki_RetrieverTexts.h"
 #include "lodlib/lod_Messages.h"
 #include "seclib/sec_Errors.h"
@@ -226,6 +227,8 @@ const TableT c_tables[] = {
       {uplmsg::c_msgRenameRefused, "ss"},
       {uplmsg::c_msgLogFileRefused, "s"},
       {uplmsg::c_msgWaitingFileRefused, "ss"},
+      {uplmsg::c_msgNotBoolean, "sss"},
+      {uplmsg::c_msgNotNumber, "sss"},
       {uplmsg::c_msgLocationFailed, "ss"},
       {uplmsg::c_msgLastCause, "s"},
       {uplmsg::c_msgNetWarning, "s"},
@@ -251,6 +254,9 @@ const TableT c_tables[] = {
       {lki_RetrieverTexts::c_msgCancelled, "s"},
       {lki_RetrieverTexts::c_msgFailed, "s"},
       {lki_RetrieverTexts::c_msgWaiting, "L"}}},
+    {"lkilib.locations",
+     lkimsg::c_locationMessages,
+     {{lkimsg::c_msgLocationNotUsed, "sss"}, {lkimsg::c_msgLocationNotNumber, "sssss"}}},
 };
 
 // One conversion of a text: the argument it reads (from 1) and the kinds of

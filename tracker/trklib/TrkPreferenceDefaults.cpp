@@ -9,6 +9,8 @@
 #include "common/isolib/IsoDateTimeC.h"
 #include "envlib/env_EnvDefaultBuilderC.h"
 #include "tracker/trklib/TrkPreferencesC.h"
+#include "envlib/env_Conversions.h"
+#include "tracker/trklib/TrkSettingKindsC.h"
 
 namespace {
 
@@ -112,7 +114,8 @@ void TrkPreferencesC::DeriveGeneration() {
     const BooleanT resolve = GetResolve();
     SetResolve(0);
     const long generation = GetValue(c_Generation, 1).asLong(nullptr, 0);
-    const long generationMax = GetValue(c_GenerationMax, 1).asLong(nullptr, 0);
+    const long long generationMax =
+        env_FunNumberTakenC()(GetValue(c_GenerationMax, 1), c_trkGenerationMaxDefault);
     if (s_DifferenceAsked && generation < generationMax) {
         char text[32];
         std::snprintf(text, sizeof text, "%ld", generation + 1);

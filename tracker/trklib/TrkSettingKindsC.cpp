@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/string/api/Sys8C.h"
+#include "envlib/env_Conversions.h"
 #include "loglib/log_LogManagerC.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkPreferencesC.h"
@@ -40,12 +41,13 @@ TrkSettingKindsC::TrkSettingKindsC(EnvPreferencesC& p_Prefs) {
         {&P::c_UploadCurl, false},
     };
     for (const auto& row : booleans) checkBoolean(p_Prefs, *row.m_Option, row.m_Default);
-    checkNumber(p_Prefs, P::c_Generation, 0, false);
-    checkNumber(p_Prefs, P::c_GenerationMax, 0, false);
-    checkNumber(p_Prefs, P::c_MinInventoryInterval, 0, false);
-    checkNumber(p_Prefs, P::c_EmbedFileContentMaxSize, 0, false);
-    checkNumber(p_Prefs, P::c_IncludePermissionsMask, 8, true);
-    checkNumber(p_Prefs, P::c_ExcludePermissionsMask, 8, true);
+    checkNumber(p_Prefs, P::c_Generation, 0, false, 0);
+    checkNumber(p_Prefs, P::c_GenerationMax, 0, false, c_trkGenerationMaxDefault);
+    checkNumber(p_Prefs, P::c_MinInventoryInterval, 0, false, 0);
+    // Its reader takes 0 (nothing embedded) from a text without digits.
+    checkNumber(p_Prefs, P::c_EmbedFileContentMaxSize, 0, false, 0);
+    checkNumber(p_Prefs, P::c_IncludePermissionsMask, 8, true, 0);
+    checkNumber(p_Prefs, P::c_ExcludePermissionsMask, 8, true, 0);
 }
 
 void TrkSettingKindsC::checkBoolean(EnvPreferencesC& p_Prefs, const env_EnvOptsC& p_Option, bool p_Default) {
@@ -55,17 +57,18 @@ void TrkSettingKindsC::checkBoolean(EnvPreferencesC& p_Prefs, const env_EnvOptsC
 }
 
 void TrkSettingKindsC::checkNumber(EnvPreferencesC& p_Prefs, const env_EnvOptsC& p_Option, int p_Radix,
-                                   bool p_Mask) {
+                                   bool p_Mask, long long p_Default) {
     const StringC value = p_Prefs.GetValue(p_Option, 1);
     // After a full inventory Generation holds "Full"; a mask may start
     // with "!" (files that share no bit with it).
     if (value.isEmpty() || (&p_Option == &P::c_Generation && value.equalCI(P::c_Full.Name()))) return;
     const StringC digits = p_Mask && value[0] == '!' ? value.substr(1) : value;
     ErrorT error = 0;
-    const long number = digits.asLong(&error, p_Radix);
+    (void)digits.asLong(&error, p_Radix);
     if (error == 0) return;
-    // A mask that does not read is no mask; other readers take the digits.
-    const long taken = p_Mask ? 0 : number;
+    // A mask that does not read is no mask; other readers take the digits,
+    // or the default when there are none.
+    const long long taken = p_Mask ? 0 : env_FunNumberTakenC()(value, p_Default);
     m_Findings.push_back({text(p_Option.Name()), text(value), std::to_string(taken), true});
 }
 

@@ -11,6 +11,9 @@
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_EnvOptsC.h"
 
+// The default of GenerationMax, which its reader takes as a number.
+constexpr long long c_trkGenerationMaxDefault = 9;
+
 class TrkSettingKindsC {
 public:
     // The settings' values as the sources left them, before the derived
@@ -29,7 +32,9 @@ private:
     };
 
     void checkBoolean(EnvPreferencesC& p_Prefs, const env_EnvOptsC& p_Option, bool p_Default);
-    void checkNumber(EnvPreferencesC& p_Prefs, const env_EnvOptsC& p_Option, int p_Radix, bool p_Mask);
+    // p_Default: what a value without digits takes (a mask takes none).
+    void checkNumber(EnvPreferencesC& p_Prefs, const env_EnvOptsC& p_Option, int p_Radix, bool p_Mask,
+                     long long p_Default);
 
     std::vector<FindingT> m_Findings;
 };

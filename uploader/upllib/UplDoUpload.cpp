@@ -9,6 +9,7 @@
 #include "sxllib/SxlContextC.h"
 #include "uploader/upllib/SelDynamicPathRankC.h"
 #include "uploader/upllib/UplMessages.h"
+#include "uploader/upllib/UplSettingKindsC.h"
 #include "uploader/upllib/UplUploadRuleC.h"
 #include "uploader/upllib/UplUploaderC.h"
 
@@ -69,6 +70,7 @@ ErrorT UplDoUpload() {
     EnvPreferencesC prefs;
     uplmsg::Log('G', uplmsg::c_msgStars, uplmsg::c_txtStars);
     uplmsg::Log('G', uplmsg::c_msgUploadStarted, uplmsg::c_txtUploadStarted);
+    const UplSettingKindsC kinds(prefs);
     recalculatePriorities(prefs);
     ErrorT result = 0;
     if (prefs.GetValue(UplUploaderC::c_UploadRule, 1) == ascii("*")) {

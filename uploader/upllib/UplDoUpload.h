@@ -7,6 +7,8 @@
 // Sets the time locale from the environment on every call; the first call
 // also sets up the task of the library ("uploader"). Always 0.
 ErrorT UplInitialize();
-// The banner, the server priorities (unless Remote), then the upload of
-// UploadRule, or for "*" of "SystemStatus" and every configured rule.
+// The banner, a WARNING for each setting not of its kind (which takes its
+// default for the upload), the server priorities (unless
+// Remote), then the upload of UploadRule, or for "*" of "SystemStatus" and
+// every configured rule.
 ErrorT UplDoUpload();

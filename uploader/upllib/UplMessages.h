@@ -51,6 +51,11 @@ namespace uplmsg {
       "reached without a link") \
     M(WaitingFileRefused, 0xE0E80046, "e", \
       "File '%1$s' is not sent and stays where it is: %2$s") \
+    /* The setting, its value, the value taken. */ \
+    M(NotBoolean, 0xE0E80047, "w", \
+      "WARNING: Preference '%1$s' is '%2$s', which is not a boolean value (True, False, Yes or No): " \
+      "%3$s is taken") \
+    M(NotNumber, 0xE0E80048, "w", "WARNING: Preference '%1$s' is '%2$s', which is not a number: %3$s is taken") \
     M(LocationFailed, 0xE0E80044, "e", "ERROR: Upload to '%1$s' failed: %2$s") \
     M(LastCause, 0xE0E80045, "e", "The last upload location tried failed: %1$s") \
     M(NetWarning, 0xE0E80050, "i", "WARNING: %1$s") \

@@ -190,7 +190,7 @@ TEST(SxtrackPreferences, SettingsNotOfTheirKindAreNamed) {
         "False is taken",
         "WARNING: Preference 'GenerateMD5' is 'Ture', which is not a boolean value (True, False, Yes or No): "
         "False is taken",
-        "WARNING: Preference 'GenerationMax' is 'nine', which is not a number: 0 is taken"};
+        "WARNING: Preference 'GenerationMax' is 'nine', which is not a number: 9 is taken"};
     SxtrackT run(sxttest::baseIni("", settings));
     EXPECT_EQ(0, run.run()) << run.log();
     const std::string log = run.log();
@@ -233,6 +233,18 @@ TEST(SxtrackPreferences, GenerationIsSavedByRunsThatMadeTheirFile) {
     run.m_args.clear();
     EXPECT_EQ(0, run.run());
     EXPECT_EQ("2", storedGeneration(run));
+}
+
+// A GenerationMax that is no number takes its default (9): deltas follow
+// the first full inventory, as with no GenerationMax at all.
+TEST(SxtrackPreferences, AGenerationMaxThatIsNoNumberTakesItsDefault) {
+    SxtrackT run(sxttest::baseIni("", "Difference=True\nGenerationMax=nine\n"));
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ("Full", storedGeneration(run));
+    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ("1", storedGeneration(run)) << run.log();
+    EXPECT_NE(std::string::npos,
+              run.log().find("WARNING: Preference 'GenerationMax' is 'nine', which is not a number: 9 is taken"));
 }
 
 // A FIFO planted at the lock file's name neither hangs the run nor lets the

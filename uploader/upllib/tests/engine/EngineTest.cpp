@@ -214,7 +214,9 @@ TEST_F(EngineTest, ARuleFailsOverToTheThirdLocation) {
     EXPECT_EQ("next", served("/up/Inventories/next.sxi"));
 }
 
-TEST_F(EngineTest, ALocationWithoutANumericPriorityIsNotTried) {
+// A priority that is no number is named and takes the default, 50: the
+// closed port's location comes after the other two, which deliver.
+TEST_F(EngineTest, ALocationWhosePriorityIsNoNumberTakesTheDefault) {
     DAEMON_REQUIRED("nginx");
     ASSERT_TRUE(startGood()) << m_good.Log();
     ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
@@ -222,7 +224,12 @@ TEST_F(EngineTest, ALocationWithoutANumericPriorityIsNotTried) {
     write("up/Inventories/inv.sxi", "inventory");
     set("UploadRule", "Inventory");
     EXPECT_EQ(0u, upload()) << log();
-    EXPECT_EQ(2u, count(log(), "Connecting to upload location")) << log();
+    const std::string text = log();
+    EXPECT_EQ(2u, count(text, "Connecting to upload location")) << text;
+    EXPECT_EQ(1u, count(text, "WARNING: Upload location 'Closed': setting 'Priority' is 'high', which is not a "
+                              "number: 50 is taken"))
+        << text;
+    EXPECT_EQ("inventory", served("/up/Inventories/inv.sxi"));
 }
 
 TEST_F(EngineTest, ADistributionServerTriesOnlyTheFirstLocation) {

@@ -23,8 +23,9 @@ protected:
     // One delivery of a.sxi to url, trusting the file trust, through the
     // upload proxy when one is given; the run's log.
     testsupport::ToolResultT deliver(const std::string& url, const std::string& trust, std::string* runLog,
-                                     const std::string& proxy = "") {
-        write("data.ini", "[Corvane\\Common]\nRemote=True\nNetworkSense=False\nSSLCACertificateFile=" + trust + "\n");
+                                     const std::string& proxy = "", const std::string& common = "") {
+        write("data.ini", "[Corvane\\Common]\nRemote=True\nNetworkSense=False\nSSLCACertificateFile=" + trust + "\n" +
+                              common);
         const std::string data = file("data");
         const std::string input = file("up/a.sxi") + "\nfalse\n\n" + url + "\n\n\n" + proxy + "\n";
         const testsupport::ToolResultT r = testsupport::runTool(
@@ -49,6 +50,11 @@ protected:
         ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
         ASSERT_TRUE(crls.Start(plain)) << crls.Log();
         ASSERT_TRUE(startTls(web, ca, "good")) << web.Log();
+    }
+    // web over TLS with a self-signed certificate that names no list.
+    static void startSelfSigned(testsupport::TestCaC& ca, testsupport::NginxC& web) {
+        ASSERT_TRUE(ca.Make({"selfsigned"})) << ca.Log();
+        ASSERT_TRUE(startTls(web, ca, "selfsigned")) << web.Log();
     }
     static bool startTls(testsupport::NginxC& web, const testsupport::TestCaC& ca, const char* kind) {
         testsupport::NginxOptionsT o;
@@ -82,9 +88,8 @@ TEST_F(RevocationDefaultsTest, AChainWithoutListsIsRefusedInWords) {
     DAEMON_REQUIRED("nginx");
     DAEMON_REQUIRED("openssl");
     testsupport::TestCaC ca(testsupport::freeLoopbackPort());
-    ASSERT_TRUE(ca.Make({"selfsigned"})) << ca.Log();
     testsupport::NginxC web;
-    ASSERT_TRUE(startTls(web, ca, "selfsigned")) << web.Log();
+    ASSERT_NO_FATAL_FAILURE(startSelfSigned(ca, web));
     write("up/a.sxi", "refused");
     std::string runLog;
     const testsupport::ToolResultT r = deliver(web.Url("/tls/"), ca.Cert("selfsigned"), &runLog);
@@ -98,6 +103,36 @@ TEST_F(RevocationDefaultsTest, AChainWithoutListsIsRefusedInWords) {
     EXPECT_TRUE(contains(runLog, "CheckCertificateRevocation=False accepts servers without revocation lists"))
         << runLog;
     EXPECT_TRUE(fs::is_directory(crlFolder()));
+}
+
+// CheckCertificateRevocation takes the boolean words of every setting: No
+// turns the lists off; a value that is no boolean is named and takes the
+// default, True.
+TEST_F(RevocationDefaultsTest, TheListCheckTakesTheBooleanWords) {
+    DAEMON_REQUIRED("nginx");
+    DAEMON_REQUIRED("openssl");
+    testsupport::TestCaC ca(testsupport::freeLoopbackPort());
+    testsupport::NginxC web;
+    ASSERT_NO_FATAL_FAILURE(startSelfSigned(ca, web));
+    const struct {
+        const char* m_value;
+        bool m_delivered;
+    } cases[] = {{"No", true}, {"no", true}, {"Nope", false}, {"YES", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_value);
+        write("up/a.sxi", c.m_value);
+        std::string runLog;
+        const testsupport::ToolResultT r = deliver(web.Url("/tls/"), ca.Cert("selfsigned"), &runLog, "",
+                                                   std::string("CheckCertificateRevocation=") + c.m_value + "\n");
+        EXPECT_EQ(c.m_delivered, r.m_status == 0) << r.m_out << runLog;
+        EXPECT_EQ(c.m_delivered ? c.m_value : "", cmntest::readFile(web.Root() + "/tls/a.sxi"));
+        const std::string warning = std::string("WARNING: Preference 'CheckCertificateRevocation' is '") +
+                                    c.m_value +
+                                    "', which is not a boolean value (True, False, Yes or No): True is taken";
+        EXPECT_EQ(std::string(c.m_value) == "Nope" ? 1u : 0u, count(runLog, warning)) << runLog;
+        fs::remove(web.Root() + "/tls/a.sxi");
+        fs::remove_all(file("data"));
+    }
 }
 
 // Through an upload proxy that asks a login, the lists go the way of the
