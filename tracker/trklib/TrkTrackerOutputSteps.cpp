@@ -1,6 +1,7 @@
 // The output steps of a run, in order: name the inventory file, move the
 // previous one aside, write the full inventory, make the delta, clean the
 // upload directory, seal the kept file and place the final file.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -80,12 +81,36 @@ ErrorT listWaiting(const FileNameC& dir, std::vector<FileNameC>& waiting) {
     return 0;
 }
 
-// Puts this run's full inventory in the kept one's place. When it cannot,
+// The mode of the kept inventory's successor: the kept file's own (a
+// regular file of this user), else what a plain create gives.
+mode_t keptMode(const std::string& kept) {
+    struct stat st;
+    if (lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+        return ReplaceFileKeptMode(st.st_mode);
+    }
+    return ReplaceFileCreateMode(0644);
+}
+
+// Gives the file this run wrote at pending (only while the name holds it)
+// the kept one's mode and puts it in the kept one's place. When it cannot,
 // the kept one goes too: the next run then has no base and sends a full
 // inventory, as the base must be what the upload was last handed.
-ErrorT keepPending(const FileNameC& pending, const FileNameC& kept) {
-    if (renameFile(pending, kept) == 0) return 0;
-    (void)FileSysError(errno);
+ErrorT keepPending(const FileNameC& pending, const TrkFileIdT& written, const FileNameC& kept) {
+    const std::string pendingPath(Sys8C(pending.getPath()).value());
+    const int fd = TrkOpenWritten(pendingPath, written);
+    int cause = errno;
+    bool placed = false;
+    if (fd >= 0) {
+        placed = fchmod(fd, keptMode(Sys8C(kept.getPath()).value())) == 0 && renameFile(pending, kept) == 0;
+        cause = errno;
+        close(fd);
+    }
+    if (placed) return 0;
+    if (fd < 0) {
+        TrkRecordUnreadWritten(pendingPath, cause);
+    } else {
+        (void)FileSysError(cause);
+    }
     (void)FileService()->remove(&kept, 1, 0);
     return Error(c_msgRawInventory, c_txtRawInventory);
 }
@@ -302,7 +327,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     // now, then the earlier copies it supersedes go.
     if (files.m_HasFinal) {
         if (files.m_HasPending) {
-            st.m_Result = keepPending(files.m_Pending, files.m_Inventory);
+            st.m_Result = keepPending(files.m_Pending, files.m_PendingId, files.m_Inventory);
             files.m_HasPending = !st.ok();
         } else {
             sealFile(prefs, files.m_Inventory, nullptr, st);

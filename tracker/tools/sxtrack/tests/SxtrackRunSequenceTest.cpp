@@ -148,6 +148,25 @@ TEST(SxtrackRunSequence, ARefusedIncrementalRunLeavesTheBaseAsItWas) {
     EXPECT_EQ((std::vector<std::string>{"Difference 1", "Full"}), kinds);
 }
 
+mode_t modeOf(const std::string& p_Path) {
+    struct stat st;
+    return lstat(p_Path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The inventory that takes the kept one's place has what a plain create
+// gives (0644 under an open file-creation mask), and then the mode the
+// kept one was given.
+TEST(SxtrackRunSequence, TheKeptInventoryHasTheModeOfThePlaceItTakes) {
+    SxtrackT run;
+    run.m_program = {"/bin/sh", "-c", "umask 000 && exec \"$0\" \"$@\"", SXTRACK_PROGRAM};
+    ASSERT_EQ(0, run.run()) << run.log();
+    const std::string kept = run.file("data/inventory/vm.sxi");
+    EXPECT_EQ(0644U, modeOf(kept));
+    ASSERT_EQ(0, chmod(kept.c_str(), 0600));
+    ASSERT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ(0600U, modeOf(kept));
+}
+
 // The default upload folder (no UploadDirectory) on a file system that is
 // full: a full run, whose compress fails there, leaves the copy that waits
 // unsent where it was, and its kept inventory as it was.
