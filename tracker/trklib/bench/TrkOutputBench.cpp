@@ -37,7 +37,7 @@ void BM_TrackerOutput(benchmark::State& state) {
             TrkUnixTrackerC* tracker = new TrkUnixTrackerC(nullptr);
             tracker->AddRef();
             clock.lap();
-            const bool packedOk = tracker->CompressInventory(raw, packed) == 0;
+            const bool packedOk = tracker->CompressInventory(raw, packed, TrkFileIdT()) == 0;
             ms.push_back(clock.lap());
             tracker->Release();
             doc->Release();
