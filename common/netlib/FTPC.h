@@ -120,6 +120,8 @@ public:
     int Response() const { return static_cast<int>(last_response / 100); }
     const char* ResponseString() const { return response_string.c_str(); }
     const char* CurrentDirectory() const { return current_dir.c_str(); }
+    // Something of a reply has arrived and is not read yet.
+    BooleanT ReplyWaiting() { return stream != nullptr && stream->Readable(); }
     // The server's line when a reply ended the connection (an unexpected or
     // unreadable reply, a refusal), else "" (a time-out, a dropped
     // connection).

@@ -42,6 +42,7 @@ const char c_textWriteRemote[] = FTPDIR_TEXT("Failed to write remote file %1$s")
 const char c_textReadLocal[] = FTPDIR_TEXT("Failed to read local file %1$s");
 const char c_textWriteLocal[] = FTPDIR_TEXT("Failed to write local file %1$s");
 const char c_textShort[] = FTPDIR_TEXT("Transfer of %1$s ended early");
+const char c_textUploadCut[] = FTPDIR_TEXT("Upload of %1$s ended after %2$s of its %3$s bytes");
 
 ErrorT lodge(ErrorT p_Code, const char* p_Text, const std::string& p_Arg) {
     return NetDirC::LodgeError(p_Code, p_Text, ArgListC() << p_Arg.c_str());
@@ -118,7 +119,15 @@ void FTPDirC::Close() {
     }
 }
 
-void FTPDirC::CloseData(BooleanT) {
+void FTPDirC::CloseData(BooleanT twoway) {
+    // The upload reached the file's end (an orderly close): a reply that
+    // came before it was sent cannot be the server's end of the transfer,
+    // which only this close shows; the server stopped taking the data.
+    FTPDataC* put = static_cast<FTPDataC*>(m_poData);
+    if (!twoway && put != nullptr && put->IsPut() && m_poControl != nullptr && m_poControl->ReplyWaiting() &&
+        error == 0) {
+        error = c_errFtpUploadCut;
+    }
     if (m_poControl != nullptr && m_poData != nullptr) m_poControl->SetData(nullptr);
     if (FTPDataC* data = static_cast<FTPDataC*>(m_poData)) data->control = nullptr;
     NetDirC::CloseData(true);
@@ -275,8 +284,11 @@ ErrorT FTPDirC::Transfer(StreamC* p_Data) {
 ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
     CloseData(true);
     m_pfLocal = OpenLocal(local);
-    if (m_pfLocal == nullptr) {
+    struct stat st;
+    if (m_pfLocal == nullptr || fstat(fileno(m_pfLocal), &st) != 0) {
         lodgeSystem();
+        if (m_pfLocal != nullptr) fclose(m_pfLocal);
+        m_pfLocal = nullptr;
         return lodge(c_errDirReadLocal, c_textReadLocal, local);
     }
     const std::string path = ftp_ToPath(remote != nullptr ? remote : "");
@@ -285,6 +297,11 @@ ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
         result = LodgeError(c_errFtpConnection, c_textConnection);
     } else {
         result = Transfer(m_poControl->PutFile(path.c_str()));
+        if (result == 0 && m_moved != st.st_size) {
+            result = LodgeError(c_errFtpUploadCut, c_textUploadCut,
+                                ArgListC() << local << std::to_string(m_moved).c_str()
+                                           << std::to_string(st.st_size).c_str());
+        }
     }
     fclose(m_pfLocal);
     m_pfLocal = nullptr;

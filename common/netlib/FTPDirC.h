@@ -20,6 +20,7 @@ constexpr ErrorT c_errFtpOperation = 0xE0500403;
 constexpr ErrorT c_errFtpResponse = 0xE0500404;
 constexpr ErrorT c_errFtpChangeDir = 0xE050044C;
 constexpr ErrorT c_errFtpShort = 0xE0500451;  // fewer bytes than the server announced
+constexpr ErrorT c_errFtpUploadCut = 0xE0500459;  // an upload ended before the file's end
 
 class FTPDirC : public NetDirC {
 public:
@@ -39,7 +40,11 @@ public:
     // 0 when CWD there succeeds (and CWD back to the directory of Open);
     // the errors recorded meanwhile are rolled back.
     ErrorT IsDir(const char* dir) override;
-    // A failed local read is a failure even after the server's 226.
+    // Every byte of the local file must have gone out, whatever the
+    // server's final reply says: a failed local read, a failed write on the
+    // data connection, a data connection that ended early and a final reply
+    // sent before the file's end was sent (the server stopped taking it)
+    // are failures even after a 226.
     ErrorT CopyFile(const char* local, const char* remote) override;
     // Into a temporary file beside local, renamed once complete; fewer
     // bytes than SIZE announced is a failure.

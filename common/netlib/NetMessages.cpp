@@ -59,6 +59,7 @@ namespace {
     M(0xE0500456, "Failed to move the directory")                                                \
     M(0xE0500457, "The server's folder listing is larger than 16 MB")                           \
     M(0xE0500458, "An entry of the server's folder listing is larger than 1 MB")               \
+    M(0xE0500459, "The FTP server ended the upload before the whole file was sent")              \
     M(0xE0500578, "The server sent no certificate")                                              \
     M(0xE050057A, "The server's certificate does not name the host")                             \
     M(0xE050274C, "The connection attempt timed out")                                            \

@@ -109,10 +109,9 @@ sxoff_t SocketC::WriteAll(const char* buf, sxoff_t bytes, SendFnT send) {
                 NetError(c_errNetIdle);
                 return -1;
             }
-        } else if (err == EPIPE) {
-            Notify(SN_Close, 0);
-            return -1;
         } else {
+            // A send the peer refuses (EPIPE, a reset) fails the transfer:
+            // the bytes did not leave, so it is never an orderly close.
             errno = err;
         }
         NetError(0);

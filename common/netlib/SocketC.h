@@ -23,8 +23,8 @@ public:
     // One receive. 0 (the peer closed) notifies SN_Close; a failure SN_Error.
     sxoff_t read(char* buf, sxoff_t bytes) override;
     // Sends all bytes, waiting for the socket to take more after a partial
-    // send; bytes, or -1: SN_Close for a connection closed by the peer,
-    // SN_Error for any other failure.
+    // send; bytes, or -1 with SN_Error for any failure (a peer that closed
+    // or reset the connection, EPIPE, included).
     sxoff_t write(const char* buf, sxoff_t bytes) override;
     // The flag, or an immediate check that sets it.
     BooleanT Readable() override;

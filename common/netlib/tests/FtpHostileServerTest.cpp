@@ -39,6 +39,16 @@ protected:
         *p_Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return r;
     }
+    // The same against a scripted server of its own with that fault.
+    testsupport::ToolResultT runAgainst(const char* p_Fault, const std::string& p_Command, double* p_Seconds) {
+        SCOPED_TRACE(std::string(p_Fault) + " " + p_Command);
+        testsupport::FtpFaultC server;
+        if (!server.Start(p_Fault)) {
+            ADD_FAILURE() << server.Log();
+            return testsupport::ToolResultT();
+        }
+        return run(server, p_Command, p_Seconds);
+    }
 
     cmntest::TempDirT m_local;
 };
@@ -82,10 +92,8 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.m_fault) + " " + c.m_command);
-        testsupport::FtpFaultC server;
-        ASSERT_TRUE(server.Start(c.m_fault)) << server.Log();
         double seconds = 0;
-        const testsupport::ToolResultT r = run(server, c.m_command, &seconds);
+        const testsupport::ToolResultT r = runAgainst(c.m_fault, c.m_command, &seconds);
         EXPECT_EQ(1, r.m_status) << r.m_out;
         EXPECT_LT(seconds, c_boundSeconds);
         EXPECT_NE(std::string::npos, ("\n" + r.m_out).find("\n" + c.m_record)) << r.m_out;
@@ -95,6 +103,27 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
         if (c.m_record == idle) {
             EXPECT_EQ(std::string::npos, r.m_out.find("within the time-out: ")) << r.m_out;
         }
+    }
+}
+
+// A server that answers STOR with 150 and 226 at once and closes the data
+// connection unread has none of the file: a file of one piece (its reply
+// came before the file's end was sent) and one of many (a write fails) are
+// both failures, whatever the 226 says.
+TEST_F(FtpHostileServerTest, AnUploadTheServerDidNotReadFails) {
+    const struct {
+        size_t m_size;
+        const char* m_record;
+    } cases[] = {{9, "0xE0500459 The FTP server ended the upload before the whole file was sent"},
+                 {300000, "0xE0000020 "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_size);
+        ASSERT_TRUE(cmntest::writeFile(m_local.file("a.sxi"), std::string(c.m_size, 'i')));
+        double seconds = 0;
+        const testsupport::ToolResultT r = runAgainst("stor-unread", "put", &seconds);
+        EXPECT_EQ(1, r.m_status) << r.m_out;
+        EXPECT_NE(std::string::npos, ("\n" + r.m_out).find(std::string("\n") + c.m_record)) << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find("Failed to write remote file a.sxi")) << r.m_out;
     }
 }
 

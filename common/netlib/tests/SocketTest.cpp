@@ -145,15 +145,17 @@ TEST_F(SocketTest, ShortSendsAreContinued) {
     EXPECT_TRUE(w.events.empty());
 }
 
-TEST_F(SocketTest, WriteToAClosedPeerIsAClose) {
+// Bytes the peer no longer takes are lost: a failure with the system's
+// reason, never the orderly end of the connection.
+TEST_F(SocketTest, WriteToAClosedPeerIsAFailure) {
     // Sockets do not rely on SIGPIPE being ignored: send never raises it.
     ASSERT_EQ(SIG_DFL, currentSigPipe());
     RecordingWatcher w(SN_Error | SN_Close);
     InetSocketC s(&w, pair[0]);
     closePeer();
     EXPECT_EQ(-1, s.write("abc", 3));
-    EXPECT_EQ(1u, w.count(SN_Close));
-    EXPECT_EQ(0u, w.count(SN_Error));
+    EXPECT_EQ(osCode(EPIPE), w.lastParam(SN_Error));
+    EXPECT_EQ(0u, w.count(SN_Close));
 }
 
 TEST_F(SocketTest, OtherWriteFailuresAreErrors) {

@@ -12,6 +12,8 @@
 //                      with "250-" lines at full speed, never the last line
 //   "list=N"           a listing of N lines; "list=endless" one at full
 //                      speed that never ends
+//   "stor-unread"      answers STOR with 150 and 226 at once and closes the
+//                      data connection without reading from it
 // An endless answer stops when the client goes, or after a minute. Every
 // command line read (PASS's argument as ****) is appended to Commands().
 //
@@ -87,6 +89,13 @@ def listing(data):
 def transfer(conn, cmd, data_listener):
     if data_listener is None:
         conn.sendall(b"425 Use PASV first.\r\n")
+        return
+    if name == "stor-unread" and cmd == "STOR":
+        data_listener.settimeout(30)
+        data, _ = data_listener.accept()
+        data_listener.close()
+        conn.sendall(b"150 Here it comes.\r\n226 Done.\r\n")
+        data.close()
         return
     conn.sendall(b"150 Here it comes.\r\n")
     if name == "no-accept":
