@@ -358,6 +358,11 @@ void FTPC::AtDestroy() {
     if (stream != nullptr && state == FtpConn) Quit();
 }
 
+BooleanT FTPC::OpensTransfer(FtpCommandT p_Command) {
+    return p_Command == FTP_List || p_Command == FTP_NameList || p_Command == FTP_RetrieveFile ||
+           p_Command == FTP_StoreFile;
+}
+
 std::string FTPC::ReplyLine(const std::string& p_Text) const {
     return std::to_string(last_response) + " " + p_Text;
 }
@@ -379,13 +384,22 @@ BooleanT FTPC::ReadResponse() {
     if (m_Reply.m_Response == 0) m_Reply.m_HasStatSize = false;
     if (!m_Reply.AddLine(text)) {
         response = m_Reply.m_Response;
-        if (greeting && response != 0 && response / 100 != 2) FailOnReply(c_errFtpGreeting, trimmedLine(text));
+        const long kind = response / 100;
+        if (greeting && response != 0 && kind != 2 && kind != 1) FailOnReply(c_errFtpGreeting, trimmedLine(text));
         return state != FtpBad;
     }
     if (TrcNetlib()) StreamRegistryC::TraceOutput("FTPC: < %ld %s\n", m_Reply.m_LastResponse, m_Reply.m_Text.c_str());
     if (m_Reply.m_Error != 0) {
         FailOnReply(m_Reply.m_Error, trimmedLine(text));
         return false;
+    }
+    // A preliminary reply ("120 Service ready in nnn minutes" before the
+    // greeting, or to any command but a transfer's, whose 1yz opens the
+    // data transfer): the final reply follows, within the deadline the
+    // wait already has, so that no run of them holds the connection.
+    if (m_Reply.m_LastResponse / 100 == 1 && !OpensTransfer(command)) {
+        response = 0;
+        return true;
     }
     ExpectRead(false);
     response = 0;

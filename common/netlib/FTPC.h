@@ -153,6 +153,8 @@ private:
     void Fail(ErrorT p_Code);
     // Fails with the reply line that caused it, kept for FailedReply().
     void FailOnReply(ErrorT p_Code, const std::string& p_Line);
+    // LIST, NLST, RETR and STOR: their 1yz reply starts the data transfer.
+    static BooleanT OpensTransfer(FtpCommandT p_Command);
     // The line of the reply just read: its code and text.
     std::string ReplyLine(const std::string& p_Text) const;
     // Fails with the time-out once a reply is awaited past its deadline.

@@ -127,6 +127,37 @@ TEST_F(FtpHostileServerTest, AnUploadTheServerDidNotReadFails) {
     }
 }
 
+// Preliminary replies ("120 Service ready in nnn minutes" before the
+// greeting, a 120 before a command's reply) are waited out: the final reply
+// that follows within TimeoutWait counts; one that never comes ends the run
+// within a few TimeoutWait with the time-out's words.
+TEST_F(FtpHostileServerTest, PreliminaryRepliesAreWaitedOut) {
+    const struct {
+        const char* m_fault;
+        const char* m_command;
+        int m_status;
+    } cases[] = {
+        {"greeting-120=1", "ls", 0},
+        {"greeting-120=1", "put", 0},
+        {"prelim=CWD", "ls", 0},
+        {"prelim=MKD", "mkdir", 0},
+        {"greeting-120=never", "ls", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_fault) + " " + c.m_command);
+        double seconds = 0;
+        const testsupport::ToolResultT r = runAgainst(c.m_fault, c.m_command, &seconds);
+        EXPECT_EQ(c.m_status, r.m_status) << r.m_out;
+        EXPECT_LT(seconds, c_boundSeconds);
+        // The socket's idle limit or the reply's deadline, whichever ends
+        // the wait first.
+        if (c.m_status != 0) {
+            EXPECT_NE(std::string::npos, ("\n" + r.m_out).find("\n0xE0500013 ")) << r.m_out;
+            EXPECT_NE(std::string::npos, r.m_out.find(" 2 seconds (TimeoutWait)")) << r.m_out;
+        }
+    }
+}
+
 // Listings of ten lines, of 200000 (13 MB, under the cap) and without end:
 // the long one is listed whole and the endless one fails at the cap, and
 // neither run holds more memory than the short one's, give or take.

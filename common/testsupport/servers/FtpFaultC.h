@@ -14,6 +14,10 @@
 //                      speed that never ends
 //   "stor-unread"      answers STOR with 150 and 226 at once and closes the
 //                      data connection without reading from it
+//   "greeting-120=S"   greets with "120 Service ready in 1 minutes." and
+//                      sends the 220 S seconds later ("never": not at all)
+//   "prelim=CMD"       answers CMD with "120 One moment." first and its
+//                      reply a second later
 // An endless answer stops when the client goes, or after a minute. Every
 // command line read (PASS's argument as ****) is appended to Commands().
 //
@@ -78,10 +82,10 @@ def pasv_line(p):
 def listing(data):
     line = b"-rw-r--r-- 1 owner group 1234 Jan 01 2020 inventory-file-name.xml\r\n"
     try:
-        if arg == "endless":
+        if name == "list" and arg == "endless":
             endless(data, line)
         else:
-            data.sendall(line * int(arg or "0"))
+            data.sendall(line * int(arg if name == "list" else "0"))
     except OSError:
         pass
 
@@ -130,6 +134,9 @@ def serve(conn):
         if name == "endless" and arg == "greeting":
             endless(conn, b"250-greetings, and more greetings\r\n")
             return
+        if name == "greeting-120":
+            conn.sendall(b"120 Service ready in 1 minutes.\r\n")
+            time.sleep(60 if arg == "never" else float(arg))
         conn.sendall(b"220 Scripted server.\r\n")
         for raw in reader:
             line = raw.decode("latin-1").rstrip("\r\n")
@@ -141,6 +148,9 @@ def serve(conn):
             if name == "endless" and cmd == arg:
                 endless(conn, b"250-more of this answer\r\n")
                 return
+            if name == "prelim" and cmd == arg:
+                conn.sendall(b"120 One moment.\r\n")
+                time.sleep(1)
             if cmd == "QUIT":
                 conn.sendall(b"221 Bye.\r\n")
                 return

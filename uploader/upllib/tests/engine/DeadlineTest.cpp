@@ -138,6 +138,34 @@ TEST_F(DeadlineTest, AnEndlessFtpGreetingEndsInATimeOut) {
         << log();
 }
 
+// "120 Service ready in nnn minutes" before the greeting: a 220 within
+// TimeoutWait lets the upload go on; without one the upload fails soon
+// after the time-out, with its words, instead of at once as a refusal.
+TEST_F(DeadlineTest, AnFtpServerThatIsNotReadyYetIsWaitedFor) {
+    const struct {
+        const char* m_fault;
+        bool m_delivered;
+    } cases[] = {{"greeting-120=1", true}, {"greeting-120=never", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fault);
+        testsupport::FtpFaultC ftp;
+        ASSERT_TRUE(ftp.Start(c.m_fault)) << ftp.Log();
+        double seconds = 0;
+        const size_t before = count(log(), "Error 0xE0500013");
+        const ErrorT r = timedUpload(ftp.Url("/in/"), &seconds);
+        EXPECT_LT(seconds, 15.0);
+        EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "STOR in/a.sxi\n")) << ftp.Commands();
+        if (c.m_delivered) {
+            EXPECT_EQ(0u, r) << log();
+        } else {
+            EXPECT_NE(0u, r);
+            EXPECT_LT(before, count(log(), "Error 0xE0500013")) << log();
+            EXPECT_TRUE(contains(log(), " 3 seconds (TimeoutWait)")) << log();
+        }
+        EXPECT_FALSE(contains(log(), "greeting refused the connection")) << log();
+    }
+}
+
 // A passive reply that names no address ends the upload at once, and the
 // log carries the server's line.
 TEST_F(DeadlineTest, AnUnreadablePassiveReplyEndsTheUpload) {
