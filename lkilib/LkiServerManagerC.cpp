@@ -1,5 +1,6 @@
 #include "lkilib/LkiServerManagerC.h"
 
+#include <memory>
 #include <string>
 
 #include "common/comlib/ComObjectSupport.h"
@@ -108,7 +109,10 @@ ErrorT LkiServerManagerC::AddServer(StringC p_Name, StringC p_Url, StringC p_Pri
     lki_Attributes::SetItem(location, "Port", ascii(std::to_string(url.Port()).c_str()));
     lki_Attributes::SetItem(location, "User", sys8Text(url.Username()));
     lki_Attributes::SetItem(location, "Password", sys8Text(url.Password()));
-    lki_Attributes::SetItem(location, "Directory", sys8Text(url.File()));
+    // A Directory is the folder's name as written: the URL's escapes
+    // decoded once, as the user name's are.
+    std::unique_ptr<char[]> folder(URLC::URLUnEscape(url.File()));
+    lki_Attributes::SetItem(location, "Directory", sys8Text(folder ? folder.get() : ""));
     lki_Attributes::SetItem(location, "Priority", p_Priority.isEmpty() ? ascii("50") : p_Priority);
     m_Servers.Add(location);
     location->Release();  // the list holds the only reference

@@ -45,7 +45,7 @@ StringC LkiServerManagerC::LocationUrl(JexLKIServerLocationI* p_Location) {
     if (!directory.startsWith(ascii("/"))) {
         url += ascii("/");
     }
-    url += lki_UrlText::EncodePathText(directory);
+    url += lki_UrlText::EncodeFolderText(directory);
     if (url.endsWith(ascii("/"))) {
         url.remove(url.length() - 1, 1);
     }

@@ -19,11 +19,25 @@ StringC textOf(const std::string& p_Bytes) {
 
 bool isControl(unsigned char p_Byte) { return p_Byte < 0x20 || p_Byte == 0x7F; }
 
+bool keptInPath(unsigned char p_Byte) {
+    return !isControl(p_Byte) && p_Byte != ' ' && p_Byte != '?' && p_Byte != '#';
+}
+
+// Where a leading "%2F" (after at most one '/') ends, or 0 without one.
+size_t rootEscapeEnd(const std::string& p_Text) {
+    const size_t at = !p_Text.empty() && p_Text[0] == '/' ? 1 : 0;
+    const bool escaped = p_Text.size() >= at + 3 && p_Text[at] == '%' && p_Text[at + 1] == '2' &&
+                         (p_Text[at + 2] == 'F' || p_Text[at + 2] == 'f');
+    return escaped ? at + 3 : 0;
+}
+
+// The bytes from p_From on encoded, the ones before it kept as they are.
 template <typename KeepT>
-StringC encode(const StringC& p_Text, KeepT p_Keep) {
+StringC encode(const StringC& p_Text, KeepT p_Keep, size_t p_From = 0) {
     static const char c_hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : bytesOf(p_Text)) {
+    const std::string bytes = bytesOf(p_Text);
+    std::string out = bytes.substr(0, p_From);
+    for (const char c : bytes.substr(out.size())) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (p_Keep(byte)) {
             out += c;
@@ -69,10 +83,12 @@ StringC EncodeUserInfo(const StringC& p_User) {
     });
 }
 
-StringC EncodePathText(const StringC& p_Text) {
-    return encode(p_Text, [](unsigned char p_Byte) {
-        return !isControl(p_Byte) && p_Byte != ' ' && p_Byte != '?' && p_Byte != '#';
-    });
+StringC EncodePathText(const StringC& p_Text) { return encode(p_Text, keptInPath); }
+
+StringC EncodeFolderText(const StringC& p_Text) {
+    return encode(
+        p_Text, [](unsigned char p_Byte) { return keptInPath(p_Byte) && p_Byte != '%'; },
+        rootEscapeEnd(bytesOf(p_Text)));
 }
 
 }  // namespace lki_UrlText

@@ -17,5 +17,10 @@ StringC EncodeUserInfo(const StringC& p_User);
 // Percent-encodes space, '?', '#' and control characters; '%' and every
 // other byte stay as they are (already-escaped texts keep working).
 StringC EncodePathText(const StringC& p_Text);
+// A location's Directory, a folder name as written, as a URL path:
+// EncodePathText and '%' encoded too, so that every server gets the name
+// as it stands. A leading "%2F" (after one '/') stays: it names a path
+// from an FTP server's root.
+StringC EncodeFolderText(const StringC& p_Text);
 
 }  // namespace lki_UrlText

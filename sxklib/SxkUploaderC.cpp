@@ -50,14 +50,20 @@ std::string remoteName(const URLC& location, const std::string& name) {
     return escaped.get();
 }
 
+bool isFtp(const URLC& url) { return strcasecmp(url.Protocol(), "ftp") == 0; }
+
 // A name resolved against the location (which ends in '/'). An FTP server
-// takes the name as it is, below the location's folder; for the others it
-// is escaped and resolved as a relative URL, so that it keeps every
-// character.
+// takes the name as it is, below the location's folder as named; for the
+// others it is escaped and resolved as a relative URL, so that it keeps
+// every character.
 StringC resolvedPath(const StringC& name, const StringC& location) {
     const std::string text = Sys8C(location).value();
     const std::string plain = Sys8C(name).value();
     const URLC base(text.c_str(), nullptr);
+    if (isFtp(base)) {
+        if (!plain.empty() && plain[0] == '/') return sys8(plain);
+        return SxkUploaderC::UnescapeURL(base) + sys8(plain);
+    }
     if (!isWeb(base) && strcasecmp(base.Protocol(), "file") != 0) {
         return sys8(!plain.empty() && plain[0] == '/' ? plain : std::string(base.File()) + plain);
     }
@@ -85,7 +91,7 @@ SxkUploaderC::~SxkUploaderC() { delete m_poConnection; }
 
 StringC SxkUploaderC::UnescapeURL(const URLC& url) {
     std::string path = url.File();
-    if (strcasecmp(url.Protocol(), "file") == 0) {
+    if (strcasecmp(url.Protocol(), "file") == 0 || isFtp(url)) {
         for (size_t i = 0; i + 2 < path.size(); ++i) {
             if (path[i] != '%') continue;
             const int high = hexValue(path[i + 1]);

@@ -1,6 +1,6 @@
 // SxkUploaderC: sends files or folders to one upload location given as a
 // URL. It does the URL work (the server's base address, the location's
-// path, percent-decoding of file locations) and the error-buffer
+// path, percent-decoding of file and ftp locations) and the error-buffer
 // bookkeeping; the transfers go through SxkNetTransFileC.
 //
 // Every operation answers 0 or the code of the last error recorded in the
@@ -44,7 +44,8 @@ public:
     ErrorT UploadFolder(const StringC& folder);
     ErrorT RenameFolder(const StringC& oldFolder, const StringC& newFolder, BooleanT force);
 
-    // The URL's path; for a file URL with each %XX escape decoded once.
+    // The URL's path; for a file or ftp URL with each %XX escape decoded
+    // once: the names a local folder or an FTP server takes as they are.
     static StringC UnescapeURL(const URLC& url);
     // "scheme:///host" for file URLs, else "scheme://host:port" (the
     // protocol's standard port when the URL names none).

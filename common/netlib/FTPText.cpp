@@ -171,12 +171,7 @@ std::string ftp_TraceLine(const std::string& p_Line) {
 }
 
 std::string ftp_ToPath(const std::string& p_Path) {
-    std::string path = !p_Path.empty() && p_Path[0] == '/' ? p_Path.substr(1) : p_Path;
-    if (path.size() >= 3 && path[0] == '%' && hexValue(path[1]) >= 0 && hexValue(path[2]) >= 0) {
-        const char byte = static_cast<char>(hexValue(path[1]) * 16 + hexValue(path[2]));
-        path = std::string(1, byte) + path.substr(3);
-    }
-    return path;
+    return !p_Path.empty() && p_Path[0] == '/' ? p_Path.substr(1) : p_Path;
 }
 
 std::string ftp_GetPath(const char* p_Path) {

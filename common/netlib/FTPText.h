@@ -73,9 +73,9 @@ bool ftp_CommandLine(const char* p_Command, const char* p_Argument, size_t p_Arg
 // The line as a trace shows it: a PASS argument as "****".
 std::string ftp_TraceLine(const std::string& p_Line);
 
-// The path the FTP directory sends: one leading '/' dropped, then a
-// leading "%XX" decoded (so "%2F" names an absolute path); the rest as it
-// is.
+// The path the FTP directory sends: the directory's paths are names as the
+// server is to get them (a URL's escapes already decoded), so only one
+// leading '/' is dropped ("//srv" names the absolute path "/srv").
 std::string ftp_ToPath(const std::string& p_Path);
 // The path a bound download sends: one leading '/' dropped and every
 // "%XX" decoded but "%00".

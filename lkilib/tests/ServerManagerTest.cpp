@@ -244,6 +244,20 @@ TEST(LkiServerManagerList, UrlLocationKeepsItsCredentials) {
     c->Release();
 }
 
+// A URL location's folder is held as the name it stands for (its escapes
+// decoded once) and goes back into URLs escaped as it was.
+TEST(LkiServerManagerList, AUrlLocationsFolderIsTheNameItsEscapesGive) {
+    LkiServerManagerC manager;
+    ASSERT_EQ(manager.AddServer(s("c"), s("ftp://ftp.example/two%20words/100%25/%2Fx"), StringC()), 0);
+    JexLKIServerLocationI* c = manager.GetCurrentServer();
+    EXPECT_EQ(item(c, "Directory"), "/two words/100%//x");
+    LkiResolvedLocationC* resolved = manager.ResolveUrlFromPath(s("a"), c);
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_EQ(str(resolved->GetURL()), "ftp://ftp.example/two%20words/100%25//x/a");
+    manager.FreeResolvedUrl(resolved);
+    c->Release();
+}
+
 TEST(LkiServerManagerList, MarkAsBadFailsOverThroughTheWholeList) {
     envtest::ContextChainT contexts(1);  // resolving sets ServerLocation there
     LkiServerManagerC manager;
@@ -353,10 +367,28 @@ TEST_F(LkiResolve, ValuesCannotMoveTheUrl) {
     EXPECT_EQ(str(resolved->GetPassword()), "pw");  // never in the URL
     EXPECT_EQ(str(resolved->GetProtocol()), "http");
     m_manager.FreeResolvedUrl(resolved);
-    // Substituted values are escaped as well; '%' stays as it is.
+    // Substituted values are escaped as well; '%' stays as it is there.
+    // A Directory is a folder's name as written: its '%' is escaped too.
     SXContextC::Current().GetEnv().Get(env_EnvOptsC(s("UserId"), 0)).Set(s("u 1?x#y"));
     current({{"Protocol", "http"}, {"Host", "srv"}, {"Directory", "a%20b"}});
-    EXPECT_EQ(resolve("$(UserId)\x01.sxi"), "http://srv/a%20b/u%201%3Fx%23y%01.sxi");
+    EXPECT_EQ(resolve("$(UserId)\x01.sxi"), "http://srv/a%2520b/u%201%3Fx%23y%01.sxi");
+}
+
+// The folder names of the configuration as the URL path that brings them to
+// the server unchanged; a leading "%2F" keeps naming an FTP server's root.
+TEST_F(LkiResolve, ADirectoryIsTheFolderAsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"two words", "ftp://srv/two%20words/a"},
+        {"/site#2/100%/why?", "ftp://srv/site%232/100%25/why%3F/a"},
+        {"Inventar Pr\xC3\xBC" "f", "ftp://srv/Inventar%20Pr\xC3\xBC" "f/a"},
+        {"/%2Fsrv/in%41", "ftp://srv/%2Fsrv/in%2541/a"},
+        {"%2fsrv", "ftp://srv/%2fsrv/a"},
+        {"/in/%2Fx", "ftp://srv/in/%252Fx/a"},
+    };
+    for (const auto& c : cases) {
+        current({{"Protocol", "ftp"}, {"Host", "srv"}, {"Directory", c.first}});
+        EXPECT_EQ(resolve("a"), c.second) << c.first;
+    }
 }
 
 TEST_F(LkiResolve, AFixedServerLocationHoldsForEveryLocation) {

@@ -98,9 +98,11 @@ TEST_F(KitUploaderTest, UnescapeURL) {
         {"file:///x/%zz%4g%", "/x/%zz%4g%"},
         {"file:///x/end%4", "/x/end%4"},
         {"file:///x/%41%42", "/x/AB"},
-        // other protocols keep their escapes
+        // an FTP server takes names as they are: decoded once as well
+        {"ftp://host/a%20b/site%232/%2541", "/a b/site#2/%41"},
+        {"ftp://host/%2Fsrv/in", "//srv/in"},
+        // the web keeps its escapes
         {"http://host/my%20dir/", "/my%20dir/"},
-        {"ftp://host/a%20b", "/a%20b"},
         {"http://host", "/"},
     };
     for (const CaseT& c : cases) {

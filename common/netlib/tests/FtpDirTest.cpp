@@ -192,7 +192,7 @@ TEST_F(FtpDirTest, MessagesWithoutAConnection) {
          {{c_errFtpMoveDir, "FTP move dir not implemented"}}},
         {"make dir", [&] { return dir.MakeDir("/new"); },
          {{c_errFtpConnection, "Connection failed"}, {c_errDirMakeDir, "Failed to create remote directory new"}}},
-        {"remove dir", [&] { return dir.RemoveDir("/%2Fold", false); },
+        {"remove dir", [&] { return dir.RemoveDir("//old", false); },
          {{c_errFtpConnection, "Connection failed"}, {c_errDirRemoveDir, "Failed to remove remote directory /old"}}},
         {"remove file", [&] { return dir.RemoveFile("f", false); },
          {{c_errFtpConnection, "Connection failed"}, {c_errDirRemoveFile, "Failed to remove remote file f"}}},

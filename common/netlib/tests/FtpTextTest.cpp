@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "common/file/FileNameC.h"
 #include "common/netlib/FTPListing.h"
 #include "common/netlib/FTPText.h"
+#include "common/netlib/URLC.h"
 #include "common/netlib/tests/FtpTestSupport.h"
 #include "common/testsupport/StringText.h"
 
@@ -103,18 +105,20 @@ TEST(FtpText, CommandLinesRefuseLineBreaks) {
         EXPECT_FALSE(ftp_CommandLine("RETR", argument.data(), argument.size(), line));
         EXPECT_EQ(line, "unchanged");
     }
-    // A decoded %0D%0A at the start of a path cannot pass either.
-    const std::string decoded = ftp_ToPath("/%0Dx");
-    EXPECT_FALSE(ftp_CommandLine("RETR", decoded.data(), decoded.size(), line));
+    // A URL's %0D%0A, decoded into the path, cannot pass either.
+    std::unique_ptr<char[]> decoded(URLC::URLUnEscape("/in/%0D%0ADELE%20x"));
+    const std::string path = ftp_ToPath(decoded.get());
+    EXPECT_FALSE(ftp_CommandLine("STOR", path.data(), path.size(), line));
     EXPECT_EQ(ftp_TraceLine("PASS secret\r\n"), "PASS ****");
     EXPECT_EQ(ftp_TraceLine("pass secret\r\n"), "PASS ****");
     EXPECT_EQ(ftp_TraceLine("USER anonymous\r\n"), "USER anonymous");
 }
 
+// The paths are names as the server gets them: nothing is decoded again.
 TEST(FtpText, ToPath) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/%2Fetc/x", "/etc/x"}, {"/pub/a%20b", "pub/a%20b"}, {"pub", "pub"},
-        {"//x", "/x"},           {"/%zz", "%zz"},             {"", ""},
+        {"//etc/x", "/etc/x"}, {"/pub/a b", "pub/a b"}, {"/pub/a%20b", "pub/a%20b"}, {"pub", "pub"},
+        {"/%2Fetc", "%2Fetc"}, {"/site#2?", "site#2?"}, {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ftp_ToPath(c.first), c.second) << c.first;
 }

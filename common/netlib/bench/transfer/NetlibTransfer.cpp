@@ -107,7 +107,8 @@ void startTrace(const std::string& file) {
 }
 
 // The path a directory works on: a local path for plain paths and file
-// URLs, the URL's path for http, https and ftp; empty for other schemes.
+// URLs, the URL's path for http and https, the names an FTP server takes
+// for ftp (the URL's path decoded once); empty for other schemes.
 std::string targetPath(const std::string& url, bool* web, ErrorT* error) {
     *web = false;
     if (url.find("://") == std::string::npos) return url;
@@ -116,7 +117,10 @@ std::string targetPath(const std::string& url, bool* web, ErrorT* error) {
         *web = true;
         return *u.File() != '\0' ? u.File() : "/";
     }
-    if (strcmp(u.Protocol(), "ftp") == 0) return u.File();
+    if (strcmp(u.Protocol(), "ftp") == 0) {
+        std::unique_ptr<char[]> names(URLC::URLUnEscape(u.File()));
+        return names ? std::string(names.get()) : std::string();
+    }
     if (strcmp(u.Protocol(), "file") != 0) {
         *error = c_errNetUnsupported;
         return std::string();

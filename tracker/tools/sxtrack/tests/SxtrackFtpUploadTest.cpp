@@ -1,14 +1,17 @@
 // test-unit: alone (file-local names shared with other tests)
 // The real sxtrack delivering over FTP through the build's upload library:
 // a server that ends the upload without taking its data leaves the run
-// failed and the copy waiting.
+// failed and the copy waiting; a location's folder reaches the server with
+// the name it is written with.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/FtpFaultC.h"
+#include "common/testsupport/servers/PyFtpC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
 namespace {
@@ -31,6 +34,15 @@ std::string configuration(int p_Port, const std::string& p_Directory) {
     return off == std::string::npos ? "" : ini.replace(off, 13, "Upload=True\n");
 }
 
+// The files below p_Root, as paths relative to it.
+std::vector<std::string> filesBelow(const std::string& p_Root) {
+    std::vector<std::string> out;
+    for (const std::string& file : sxttest::filesIn(p_Root)) {
+        out.push_back(std::filesystem::relative(file, p_Root).string());
+    }
+    return out;
+}
+
 // STOR answered with 150 and 226 at once, the data connection closed
 // unread: the server has nothing, so the run fails and the copy waits for
 // the next one.
@@ -47,6 +59,24 @@ TEST(SxtrackFtpUpload, AnUploadTheServerDidNotTakeFailsAndTheCopyWaits) {
     const std::vector<std::string> waiting = sxttest::filesIn(run.file("data/upload"));
     ASSERT_EQ(1u, waiting.size()) << log;
     EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(waiting[0]));
+}
+
+// Folder names with a space, '#' and a letter outside ASCII are made as
+// they are written, never as their URL escapes.
+TEST(SxtrackFtpUpload, TheFolderArrivesAsWritten) {
+    DAEMON_REQUIRED("pyftpdlib");
+    testsupport::PyFtpC ftp;
+    ASSERT_TRUE(ftp.Start("agent", "secret")) << ftp.Log();
+    const std::string folder = "two words/site#2/Inventar Pr\xC3\xBC" "f";
+    SxtrackT run(configuration(ftp.Port(), folder));
+    sxttest::installUploadLibraries(run);
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+    EXPECT_TRUE(contains(run.log(), "Upload successful")) << run.log();
+    const std::vector<std::string> sent = filesBelow(ftp.Root());
+    ASSERT_EQ(1u, sent.size()) << ftp.Commands();
+    EXPECT_EQ(0u, sent[0].rfind(folder + "/Inventories/", 0)) << sent[0];
+    EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(ftp.Root() + "/" + sent[0]));
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copy is removed";
 }
 
 }  // namespace
