@@ -405,6 +405,12 @@ BooleanT HTTPC::ReadHeader() {
     std::string text;
     text.swap(partial_line);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    // A NUL would cut the line's value short unseen (a Location's path, say).
+    if (text.find('\0') != std::string::npos) {
+        if (TrcNetlib()) StreamRegistryC::TraceOutput("HTTPC: NUL byte in a header line\n");
+        Fail(c_errHttpProtocol);
+        return false;
+    }
     if (++header_lines > c_maxHeaderLines) {
         if (TrcNetlib()) StreamRegistryC::TraceOutput("HTTPC: too many header lines\n");
         Fail(c_errHttpProtocol);

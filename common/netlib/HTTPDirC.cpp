@@ -21,6 +21,7 @@
 #include "common/netlib/DavResourceType.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
+#include "common/netlib/HTTPTarget.h"
 #include "common/netlib/NetMessages.h"
 #include "common/netlib/OpenSSLStreamC.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -252,6 +253,8 @@ ErrorT HTTPDirC::Judge() {
         if (!m_sStatusLine.empty()) {
             return LodgeError(e, NetDetailRecord(e, "'" + m_sStatusLine + "' from " + m_sTarget).c_str());
         }
+        // A target refused before it went out is named (its control bytes shown as '?').
+        if (e == c_errHttpTargetControl) return LodgeError(e, NetDetailRecord(e, NetPrintable(m_sTarget)).c_str());
         return LodgeError(e, nullptr);
     }
     if (successStatus(m_Status)) {
@@ -480,14 +483,20 @@ void HTTPDirC::DropBodyFile(std::string& path) {
 
 ErrorT HTTPDirC::Rename(const char* from, const char* to, BooleanT overwrite) {
     CloseData(true);
+    std::unique_ptr<URLC> dest(Target(to));
+    std::unique_ptr<char[]> shown(dest->WireURL());
+    // The Destination names its target as a request line would.
+    std::string destination;
+    if (!HttpWireTarget(shown.get(), destination)) {
+        return LodgeError(c_errHttpTargetControl,
+                          NetDetailRecord(c_errHttpTargetControl, NetPrintable(shown.get())).c_str());
+    }
     std::string body;
     if (!OpenBodyFile(body)) return c_errDirWriteLocal;
     m_bDownload = true;
-    std::unique_ptr<URLC> dest(Target(to));
-    std::unique_ptr<char[]> destination(dest->WireURL());
     if (m_poNetParam != nullptr) {
         m_poNetParam->depth = "infinity";
-        m_poNetParam->destination = destination.get();
+        m_poNetParam->destination = destination.c_str();
         m_poNetParam->overwrite = overwrite ? "T" : "F";
     }
     StartRequest(CmdMove, from);

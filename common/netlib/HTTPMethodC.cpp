@@ -7,29 +7,11 @@
 #include <cstring>
 
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/HTTPTarget.h"
 #include "common/netlib/HTTPTrace.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamRegistryC.h"
-
-namespace {
-
-// White space in the target becomes %XX; everything else stays.
-std::string requestTarget(const std::string& url) {
-    std::string out;
-    for (char c : url) {
-        if (isspace(static_cast<unsigned char>(c))) {
-            char esc[4];
-            snprintf(esc, sizeof esc, "%%%02X", static_cast<unsigned char>(c));
-            out += esc;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 HTTPMethodC::HTTPMethodC(HTTPC* http, const char* a_method, const char* a_hostport,
                          const char* a_url, StreamWatcherC* w, sxoff_t content_length,
@@ -116,9 +98,14 @@ BooleanT HTTPMethodC::WriteHeader(const char* name, const char* value) {
 
 BooleanT HTTPMethodC::SendRequest() {
     if (stream == nullptr) return false;
-    const std::string target = requestTarget(url);
-    if (strpbrk(Method(), "\r\n ") != nullptr || target.find_first_of("\r\n") != std::string::npos) {
+    if (strpbrk(Method(), "\r\n ") != nullptr) {
         stream->Error(c_errHttpProtocol);
+        return false;
+    }
+    std::string target;
+    if (!HttpWireTarget(url, target)) {
+        if (TrcNetlib()) StreamRegistryC::TraceOutput("HTTPMethodC: a control byte in the request target\n");
+        stream->Error(c_errHttpTargetControl);
         return false;
     }
     const std::string line = std::string(Method()) + " " + target + " HTTP/1.0\r\n";

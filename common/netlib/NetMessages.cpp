@@ -35,6 +35,7 @@ namespace {
     M(0xE0500027, "The random number generator is not seeded")                                   \
     M(0xE0500028, "The content is larger than the download limit")                               \
     M(0xE0500029, "The host is an IPv6 address or has only IPv6 addresses: IPv6 is not supported, use an IPv4 address or name") \
+    M(0xE0500030, "A request target holds a control character")                                 \
     M(0xE050038A, "Failed to move dir")                                                          \
     M(0xE050038B, "Failed to move file")                                                         \
     M(0xE050038C, "The server refused the move")                                                 \

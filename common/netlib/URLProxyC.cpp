@@ -14,6 +14,7 @@
 #include "common/netlib/FTPGetC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
+#include "common/netlib/HTTPTarget.h"
 #include "common/netlib/HTTPTrace.h"
 #include "common/netlib/InputFileC.h"
 #include "common/netlib/NetTrace.h"
@@ -205,13 +206,18 @@ StrNotifyT URLProxyC::Watching(EventStreamC*) {
 
 // A Location of a redirection: resolved against the current URL; never
 // from https to http, for a request with a body only to the same scheme,
-// host and port, and for a revocation list only to the same scheme.
+// host and port, and for a revocation list only to the same scheme. One
+// with a control byte is refused (curl refuses it too).
 void URLProxyC::NoteLocation() {
     found_location_header = true;
     refused_location = 0;
     delete next_url;
     next_url = nullptr;
     const char* value = stream != nullptr ? stream->Parameter(SR_Location, 0) : nullptr;
+    if (value != nullptr && HttpHasControl(value)) {
+        refused_location = c_errHttpTargetControl;
+        return;
+    }
     std::unique_ptr<char[]> base(curr_url->FullURL(true));
     std::unique_ptr<URLC> next(new URLC(value, base.get()));
     const bool usable = *next->Host() != '\0' && (next->StandardPort() == 80 || next->StandardPort() == 443);

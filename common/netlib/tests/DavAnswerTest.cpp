@@ -3,16 +3,14 @@
 // server writes its collection element, and a listing whose one response
 // is larger than any listing entry can be.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "DirTestFixture.h"
 #include "HttpTestSupport.h"
 #include "ListSink.h"
 #include "ScriptServer.h"
-#include "common/error/api/ErrBufI.h"
-#include "common/error/api/ErrEntryI.h"
 #include "common/netlib/DavListingC.h"
 #include "common/netlib/DavResourceType.h"
 #include "common/netlib/HTTPDirC.h"
@@ -78,18 +76,7 @@ TEST(DavResourceTypeTest, ListingMembersWrittenLikeRclonesAreFolders) {
     EXPECT_EQ((std::vector<std::string>{"sub/", "a.xml"}), sink.names);
 }
 
-class DavAnswerServerTest : public nettest::LoopbackTest {
-protected:
-    void TearDown() override {
-        nettest::dropTransferState();
-        nettest::LoopbackTest::TearDown();
-    }
-    std::string Url(const ScriptServer& s) { return "http://127.0.0.1:" + std::to_string(s.port()) + "/"; }
-    size_t Mark() { return getErrBuf(2)->count(); }
-    ErrorT Code(size_t i) { return getErrBuf(2)->get(i)->error(); }
-    std::string Text(size_t i) { return std::string(static_cast<const char*>(Sys8C(getErrBuf(2)->get(i)->message()))); }
-    NetParamC param;
-};
+class DavAnswerServerTest : public nettest::DirTestFixture {};
 
 // An existing folder on rclone's server is found by its folder test, so the
 // upload makes no MKCOL for it: the server sees one PROPFIND and nothing else.
@@ -131,8 +118,7 @@ TEST_F(DavAnswerServerTest, AnOversizedListingEntryFailsTheListing) {
         ListSink sink;
         const size_t mark = Mark();
         EXPECT_EQ(c_errDavEntryTooLarge, dir.ListDir("/up", &sink));
-        ASSERT_EQ(mark + 1, Mark());
-        EXPECT_EQ(c_errDavEntryTooLarge, Code(mark));
+        ASSERT_EQ(std::vector<ErrorT>{c_errDavEntryTooLarge}, Since(mark));
         EXPECT_EQ("An entry of the server's folder listing is larger than 1 MB: 'HTTP/1.1 207 Multi-Status' from " +
                       Url(server) + "up/",
                   Text(mark));

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "DirTestFixture.h"
 #include "HttpTestSupport.h"
 #include "ListSink.h"
 #include "ScriptServer.h"
@@ -173,39 +174,13 @@ ScriptServer::ScriptT answer(std::vector<std::string> answers, std::vector<SeenT
     };
 }
 
-class HttpDirFaultTest : public nettest::LoopbackTest {
+class HttpDirFaultTest : public nettest::DirTestFixture {
 protected:
-    void SetUp() override {
-        nettest::LoopbackTest::SetUp();
-        char tmpl[] = "/tmp/httpdir_fault_XXXXXX";
-        local = mkdtemp(tmpl);
-        file = local + "/upload";
-        std::ofstream(file, std::ios::binary) << "0123456789";
-    }
-    void TearDown() override {
-        nettest::dropTransferState();
-        nettest::LoopbackTest::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(local, ignored);
-    }
-    std::string Url(const ScriptServer& s) { return "http://127.0.0.1:" + std::to_string(s.port()) + "/"; }
-    std::vector<ErrorT> Since(size_t mark) {
-        std::vector<ErrorT> codes;
-        ErrBufI* buf = getErrBuf(2);
-        for (size_t i = mark; i < buf->count(); ++i) codes.push_back(buf->get(i)->error());
-        return codes;
-    }
-    std::string Text(size_t i) { return std::string(static_cast<const char*>(Sys8C(getErrBuf(2)->get(i)->message()))); }
-    size_t Mark() { return getErrBuf(2)->count(); }
     size_t LocalEntries() {
         size_t n = 0;
         for (const auto& e : std::filesystem::directory_iterator(local)) n += e.path() != file;
         return n;
     }
-
-    NetParamC param;
-    std::string local;
-    std::string file;
 };
 
 TEST_F(HttpDirFaultTest, AnswersToACopyAreJudgedAndRecorded) {

@@ -9,6 +9,7 @@
 #include "common/netlib/FTPC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPDirC.h"
+#include "common/netlib/HTTPTarget.h"
 #include "common/netlib/NetDirC.h"
 #include "common/netlib/NetMessages.h"
 #include "common/netlib/NetTypes.h"
@@ -25,7 +26,7 @@ TEST(NetMessagesTest, EveryCodeOfTheLibraryHasAText) {
         c_errDirMakeDir, c_errDirRemoveDir, c_errDirList, c_errDirRemoveFile, c_errDirWriteRemote,
         c_errDirReadLocal, c_errDirWriteLocal, c_errDirMoveFile, c_errDirMoveDir, c_errDirNoErrno,
         c_errNetNotSupported, 0xE0500013, 0xE050001F, 0xE0500020, 0xE0500578, 0xE050057A,
-        0xE050274C, 0xE050274D, 0xE0500021, 0xE0500027, c_errDavEntryTooLarge,
+        0xE050274C, 0xE050274D, 0xE0500021, 0xE0500027, c_errDavEntryTooLarge, c_errHttpTargetControl,
     };
     for (ErrorT code : codes) {
         const char* record = NetRecord(code);

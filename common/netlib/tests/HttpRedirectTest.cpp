@@ -1,0 +1,134 @@
+// An upload's redirections against scripted servers: what the next request
+// carries on the wire (its target) and what the directory records when it
+// cannot go on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DirTestFixture.h"
+#include "HttpTestSupport.h"
+#include "ScriptServer.h"
+#include "common/netlib/HTTPC.h"
+#include "common/netlib/HTTPDirC.h"
+#include "common/netlib/HTTPTarget.h"
+
+using nettest::ScriptServer;
+
+namespace {
+
+typedef std::function<std::string(const std::string& head)> RedirectReplyT;
+
+// Answers each request of a connection with reply(its head), after reading
+// its body; a reply "" closes the connection. The heads go to seen.
+ScriptServer::ScriptT redirectServer(RedirectReplyT reply, std::vector<std::string>* seen, std::mutex* lock) {
+    return [reply, seen, lock](int fd) {
+        for (int i = 0; i < 20; ++i) {
+            std::string head = ScriptServer::readUntil(fd, "\r\n\r\n");
+            if (head.empty()) return;
+            const size_t end = head.find("\r\n\r\n");
+            const size_t cl = head.find("Content-Length: ");
+            const size_t want = cl != std::string::npos && cl < end ? std::stoul(head.substr(cl + 16)) : 0;
+            const size_t have = end == std::string::npos ? 0 : head.size() - end - 4;
+            if (have < want) ScriptServer::readCount(fd, want - have);
+            if (end != std::string::npos) head.resize(end + 4);
+            {
+                std::lock_guard<std::mutex> hold(*lock);
+                seen->push_back(head);
+            }
+            const std::string a = reply(head);
+            if (a.empty()) return;
+            ScriptServer::writeAll(fd, a);
+        }
+    };
+}
+
+std::string redirectAnswer(const std::string& status, const std::string& headers) {
+    return "HTTP/1.1 " + status + "\r\nConnection: keep-alive\r\n" + headers + "Content-Length: 0\r\n\r\n";
+}
+
+class HttpRedirectTest : public nettest::DirTestFixture {
+protected:
+    std::mutex lock;  // guards what the servers saw
+};
+
+// A Location's bytes that may not stand in a request target: a blank and
+// bytes from 0x80 up (UTF-8 or not) go as %XX, as curl sends them; a
+// control byte (NUL included, which would cut the path) refuses the
+// redirection with words, and no second request is made.
+TEST_F(HttpRedirectTest, ALocationsBytesReachTheWireEscapedOrRefused) {
+    const struct {
+        const char* name;
+        std::string location;
+        std::string next;  // the redirected request line; "" when refused
+        ErrorT refusal;
+    } cases[] = {
+        {"a lone 0xFF", "/in/a\xFF" "b", "PUT /in/a%FFb HTTP/1.0", 0},
+        {"UTF-8", "/in/caf\xC3\xA9", "PUT /in/caf%C3%A9 HTTP/1.0", 0},
+        {"0x80", "/in/\x80", "PUT /in/%80 HTTP/1.0", 0},
+        {"a blank, a percent and a query", "/in/a b%41?x=1", "PUT /in/a%20b%41?x=1 HTTP/1.0", 0},
+        {"SOH", "/in/a\x01" "b", "", c_errHttpTargetControl},
+        {"ESC", "/in/\x1b[2J", "", c_errHttpTargetControl},
+        {"DEL", "/in/a\x7f", "", c_errHttpTargetControl},
+        {"a tab", "/in/a\tb", "", c_errHttpTargetControl},
+        {"NUL", std::string("/in/a\0/../../etc", 16), "", c_errHttpProtocol},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        const std::string location = c.location;
+        ScriptServer server(redirectServer(
+                                [location](const std::string& head) {
+                                    if (head.rfind("PUT /f ", 0) == 0) {
+                                        return redirectAnswer("307 Temporary Redirect", "Location: " + location + "\r\n");
+                                    }
+                                    return redirectAnswer("201 Created", "");
+                                },
+                                &seen, &lock));
+        HTTPDirC dir(Url(server).c_str(), &param);
+        const size_t mark = Mark();
+        const ErrorT r = dir.CopyFile(file.c_str(), "/f");
+        std::lock_guard<std::mutex> hold(lock);
+        if (c.refusal == 0) {
+            EXPECT_EQ(0u, r);
+            ASSERT_EQ(2u, seen.size());
+            EXPECT_EQ(c.next, seen[1].substr(0, seen[1].find("\r\n")));
+        } else {
+            EXPECT_EQ(c_errDirWriteRemote, r);
+            EXPECT_EQ(1u, seen.size());
+            EXPECT_EQ((std::vector<ErrorT>{c.refusal, c_errDirWriteRemote}), Since(mark));
+            // The words name the answer that gave the Location.
+            EXPECT_NE(std::string::npos, Text(mark).find(": 'HTTP/1.1 307 Temporary Redirect' from " + Url(server) + "f"))
+                << Text(mark);
+        }
+        nettest::dropTransferState();
+    }
+}
+
+// A name with a control byte never goes out, whatever road it came by: the
+// request is refused with the name in words (its control bytes shown as
+// '?'); a blank and a high byte of a name go as %XX.
+TEST_F(HttpRedirectTest, ANamesControlBytesNeverReachTheWire) {
+    std::vector<std::string> seen;
+    ScriptServer server(
+        redirectServer([](const std::string&) { return redirectAnswer("201 Created", ""); }, &seen, &lock), 2);
+    HTTPDirC dir(Url(server).c_str(), &param);
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDirWriteRemote, dir.CopyFile(file.c_str(), "/in/a\x1b]0;x\x07"));
+    EXPECT_EQ((std::vector<ErrorT>{c_errHttpTargetControl, c_errDirWriteRemote}), Since(mark));
+    EXPECT_EQ("A request target holds a control character: " + Url(server) + "in/a?]0;x?", Text(mark));
+    EXPECT_EQ(0u, dir.CopyFile(file.c_str(), "/in/r\xC3\xA9sum\xE9 1"));
+    // A MOVE's Destination is written as its request line.
+    EXPECT_EQ(c_errDavMoveFile, dir.RenameFile("/in/a", "/in/b\x7f", true));
+    EXPECT_EQ(0u, dir.RenameFile("/in/a", "/in/\xC3\xA9 b", true));
+    std::lock_guard<std::mutex> hold(lock);
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ("PUT /in/r%C3%A9sum%E9%201 HTTP/1.0", seen[0].substr(0, seen[0].find("\r\n")));
+    EXPECT_EQ(0u, seen[1].find("MOVE /in/a HTTP/1.0\r\n"));
+    EXPECT_NE(std::string::npos, seen[1].find("\r\nDestination: " + Url(server) + "in/%C3%A9%20b\r\n")) << seen[1];
+    nettest::dropTransferState();
+}
+
+}  // namespace
