@@ -101,6 +101,15 @@ std::string statusLineOf(StreamC* data) {
     return http != nullptr ? NetPrintable(http->StatusText()) : std::string();
 }
 
+// The URL a URL stream's current attempt went to (after its redirections),
+// without user name and password, or "".
+std::string answeredURLOf(StreamC* data) {
+    URLProxyC* url = dynamic_cast<URLProxyC*>(data);
+    if (url == nullptr || url->CurrentURL() == nullptr) return std::string();
+    std::unique_ptr<char[]> shown(url->CurrentURL()->WireURL());
+    return shown ? std::string(shown.get()) : std::string();
+}
+
 bool successStatus(int s) { return (s >= 200 && s <= 204) || s == 206 || s == 207 || s == 304; }
 
 // The whole file as bytes; false when it cannot be read.
@@ -157,6 +166,7 @@ BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
     std::unique_ptr<URLC> target(Target(name));
     std::unique_ptr<char[]> shown(target->WireURL());
     m_sTarget = shown.get();
+    m_sAnswered.clear();
     m_sStatusLine.clear();
     m_sTimeoutWords.clear();
     m_LastCommand = command;
@@ -216,6 +226,8 @@ ErrorT HTTPDirC::GetResponse() {
 
 ErrorT HTTPDirC::Judge() {
     const ErrorT e = m_LastError;
+    // The words name the URL that answered: after a redirection, not the one asked.
+    const std::string& from = m_sAnswered.empty() ? m_sTarget : m_sAnswered;
     if (e == c_errNetIdle || e == c_errNetConnectTimeout) m_timedOut = e;
     if (e != 0) {
         const ErrorT low = e & 0xFFFF;
@@ -223,8 +235,7 @@ ErrorT HTTPDirC::Judge() {
             // The server's own line when it is the one of this status.
             const bool line = m_sStatusLine.find(" " + std::to_string(low)) != std::string::npos;
             return LodgeError(e, line ? c_textHttpLine : c_textHttpError,
-                              ArgListC() << static_cast<int>(low) << m_sTarget.c_str()
-                                         << m_sStatusLine.c_str());
+                              ArgListC() << static_cast<int>(low) << from.c_str() << m_sStatusLine.c_str());
         }
         if (errorSet(e) == c_setTls) {
             const std::string text = OpenSSLStreamC::GetErrorString(e);
@@ -251,7 +262,7 @@ ErrorT HTTPDirC::Judge() {
         }
         // A failure after an answer (a refused login, say) names that answer.
         if (!m_sStatusLine.empty()) {
-            return LodgeError(e, NetDetailRecord(e, "'" + m_sStatusLine + "' from " + m_sTarget).c_str());
+            return LodgeError(e, NetDetailRecord(e, "'" + m_sStatusLine + "' from " + from).c_str());
         }
         // A target refused before it went out is named (its control bytes shown as '?').
         if (e == c_errHttpTargetControl) return LodgeError(e, NetDetailRecord(e, NetPrintable(m_sTarget)).c_str());
@@ -264,7 +275,7 @@ ErrorT HTTPDirC::Judge() {
     }
     if (m_Status == 0) return LodgeError(c_errHttpEarlyClose, nullptr);
     return LodgeError(c_errHttpStatus | static_cast<ErrorT>(m_Status), c_textUnexpected,
-                      ArgListC() << m_Status << m_sTarget.c_str() << m_sStatusLine.c_str());
+                      ArgListC() << m_Status << from.c_str() << m_sStatusLine.c_str());
 }
 
 ErrorT HTTPDirC::RunMethod(CommandT command, const char* name) {
@@ -591,6 +602,8 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
     if ((event == SN_Connect || event == SN_Error) && source == m_poData) {
         const std::string line = statusLineOf(s);
         if (!line.empty()) m_sStatusLine = line;
+        const std::string answered = answeredURLOf(s);
+        if (!answered.empty()) m_sAnswered = answered;
         const HTTPC* http = event == SN_Error ? connectionOf(s) : nullptr;
         if (http != nullptr && !http->TimeoutWords().empty()) m_sTimeoutWords = http->TimeoutWords();
     }

@@ -119,6 +119,7 @@ private:
     std::string m_sPartial;   // the temporary file of a retrieval
     std::string m_sRetrieved; // its destination
     std::string m_sTarget;    // the request's URL without user name and password
+    std::string m_sAnswered;  // the URL that gave the last answer (after redirections), or ""
     std::string m_sStatusLine;  // the last status line the server sent for it
     std::string m_sTimeoutWords;  // the words of its connection's time-out, if any
     std::string m_sTimedOutText;  // what was recorded for the request that timed out

@@ -36,6 +36,7 @@ namespace {
     M(0xE0500028, "The content is larger than the download limit")                               \
     M(0xE0500029, "The host is an IPv6 address or has only IPv6 addresses: IPv6 is not supported, use an IPv4 address or name") \
     M(0xE0500030, "A request target holds a control character")                                 \
+    M(0xE0500031, "The location's login was withheld after a redirection to another server")     \
     M(0xE050038A, "Failed to move dir")                                                          \
     M(0xE050038B, "Failed to move file")                                                         \
     M(0xE050038C, "The server refused the move")                                                 \

@@ -278,9 +278,7 @@ void URLProxyC::Observe(EventStreamC*, StrNotifyT event, long value) {
 void URLProxyC::PartialSuccess() {
     if (found_location_header) {
         found_location_header = false;
-        last_cred_type = CRED_None;
-        delete my_creds;
-        my_creds = nullptr;
+        CarryLogin(refused_location == 0 ? next_url : nullptr);
         if (refused_location != 0 || next_url == nullptr) {
             Error(refused_location != 0 ? refused_location : c_errHttpStatus | static_cast<ErrorT>(status));
             return;
@@ -308,7 +306,7 @@ void URLProxyC::HandleAuthentication() {
     }
     // Credentials meant for the location are never offered elsewhere.
     if (status == 401 && origin_changed) {
-        Error(c_errUrlNoAuth);
+        Error(c_errUrlLoginWithheld);
         return;
     }
     if (CallAuthoriser(status == 407 ? AuthWWW_Proxy : AuthWWW)) {
@@ -370,15 +368,34 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
     return true;
 }
 
+std::string URLProxyC::LoginKeyPrefix(AuthTypeT kind, const URLC& party) {
+    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Host() + ":" + std::to_string(party.Port()) + " ";
+    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 BooleanT URLProxyC::FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cred) {
     std::unique_ptr<char[]> text(cred->Authorization());
     if (!text) return true;
     const size_t digest = std::hash<std::string>()(text.get());
     std::fill(text.get(), text.get() + strlen(text.get()), '\0');
-    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Host() + ":" +
-                      std::to_string(party.Port()) + " " + std::to_string(digest);
-    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return m_triedLogins.insert(key).second;
+    return m_triedLogins.insert(LoginKeyPrefix(kind, party) + std::to_string(digest)).second;
+}
+
+void URLProxyC::CarryLogin(const URLC* next) {
+    if (next != nullptr && sameOrigin(*next, *curr_url)) {
+        const std::string prefix = LoginKeyPrefix(AuthWWW, *curr_url);
+        auto it = m_triedLogins.lower_bound(prefix);
+        while (it != m_triedLogins.end() && it->compare(0, prefix.size(), prefix) == 0) it = m_triedLogins.erase(it);
+        // A two-step scheme's credential belongs to its connection's exchange.
+        if (my_creds != nullptr && my_creds->Type() == CRED_UserPass) {
+            FirstTry(AuthWWW, *next, my_creds);
+            return;
+        }
+    }
+    last_cred_type = CRED_None;
+    delete my_creds;
+    my_creds = nullptr;
 }
 
 BooleanT URLProxyC::CallAuthoriser(AuthTypeT kind) {

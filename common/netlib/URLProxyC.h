@@ -25,6 +25,7 @@ class URLC;
 
 constexpr ErrorT c_errUrlNoAuth = 0xE0500016;   // no way to authenticate
 constexpr ErrorT c_errUrlNoProxy = 0xE0500017;  // a proxy challenge without a proxy
+constexpr ErrorT c_errUrlLoginWithheld = 0xE0500031;  // a server challenge after a redirection elsewhere
 
 enum AuthStateT { AuthUntried = 0, AuthReachedProxy = 1, AuthReachedServer = 2 };
 
@@ -110,10 +111,19 @@ private:
     const char* FindAuthenticateHeader(AuthTypeT kind, CredTypeT scheme);
     BooleanT TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, const char* challenge,
                                     ErrorT* outcome);
-    // False when cred was sent to party already in this transfer; else
-    // notes it. Each party (server or proxy, by host and port) gets every
-    // credential once, whatever the realms of its challenges.
+    // False when cred was sent to party already for this request (the
+    // transfer's requests since its last redirection); else notes it. Each
+    // party (server or proxy, by host and port) gets every credential once
+    // per request, whatever the realms of its challenges.
     BooleanT FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cred);
+    // The start of the keys FirstTry notes for kind and party.
+    static std::string LoginKeyPrefix(AuthTypeT kind, const URLC& party);
+    // A redirection to next within the current server (same scheme, host
+    // and port): a Basic login that answered the server goes on with the
+    // new request (as with curl -L), and the server's logins may be tried
+    // once more there. Any other redirection (or a refused one, null)
+    // drops the login.
+    void CarryLogin(const URLC* next);
     ErrorT refused_location;  // the redirection cannot be followed
     std::set<std::string> m_triedLogins;
     BooleanT m_tunnelLoginTried = false;  // kind, party and a digest of the credential

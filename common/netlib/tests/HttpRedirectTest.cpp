@@ -1,6 +1,6 @@
 // An upload's redirections against scripted servers: what the next request
-// carries on the wire (its target) and what the directory records when it
-// cannot go on.
+// carries on the wire (its target, the location's login) and what the
+// directory records when it cannot go on.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,9 +11,11 @@
 #include "DirTestFixture.h"
 #include "HttpTestSupport.h"
 #include "ScriptServer.h"
+#include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/HTTPTarget.h"
+#include "common/netlib/URLProxyC.h"
 
 using nettest::ScriptServer;
 
@@ -128,6 +130,94 @@ TEST_F(HttpRedirectTest, ANamesControlBytesNeverReachTheWire) {
     EXPECT_EQ("PUT /in/r%C3%A9sum%E9%201 HTTP/1.0", seen[0].substr(0, seen[0].find("\r\n")));
     EXPECT_EQ(0u, seen[1].find("MOVE /in/a HTTP/1.0\r\n"));
     EXPECT_NE(std::string::npos, seen[1].find("\r\nDestination: " + Url(server) + "in/%C3%A9%20b\r\n")) << seen[1];
+    nettest::dropTransferState();
+}
+
+const char c_login[] = "Authorization: Basic Ym9iOnMzY3JldA==\r\n";  // bob:s3cret
+
+std::string requestLine(const std::string& head) {
+    return head.substr(0, head.find(" HTTP/")) + (head.find(c_login) != std::string::npos ? " +login" : "");
+}
+
+std::string challengeAnswer(const std::string& realm) {
+    return redirectAnswer("401 Unauthorized", "WWW-Authenticate: Basic realm=\"" + realm + "\"\r\n");
+}
+
+// A redirection within the server (same scheme, host and port) to a path
+// that asks for the login again: the location's login answers there, sent
+// with the redirected request as curl -L sends it; a login refused there is
+// named with the URL that refused it.
+TEST_F(HttpRedirectTest, ALoginGoesWithARedirectionWithinTheServer) {
+    const struct {
+        const char* name;
+        bool challengeFirst;  // /dav/ asks for the login before it redirects
+        bool filesTakesIt;    // /files/ takes bob's login
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"login, then redirected", true, true, {"PUT /dav/f", "PUT /dav/f +login", "PUT /files/f +login"}},
+        {"redirected, then login", false, true, {"PUT /dav/f", "PUT /files/f", "PUT /files/f +login"}},
+        {"refused at the new path", true, false, {"PUT /dav/f", "PUT /dav/f +login", "PUT /files/f +login"}},
+    };
+    param.AddAuthoriser(new HTTPBasicAuthC("bob", "s3cret"), ITEM_DELETABLE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        const bool first = c.challengeFirst, takes = c.filesTakesIt;
+        ScriptServer server(redirectServer(
+                                [first, takes](const std::string& head) {
+                                    const bool login = head.find(c_login) != std::string::npos;
+                                    if (head.rfind("PUT /dav/", 0) == 0) {
+                                        if (first && !login) return challengeAnswer("dav");
+                                        return redirectAnswer("301 Moved Permanently", "Location: /files/f\r\n");
+                                    }
+                                    if (!login || !takes) return challengeAnswer("files");
+                                    return redirectAnswer("201 Created", "");
+                                },
+                                &seen, &lock));
+        HTTPDirC dir((Url(server) + "dav/").c_str(), &param);
+        const size_t mark = Mark();
+        const ErrorT r = dir.CopyFile(file.c_str(), "f");
+        std::lock_guard<std::mutex> hold(lock);
+        std::vector<std::string> requests;
+        for (const std::string& h : seen) requests.push_back(requestLine(h));
+        EXPECT_EQ(c.requests, requests);
+        if (takes) {
+            EXPECT_EQ(0u, r);
+            EXPECT_EQ(mark, Mark());
+        } else {
+            EXPECT_EQ(c_errDirWriteRemote, r);
+            ASSERT_EQ((std::vector<ErrorT>{0xE0500191, c_errDirWriteRemote}), Since(mark));
+            EXPECT_EQ("HTTP error 401: 'HTTP/1.1 401 Unauthorized' from " + Url(server) + "files/f", Text(mark));
+        }
+        nettest::dropTransferState();
+    }
+}
+
+// A redirection to another origin (here another port): the login is not
+// sent there, and the failure says so, naming where the login was asked.
+TEST_F(HttpRedirectTest, ALoginIsWithheldFromAnotherOriginInWords) {
+    std::vector<std::string> seenOther;
+    std::mutex otherLock;
+    ScriptServer other(redirectServer([](const std::string&) { return challengeAnswer("dav"); }, &seenOther, &otherLock));
+    const std::string elsewhere = Url(other) + "dav/in/";
+    std::vector<std::string> seen;
+    ScriptServer server(redirectServer(
+                            [elsewhere](const std::string& head) {
+                                if (head.find(c_login) == std::string::npos) return challengeAnswer("dav");
+                                return redirectAnswer("301 Moved Permanently", "Location: " + elsewhere + "\r\n");
+                            },
+                            &seen, &lock));
+    param.AddAuthoriser(new HTTPBasicAuthC("bob", "s3cret"), ITEM_DELETABLE);
+    HTTPDirC dir((Url(server) + "dav/").c_str(), &param);
+    const size_t mark = Mark();
+    EXPECT_EQ(c_errDirMakeDir, dir.MakeDir("in"));
+    ASSERT_EQ((std::vector<ErrorT>{c_errUrlLoginWithheld, c_errDirMakeDir}), Since(mark));
+    EXPECT_EQ("The location's login was withheld after a redirection to another server: "
+              "'HTTP/1.1 401 Unauthorized' from " + elsewhere,
+              Text(mark));
+    std::lock_guard<std::mutex> hold(otherLock);
+    ASSERT_EQ(1u, seenOther.size());
+    EXPECT_EQ("MKCOL /dav/in/", requestLine(seenOther[0]));
     nettest::dropTransferState();
 }
 

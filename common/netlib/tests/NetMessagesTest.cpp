@@ -27,6 +27,7 @@ TEST(NetMessagesTest, EveryCodeOfTheLibraryHasAText) {
         c_errDirReadLocal, c_errDirWriteLocal, c_errDirMoveFile, c_errDirMoveDir, c_errDirNoErrno,
         c_errNetNotSupported, 0xE0500013, 0xE050001F, 0xE0500020, 0xE0500578, 0xE050057A,
         0xE050274C, 0xE050274D, 0xE0500021, 0xE0500027, c_errDavEntryTooLarge, c_errHttpTargetControl,
+        c_errUrlLoginWithheld,
     };
     for (ErrorT code : codes) {
         const char* record = NetRecord(code);
