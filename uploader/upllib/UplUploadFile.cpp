@@ -80,28 +80,33 @@ std::string withoutTilde(const std::string& p_Name) {
     return out;
 }
 
+void logRefusal(const UplWaitingFileC& p_File) {
+    uplmsg::Log('G', uplmsg::c_msgWaitingFileRefused, uplmsg::c_txtWaitingFileRefused, p_File.Name().c_str(),
+                p_File.Refusal().c_str());
+}
+
+// A name of the listing that may be sent, with its modification time.
+struct SendableT {
+    std::string m_name;
+    struct timespec m_time;
+};
+
 // The folder's files that may be sent, oldest first: by modification
 // time, then by name. An earlier run's copy (a full inventory, say) reaches
 // the server before the copies made after it (the deltas against it). Each
-// is judged as it is opened; a refused one is named in the log and stays.
-std::vector<std::unique_ptr<UplWaitingFileC>> openOldestFirst(int p_Folder, const FileListingC& p_Listing) {
-    std::vector<std::unique_ptr<UplWaitingFileC>> files;
+// is judged as it is opened, then closed again (a long queue of waiting
+// copies holds no descriptors); a refused one is named in the log and stays.
+std::vector<SendableT> sendableOldestFirst(int p_Folder, const FileListingC& p_Listing) {
+    std::vector<SendableT> files;
     for (size_t i = 0; i < p_Listing.size(); ++i) {
-        std::unique_ptr<UplWaitingFileC> file(
-            new UplWaitingFileC(p_Folder, Sys8C(p_Listing[i]->getPath()).value()));
-        if (!file->Refusal().empty()) {
-            uplmsg::Log('G', uplmsg::c_msgWaitingFileRefused, uplmsg::c_txtWaitingFileRefused,
-                        file->Name().c_str(), file->Refusal().c_str());
-        }
-        if (file->Descriptor() >= 0) files.push_back(std::move(file));
+        const UplWaitingFileC file(p_Folder, Sys8C(p_Listing[i]->getPath()).value());
+        if (!file.Refusal().empty()) logRefusal(file);
+        if (file.Descriptor() >= 0) files.push_back({file.Name(), file.Info().st_mtim});
     }
-    std::sort(files.begin(), files.end(), [](const std::unique_ptr<UplWaitingFileC>& a,
-                                             const std::unique_ptr<UplWaitingFileC>& b) {
-        const struct timespec& x = a->Info().st_mtim;
-        const struct timespec& y = b->Info().st_mtim;
-        if (x.tv_sec != y.tv_sec) return x.tv_sec < y.tv_sec;
-        if (x.tv_nsec != y.tv_nsec) return x.tv_nsec < y.tv_nsec;
-        return a->Name() < b->Name();
+    std::sort(files.begin(), files.end(), [](const SendableT& a, const SendableT& b) {
+        if (a.m_time.tv_sec != b.m_time.tv_sec) return a.m_time.tv_sec < b.m_time.tv_sec;
+        if (a.m_time.tv_nsec != b.m_time.tv_nsec) return a.m_time.tv_nsec < b.m_time.tv_nsec;
+        return a.m_name < b.m_name;
     });
     return files;
 }
@@ -145,7 +150,7 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     if (listing.size() == 0) return 0;
     const CurrentFolderT folder;
     if (folder.fd() < 0) return errnoResult(errno);
-    const std::vector<std::unique_ptr<UplWaitingFileC>> files = openOldestFirst(folder.fd(), listing);
+    const std::vector<SendableT> files = sendableOldestFirst(folder.fd(), listing);
     if (files.empty()) return 0;
     NoteFailureCause(std::string());
 
@@ -193,34 +198,40 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
         LogUploadErrors(result);
         return result;
     }
-    for (const std::unique_ptr<UplWaitingFileC>& file : files) {
+    for (const SendableT& file : files) {
         if (failed(result)) break;
-        result = SendListedFile(uploader, *file);
+        result = SendListedFile(uploader, folder.fd(), file.m_name);
     }
     return result;
 }
 
-ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, UplWaitingFileC& p_File) {
+ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, const std::string& p_Name) {
     EnvPreferencesC prefs;
-    const std::string listed = p_File.Name();
-    if (!p_File.IsAt(listed)) return 0;
-    if (listed.find('~') != std::string::npos) {
-        const std::string renamed = withoutTilde(listed);
-        if (!p_File.Rename(renamed)) {
-            uplmsg::Log('G', uplmsg::c_msgRenameRefused, uplmsg::c_txtRenameRefused, listed.c_str(),
+    // Judged again as it is opened for its turn: what is sent is what this
+    // open found.
+    UplWaitingFileC file(p_Folder, p_Name);
+    if (file.Gone()) return 0;
+    if (file.Descriptor() < 0) {
+        logRefusal(file);
+        return 0;
+    }
+    if (p_Name.find('~') != std::string::npos) {
+        const std::string renamed = withoutTilde(p_Name);
+        if (!file.Rename(renamed)) {
+            uplmsg::Log('G', uplmsg::c_msgRenameRefused, uplmsg::c_txtRenameRefused, p_Name.c_str(),
                         renamed.c_str());
             return 0;
         }
     }
-    const std::string& name = p_File.Name();
+    const std::string& name = file.Name();
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     const StringC shownLocation = StringC(shown(location).c_str(), StringC::CC_SYS8);
     uplmsg::Log('G', uplmsg::c_msgUploadingFile, uplmsg::c_txtUploadingFile, name.c_str(), &shownLocation);
     const BooleanT remove = env_FunStrToBoolC()(prefs.GetValue(c_SourceRemove, 1), 0);
     // The name relative to the source folder: the remote name is the
     // location's folder and this name; the bytes come from the descriptor.
-    const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8), p_File.Descriptor());
-    if (succeeded(result) && remove && p_File.Remove()) {
+    const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8), file.Descriptor());
+    if (succeeded(result) && remove && file.Remove()) {
         uplmsg::Log('G', uplmsg::c_msgFileRemoved, uplmsg::c_txtFileRemoved, name.c_str());
     }
     LogUploadErrors(result);

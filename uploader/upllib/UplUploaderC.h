@@ -21,7 +21,6 @@
 
 class JexLKIServerLocationI;
 class LkiServerManagerI;
-class UplWaitingFileC;
 namespace uplnet {
 class ConnectionT;
 }
@@ -127,8 +126,9 @@ private:
     // The failover loop of a rule-driven UploadSource.
     ErrorT UploadToServers(const FileNameC& p_Pattern, const StringArrayC& p_Users,
                            const StringArrayC& p_Passwords);
-    // Sends one opened file of the listing over a connected uploader.
-    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, UplWaitingFileC& p_File);
+    // Sends the listed name of the source folder p_Folder (a descriptor)
+    // over a connected uploader, when it is still a file the upload may send.
+    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, const std::string& p_Name);
 
     size_t m_keyBufferSize;
 };

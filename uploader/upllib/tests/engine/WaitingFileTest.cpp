@@ -5,9 +5,12 @@
 // named in the log.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +119,30 @@ TEST_F(WaitingFileTest, RefusedFilesAloneConnectNowhere) {
     EXPECT_EQ(0u, upload()) << log();
     EXPECT_TRUE(contains(log(), "File 'forged.sxi' is not sent")) << log();
     EXPECT_FALSE(contains(log(), "Connecting to upload location")) << log();
+}
+
+// A long queue of waiting copies (months of failed uploads) is sent with
+// few descriptors: each copy is open only while its turn lasts.
+TEST_F(WaitingFileTest, ALongQueueIsSentWithFewDescriptors) {
+    const int copies = 200;
+    for (int i = 0; i < copies; ++i) write("up/Inventories/q" + std::to_string(i) + ".sxi", std::to_string(i));
+    ASSERT_EQ(0, mkdir(file("dest").c_str(), 0755));
+    set("SourceFile", waiting("*.sxi"));
+    set("SourceRemove", "true");
+    set("UploadLocation", "file://" + file("dest/"));
+    const cmntest::ChildResultT child = cmntest::runChild(m_dir.path(), "", [&] {
+        // Room for what is open now and a few dozen more.
+        const std::filesystem::directory_iterator fds("/proc/self/fd");
+        const rlim_t room = static_cast<rlim_t>(std::distance(fds, std::filesystem::directory_iterator())) + 40;
+        const rlimit limit = {room, room};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 90;
+        return upload() == 0 ? 0 : 1;
+    });
+    EXPECT_TRUE(child.m_exited);
+    EXPECT_EQ(0, child.m_code) << log();
+    for (int i = 0; i < copies; ++i) {
+        EXPECT_EQ(std::to_string(i), cmntest::readFile(file("dest/q" + std::to_string(i) + ".sxi"))) << i;
+    }
 }
 
 // The file is read through the descriptor that was judged: a name replaced
