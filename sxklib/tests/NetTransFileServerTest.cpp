@@ -14,6 +14,7 @@
 #include "NetKitSupport.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/ErrorRecords.h"
+#include "common/testsupport/servers/ApacheC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/TestCaC.h"
 #include "common/testsupport/servers/VsftpdC.h"
@@ -200,6 +201,22 @@ TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {
     EXPECT_FALSE(m_net->SendFile("/in", (m_dir + "/tree/a.txt").c_str(), "b.txt", true));
     EXPECT_NE(0u, testsupport::lastCode());
     EXPECT_FALSE(std::filesystem::exists(web.Root() + "/in/b.txt"));
+}
+
+// Apache asks the login before it redirects a folder within itself (a
+// rewrite of the folder's own configuration runs after the login): the
+// location's login goes with the redirected requests, as with curl -L, and
+// the file arrives at the new place.
+TEST_F(NetTransFileServerTest, ALoginFollowsARedirectionWithinTheServer) {
+    DAEMON_REQUIRED("apache2");
+    testsupport::ApacheC web;
+    ASSERT_TRUE(web.Start("agent", "s3cret", "Options +FollowSymLinks\nRewriteEngine On\nRewriteRule ^old/(.*)$ /new/$1 [R=307,L]\n"))
+        << web.Log() << web.ErrorLog();
+    ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "agent", "s3cret", "http"));
+    EXPECT_TRUE(m_net->SendFile("/old/in", (m_dir + "/tree/a.txt").c_str(), "a.txt", true))
+        << testsupport::lastText() << testing::PrintToString(web.AccessLog());
+    EXPECT_EQ("alpha", kittest::readFile(web.Root() + "/new/in/a.txt"));
+    EXPECT_NE("", web.AccessLogLine("PUT /new/in/a.txt 201 agent")) << web.Log();
 }
 
 TEST_F(NetTransFileServerTest, FtpOnVsftpd) {

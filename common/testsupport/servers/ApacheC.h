@@ -1,7 +1,8 @@
 // Apache httpd on 127.0.0.1:Port() serving Root() (Dir()/www, owned by
 // www-data when the tests run as root) with mod_dav (DAV On), unlimited
 // requests a kept-alive connection (MaxKeepAliveRequests 0), and Basic on
-// every request when a user is given:
+// every request when a user is given; dirConfig goes into the served
+// folder's <Directory> section (mod_rewrite is loaded for it):
 //
 //   testsupport::ApacheC web;
 //   ASSERT_TRUE(web.Start("agent", "secret")) << web.Log() << web.ErrorLog();
@@ -21,18 +22,19 @@ namespace testsupport {
 
 class ApacheC : public WebRootDaemonC {
 public:
-    bool Start(const std::string& user = "", const std::string& password = "") {
-        return StartOnFreePort([&] { return Prepare(user, password); });
+    bool Start(const std::string& user = "", const std::string& password = "", const std::string& dirConfig = "") {
+        return StartOnFreePort([&] { return Prepare(user, password, dirConfig); });
     }
 
 protected:
     // Writes the configuration for m_port; returns the command.
-    std::vector<std::string> Prepare(const std::string& user, const std::string& password) {
+    std::vector<std::string> Prepare(const std::string& user, const std::string& password,
+                                     const std::string& dirConfig) {
         const std::string mods = "/usr/lib/apache2/modules/";
         std::string conf = "ServerRoot " + m_dir + "\nServerName localhost\nListen 127.0.0.1:" +
                            std::to_string(m_port) + "\nPidFile " + m_dir + "/httpd.pid\n";
         for (const char* m : {"mpm_event", "authz_core", "authn_core", "authn_file", "auth_basic", "authz_user",
-                              "dav", "dav_fs", "dir"}) {
+                              "dav", "dav_fs", "dir", "rewrite"}) {
             conf += std::string("LoadModule ") + m + "_module " + mods + "mod_" + m + ".so\n";
         }
         if (geteuid() == 0) conf += "User www-data\nGroup www-data\n";
@@ -50,7 +52,7 @@ protected:
         } else {
             conf += "Require all granted\n";
         }
-        conf += "</Directory>\n";
+        conf += dirConfig + "</Directory>\n";
         WriteFile("httpd.conf", conf);
         return {findProgram("apache2"), "-f", m_dir + "/httpd.conf", "-DFOREGROUND"};
     }
