@@ -8,6 +8,7 @@
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ErrCatalogI.h"
 #include "common/error/impl/ErrCatalogC.h"
+#include "common/string/api/StringControls.h"
 #include "common/string/api/Sys8C.h"
 #include "loglib/log_LogManagerC.h"
 
@@ -79,7 +80,9 @@ BooleanT log_LogEntryC::Format() {
 
     va_list reading;
     va_copy(reading, m_RawP->m_Paramaters);
-    ArgListC args = StringC::formatArgs(StringC(m_DefaultRecordP, "utf8"), reading);
+    // A name or a peer's line an entry carries cannot start a line of the
+    // log: the control characters of its texts are escaped.
+    ArgListC args = StringEscapeArgs(StringC::formatArgs(StringC(m_DefaultRecordP, "utf8"), reading));
     va_end(reading);
     m_FormattedMsg = JexStringC(StringC::format(text, args));
     m_Severity = static_cast<SxlLogMsgSeverityE>(sev);

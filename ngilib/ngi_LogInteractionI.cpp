@@ -1,5 +1,7 @@
 #include "ngilib/ngi_LogInteractionI.h"
 
+#include <string>
+
 #include "loglib/log_LogManagerC.h"
 #include "loglib/log_LogManagerI.h"
 #include "ngilib/ngi_Messages.h"
@@ -9,6 +11,16 @@ void ngi_LogInteractionI::Log(const ngi_OutputStringC* p_poMessage) {
     if (p_poMessage == nullptr || !*p_poMessage) {
         return;
     }
-    log_LogManagerC::Instance().Log('U', 0, ngi_msgLogLine.m_code, ngi_msgLogLine.m_record,
-                                    p_poMessage->GetText());
+    // The text is formed already, the texts from outside in it escaped; its
+    // own line breaks make one entry a line, as the log escapes any in an
+    // entry's text.
+    const std::string text = p_poMessage->GetText();
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        log_LogManagerC::Instance().Log('U', 0, ngi_msgLogLine.m_code, ngi_msgLogLine.m_record, line.c_str());
+        if (end == std::string::npos) return;
+        start = end + 1;
+    }
 }

@@ -326,6 +326,19 @@ TEST(FileLoggerTest, ALostLineIsNoErrorOfTheStepThatLoggedIt) {
     EXPECT_NE(std::string::npos, got[0].find("] kept"));
 }
 
+// A line feed in a name an entry carries cannot start a forged line of the
+// log: the entry is one line, the text's control characters escaped.
+TEST(FileLoggerTest, AnEntryIsOneLine) {
+    TestDirT dir;
+    logOnce({{"LogFile", dir.file("a.log")}, {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "0"}},
+            "folder 'a\n[Thu Dec 17 05:00:00 2026 (G, 0)] {1} FAKE LINE' \x1b[2J");
+    const std::vector<std::string> got = lines(dir.file("a.log"));
+    ASSERT_EQ(1u, got.size());
+    const size_t body = got[0].find("(G, 0)] ");
+    ASSERT_NE(std::string::npos, body) << got[0];
+    EXPECT_EQ("folder 'a\\n[Thu Dec 17 05:00:00 2026 (G, 0)] {1} FAKE LINE' \\x1b[2J", got[0].substr(body + 8));
+}
+
 TEST(FileLoggerTest, LineLayoutAndScrubbedUrls) {
     TestDirT dir;
     logOnce({{"LogFile", dir.file("a.log")}, {"LogModules", "default"}, {"LogLevel", "A-z"}, {"LogFlags", "3"}},

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/cmnlib/MD5.h"
@@ -12,6 +14,8 @@
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
 #include "common/file/InputStreamC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkSoftwareMessages.h"
 
 namespace {
 
@@ -100,7 +104,12 @@ bool TrkScanFileC::readable() {
         m_Fd = ::open(name, flags);
         m_Path.sys8Release(name);
     }
-    if (m_Fd < 0) return false;
+    if (m_Fd < 0) {
+        // Like a folder the walk cannot open: what is missing is named.
+        const std::string reason = ::strerror(errno);
+        TrkLog(c_msgUnreadableFile, c_txtUnreadableFile, &m_Path, reason.c_str());
+        return false;
+    }
     const bool checked = ::fstat(m_Fd, &m_Stat) == 0 && S_ISREG(m_Stat.st_mode) &&
                          (!m_HaveWalked || (m_Stat.st_dev == m_Device && m_Stat.st_ino == m_Inode));
     if (!checked) {

@@ -19,6 +19,7 @@
     M(FilesFinished, 0xE0BD0092, "i", "Finished tracking files") \
     M(ScanningDirectory, 0xE0BD0093, "i", "Scanning directory '%S' for files") \
     M(UnreadableDirectory, 0xE0BD0143, "w", "WARNING: Could not read directory '%1$S', its files are not in the inventory: %2$s") \
+    M(UnreadableFile, 0xE0BD0144, "w", "WARNING: Could not read file '%1$S', it is in the inventory without its digest or content: %2$s") \
     M(PossibleRegistry, 0xE0BD00AE, "i", "The file '%S' has been detected as a possible package registry") \
     M(InvalidSwidTag, 0xE0BD00AD, "i", "Ignoring '%S' as it is an invalid swidtag file") \
     M(EmbedFailed, 0xE0BD00AB, "i", "Failed to include file content for '%S'") \

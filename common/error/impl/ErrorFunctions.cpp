@@ -5,6 +5,7 @@
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/Error.h"
+#include "common/string/api/StringControls.h"
 
 namespace {
 
@@ -29,15 +30,17 @@ StringC ErrorString(ErrSevT& sev, ErrorT err, const char* def_str) {
     return chainText(sev, err, def_str);
 }
 
+// The texts an error carries (names, a peer's lines) have their control
+// characters escaped: only the record lays out its lines.
 StringC ErrorString(ErrSevT& sev, ErrorT err, const char* def_str, const ArgListC& arglist) {
-    return StringC::format(chainText(sev, err, def_str), arglist);
+    return StringC::format(chainText(sev, err, def_str), StringEscapeArgs(arglist));
 }
 
 StringC ErrorStringVA(ErrSevT& sev, ErrorT err, const char* def_str, va_list params) {
     const char* fmt = def_str != nullptr ? def_str : "";
     va_list copy;
     va_copy(copy, params);
-    ArgListC args = StringC::formatArgs(StringC(fmt, "utf8"), copy);
+    ArgListC args = StringEscapeArgs(StringC::formatArgs(StringC(fmt, "utf8"), copy));
     va_end(copy);
     return StringC::format(chainText(sev, err, fmt), args);
 }

@@ -45,6 +45,18 @@ TEST_F(ErrorTest, PlainTextRecordsOneError) {
     EXPECT_EQ(str(e->solution()), "");
 }
 
+// A name or a peer's line in an entry cannot break its lines or steer a
+// terminal: its control characters are escaped in each part, and only the
+// message joins the parts with line feeds.
+TEST_F(ErrorTest, ControlCharactersOfTheArgumentsAreEscaped) {
+    const std::string text = record({"", "e", "Cannot open '%1$s'", "The server said '%2$s'"});
+    Error(0xE0CB0001, text.c_str(), ArgList << "a\n[fake] line" << "200 OK\x1b[2J\r");
+    const ErrEntryI* e = last();
+    EXPECT_EQ(str(e->problem()), "Cannot open 'a\\n[fake] line'");
+    EXPECT_EQ(str(e->reason()), "The server said '200 OK\\x1b[2J\\r'");
+    EXPECT_EQ(str(e->message()), "Cannot open 'a\\n[fake] line'\nThe server said '200 OK\\x1b[2J\\r'");
+}
+
 TEST_F(ErrorTest, SeverityNoneIsNotRecorded) {
     const std::string quiet = record({"", "#", "Nothing to see"});
     EXPECT_EQ(Error(0xE06B035C, quiet.c_str()), 0xE06B035C);

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,12 +238,17 @@ TEST_F(SoftwareScanTest, WithoutGenerateMD5AndWithoutRecurse) {
     EXPECT_EQ(1u, again.count(m_Tree + "/sub/run"));
 }
 
+// The closed folder's name carries a line feed and a log line after it:
+// the warning names it with the line feed escaped, and no line of the log
+// is the forged one.
 TEST_F(SoftwareScanTest, UnreadableFilesAsAnotherUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to drop to nobody";
     const std::string secret = file("secret.bin", "only root\n", 0600);
-    dir("closed");
-    file("closed/hidden.txt", "x");
-    ::chmod((m_Tree + "/closed").c_str(), 0700);
+    const std::string forged = "[Thu Dec 17 05:00:00 2026 (G, 0)] {1} FAKE LINE";
+    const std::string closed = "closed\n" + forged;
+    dir(closed);
+    file(closed + "/hidden.txt", "x");
+    ::chmod((m_Tree + "/" + closed).c_str(), 0700);
     set("GenerateMD5", "True");
     set("IncludeExtension", "*");
     set("PackageDatabasePath", m_Dir.file("nobody/packagedb.cdb"));
@@ -262,9 +268,14 @@ TEST_F(SoftwareScanTest, UnreadableFilesAsAnotherUser) {
             out << kv.first << "|" << kv.second.m_MD5 << "|" << kv.second.m_Size << "|"
                 << kv.second.m_DateTime << "\n";
         }
-        const std::string text = log.text();
-        const size_t said = text.find("Could not read directory");
-        if (said != std::string::npos) out << text.substr(said, text.find('\n', said) - said) << "\n";
+        std::set<std::string> said;
+        std::istringstream lines(log.text());
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find("Could not read");
+            if (at != std::string::npos) said.insert(line.substr(at));
+            if (line.compare(0, forged.size(), forged) == 0) said.insert("a forged line");
+        }
+        for (const std::string& line : said) out << line << "\n";
         out.close();
         _exit(out ? 0 : 3);
     }
@@ -273,11 +284,13 @@ TEST_F(SoftwareScanTest, UnreadableFilesAsAnotherUser) {
         << testsupport::waitedFor("the forked child");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // The unreadable file is reported with an empty digest and its real
-    // size and time; the closed folder's files are not reached, and the
-    // log says so with the system's reason.
+    // size and time, and the log names it; the closed folder's files are
+    // not reached, and the log says so; both with the system's reason.
     EXPECT_EQ(secret + "||" + sizeOf(secret) + "|" + timeOf(secret) + "\n" +
-                  "Could not read directory '" + m_Tree +
-                  "/closed', its files are not in the inventory: Permission denied\n",
+                  "Could not read directory '" + m_Tree + "/closed\\n" + forged +
+                  "', its files are not in the inventory: Permission denied\n"
+                  "Could not read file '" + secret +
+                  "', it is in the inventory without its digest or content: Permission denied\n",
               cmntest::readFile(report));
 }
 

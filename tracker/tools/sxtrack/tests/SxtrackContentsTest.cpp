@@ -3,6 +3,8 @@
 // package.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +81,58 @@ TEST(SxtrackContents, AFileFarBelowTheDescriptorLimitIsScanned) {
     EXPECT_EQ(0, run.run()) << run.log();
     EXPECT_FALSE(contentOf(inventoryOf(run), deep + "/deep.dat").empty()) << run.log();
     EXPECT_EQ(std::string::npos, run.log().find("Could not read directory")) << run.log();
+}
+
+// Another user's process holding a write lease on its own file in a
+// scanned folder: the scan, which never waits to open a file, cannot read
+// it. The file is listed without a digest, and the log names it with the
+// reason, as it names a folder it cannot read.
+TEST(SxtrackContents, AFileUnderAnotherUsersLeaseIsNamedInTheLog) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing uid 65534 needs root";
+    cmntest::TempDirT tree;
+    ASSERT_EQ(0, chmod(tree.path().c_str(), 0755));
+    const std::string file = tree.file("leased.dat");
+    ASSERT_TRUE(cmntest::writeFile(file, "the holder's bytes\n"));
+    ASSERT_EQ(0, chown(file.c_str(), sxttest::c_Nobody, sxttest::c_Nobody));
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(0, pipe2(ready, O_CLOEXEC));
+    ASSERT_EQ(0, pipe2(hold, O_CLOEXEC));
+    const pid_t holder = fork();
+    if (holder == 0) {
+        // The lease's break is signalled to its holder, which keeps it.
+        signal(SIGIO, SIG_IGN);
+        close(ready[0]);
+        close(hold[1]);
+        if (setgid(sxttest::c_Nobody) != 0 || setuid(sxttest::c_Nobody) != 0) _exit(90);
+        const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0 || fcntl(fd, F_SETLEASE, F_WRLCK) != 0) _exit(91);
+        if (write(ready[1], "r", 1) != 1) _exit(92);
+        pollfd until = {hold[0], POLLIN, 0};
+        (void)poll(&until, 1, testsupport::c_RunSeconds * 1000);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(hold[0]);
+    pollfd leased = {ready[0], POLLIN, 0};
+    char got = 0;
+    const bool held = poll(&leased, 1, testsupport::c_WaitSeconds * 1000) == 1 && read(ready[0], &got, 1) == 1;
+    close(ready[0]);
+    SxtrackT run(sxttest::baseIni("", "IncludeDirectory=" + tree.path() +
+                                          "\nIncludeExtension=dat\nGenerateMD5=True\nPackageDatabaseTypes=IA\n" +
+                                          fileSystemLine(tree.path())));
+    const int status = held ? run.run() : -1;
+    close(hold[1]);
+    EXPECT_EQ(0, testsupport::childExitStatus(holder));
+    ASSERT_TRUE(held) << "no lease was taken";
+    EXPECT_EQ(0, status) << run.log();
+    const std::string content = contentOf(inventoryOf(run), file);
+    EXPECT_FALSE(content.empty()) << run.log();
+    EXPECT_NE(std::string::npos, content.find("MD5=\"\"")) << content;
+    EXPECT_NE(std::string::npos,
+              run.log().find("WARNING: Could not read file '" + file +
+                             "', it is in the inventory without its digest or content: Resource temporarily unavailable"))
+        << run.log();
 }
 
 // A scan of /usr/bin/dpkg-query alone, its owner from dpkg.
