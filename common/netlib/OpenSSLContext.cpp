@@ -28,16 +28,6 @@ bool isDir(const std::string& p) {
     return !p.empty() && stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The folder with every missing folder above it (the default list folder
-// lies below folders a fresh installation does not have yet).
-void makeFolders(const std::string& path) {
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        const std::string upper = path.substr(0, at);
-        if (!isDir(upper)) mkdir(upper.c_str(), 0755);
-    }
-    if (!isDir(path)) mkdir(path.c_str(), 0755);
-}
-
 long long positive(const char* name, long long def) {
     const std::string v = TlsSetting(name, "");
     char* end = nullptr;
@@ -60,24 +50,16 @@ void loadTrust(SSL_CTX* ctx) {
     }
 }
 
-// Lists of the directory are read by issuer hash (DER "%08x.r0" files);
-// downloads are loaded through the file look-up, since the directory
-// look-up never reads a list again once it holds one.
+// The lists of the folder (DER "%08x.r0" files by issuer hash) are loaded
+// into the store through descriptors of the run's own judging, now and as
+// they are downloaded: the directory look-up of the library would open
+// whatever lies at a name, a pipe included.
 void setUpRevocation(TlsContextT& c, X509_STORE* store) {
-    c.m_crlPath = TlsSetting("SSLCRLPath", "");
-    if (!c.m_crlPath.empty()) makeFolders(c.m_crlPath);
-    if (isDir(c.m_crlPath)) {
-        X509_LOOKUP* dir = ossl::X509_STORE_add_lookup(store, ossl::X509_LOOKUP_hash_dir());
-        if (dir != nullptr) {
-            ossl::X509_LOOKUP_ctrl(dir, ossl::c_lookupAddDir, c.m_crlPath.c_str(),
-                                   ossl::c_filetypeAsn1, nullptr);
-        }
-    } else {
-        c.m_crlPath.clear();
-    }
+    TlsOpenListFolder(c);
     c.m_crlFiles = ossl::X509_STORE_add_lookup(store, ossl::X509_LOOKUP_file());
     c.m_crlMaxBytes = positive("SSLCRLMaxSize", c_defaultCrlMaxBytes);
     c.m_crlMaxMs = positive("SSLCRLTimeout", c_defaultCrlSeconds) * 1000;
+    TlsLoadFolderLists(c);
     if (TlsFlag("CheckCertificateRevocation", true)) {
         ossl::X509_STORE_set_flags(store, ossl::c_flagCrlCheck | ossl::c_flagCrlCheckAll);
     }

@@ -61,9 +61,7 @@ int reasonsOf(const ossl::DistPointT* dp) {
 }  // namespace
 
 std::string OpenSSLStreamC::CrlFile(unsigned long hash) const {
-    char name[16];
-    snprintf(name, sizeof name, "%08lx.r0", hash & 0xFFFFFFFFUL);
-    return TlsContext().m_crlPath + "/" + name;
+    return TlsContext().m_crlPath + "/" + TlsListName(hash);
 }
 
 void OpenSSLStreamC::LookupCRLDPs(unsigned long hash, X509* certificate) {
@@ -153,9 +151,7 @@ void OpenSSLStreamC::FinishCRLDownload() {
     crl_downloader = nullptr;
     getErrBuf(2)->rollback(m_errMark);
     const std::string file = CrlFile(crl_issuer_hash);
-    const bool loaded = r == 0 && TlsContext().m_crlFiles != nullptr &&
-                        ossl::X509_load_crl_file(TlsContext().m_crlFiles, file.c_str(),
-                                                 ossl::c_filetypeAsn1) > 0;
+    const bool loaded = r == 0 && TlsLoadList(TlsContext(), TlsListName(crl_issuer_hash));
     if (TrcNetlibDetailSSL()) {
         StreamRegistryC::TraceOutput("OpenSSLStreamC: revocation list %s %s (0x%08X)\n", file.c_str(),
                                      loaded ? "loaded" : "not fetched", static_cast<unsigned>(r));

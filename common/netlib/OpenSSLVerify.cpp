@@ -65,10 +65,7 @@ int OpenSSLStreamC::cert_verify_callback(int ok, X509_STORE_CTX* store) {
     if (!TlsContext().m_crlPath.empty()) {
         // A list that is there but does not serve (stale, expired) is
         // fetched again.
-        const std::string file = self->CrlFile(hash);
-        if (remove(file.c_str()) == 0 && TrcNetlibDetailSSL()) {
-            StreamRegistryC::TraceOutput("OpenSSLStreamC: removed revocation list %s\n", file.c_str());
-        }
+        TlsRemoveList(TlsContext(), TlsListName(hash));
         self->LookupCRLDPs(hash, cert);
     }
     return 1;
@@ -122,8 +119,9 @@ void OpenSSLStreamC::NoteMissingList(X509* certificate, int verify_result) {
                    (m_crlPointIssuers.count(hash) != 0 ? "its distribution point did not serve one"
                                                        : "it names no distribution point over plain http") +
                    ", and " +
-                   (folder.empty() ? std::string("no SSLCRLPath folder is usable")
-                                   : "the SSLCRLPath folder '" + folder + "' holds none for its issuer");
+                   (!TlsContext().m_crlRefused.empty() ? TlsContext().m_crlRefused
+                    : folder.empty()                    ? std::string("no SSLCRLPath folder is usable")
+                                     : "the SSLCRLPath folder '" + folder + "' holds none for its issuer");
 }
 
 // A handshake stopped by a certificate check reports the check's result,

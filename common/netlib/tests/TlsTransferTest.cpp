@@ -2,6 +2,8 @@
 // its environment) against nginx with TLS and against a TLS peer in the
 // test that records the server name and every application byte it got.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -401,6 +403,104 @@ TEST_F(TlsTransferTest, RevocationLists) {
             EXPECT_EQ((std::vector<std::string>{leafIssuer, rootIssuer}), filesIn(folder)) << c.m_name;
             EXPECT_TRUE(DaemonC::readText(folder + "/" + leafIssuer) == DaemonC::readText(ca.Crl("current")))
                 << c.m_name;
+        }
+    }
+}
+
+// The list folder in a folder every user may write (the data folder at
+// 1777), as another user (uid 65534) prepares it: a link or a folder of
+// theirs on the way refuses the folder, and nothing is made where the
+// link leads; in a folder that passes, a pipe, a link or another user's
+// file at a list's name is not read (the run neither hangs on the pipe nor
+// follows the link), is named in the log and is replaced by a download.
+// The run's own lists there serve without any download.
+TEST_F(TlsTransferTest, TheListFolderIsJudgedAndItsListsOpenedSafely) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing another user needs root";
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(ca.ServeCrls(crls.Root(), "current"));
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log() << crls.ErrorLog();
+    const std::string leafIssuer = subjectHash(ca.Intermediate()) + ".r0";
+    const std::string rootIssuer = subjectHash(ca.Root()) + ".r0";
+    const uid_t other = 65534;
+    enum PlantE { LinkOnTheWay, FolderOnTheWay, PipeAtTheName, LinkAtTheName, OthersList, OwnLists };
+    const struct {
+        const char* m_name;
+        PlantE m_plant;
+        int m_status;
+        const char* m_words;  // in the run's output
+    } cases[] = {
+        {"a link on the way", LinkOnTheWay, 1, "is owned by uid 65534"},
+        {"a folder on the way", FolderOnTheWay, 1, "is owned by uid 65534"},
+        {"a pipe at the list's name", PipeAtTheName, 0, "' is not used: it is not a regular file"},
+        {"a link at the list's name", LinkAtTheName, 0, "' is not used: it is a symbolic link"},
+        {"another user's list", OthersList, 0, "' is not used: it is owned by uid 65534"},
+        {"the run's own lists", OwnLists, 0, ""},
+    };
+    const std::string file = local("small.txt", "inventory data\n");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const std::string shared = dir.file("shared" + std::to_string(++n));
+        const std::string elsewhere = dir.file("elsewhere" + std::to_string(n));
+        fs::create_directories(shared);
+        fs::create_directories(elsewhere);
+        ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+        std::string folder = shared;
+        const std::string list = shared + "/" + leafIssuer;
+        switch (c.m_plant) {
+        case LinkOnTheWay:
+            ASSERT_EQ(0, symlink(elsewhere.c_str(), (shared + "/ssl").c_str()));
+            ASSERT_EQ(0, lchown((shared + "/ssl").c_str(), other, other));
+            folder = shared + "/ssl/crls";
+            break;
+        case FolderOnTheWay:
+            ASSERT_EQ(0, mkdir((shared + "/ssl").c_str(), 0755));
+            ASSERT_EQ(0, chown((shared + "/ssl").c_str(), other, other));
+            folder = shared + "/ssl/crls";
+            break;
+        case PipeAtTheName:
+            ASSERT_EQ(0, mkfifo(list.c_str(), 0666));
+            ASSERT_EQ(0, chown(list.c_str(), other, other));
+            break;
+        case LinkAtTheName:
+            fs::copy_file(ca.Crl("current"), elsewhere + "/list");
+            ASSERT_EQ(0, symlink((elsewhere + "/list").c_str(), list.c_str()));
+            ASSERT_EQ(0, lchown(list.c_str(), other, other));
+            break;
+        case OthersList:
+            fs::copy_file(ca.Crl("current"), list);
+            ASSERT_EQ(0, chown(list.c_str(), other, other));
+            break;
+        case OwnLists:
+            fs::copy_file(ca.Crl("current"), list);
+            fs::copy_file(ca.Crl("root"), shared + "/" + rootIssuer);
+            break;
+        }
+        const size_t fetched = crls.AccessLog().size();
+        nettest::TlsPeerC peer(ca.Chain("good"), ca.Key("good"));
+        const auto start = std::chrono::steady_clock::now();
+        const ToolResultT r = transfer({"SSLCACertificateFile=" + ca.CaBundle(), "CheckCertificateRevocation=true",
+                                        "SSLCRLPath=" + folder},
+                                       {"--timeout-wait", "5", "put", file, peer.Url("localhost", "/in/")});
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(c.m_status, r.m_status) << r.m_out;
+        EXPECT_LT(seconds, 15.0);
+        EXPECT_NE(std::string::npos, r.m_out.find(c.m_words)) << r.m_out;
+        if (c.m_status != 0) {
+            EXPECT_NE(std::string::npos, r.m_out.find("The revocation-list folder (SSLCRLPath) '" + folder +
+                                                      "' is not used: "))
+                << r.m_out;
+            EXPECT_NE(std::string::npos, r.m_out.find("the SSLCRLPath folder '" + folder + "' is not used ("))
+                << r.m_out;
+            EXPECT_EQ(std::vector<std::string>{}, filesIn(elsewhere));
+            EXPECT_EQ("", peer.Received());
+        } else {
+            EXPECT_NE(std::string::npos, peer.Received().find("inventory data"));
+            EXPECT_TRUE(DaemonC::readText(list) == DaemonC::readText(ca.Crl("current")));
+            EXPECT_EQ(c.m_plant == OwnLists ? fetched : fetched + 2,
+                      crls.AccessLog(c.m_plant == OwnLists ? 0 : fetched + 2).size());
         }
     }
 }
