@@ -247,6 +247,7 @@ TEST(LkiServerManagerList, UrlLocationKeepsItsCredentials) {
 // A URL location's folder is held as the name it stands for (its escapes
 // decoded once) and goes back into URLs escaped as it was.
 TEST(LkiServerManagerList, AUrlLocationsFolderIsTheNameItsEscapesGive) {
+    envtest::ContextChainT contexts(1);  // resolving sets ServerLocation there
     LkiServerManagerC manager;
     ASSERT_EQ(manager.AddServer(s("c"), s("ftp://ftp.example/two%20words/100%25/%2Fx"), StringC()), 0);
     JexLKIServerLocationI* c = manager.GetCurrentServer();

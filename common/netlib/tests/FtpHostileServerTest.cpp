@@ -109,20 +109,25 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
 // A server that answers STOR with 150 and 226 at once and closes the data
 // connection unread has none of the file: a file of one piece (its reply
 // came before the file's end was sent) and one of many (a write fails) are
-// both failures, whatever the 226 says.
+// both failures, whatever the 226 says. On a loaded machine the reply can
+// arrive before the large file's first refused write, which ends it the way
+// the small one ends.
 TEST_F(FtpHostileServerTest, AnUploadTheServerDidNotReadFails) {
+    const std::string early = "0xE0500459 The FTP server ended the upload before the whole file was sent";
     const struct {
         size_t m_size;
         const char* m_record;
-    } cases[] = {{9, "0xE0500459 The FTP server ended the upload before the whole file was sent"},
-                 {300000, "0xE0000020 "}};
+    } cases[] = {{9, early.c_str()}, {300000, "0xE0000020 "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_size);
         ASSERT_TRUE(cmntest::writeFile(m_local.file("a.sxi"), std::string(c.m_size, 'i')));
         double seconds = 0;
         const testsupport::ToolResultT r = runAgainst("stor-unread", "put", &seconds);
         EXPECT_EQ(1, r.m_status) << r.m_out;
-        EXPECT_NE(std::string::npos, ("\n" + r.m_out).find(std::string("\n") + c.m_record)) << r.m_out;
+        const std::string out = "\n" + r.m_out;
+        EXPECT_TRUE(out.find(std::string("\n") + c.m_record) != std::string::npos ||
+                    out.find("\n" + early) != std::string::npos)
+            << r.m_out;
         EXPECT_NE(std::string::npos, r.m_out.find("Failed to write remote file a.sxi")) << r.m_out;
     }
 }
