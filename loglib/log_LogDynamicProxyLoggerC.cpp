@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/cmnlib/assert.h"
+#include "common/file/CodeFileC.h"
 #include "common/file/DynLoadC.h"
 #include "loglib/log_LogEntryC.h"
-#include "loglib/log_PathTrust.h"
 #include "loglib/log_SecureURL.h"
 
 namespace {
@@ -15,20 +15,34 @@ FunctionT entryPoint(DynLoadC& p_Module, const char* p_Name) {
     return reinterpret_cast<FunctionT>(p_Module.AddressOfProcedure(p_Name));
 }
 
+// The module p_Name names, loaded: a path through its judged descriptor,
+// a bare name along the loader's search path; null when p_Name is empty
+// ("" would answer the program itself) or the path is refused (p_Refusal
+// says why).
+DynLoadC* loadModule(const std::string& p_Name, std::string& p_Refusal) {
+    if (p_Name.empty()) return nullptr;
+    if (p_Name.find('/') == std::string::npos) return new DynLoadC(StringC(p_Name.c_str(), "utf8"), false);
+    CodeFileC file;
+    if (!file.Open(p_Name)) {
+        p_Refusal = file.Problem();
+        return nullptr;
+    }
+    return new DynLoadC(file);
+}
+
 }  // namespace
 
-log_LogDynamicProxyLoggerC::log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName)
+log_LogDynamicProxyLoggerC::log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName, std::string* p_Refusal)
     : log_LoggerC(p_ModuleName),
       m_ModuleP(nullptr),
       m_CustInitP(nullptr),
       m_CustFinP(nullptr),
       m_CustPrefLogLevelP(nullptr),
       m_CustLogP(nullptr) {
-    if (!IsLoadableName(p_ModuleName)) {
-        return;
-    }
-    m_ModuleP = new DynLoadC(StringC(p_ModuleName.c_str(), "utf8"), false);
-    if (!m_ModuleP->Connected()) {
+    std::string refusal;
+    m_ModuleP = loadModule(p_ModuleName.c_str(), refusal);
+    if (p_Refusal != nullptr) *p_Refusal = refusal;
+    if (m_ModuleP == nullptr || !m_ModuleP->Connected()) {
         return;
     }
     m_CustInitP = entryPoint<CustomLogInitializeFP>(*m_ModuleP, c_logSymInitialize);
@@ -41,18 +55,6 @@ log_LogDynamicProxyLoggerC::log_LogDynamicProxyLoggerC(const JexStringC& p_Modul
 log_LogDynamicProxyLoggerC::~log_LogDynamicProxyLoggerC() {
     CustomLogFinalize();
     delete m_ModuleP;
-}
-
-BooleanT log_LogDynamicProxyLoggerC::IsLoadableName(const JexStringC& p_Name) {
-    // dlopen("") answers the program itself; a path must be one that only
-    // root or the running user can have written. Bare names go through the
-    // loader's search path.
-    return !p_Name.isEmpty() && PathProblem(p_Name).empty();
-}
-
-std::string log_LogDynamicProxyLoggerC::PathProblem(const JexStringC& p_Name) {
-    const std::string name(p_Name.c_str());
-    return name.find('/') == std::string::npos ? std::string() : log_CodeFileProblem(name);
 }
 
 BooleanT log_LogDynamicProxyLoggerC::IsValid() const {

@@ -12,9 +12,12 @@ class DynLoadC;
 class log_LogDynamicProxyLoggerC : public log_LoggerC {
   public:
     // Loads the module by the name as given (no suffix added), looks up its
-    // entry points and calls SxlLogInitialize. An empty name, and a name
-    // with '/' that fails the trusted-code check, load nothing.
-    explicit log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName);
+    // entry points and calls SxlLogInitialize. A bare name goes through the
+    // loader's search path; a name with '/' is opened and judged as a code
+    // file (CodeFileC) and loaded through that descriptor. An empty name,
+    // and a path the judgement refuses (why, in p_Refusal when given),
+    // load nothing.
+    explicit log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName, std::string* p_Refusal = nullptr);
     // SxlLogFinalize, then the module is unloaded.
     ~log_LogDynamicProxyLoggerC() override;
 
@@ -23,12 +26,6 @@ class log_LogDynamicProxyLoggerC : public log_LoggerC {
     BooleanT IsValid() const override;
     // What SxlLogPreferedLogLevel answers (null: ""), else p_Configured.
     JexStringC GetPreferedLogLevel(const JexStringC& p_Configured) override;
-
-    // Whether a module may be loaded by this name.
-    static BooleanT IsLoadableName(const JexStringC& p_Name);
-    // Why a module named by a path may not be loaded from there, or an empty
-    // text (also for a bare name, which the loader's search path resolves).
-    static std::string PathProblem(const JexStringC& p_Name);
 
   private:
     void CustomLogInitialize();

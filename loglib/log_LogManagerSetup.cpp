@@ -32,11 +32,13 @@ SxlLogFlagsT leadingNumber(const JexStringC& p_Text) {
     return value;
 }
 
-log_LoggerC* makeLogger(const StringC& p_Entry) {
+// The logger of one LogModules entry; p_Refusal says why a module named by
+// a path was not loaded.
+log_LoggerC* makeLogger(const StringC& p_Entry, std::string& p_Refusal) {
     if (p_Entry.equalCI(log_LogFileLoggerC::GetDefaultLoggerName())) {
         return new log_LogFileLoggerC();
     }
-    return new log_LogDynamicProxyLoggerC(JexStringC(p_Entry));
+    return new log_LogDynamicProxyLoggerC(JexStringC(p_Entry), &p_Refusal);
 }
 
 }  // namespace
@@ -78,13 +80,11 @@ void log_LogManagerC::Initialize() {
         if (entry.isEmpty()) {
             continue;  // dlopen("") would answer the program itself
         }
-        if (!entry.equalCI(log_LogFileLoggerC::GetDefaultLoggerName())) {
-            const std::string problem = log_LogDynamicProxyLoggerC::PathProblem(JexStringC(entry));
-            if (!problem.empty()) {
-                refused.push_back({JexStringC(entry), problem});
-            }
+        std::string problem;
+        log_LogInstanceC* instance = new log_LogInstanceC(makeLogger(entry, problem), level);
+        if (!problem.empty()) {
+            refused.push_back({JexStringC(entry), problem});
         }
-        log_LogInstanceC* instance = new log_LogInstanceC(makeLogger(entry), level);
         if (!AddLogInstance(instance)) {
             delete instance;
         }

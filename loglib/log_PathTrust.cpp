@@ -7,10 +7,6 @@ const char c_logRecModuleRefused[] = "\001\001w\001WARNING: Logging module '%1$s
 const ErrorT c_logCodePluginRefused = 0xE0010005;
 const char c_logRecPluginRefused[] = "\001\001w\001WARNING: Plug-in '%1$s' not loaded: %2$s";
 
-std::string log_CodeFileProblem(const std::string& p_Path) { return PathTrustFileProblem(p_Path); }
-
-BooleanT log_IsTrustedCodeFile(const std::string& p_Path) { return log_CodeFileProblem(p_Path).empty(); }
-
 std::string log_LogDirectoryProblem(const std::string& p_Dir, int* p_Errno) {
     return PathTrustFolderProblem(p_Dir, false, p_Errno);
 }

@@ -7,16 +7,6 @@
 #include "common/error/api/ErrorTypes.h"
 #include "common/string/api/BasicTypes.h"
 
-// Why p_Path may not be loaded as code, or an empty text when it may: it
-// must be absolute and name (for a link, its target) a regular file owned by
-// root or the running user that neither group nor others may write, in
-// directories that pass the directory rule below for group and others. The
-// text names the file or folder at fault and what is wrong with it.
-std::string log_CodeFileProblem(const std::string& p_Path);
-
-// Whether log_CodeFileProblem finds nothing wrong with p_Path.
-BooleanT log_IsTrustedCodeFile(const std::string& p_Path);
-
 // Why a log may not be written in p_Dir, or an empty text when it may: p_Dir
 // and every directory above it must pass the directory rule below for
 // others (a log folder may be shared by a group). The text names the folder
@@ -28,8 +18,8 @@ std::string log_LogDirectoryProblem(const std::string& p_Dir, int* p_Errno = nul
 // Whether log_LogDirectoryProblem finds nothing wrong with p_Dir.
 BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
 
-// The directory rule of both checks is the folder rule of
-// common/file/PathTrust.h.
+// The directory rule is the folder rule of common/file/PathTrust.h; code
+// files are judged by common/file/CodeFileC.h.
 
 // Makes p_Dir and its missing parents with mode 0755, walking down from the
 // top through descriptors without following links that others own and
@@ -38,7 +28,7 @@ BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
 BooleanT log_MakeDirectories(const std::string& p_Dir);
 
 // The warnings that name a refused logging module or plug-in, with the
-// reason from log_CodeFileProblem.
+// reason from CodeFileC.
 extern const ErrorT c_logCodeModuleRefused;
 extern const char c_logRecModuleRefused[];
 extern const ErrorT c_logCodePluginRefused;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/comlib/ComRegistryC.h"
+#include "common/file/CodeFileC.h"
 #include "common/file/DynLoadC.h"
 #include "envlib/env_Names.h"
 #include "loglib/log_LogManagerC.h"
@@ -39,17 +40,16 @@ BooleanT SxlPluginManagerC::LoadPlugins() {
 
 BooleanT SxlPluginManagerC::UnLoadPlugins() { return false; }
 
+// The plug-in is judged by the descriptor it is then loaded through.
 BooleanT SxlPluginManagerC::LoadPlugin(const JexStringC& p_Path) {
-    const std::string problem = log_CodeFileProblem(p_Path.c_str());
-    if (!problem.empty()) {
+    CodeFileC file;
+    if (!file.Open(p_Path.c_str())) {
         (void)log_LogManagerC::Instance().Log('G', 0, c_logCodePluginRefused, c_logRecPluginRefused,
-                                              p_Path.c_str(), problem.c_str());
+                                              p_Path.c_str(), file.Problem().c_str());
         return false;
     }
-    const int dot = p_Path.rfind('.');
-    const JexStringC name = dot > 0 ? p_Path.substr(0, dot) : p_Path;
     ComModuleC* module = nullptr;
-    const BooleanT loaded = ComRegistryC::RegisterModule(StringC(name.c_str(), "utf8"), &module) == 0;
+    const BooleanT loaded = ComRegistryC::RegisterModule(file, &module) == 0;
     if (module != nullptr) {
         // Never unregistered: kept, reachable, until the process ends.
         static std::vector<ComModuleC*>* s_loaded = new std::vector<ComModuleC*>();

@@ -57,6 +57,14 @@ StringC admittedPath(const StringC& name) {
 
 ComModuleC::ComModuleC(const StringC& name)
     : m_Module(admittedPath(name), 0), m_InitializeFP(nullptr), m_FinalizeFP(nullptr) {
+    findEntries();
+}
+
+ComModuleC::ComModuleC(const CodeFileC& p_File) : m_Module(p_File), m_InitializeFP(nullptr), m_FinalizeFP(nullptr) {
+    findEntries();
+}
+
+void ComModuleC::findEntries() {
     if (m_Module.Connected()) {
         m_InitializeFP = reinterpret_cast<ComModuleInitializeFPT>(
             m_Module.AddressOfProcedure("JexComModuleInitialize"));

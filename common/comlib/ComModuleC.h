@@ -5,6 +5,8 @@
 #include "common/file/DynLoadC.h"
 #include "common/string/api/StringC.h"
 
+class CodeFileC;
+
 // The entry points "JexComModuleInitialize" and "JexComModuleFinalize" of a
 // module, each called with the registry.
 extern "C" {
@@ -20,6 +22,9 @@ class ComModuleC {
 public:
     // Loads name with the platform suffix appended.
     explicit ComModuleC(const StringC& name);
+    // Loads the file open at p_File, which the caller has judged
+    // (CodeFileC), through that descriptor.
+    explicit ComModuleC(const CodeFileC& p_File);
     // Unloads the library.
     ~ComModuleC();
     ComModuleC(const ComModuleC&) = delete;
@@ -33,4 +38,8 @@ public:
     DynLoadC m_Module;
     ComModuleInitializeFPT m_InitializeFP;
     ComModuleFinalizeFPT m_FinalizeFP;
+
+private:
+    // The entry points of a connected module.
+    void findEntries();
 };

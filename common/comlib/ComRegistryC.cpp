@@ -182,7 +182,17 @@ JexResultT ComRegistryC::RegisterModule(const StringC& name, ComModuleC** module
     if (module == nullptr) {
         return toJexResult(c_errBadArgument);
     }
-    ComModuleC* loaded = new ComModuleC(name);
+    return registerLoaded(new ComModuleC(name), module);
+}
+
+JexResultT ComRegistryC::RegisterModule(const CodeFileC& p_File, ComModuleC** module) {
+    if (module == nullptr) {
+        return toJexResult(c_errBadArgument);
+    }
+    return registerLoaded(new ComModuleC(p_File), module);
+}
+
+JexResultT ComRegistryC::registerLoaded(ComModuleC* loaded, ComModuleC** module) {
     if (!loaded->Connected()) {
         delete loaded;
         *module = nullptr;

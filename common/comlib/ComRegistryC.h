@@ -57,6 +57,9 @@ public:
     // initialise entry with the registry, holding one registry reference
     // for the module. 0x80000001 with *module null when it cannot be loaded.
     static JexResultT RegisterModule(const StringC& name, ComModuleC** module);
+    // The same for the module open at p_File (judged by the caller, loaded
+    // through that descriptor).
+    static JexResultT RegisterModule(const CodeFileC& p_File, ComModuleC** module);
     // Runs the module's finalise entry, gives back its reference and unloads
     // it. The module's objects and factories must be gone first.
     static JexResultT UnRegisterModule(ComModuleC* module);
@@ -67,6 +70,9 @@ public:
     static ComRegistryI* s_InstanceP;
 
 private:
+    // Takes loaded into *module and registers it, or deletes it when it
+    // did not connect.
+    static JexResultT registerLoaded(ComModuleC* loaded, ComModuleC** module);
     // The level of a well-formed name, or null.
     ComNameSpaceC* LevelOf(const StringC& name);
 };

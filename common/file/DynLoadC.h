@@ -4,6 +4,8 @@
 #include "common/string/api/BasicTypes.h"
 #include "common/string/api/StringC.h"
 
+class CodeFileC;
+
 // The object owns its handle: the library stays loaded until Disconnect or
 // destruction. Nothing is recorded in the error buffer; callers test
 // Connected() and take LastError() for their own message.
@@ -19,6 +21,12 @@ public:
     // offered to libraries loaded later. A path without '/' is looked for
     // along the loader's search path.
     DynLoadC(StringC path, BooleanT add_suffix);
+    // dlopen, with the same flags, of the file open at p_File (as
+    // "/proc/self/fd/N"): what is loaded is the file that was judged, never
+    // a file its name leads to later. A copy of the descriptor stays open
+    // while the library is loaded, so that no other library opened later
+    // takes that name, which the loader knows the library by.
+    explicit DynLoadC(const CodeFileC& p_File);
     virtual ~DynLoadC();
     DynLoadC(const DynLoadC&) = delete;
     DynLoadC& operator=(const DynLoadC&) = delete;

@@ -14,12 +14,8 @@
 // every link on the way is owned by root or the running user (its folder
 // having passed): the link's target is judged the same way.
 
-// Why p_Path may not be read as code or configuration, or an empty text
-// when it may: it must be absolute and name (for a link, its target) a
-// regular file owned by root or the running user that neither group nor
-// others may write, in folders that pass the folder rule for group and
-// others. The text names the file or folder at fault and what is wrong.
-std::string PathTrustFileProblem(const std::string& p_Path);
+// Files read as configuration are judged by TrustedFileC.h, code files by
+// CodeFileC.h: both by the descriptor they are then used through.
 
 // Why p_Dir or a folder on its way fails the folder rule for others (and,
 // with p_GroupToo, for the group), or an empty text. p_Errno, when given,

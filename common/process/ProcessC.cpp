@@ -45,7 +45,8 @@ ProcessC::ProcessC()
       m_IgnoreSignalMask(0),
       m_Status(-1),
       m_Timeout(defaultTimeout().load()),
-      m_StartTime(0) {}
+      m_StartTime(0),
+      m_ProgramFile(-1) {}
 
 ProcessC::~ProcessC() {
     delete m_pWorkingDir;

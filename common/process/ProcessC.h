@@ -145,6 +145,12 @@ public:
     // else the whole environment. Entries without '=' or starting with it
     // are skipped when augmenting.
     void SetEnvironment(StringArrayC entries, BooleanT augment);
+    // The child executes the file open at p_Fd (fexecve) instead of
+    // looking argument 0 up, so that what runs is the file the caller
+    // judged; argument 0 is then only the name the program is shown. The
+    // descriptor is not owned and must stay open until Create returns;
+    // -1 (the default) looks argument 0 up.
+    void SetProgramFile(int p_Fd) { m_ProgramFile = p_Fd; }
     // Bit n-1 set: the child starts with signal n ignored.
     void SetSignalIgnore(unsigned long mask) { m_IgnoreSignalMask = mask; }
     StdInDescC& StdIn() { return m_Stdin; }
@@ -207,6 +213,7 @@ public:
     int m_Status;  // waitpid's status once reaped; -1 while unknown
     MillisecondsC m_Timeout;
     S64BitT m_StartTime;  // monotonic milliseconds at Create
+    int m_ProgramFile;    // what the child executes; -1: argument 0, looked up
 
 private:
     ErrorT Signal(int signo);

@@ -36,7 +36,8 @@ struct ChildPlanT {
     bool m_hasWorkDir = false;
     int m_source[3] = {0, 1, 2};  // what becomes descriptor 0, 1 and 2
     U64BitT m_ignore = 0;
-    int m_report = -1;  // write end of the exec-error pipe
+    int m_report = -1;   // write end of the exec-error pipe
+    int m_program = -1;  // the file to execute; -1: m_argv[0], looked up
 };
 
 std::string utf8Text(const StringC& text) {
@@ -124,6 +125,26 @@ void ignoreSignals(U64BitT mask) {
     }
 }
 
+// Closes every descriptor from 3 on but p_Report and p_Program (-1: none).
+void closeAllBut(int p_Report, int p_Program) {
+    const unsigned int low = static_cast<unsigned int>(p_Program >= 0 && p_Program < p_Report ? p_Program : p_Report);
+    const unsigned int high = static_cast<unsigned int>(p_Program > p_Report ? p_Program : p_Report);
+    closeRange(3, low - 1);
+    if (high != low) closeRange(low + 1, high - 1);
+    closeRange(high + 1, ~0u);
+}
+
+// Executes the file open at p_Fd. A script's interpreter reads it as
+// /dev/fd/N, which the kernel refuses (ENOENT) while the descriptor closes
+// on exec: it is then left open for the interpreter and tried again.
+void executeFile(int p_Fd, char* const* p_Argv, char* const* p_Envp) {
+    fexecve(p_Fd, p_Argv, p_Envp);
+    if (errno != ENOENT) return;
+    const int flags = fcntl(p_Fd, F_GETFD);
+    if (flags < 0 || fcntl(p_Fd, F_SETFD, flags & ~FD_CLOEXEC) != 0) return;
+    fexecve(p_Fd, p_Argv, p_Envp);
+}
+
 [[noreturn]] void runChild(const ChildPlanT& plan) {
     int err = connectStdStreams(plan.m_source);
     if (err != 0) {
@@ -132,13 +153,15 @@ void ignoreSignals(U64BitT mask) {
     // A group of its own, so that a time-out can end whatever it started.
     (void)setsid();
     ignoreSignals(plan.m_ignore);
-    const unsigned int report = static_cast<unsigned int>(plan.m_report);
-    closeRange(3, report - 1);
-    closeRange(report + 1, ~0u);
+    closeAllBut(plan.m_report, plan.m_program);
     if (plan.m_hasWorkDir) {
         (void)chdir(plan.m_workDir.c_str());
     }
-    execvpe(plan.m_argv[0], plan.m_argv.data(), plan.m_envp.data());
+    if (plan.m_program >= 0) {
+        executeFile(plan.m_program, plan.m_argv.data(), plan.m_envp.data());
+    } else {
+        execvpe(plan.m_argv[0], plan.m_argv.data(), plan.m_envp.data());
+    }
     reportAndExit(plan.m_report, errno);
 }
 
@@ -206,6 +229,7 @@ ErrorT ProcessC::Create(BooleanT p_bSuspended) {
     plan.m_source[1] = m_Stdout;
     plan.m_source[2] = m_Stderr;
     plan.m_ignore = m_IgnoreSignalMask;
+    plan.m_program = m_ProgramFile;
 
     ErrorT result = 0;
     int report[2];

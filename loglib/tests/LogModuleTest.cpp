@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+#include "common/testsupport/AsNobody.h"
+#include "common/testsupport/LoadedAs.h"
 #include "loglib/tests/LogTestSupport.h"
 
 namespace {
@@ -118,7 +120,7 @@ TriedT tryModule(const TestDirT& p_Dir, const std::string& p_Module) {
 
 
 // How a case names its module.
-enum NamedE { FILE_ITSELF, A_LINK, RELATIVE, MISSING, FOREIGN_FILE, FOREIGN_FOLDER };
+enum NamedE { FILE_ITSELF, A_LINK, RELATIVE, MISSING, FOREIGN_FILE, FOREIGN_FOLDER, FOREIGN_LINK };
 
 // Each case makes the folder "m" of a fresh test folder with a copy of the
 // module and names it; the reason is empty where it loads, else the end of
@@ -147,6 +149,9 @@ const PathCaseT c_pathCases[] = {
      "folder '{m}' is writable by its group and by others"},
     {"another user's file", 0644, 0755, FOREIGN_FILE, "file '{m}/mod.so' is owned by uid 65534"},
     {"another user's folder", 0644, 0755, FOREIGN_FOLDER, "folder '{m}' is owned by uid 65534"},
+    // The link could lead elsewhere by the time the module is loaded.
+    {"another user's link to an own file, in a sticky folder", 0644, 01777, FOREIGN_LINK,
+     "link '{m}/link.so' is owned by uid 65534 (on the way to '{m}/link.so')"},
 };
 
 // Arranges the folder m for p_Case; the name to load.
@@ -161,6 +166,10 @@ std::string arrange(const PathCaseT& p_Case, const std::string& m) {
         case MISSING: return m + "/none.so";
         case FOREIGN_FILE: (void)!chown((m + "/mod.so").c_str(), 65534, 65534); break;
         case FOREIGN_FOLDER: (void)!chown(m.c_str(), 65534, 65534); break;
+        case FOREIGN_LINK:
+            chmod(std::filesystem::path(m).parent_path().c_str(), 0755);  // 65534 may pass through
+            (void)testsupport::symlinkAsNobody(m + "/mod.so", m + "/link.so");
+            return m + "/link.so";
         case FILE_ITSELF: break;
     }
     return m + "/mod.so";
@@ -168,7 +177,7 @@ std::string arrange(const PathCaseT& p_Case, const std::string& m) {
 
 TEST(LogModuleTest, PathsThatMayNotBeLoaded) {
     for (const PathCaseT& c : c_pathCases) {
-        if ((c.named == FOREIGN_FILE || c.named == FOREIGN_FOLDER) && geteuid() != 0) {
+        if ((c.named == FOREIGN_FILE || c.named == FOREIGN_FOLDER || c.named == FOREIGN_LINK) && geteuid() != 0) {
             continue;  // only root can give a file away
         }
         TestDirT dir;
@@ -187,6 +196,23 @@ TEST(LogModuleTest, PathsThatMayNotBeLoaded) {
         // The file logger goes on either way.
         EXPECT_NE(std::string::npos, got.log.find("after the start")) << c.what;
     }
+}
+
+// What is loaded is the file that was judged: the loader opened the
+// descriptor of the judgement, never the name again.
+TEST(LogModuleTest, AModuleIsLoadedThroughTheDescriptorItWasJudgedBy) {
+    TestDirT dir;
+    const std::string own = ownModule(dir);
+    setenv("LOG_TEST_MODULE_OUT", dir.file("module.out").c_str(), 1);
+    std::vector<std::string> names;
+    {
+        LogEnvT env({{"LogModules", own}, {"LogLevel", "G0"}, {"LogFlags", "0"}});
+        log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, "loaded");
+        names = testsupport::loadedAs(own);
+    }
+    unsetenv("LOG_TEST_MODULE_OUT");
+    EXPECT_EQ(std::vector<std::string>{"descriptor"}, names);
+    EXPECT_TRUE(testsupport::loadedAs(own).empty()) << "unloaded with its logger";
 }
 
 TEST(LogModuleTest, APrivateFolderBelowTmpLoads) {

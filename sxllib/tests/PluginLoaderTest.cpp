@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/testsupport/AsNobody.h"
 #include "common/trclib/TraceC.h"
 #include "loglib/tests/LogTestSupport.h"
 #include "sxllib/SxlDbgInitialize.h"
@@ -61,6 +62,8 @@ TEST(PluginLoaderTest, EveryLibraryOfTheTree) {
     std::filesystem::create_directories(root + "/folder.so");
     const LoadT got = load(dir, root);
     EXPECT_TRUE(got.answer);
+    // Each through the descriptor it was judged by: the plug-in names the
+    // file that descriptor holds, and would add " (by name)" otherwise.
     EXPECT_EQ((std::vector<std::string>{root + "/a.so", root + "/sub/c.so"}), got.loaded);
 }
 
@@ -117,6 +120,16 @@ TEST(PluginLoaderTest, FailuresAndRefusals) {
              (void)!chown(r.c_str(), 65534, 65534);
          },
          "folder '{r}' is owned by uid 65534", true},
+        // The link could lead elsewhere by the time the plug-in is loaded.
+        {"another user's link to an own plug-in, in a sticky folder",
+         [](const std::string& r) {
+             plugin(r + "-elsewhere/t.so");
+             std::filesystem::create_directories(r);
+             chmod(r.c_str(), 01777);
+             chmod(std::filesystem::path(r).parent_path().c_str(), 0755);  // 65534 may pass through
+             (void)testsupport::symlinkAsNobody(r + "-elsewhere/t.so", r + "/p.so");
+         },
+         "link '{r}/p.so' is owned by uid 65534 (on the way to '{r}/p.so')", true},
     };
     for (const RefusalT& c : refusals) {
         if (c.rootOnly && geteuid() != 0) continue;  // only root can give a file away

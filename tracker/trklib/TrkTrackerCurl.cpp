@@ -1,7 +1,8 @@
 // The upload by an external curl command, with the pairs of the upload
-// credentials file tried in turn. The command gets its arguments as a
-// vector, never through a shell; the user and password reach it on its
-// standard input as a config line, never on its command line.
+// credentials file tried in turn. The command runs through the descriptor
+// it was judged by and gets its arguments as a vector, never through a
+// shell; the user and password reach it on its standard input as a config
+// line, never on its command line.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,12 +10,12 @@
 
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/CodeFileC.h"
 #include "common/file/OutputStreamC.h"
 #include "common/process/CommandLineC.h"
 #include "common/process/ProcessC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
-#include "loglib/log_PathTrust.h"
 #include "seclib/sec_CredentialFileC.h"
 #include "seclib/sec_SecretSettingC.h"
 #include "seclib/sec_Settings.h"
@@ -48,8 +49,9 @@ private:
 
 // One curl run; the wait status (exit code times 256), or -1 when it could
 // not be started or did not end in time.
-int runCurl(const TrkCurlCommandT& command, std::string& output) {
+int runCurl(const TrkCurlCommandT& command, const CodeFileC& program, std::string& output) {
     ProcessC process;
+    process.SetProgramFile(program.File());
     StringArrayC argv;
     for (const std::string& a : command.m_Argv) argv.add(StringC(a.c_str(), StringC::CC_SYS8));
     process.SetCommandLine(CommandLineC(argv));
@@ -85,10 +87,10 @@ int runCurl(const TrkCurlCommandT& command, std::string& output) {
     return process.m_Status;
 }
 
-// Makes p_Program (the command's first word) the absolute path of what will
-// run: a bare name is looked for in the system folders only, never through
-// PATH. Empty when it may run; otherwise why not.
-std::string resolveProgram(std::string& p_Program) {
+// Opens in p_File what p_Program (the command's first word) names, made
+// its absolute path: a bare name is looked for in the system folders only,
+// never through PATH. Empty when it may run; otherwise why not.
+std::string openProgram(std::string& p_Program, CodeFileC& p_File) {
     if (p_Program.find('/') == std::string::npos) {
         const StringC found = PackageUtilC::ResolveProgram(StringC(p_Program.c_str(), StringC::CC_SYS8));
         if (found.isEmpty()) {
@@ -96,8 +98,7 @@ std::string resolveProgram(std::string& p_Program) {
         }
         p_Program = sys8(found);
     }
-    const std::string problem = log_CodeFileProblem(p_Program);
-    return problem.empty() ? problem : "Program '" + p_Program + "' not run: " + problem;
+    return p_File.Open(p_Program) ? std::string() : "Program '" + p_Program + "' not run: " + p_File.Problem();
 }
 
 }  // namespace
@@ -164,14 +165,15 @@ JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
         } else {
             built = command.Build(filePath, fileName, user, password, !user.empty(), refusal);
         }
+        CodeFileC program;
         if (built) {
-            refusal = resolveProgram(command.m_Argv[0]);
+            refusal = openProgram(command.m_Argv[0], program);
             built = refusal.empty();
         }
         const std::string url = command.m_Url;
         TrkLog(c_msgCurlOutput, c_txtCurlOutput, url.c_str());
         std::string output;
-        const int status = built ? runCurl(command, output) : -1;
+        const int status = built ? runCurl(command, program, output) : -1;
         if (!built) output = refusal;
         command.WipeConfig();
         if (status == 0) {

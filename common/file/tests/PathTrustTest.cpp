@@ -11,24 +11,9 @@
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/file/PathTrust.h"
-#include "common/testsupport/WaitLimit.h"
+#include "common/testsupport/AsNobody.h"
 
 namespace pathtrusttest {
-
-const uid_t c_Nobody = 65534;
-
-// Makes the link as uid 65534, as another local user would plant it in a
-// folder anyone may write; false when that failed.
-bool plantAsNobody(const std::string& p_Target, const std::string& p_Link) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (setgid(c_Nobody) != 0 || setuid(c_Nobody) != 0) _exit(90);
-        _exit(symlink(p_Target.c_str(), p_Link.c_str()) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    return pid > 0 && testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()) && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
 
 class PathTrustTest : public ::testing::Test {
 protected:
@@ -44,7 +29,7 @@ protected:
         ASSERT_EQ(0, symlink(at("open/in").c_str(), at("viaopen").c_str()));
         ASSERT_EQ(0, symlink("ok", at("rel").c_str()));
         ASSERT_EQ(0, symlink("loop", at("loop").c_str()));
-        m_Planted = geteuid() == 0 && plantAsNobody(at("ok"), at("shared/evil"));
+        m_Planted = testsupport::symlinkAsNobody(at("ok"), at("shared/evil"));
         if (geteuid() == 0) {
             ASSERT_TRUE(m_Planted);
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/error/api/ResultCodes.h"
+#include "common/testsupport/AsNobody.h"
 #include "common/testsupport/servers/PyServerC.h"
 #include "seclib/sec_Defaults.h"
 #include "seclib/tests/SecTestSupport.h"
@@ -242,8 +243,10 @@ TEST_F(CurlTest, TheCommandGetsItsArgumentsWithoutAShellOrSecrets) {
     ASSERT_TRUE(m_Server.Start({})) << m_Server.Log();
     const std::string wrapper = m_Dir.file("my curl");
     const std::string args = m_Dir.file("args");
-    ASSERT_TRUE(cmntest::writeFile(
-        wrapper, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + args + "'; done\nexec curl \"$@\"\n"));
+    const std::string zero = m_Dir.file("zero");
+    ASSERT_TRUE(cmntest::writeFile(wrapper, "#!/bin/sh\nprintf '%s' \"$0\" > '" + zero +
+                                                "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + args +
+                                                "'; done\nexec curl \"$@\"\n"));
     ::chmod(wrapper.c_str(), 0755);
     set("UseCurlCommand", "'" + wrapper + "' --silent");
     set("UploadLocation", m_Server.Url("/a;b&c/"));
@@ -256,6 +259,9 @@ TEST_F(CurlTest, TheCommandGetsItsArgumentsWithoutAShellOrSecrets) {
               seen);
     EXPECT_FALSE(contains(seen, "hunter2"));
     EXPECT_TRUE(contains(m_Server.Requests().at(0), base64("carol:hunter2")));
+    // The script ran through the descriptor it was judged by (its shell
+    // read it as /dev/fd/N), not by its name again.
+    EXPECT_EQ(0U, cmntest::readFile(zero).rfind("/dev/fd/", 0)) << cmntest::readFile(zero);
 }
 
 // The program runs by an absolute path found in the system folders, never
@@ -315,6 +321,26 @@ TEST_F(CurlTest, TheProgramIsResolvedAndChecked) {
     }
     EXPECT_EQ("", cmntest::readFile(ran));
     EXPECT_EQ(1U, m_Server.Requests().size());
+}
+
+// Another user's link in a sticky folder, to a program that would pass,
+// could lead elsewhere by the time the program runs: refused.
+TEST_F(CurlTest, AnotherUsersLinkToTheProgramIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+    ASSERT_TRUE(m_Server.Start({})) << m_Server.Log();
+    set("UploadLocation", m_Server.Url("/"));
+    ASSERT_EQ(0, ::chmod(m_Dir.path().c_str(), 0755));  // 65534 may pass through
+    ASSERT_EQ(0, ::mkdir(m_Dir.file("shared").c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(m_Dir.file("shared").c_str(), 01777));
+    const std::string link = m_Dir.file("shared/curl");
+    ASSERT_TRUE(testsupport::symlinkAsNobody("/usr/bin/curl", link));
+    set("UseCurlCommand", link);
+    EXPECT_EQ(toJexResult(c_errFailure), upload());
+    EXPECT_TRUE(contains(log(), "ERROR: Upload by curl failed with exit status -1: Program '" + link +
+                                    "' not run: link '" + link + "' is owned by uid 65534 (on the way to '" + link +
+                                    "')"))
+        << log();
+    EXPECT_TRUE(m_Server.Requests().empty());
 }
 
 TEST_F(CurlTest, NoFinalFileRunsNothing) {

@@ -1,0 +1,42 @@
+// CodeFileC: a file the run executes or loads as code (the curl program, a
+// logging module, a plug-in, the upload library, the TLS module), opened
+// once and judged by its descriptor, so that what runs is what was judged.
+// The path must be absolute; it is walked as configuration files are walked
+// (TrustedFileC): every folder on the way passes the folder rule for group
+// and others, a link is followed only when root or the running user owns it,
+// and the open file is a regular file of root's or the running user's that
+// neither group nor others may write. The caller then runs it through
+// File() (fexecve) or loads it through DescriptorPath(), never by its name.
+#pragma once
+
+#include <string>
+
+class CodeFileC {
+public:
+    CodeFileC();
+    ~CodeFileC();
+    CodeFileC(const CodeFileC&) = delete;
+    CodeFileC& operator=(const CodeFileC&) = delete;
+
+    // Opens and judges p_Path; whatever was open before is closed. False,
+    // with Problem() naming the file, link or folder at fault and what is
+    // wrong, when the rule refuses it or it cannot be opened.
+    bool Open(const std::string& p_Path);
+
+    // The file's read-only, close-on-exec descriptor; -1 when not open.
+    int File() const { return m_file; }
+    // "/proc/self/fd/N" for File(): the name through which the system's
+    // loader reaches the descriptor's file.
+    std::string DescriptorPath() const;
+    const std::string& Problem() const { return m_problem; }
+    // After a failed Open: nothing lies at the path (or a folder on its
+    // way is missing), which is no refusal of what is there.
+    bool Missing() const { return m_missing; }
+
+private:
+    void reset();
+
+    int m_file;
+    bool m_missing;
+    std::string m_problem;
+};
