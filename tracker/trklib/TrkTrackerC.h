@@ -74,8 +74,12 @@ public:
     ErrorT DynamicUpload(StringC sourceFile, StringC sourceRemove, StringC uploadRule,
                          StringC uploadLocation, StringC uploadUser, StringC uploadPassword,
                          StringC uploadProxy, FileNameC* libraryDirectory);
-    // A new loader (never null; the caller deletes it), connected when a
-    // candidate could be loaded.
+    // A new loader (never null; the caller deletes it), connected when the
+    // library could be loaded: the one in the installation's lib folder (or
+    // in libraryDirectory), judged as a code file and loaded through that
+    // descriptor, or without a folder the bare name along the loader's
+    // search path. Nothing stands in for a library refused or missing in
+    // its folder.
     DynLoadC* ConnectToUploader(FileNameC* libraryDirectory);
 
     // One 64-byte block of the credentials file as a new[] text the caller

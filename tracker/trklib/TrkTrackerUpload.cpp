@@ -1,10 +1,5 @@
 // The hand-off to the upload library: it is loaded for one call, given the
 // tracker's context (and so its environment and log), and unloaded.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,8 +8,8 @@
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"
 #include "common/error/api/Error.h"
-#include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/CodeFileC.h"
 #include "common/file/DynLoadC.h"
 #include "common/reglib/RegKeyC.h"
 #include "common/reglib/StringRegValueC.h"
@@ -57,23 +52,27 @@ StringC installDirectory() {
     return folder;
 }
 
-// Why the library file at path (suffix added) must not be loaded, or empty:
-// code that others than root and this user can change runs as this user.
-std::string untrusted(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-    if (st.st_uid != 0 && st.st_uid != ::geteuid()) return "owned by another user";
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others";
-    return std::string();
-}
-
 void recordLoadFailure(const StringC& candidate, const char* reason) {
     const Sys8C name(candidate);
     Error(c_msgLoadLibrary, c_txtLoadLibrary, ArgListC(name.value()) << reason);
 }
 
+// The library at candidate (suffix added), judged as a code file and loaded
+// through that descriptor; unconnected, with the failure recorded, when it
+// is refused or does not load. No other name stands in for it.
+DynLoadC* loadJudged(const StringC& candidate) {
+    CodeFileC file;
+    const bool judged = file.Open(std::string(Sys8C(candidate + DynLoadC::DefaultSuffix).value()));
+    DynLoadC* loader = new DynLoadC(file);
+    if (!loader->Connected()) recordLoadFailure(candidate, judged ? DynLoadC::LastError() : file.Problem().c_str());
+    return loader;
+}
+
 }  // namespace
 
+// With the installation folder known (or a library folder given), the
+// library there is the only candidate; without, the bare name goes through
+// the loader's search path.
 DynLoadC* TrkTrackerC::ConnectToUploader(FileNameC* libraryDirectory) {
     StringC directory;
     const StringC installed = installDirectory();
@@ -87,25 +86,9 @@ DynLoadC* TrkTrackerC::ConnectToUploader(FileNameC* libraryDirectory) {
     const StringC candidate =
         (directory.isEmpty() || !FileNameC(namePart).isValid()) ? namePart
                                                                 : FileNameC(directory, namePart).getPath();
-    ErrorCheckpointC checkpoint;
-    DynLoadC* loader = nullptr;
-    std::string refusal;
-    if (candidate.find('/') >= 0) {
-        refusal = untrusted(std::string(Sys8C(candidate + DynLoadC::DefaultSuffix).value()));
-    }
-    if (refusal.empty()) {
-        loader = new DynLoadC(candidate, 1);
-        if (!loader->Connected()) refusal = DynLoadC::LastError();
-    }
-    if (loader != nullptr && loader->Connected()) return loader;
-    recordLoadFailure(candidate, refusal.c_str());
-    delete loader;
-    loader = new DynLoadC(ascii(c_libraryName), 1);
-    if (loader->Connected()) {
-        checkpoint.rollback();
-    } else {
-        recordLoadFailure(ascii(c_libraryName), DynLoadC::LastError());
-    }
+    if (candidate.find('/') >= 0) return loadJudged(candidate);
+    DynLoadC* loader = new DynLoadC(candidate, 1);
+    if (!loader->Connected()) recordLoadFailure(candidate, DynLoadC::LastError());
     return loader;
 }
 

@@ -3,7 +3,10 @@
 #include <new>
 #include <string>
 
+#include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
 #include "common/error/api/Error.h"
+#include "common/file/CodeFileC.h"
 #include "common/ipc/CountingLatchC.h"
 #include "common/openssl/proxy/OpenSSLErrors.h"
 #include "common/openssl/proxy/OpenSSLProxyShortC.h"
@@ -23,6 +26,10 @@ const char c_textNotLoaded[] =
     "\x01\x01"
     "e\x01"
     "The OpenSSL module libtqmssl could not be loaded";
+const char c_textRefused[] =
+    "\x01\x01"
+    "e\x01"
+    "The OpenSSL module %s was not loaded: %s";
 const char c_textNoEntry[] =
     "\x01\x01"
     "e\x01"
@@ -37,6 +44,8 @@ struct SslStateT {
     std::string m_libpath;
     DynLoadC* m_libssl = nullptr;
     OpenSSLProxyI* m_proxy = nullptr;
+    std::string m_refusedFile;  // the module refused in the library directory
+    std::string m_refusal;      // and why; empty when none was
 };
 
 SslStateT& state() {
@@ -51,9 +60,9 @@ std::string bytesOf(const StringC& s) {
 
 std::string suffix() { return bytesOf(DynLoadC::DefaultSuffix); }
 
-// The module at path (without its suffix), connected, or null.
-DynLoadC* loadModule(const std::string& path) {
-    DynLoadC* lib = new (std::nothrow) DynLoadC(StringC(path.data(), path.size(), "utf8"), 1);
+// lib (the module at path, without its suffix) when it connected; else
+// null, with lib deleted.
+DynLoadC* connected(DynLoadC* lib, const std::string& path) {
     if (lib == nullptr) {
         s_trcProxy("Failed to create shared library object", ArgListC());
         return nullptr;
@@ -65,6 +74,36 @@ DynLoadC* loadModule(const std::string& path) {
         return nullptr;
     }
     return lib;
+}
+
+// The module by its bare name, along the loader's search path, or null.
+DynLoadC* loadByName(const std::string& path) {
+    return connected(new (std::nothrow) DynLoadC(StringC(path.data(), path.size(), "utf8"), 1), path);
+}
+
+// The module at path (without its suffix), judged as a code file and
+// loaded through that descriptor, or null; p_Refusal says why a module that
+// is there may not be loaded (empty when it is missing or does not load).
+DynLoadC* loadJudged(const std::string& path, std::string& p_Refusal) {
+    CodeFileC file;
+    if (!file.Open(path + suffix())) {
+        s_trcProxy("Failed to load shared library '%s%s': %s",
+                   ArgList << path.c_str() << suffix().c_str() << file.Problem().c_str());
+        if (!file.Missing()) p_Refusal = file.Problem();
+        return nullptr;
+    }
+    return connected(new (std::nothrow) DynLoadC(file), path);
+}
+
+// Records the refusal of the module in the calling thread's buffer unless
+// it holds it already: whoever asks for the failing table learns why, also
+// after a retry has rolled the first record back.
+void noteRefusal(const SslStateT& st) {
+    ErrBufI* buffer = getErrBuf(2);
+    for (size_t i = 0; buffer != nullptr && i < buffer->count(); ++i) {
+        if (buffer->get(i)->error() == c_errSslModuleRefused) return;
+    }
+    Error(c_errSslModuleRefused, c_textRefused, ArgList << st.m_refusedFile.c_str() << st.m_refusal.c_str());
 }
 
 // The table to hand out for the module's proxy: the proxy itself when the
@@ -139,9 +178,12 @@ void OpenSSLC::SetLibraryPath(const char* path) {
     st.m_libpath = path != nullptr ? path : "";
 }
 
-// The library directory is used only when absolute: the module is loaded
-// by its full path and the working directory is left alone, so nothing in
-// whatever directory the process runs in can stand in for the module.
+// The module in the library directory is a code file like a plug-in:
+// judged by the descriptor it is loaded through, the directory used only
+// when absolute (the working directory is left alone), and a module refused
+// or missing there is not replaced by whatever the loader's search path
+// finds under its name. Only without a library directory is the bare name
+// looked for along that path.
 DynLoadC* OpenSSLC::getLibTqmSSL(StringC& name) {
     SslStateT& st = state();
     TraceHoldC hold(st.m_proxyLatch);
@@ -151,19 +193,21 @@ DynLoadC* OpenSSLC::getLibTqmSSL(StringC& name) {
     if (st.m_hasLibpath && !st.m_libpath.empty()) {
         if (st.m_libpath[0] == '/') {
             path = st.m_libpath + "/" + c_moduleName;
-            lib = loadModule(path);
+            lib = loadJudged(path, st.m_refusal);
+            st.m_refusedFile = path + suffix();
         } else {
             s_trcProxy("Ignoring library directory '%s': not an absolute path",
                        ArgList << st.m_libpath.c_str());
         }
-    }
-    if (lib == nullptr) {
+    } else {
         path = c_moduleName;
-        lib = loadModule(path);
+        lib = loadByName(path);
     }
     st.m_libssl = lib;
     if (lib != nullptr) {
         name = StringC(path.data(), path.size(), "utf8");
+    } else if (!st.m_refusal.empty()) {
+        noteRefusal(st);
     } else {
         Error(c_errSslModuleNotLoaded, c_textNotLoaded);
     }
@@ -174,6 +218,7 @@ OpenSSLProxyI* OpenSSLC::getProxy() {
     SslStateT& st = state();
     TraceHoldC hold(st.m_proxyLatch);
     if (st.m_proxy != nullptr) {
+        if (!st.m_refusal.empty()) noteRefusal(st);
         return st.m_proxy;
     }
     StringC name;

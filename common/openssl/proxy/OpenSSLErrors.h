@@ -3,8 +3,11 @@
 
 #include "common/error/api/ErrorTypes.h"
 
-// The module was found neither in the library directory nor along the
-// search path.
+// No module was loaded: none in the library directory (or, without one,
+// along the search path), or the one there was refused.
 constexpr ErrorT c_errSslModuleNotLoaded = 0xE1B20001;
+// The module in the library directory may not be loaded: the text names
+// the file or folder at fault and why.
+constexpr ErrorT c_errSslModuleRefused = 0xE1B20003;
 // The module lacks its entry point.
 constexpr ErrorT c_errSslEntryNotFound = 0xE1B20002;

@@ -1,9 +1,11 @@
 // test-unit: alone (file-local names shared with other tests)
 // The hand-off to the upload library against stand-in libraries built in
-// the test tree: loaded from a folder, refused when others could change
-// it, found on the loader's search path (in a child run of this binary
-// with LD_LIBRARY_PATH set), the preferences it reads through the context,
-// and the error buffer after each case.
+// the test tree: loaded from a folder through the descriptor it was judged
+// by, refused when others could change it (and then not replaced by one on
+// the search path), found on the loader's search path when no folder is
+// known (in a child run of this binary with LD_LIBRARY_PATH set), the
+// preferences it reads through the context, and the error buffer after
+// each case.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include "common/error/api/ErrEntryI.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/DynLoadC.h"
+#include "common/testsupport/AsNobody.h"
+#include "common/testsupport/LoadedAs.h"
 #include "tracker/trklib/tests/TrkRunFixture.h"
 
 using trktest::bytes;
@@ -92,20 +96,61 @@ TEST_F(UploadTest, AMissingEntryPointIsReportedWithItsName) {
     EXPECT_TRUE(errorCodes().empty());
 }
 
-TEST_F(UploadTest, NoLibraryAnywhereLeavesTwoLoadFailures) {
-    FileNameC empty(u8(m_Dir.file("nothing").c_str()));
-    EXPECT_EQ(0xE06B035C, m_Tracker->DynamicUpload(m_Context, &empty));
-    EXPECT_EQ((std::vector<long>{0xE06B035C, 0xE06B035C}), errorCodes());
-    const std::string text = errorText();
-    EXPECT_TRUE(contains(text, "Failed to load library " + m_Dir.file("nothing/libkestrel") + ": "));
-    EXPECT_TRUE(contains(text, "Failed to load library libkestrel: "));
+// The library in memory is the file that was judged, opened through that
+// descriptor and not by its name again.
+TEST_F(UploadTest, TheLibraryIsLoadedThroughTheDescriptorItWasJudgedBy) {
+    FileNameC dir = libraryFolder("ok");
+    DynLoadC* loader = m_Tracker->ConnectToUploader(&dir);
+    ASSERT_TRUE(loader->Connected()) << errorText();
+    EXPECT_EQ(std::vector<std::string>{"descriptor"}, testsupport::loadedAs(m_Dir.file("lib-ok/libkestrel.so")));
+    delete loader;
 }
 
+TEST_F(UploadTest, AMissingLibraryIsOneLoadFailure) {
+    FileNameC empty(u8(m_Dir.file("nothing").c_str()));
+    EXPECT_EQ(0xE06B035C, m_Tracker->DynamicUpload(m_Context, &empty));
+    EXPECT_EQ((std::vector<long>{0xE06B035C}), errorCodes());
+    EXPECT_EQ("Failed to load library " + m_Dir.file("nothing/libkestrel") + ": file '" +
+                  m_Dir.file("nothing/libkestrel.so") + "' cannot be found: No such file or directory\n",
+              errorText());
+}
+
+// A library that others could have put or changed is named with why and
+// not loaded; the upload fails.
 TEST_F(UploadTest, ALibraryOthersCanChangeIsNotLoaded) {
-    FileNameC dir = libraryFolder("ok", 0666);
-    EXPECT_EQ(0xE06B035C, m_Tracker->DynamicUpload(m_Context, &dir));
-    EXPECT_FALSE(std::filesystem::exists(m_Dir.file("stub.out")));
-    EXPECT_TRUE(contains(errorText(), "writable by group or others")) << errorText();
+    enum KindE { WRITABLE, FOREIGN_FOLDER, FOREIGN_LINK };
+    const struct {
+        const char* m_what;
+        KindE m_kind;
+        const char* m_reason;  // "{d}" for the folder
+    } refusals[] = {
+        {"a library others may write", WRITABLE, "file '{d}/libkestrel.so' is writable by others"},
+        {"a folder of another user", FOREIGN_FOLDER, "folder '{d}' is owned by uid 65534"},
+        {"another user's link in a sticky folder", FOREIGN_LINK,
+         "link '{d}/libkestrel.so' is owned by uid 65534 (on the way to '{d}/libkestrel.so')"},
+    };
+    for (const auto& r : refusals) {
+        if (r.m_kind != WRITABLE && ::geteuid() != 0) continue;  // only root can act as another user
+        SCOPED_TRACE(r.m_what);
+        getErrBuf(2)->reset();
+        std::string folder = bytes(libraryFolder("ok", r.m_kind == WRITABLE ? 0646 : 0644).getPath());
+        if (r.m_kind == FOREIGN_FOLDER) {
+            ASSERT_EQ(0, ::chown(folder.c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid));
+        } else if (r.m_kind == FOREIGN_LINK) {
+            const std::string target = folder + "/libkestrel.so";
+            folder = m_Dir.file("shared");
+            ASSERT_EQ(0, ::chmod(m_Dir.path().c_str(), 0755));  // 65534 may pass through
+            std::filesystem::create_directories(folder);
+            ASSERT_EQ(0, ::chmod(folder.c_str(), 01777));
+            ASSERT_TRUE(testsupport::symlinkAsNobody(target, folder + "/libkestrel.so"));
+        }
+        FileNameC dir(u8(folder.c_str()));
+        EXPECT_EQ(0xE06B035C, m_Tracker->DynamicUpload(m_Context, &dir));
+        EXPECT_FALSE(std::filesystem::exists(m_Dir.file("stub.out")));
+        std::string reason = r.m_reason;
+        for (size_t at; (at = reason.find("{d}")) != std::string::npos;) reason.replace(at, 3, folder);
+        EXPECT_EQ("Failed to load library " + folder + "/libkestrel: " + reason + "\n", errorText());
+    }
 }
 
 TEST_F(UploadTest, UploadInventoryWithoutTheLibraryFailsAsItSays) {
@@ -114,10 +159,9 @@ TEST_F(UploadTest, UploadInventoryWithoutTheLibraryFailsAsItSays) {
     EXPECT_TRUE(contains(log(), "Unable to upload inventory file(s)"));
     const std::vector<long> codes = errorCodes();
     // The failure line comes first, then why: what the upload left.
-    ASSERT_EQ(3U, codes.size()) << errorText();
+    ASSERT_EQ(2U, codes.size()) << errorText();
     EXPECT_EQ(0xE0BD0107, codes[0]);
     EXPECT_EQ(0xE06B035C, codes[1]);
-    EXPECT_EQ(0xE06B035C, codes[2]);
 }
 
 // The child half: run only inside the child that the next test starts, with
@@ -126,13 +170,22 @@ TEST_F(UploadTest, UploadInventoryWithoutTheLibraryFailsAsItSays) {
 TEST_F(UploadTest, ChildUploadsThroughTheSearchPath) {
     const char* kind = std::getenv("TRK_UPLOAD_CHILD");
     if (kind == nullptr) GTEST_SKIP() << "run by SearchPathFallback";
+    if (std::string(kind) == "refused") {
+        // The library the search path offers does not stand in for the
+        // refused one of the folder.
+        FileNameC dir = libraryFolder("ok", 0646);
+        EXPECT_EQ(0xE06B035C, m_Tracker->DynamicUpload(m_Context, &dir));
+        EXPECT_FALSE(std::filesystem::exists(m_Dir.file("stub.out")));
+        EXPECT_EQ(std::vector<long>{0xE06B035C}, errorCodes()) << errorText();
+        return;
+    }
     set("Inventory", "$(ServerLocation)/Inventories/$(MachineId).sxi");
     set("UploadType", "set by policy");
     set("UploadTypeFixed", "True");
     const JexResultT result = m_Tracker->UploadInventory(const_cast<char*>("any"), m_Context);
     const bool ok = std::string(kind) == "ok";
     EXPECT_EQ(ok ? 0 : toJexResult(0xE0BD0107), result);
-    // The fallback load leaves no load failure behind.
+    // The load along the search path leaves no load failure behind.
     const std::vector<long> codes = errorCodes();
     EXPECT_EQ(ok ? std::vector<long>{} : std::vector<long>{0xE0BD0107}, codes) << errorText();
     EXPECT_EQ(cmntest::readFile(m_Dir.file("stub.out")),
@@ -144,10 +197,11 @@ TEST_F(UploadTest, ChildUploadsThroughTheSearchPath) {
 TEST(UploadSearchPathTest, SearchPathFallback) {
     if (std::getenv("TRK_UPLOAD_CHILD") != nullptr) GTEST_SKIP();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    for (const char* kind : {"ok", "fail"}) {
+    for (const char* kind : {"ok", "fail", "refused"}) {
         SCOPED_TRACE(kind);
+        const std::string stub = std::string(kind) == "fail" ? "fail" : "ok";
         const testsupport::ToolResultT r = testsupport::runTool(
-            {"env", "LD_LIBRARY_PATH=" + c_stubs + "/" + kind, std::string("TRK_UPLOAD_CHILD=") + kind,
+            {"env", "LD_LIBRARY_PATH=" + c_stubs + "/" + stub, std::string("TRK_UPLOAD_CHILD=") + kind,
              self, "--gtest_filter=UploadTest.ChildUploadsThroughTheSearchPath"},
             "", true);
         EXPECT_EQ(0, r.m_status) << r.m_out;

@@ -1,14 +1,20 @@
 // The first load of the TLS module, each case in a fresh process: where the
-// module is found, what is traced and recorded, and the fall-back to the
-// failing table for missing, broken and too old modules.
+// module is found, what is traced and recorded, the module judged like a
+// plug-in and loaded through its descriptor, never replaced by one the
+// search path finds, and the fall-back to the failing table for missing,
+// refused, broken and too old modules.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/openssl/proxy/tests/ProbeRunner.h"
+#include "common/testsupport/AsNobody.h"
 
 namespace {
 
@@ -28,7 +34,10 @@ enum class LibDirE {
     Copy,      // a "lib" directory holding a copy of the real module
     Empty,     // an existing directory without a module
     Relative,  // "lib", relative, with the module copied to <cwd>/lib
-    Variant,   // the directory of a broken test variant
+    Variant,   // a directory holding a copy of a broken test variant
+    Writable,  // a copy of the real module that others may write
+    Foreign,   // a copy of the real module in a folder of another user's
+    ForeignLink,  // a sticky folder where another user linked the name to a copy
 };
 
 struct CaseT {
@@ -50,8 +59,8 @@ const CaseT c_cases[] = {
      false,
      {},
      {"loader=1", "trace=Loaded shared library {dir}/libtqmssl.so, version 0x3*", "cwd=same",
-      "errors=0", "same=1", "errors2=0", "mapped=1", c_sha256abc, "later=1"},
-     {"trace=Failed", "version=0x0"}},
+      "errors=0", "same=1", "errors2=0", "mapped=1", c_sha256abc, "later=1", "loadedas=/proc/self/fd/*"},
+     {"trace=Failed", "version=0x0", "loadedas={dir}"}},
     {"SearchPath",
      LibDirE::None,
      nullptr,
@@ -60,33 +69,68 @@ const CaseT c_cases[] = {
      {"trace=Loaded shared library libtqmssl.so, version 0x3*", "errors=0", "mapped=1",
       c_sha256abc},
      {"trace=Failed"}},
-    {"LibraryDirectoryWithoutModuleFallsBackToSearchPath",
+    // The library directory decides: a module on the search path does not
+    // stand in for one missing there.
+    {"LibraryDirectoryWithoutModuleIsNoSearch",
      LibDirE::Empty,
      nullptr,
      true,
      {},
-     {"trace=Failed to load shared library '{dir}/libtqmssl.so': *",
-      "trace=Loaded shared library libtqmssl.so, version 0x3*", "errors=0", c_sha256abc},
-     {}},
+     {"trace=Failed to load shared library '{dir}/libtqmssl.so': file '{dir}/libtqmssl.so' cannot be found: "
+      "No such file or directory",
+      "errors=1", "error=0xe1b20001 The OpenSSL module libtqmssl could not be loaded", "mapped=0",
+      "digest=none"},
+     {"trace=Loaded", "trace=Failed to load shared library 'libtqmssl.so'"}},
     {"NoModuleAnywhere",
      LibDirE::Empty,
      nullptr,
      false,
      {},
-     {"trace=Failed to load shared library '{dir}/libtqmssl.so': *",
-      "trace=Failed to load shared library 'libtqmssl.so': *", "errors=1",
+     {"trace=Failed to load shared library '{dir}/libtqmssl.so': *", "errors=1",
       "error=0xe1b20001 The OpenSSL module libtqmssl could not be loaded", "version=0", "same=1",
       "errors2=1", "mapped=0", "digest=none", "cwd=same"},
+     {"trace=Loaded"}},
+    // A module that others could have put there is refused with why, and
+    // nothing else is loaded in its place.
+    {"AModuleOthersMayWriteIsRefused",
+     LibDirE::Writable,
+     nullptr,
+     true,
+     {},
+     {"trace=Failed to load shared library '{dir}/libtqmssl.so': file '{dir}/libtqmssl.so' is writable by others",
+      "errors=1",
+      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: file '{dir}/libtqmssl.so' is "
+      "writable by others",
+      "version=0", "errors2=1", "mapped=0", "digest=none"},
+     {"trace=Loaded", "error=0xe1b20001"}},
+    {"AFolderOfAnotherUserIsRefused",
+     LibDirE::Foreign,
+     nullptr,
+     true,
+     {},
+     {"errors=1",
+      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: folder '{dir}' is owned by uid "
+      "65534",
+      "mapped=0", "digest=none"},
+     {"trace=Loaded"}},
+    {"ALinkOfAnotherUserIsRefused",
+     LibDirE::ForeignLink,
+     nullptr,
+     true,
+     {},
+     {"errors=1",
+      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: link '{dir}/libtqmssl.so' is "
+      "owned by uid 65534 (on the way to '{dir}/libtqmssl.so')",
+      "mapped=0", "digest=none"},
      {"trace=Loaded"}},
     {"RelativeDirectoryIsNotUsed",
      LibDirE::Relative,
      nullptr,
-     false,
+     true,
      {},
      {"trace=Ignoring library directory 'lib': not an absolute path",
-      "trace=Failed to load shared library 'libtqmssl.so': *",
       "error=0xe1b20001 The OpenSSL module libtqmssl could not be loaded", "version=0", "mapped=0"},
-     {"trace=Loaded", "trace=Failed to load shared library 'lib/"}},
+     {"trace=Loaded", "trace=Failed to load shared library 'lib/", "trace=Failed to load shared library 'libtqmssl.so'"}},
     {"NoEntryPoint",
      LibDirE::Variant,
      "noentry",
@@ -157,13 +201,14 @@ bool matches(const std::string& line, const std::string& pattern) {
 }
 
 std::string withDir(std::string text, const std::string& dir) {
-    const size_t at = text.find("{dir}");
-    return at == std::string::npos ? text : text.replace(at, 5, dir);
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+    return text;
 }
 
-void copyModule(const std::string& dir) {
+// A copy of p_From as dir/libtqmssl.so, the folder made.
+void copyModule(const std::string& dir, const std::string& p_From = c_module) {
     fs::create_directories(dir);
-    fs::copy_file(c_module, dir + "/libtqmssl.so", fs::copy_options::overwrite_existing);
+    fs::copy_file(p_From, dir + "/libtqmssl.so", fs::copy_options::overwrite_existing);
 }
 
 // Prepares the directories of one case and gives its library directory.
@@ -181,7 +226,23 @@ std::string libDirFor(const CaseT& c, const cmntest::TempDirT& tmp) {
             copyModule(tmp.file("lib"));
             return "lib";
         case LibDirE::Variant:
-            return c_variants + "/" + c.m_variant;
+            copyModule(tmp.file(c.m_variant), c_variants + "/" + c.m_variant + "/libtqmssl.so");
+            return tmp.file(c.m_variant);
+        case LibDirE::Writable:
+            copyModule(tmp.file("writable"));
+            chmod(tmp.file("writable/libtqmssl.so").c_str(), 0646);
+            return tmp.file("writable");
+        case LibDirE::Foreign:
+            copyModule(tmp.file("theirs"));
+            (void)!chown(tmp.file("theirs").c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid);
+            return tmp.file("theirs");
+        case LibDirE::ForeignLink:
+            copyModule(tmp.file("install/lib"));
+            fs::create_directories(tmp.file("shared"));
+            chmod(tmp.path().c_str(), 0755);  // 65534 may pass through
+            chmod(tmp.file("shared").c_str(), 01777);
+            (void)testsupport::symlinkAsNobody(tmp.file("install/lib/libtqmssl.so"), tmp.file("shared/libtqmssl.so"));
+            return tmp.file("shared");
     }
     return "";
 }
@@ -190,6 +251,8 @@ class OpenSSLLoaderTest : public ::testing::TestWithParam<CaseT> {};
 
 TEST_P(OpenSSLLoaderTest, FirstLoad) {
     const CaseT& c = GetParam();
+    const bool foreign = c.m_libDir == LibDirE::Foreign || c.m_libDir == LibDirE::ForeignLink;
+    if (foreign && geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
     cmntest::TempDirT tmp;
     const std::string dir = libDirFor(c, tmp);
     std::vector<std::string> args = c.m_args;
@@ -223,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenSSLLoaderTest, ::testing::ValuesIn(c_cases),
 // module reports, in this order.
 TEST(OpenSSLLoaderOrderTest, TooOldTracesLoadThenUnload) {
     cmntest::TempDirT tmp;
-    const ProbeResultT result = runProbe({"--libpath", c_variants + "/old"}, tmp.path(), "");
+    copyModule(tmp.file("old"), c_variants + "/old/libtqmssl.so");
+    const ProbeResultT result = runProbe({"--libpath", tmp.file("old")}, tmp.path(), "");
     const std::vector<std::string> traces = result.starting("trace=");
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[0].find("trace=Loaded"), 0u);

@@ -13,9 +13,13 @@
 //   later=0|1        a call added after the first 117 answers (the
 //                    verification parameters of a new SSL object)
 //   threads-same=0|1 with --threads: every thread got the same table
+//   loadedas=<name>  how the loader names each loaded object that is the
+//                    module: /proc/self/fd/N through a descriptor, or a
+//                    name holding "libtqmssl"
 // Options: --libpath DIR (SetLibraryPath before the first getProxy),
 // --version N (passed to the first getOpenSSL), --threads N (the first
 // getProxy made by N threads at once).
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -86,6 +90,22 @@ int laterCalls(OpenSSLProxyI* proxy) {
     proxy->SSL_free(ssl);
     proxy->SSL_CTX_free(ctx);
     return answered;
+}
+
+// One loadedas= line for each loaded object that is the module.
+void printLoadedNames() {
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void*) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            char target[4096];
+            const ssize_t n = name.compare(0, 14, "/proc/self/fd/") == 0
+                                  ? readlink(name.c_str(), target, sizeof target - 1)
+                                  : -1;
+            const std::string file = n > 0 ? std::string(target, static_cast<size_t>(n)) : name;
+            if (file.find("libtqmssl") != std::string::npos) std::printf("loadedas=%s\n", name.c_str());
+            return 0;
+        },
+        nullptr);
 }
 
 void printErrors(const char* key) {
@@ -162,6 +182,7 @@ int main(int argc, char** argv) {
     std::printf("same=%d\n", getOpenSSL(1)->getProxy() == proxy ? 1 : 0);
     printErrors("errors2");
     std::printf("mapped=%d\n", moduleMapped() ? 1 : 0);
+    printLoadedNames();
     std::printf("digest=%s\n", digest(proxy).c_str());
     std::printf("later=%d\n", laterCalls(proxy));
     controller->unregisterConsumer(&consumer);
