@@ -265,7 +265,9 @@ ErrorT HTTPDirC::Judge() {
             return LodgeError(e, NetDetailRecord(e, "'" + m_sStatusLine + "' from " + from).c_str());
         }
         // A target refused before it went out is named (its control bytes shown as '?').
-        if (e == c_errHttpTargetControl) return LodgeError(e, NetDetailRecord(e, NetPrintable(m_sTarget)).c_str());
+        if (e == c_errHttpTargetControl) {
+            return LodgeError(e, NetDetailRecord(e, NetPrintable(m_sTarget)).c_str());
+        }
         return LodgeError(e, nullptr);
     }
     if (successStatus(m_Status)) {

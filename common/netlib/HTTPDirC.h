@@ -42,7 +42,7 @@ constexpr ErrorT c_errDavMoveDir = 0xE050038A;
 constexpr ErrorT c_errDavMoveFile = 0xE050038B;
 constexpr ErrorT c_errDavMoveBody = 0xE050038C;
 constexpr ErrorT c_errDavListingTooLarge = c_errListingTooLarge;  // a PROPFIND answer over the cap
-constexpr ErrorT c_errDavEntryTooLarge = 0xE0500458;  // one response of it over DavListingC::c_maxResponse
+constexpr ErrorT c_errDavEntryTooLarge = 0xE0500458;  // one response of it over 1 MB
 
 class HTTPDirC : public NetDirC {
 public:

@@ -369,7 +369,8 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
 }
 
 std::string URLProxyC::LoginKeyPrefix(AuthTypeT kind, const URLC& party) {
-    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Host() + ":" + std::to_string(party.Port()) + " ";
+    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Host() + ":" +
+                      std::to_string(party.Port()) + " ";
     for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return key;
 }
@@ -386,7 +387,9 @@ void URLProxyC::CarryLogin(const URLC* next) {
     if (next != nullptr && sameOrigin(*next, *curr_url)) {
         const std::string prefix = LoginKeyPrefix(AuthWWW, *curr_url);
         auto it = m_triedLogins.lower_bound(prefix);
-        while (it != m_triedLogins.end() && it->compare(0, prefix.size(), prefix) == 0) it = m_triedLogins.erase(it);
+        while (it != m_triedLogins.end() && it->compare(0, prefix.size(), prefix) == 0) {
+            it = m_triedLogins.erase(it);
+        }
         // A two-step scheme's credential belongs to its connection's exchange.
         if (my_creds != nullptr && my_creds->Type() == CRED_UserPass) {
             FirstTry(AuthWWW, *next, my_creds);

@@ -25,7 +25,7 @@ class URLC;
 
 constexpr ErrorT c_errUrlNoAuth = 0xE0500016;   // no way to authenticate
 constexpr ErrorT c_errUrlNoProxy = 0xE0500017;  // a proxy challenge without a proxy
-constexpr ErrorT c_errUrlLoginWithheld = 0xE0500031;  // a server challenge after a redirection elsewhere
+constexpr ErrorT c_errUrlLoginWithheld = 0xE0500031;  // a challenge after a redirection elsewhere
 
 enum AuthStateT { AuthUntried = 0, AuthReachedProxy = 1, AuthReachedServer = 2 };
 

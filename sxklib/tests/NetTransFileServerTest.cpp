@@ -210,8 +210,9 @@ TEST_F(NetTransFileServerTest, BasicCredentialsOnNginx) {
 TEST_F(NetTransFileServerTest, ALoginFollowsARedirectionWithinTheServer) {
     DAEMON_REQUIRED("apache2");
     testsupport::ApacheC web;
-    ASSERT_TRUE(web.Start("agent", "s3cret", "Options +FollowSymLinks\nRewriteEngine On\nRewriteRule ^old/(.*)$ /new/$1 [R=307,L]\n"))
-        << web.Log() << web.ErrorLog();
+    const std::string rewrite =
+        "Options +FollowSymLinks\nRewriteEngine On\nRewriteRule ^old/(.*)$ /new/$1 [R=307,L]\n";
+    ASSERT_TRUE(web.Start("agent", "s3cret", rewrite)) << web.Log() << web.ErrorLog();
     ASSERT_TRUE(m_net->ConnectOpen(web.Url("").c_str(), "agent", "s3cret", "http"));
     EXPECT_TRUE(m_net->SendFile("/old/in", (m_dir + "/tree/a.txt").c_str(), "a.txt", true))
         << testsupport::lastText() << testing::PrintToString(web.AccessLog());

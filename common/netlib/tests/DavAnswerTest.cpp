@@ -26,19 +26,25 @@ namespace {
 // One response of a multistatus answer with resourcetype's content as given.
 std::string davResponse(const std::string& href, const std::string& type) {
     return "<D:response><D:href>" + href + "</D:href><D:propstat><D:prop><D:resourcetype>" + type +
-           "</D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+           "</D:resourcetype></D:prop><D:status>HTTP/1.1 200 "
+           "OK</D:status></D:propstat></D:response>";
 }
 
 // rclone's answer to a PROPFIND of a folder (golang.org/x/net/webdav), as
 // it writes it: the collection element declares its namespace again.
 std::string rcloneFolder(const std::string& href) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>" + href +
-           "</D:href><D:propstat><D:prop><D:resourcetype><D:collection xmlns:D=\"DAV:\"/></D:resourcetype>"
-           "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><D:multistatus "
+           "xmlns:D=\"DAV:\"><D:response><D:href>" +
+           href +
+           "</D:href><D:propstat><D:prop><D:resourcetype><D:collection "
+           "xmlns:D=\"DAV:\"/></D:resourcetype>"
+           "</D:prop><D:status>HTTP/1.1 200 "
+           "OK</D:status></D:propstat></D:response></D:multistatus>";
 }
 
 std::string multistatus207(const std::string& body) {
-    return "HTTP/1.1 207 Multi-Status\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+    return "HTTP/1.1 207 Multi-Status\r\nContent-Type: text/xml; "
+           "charset=utf-8\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
@@ -67,10 +73,11 @@ TEST(DavResourceTypeTest, ACollectionIsFoundHoweverItsElementIsWritten) {
 }
 
 TEST(DavResourceTypeTest, ListingMembersWrittenLikeRclonesAreFolders) {
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><D:multistatus xmlns:D=\"DAV:\">" +
-                             davResponse("/up/", "<D:collection xmlns:D=\"DAV:\"/>") +
-                             davResponse("/up/sub/", "<D:collection xmlns:D=\"DAV:\"/>") +
-                             davResponse("/up/a.xml", "") + "</D:multistatus>";
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><D:multistatus xmlns:D=\"DAV:\">" +
+        davResponse("/up/", "<D:collection xmlns:D=\"DAV:\"/>") +
+        davResponse("/up/sub/", "<D:collection xmlns:D=\"DAV:\"/>") + davResponse("/up/a.xml", "") +
+        "</D:multistatus>";
     ListSink sink;
     HTTPDirC::ParseListingText(text, &sink);
     EXPECT_EQ((std::vector<std::string>{"sub/", "a.xml"}), sink.names);
@@ -89,7 +96,9 @@ TEST_F(DavAnswerServerTest, RclonesFolderIsFoundAndNotMadeAgain) {
             if (req.rfind("PROPFIND ", 0) == 0) {
                 ScriptServer::writeAll(fd, multistatus207(rcloneFolder("/in/")));
             } else {
-                ScriptServer::writeAll(fd, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                ScriptServer::writeAll(fd,
+                                       "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: "
+                                       "0\r\nConnection: close\r\n\r\n");
             }
         },
         2);
@@ -103,10 +112,11 @@ TEST_F(DavAnswerServerTest, RclonesFolderIsFoundAndNotMadeAgain) {
 // The members before it are passed on; none after it is taken for the
 // whole listing.
 TEST_F(DavAnswerServerTest, AnOversizedListingEntryFailsTheListing) {
-    const std::string body = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" + davResponse("/up/", "<D:collection/>") +
-                             davResponse("/up/before", "") +
-                             davResponse("/up/huge", "<D:x>" + std::string(DavListingC::c_maxResponse, 'x') + "</D:x>") +
-                             davResponse("/up/after", "") + "</D:multistatus>";
+    const std::string body =
+        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">" +
+        davResponse("/up/", "<D:collection/>") + davResponse("/up/before", "") +
+        davResponse("/up/huge", "<D:x>" + std::string(DavListingC::c_maxResponse, 'x') + "</D:x>") +
+        davResponse("/up/after", "") + "</D:multistatus>";
     auto serve = [&body](int fd) {
         ScriptServer::readUntil(fd, "</d:propfind>");
         ScriptServer::writeAll(fd, multistatus207(body));
@@ -119,15 +129,20 @@ TEST_F(DavAnswerServerTest, AnOversizedListingEntryFailsTheListing) {
         const size_t mark = Mark();
         EXPECT_EQ(c_errDavEntryTooLarge, dir.ListDir("/up", &sink));
         ASSERT_EQ(std::vector<ErrorT>{c_errDavEntryTooLarge}, Since(mark));
-        EXPECT_EQ("An entry of the server's folder listing is larger than 1 MB: 'HTTP/1.1 207 Multi-Status' from " +
-                      Url(server) + "up/",
-                  Text(mark));
+        EXPECT_EQ(
+            "An entry of the server's folder listing is larger than 1 MB: 'HTTP/1.1 207 "
+            "Multi-Status' from " +
+                Url(server) + "up/",
+            Text(mark));
         EXPECT_EQ(std::vector<std::string>{"before"}, sink.names);
     }
     ScriptServer server(serve);
-    const testsupport::ToolResultT ls = testsupport::runTool({NETLIB_TRANSFER, "ls", Url(server) + "up/"}, "", true);
+    const testsupport::ToolResultT ls =
+        testsupport::runTool({NETLIB_TRANSFER, "ls", Url(server) + "up/"}, "", true);
     EXPECT_NE(0, ls.m_status) << ls.m_out;
-    EXPECT_NE(std::string::npos, ls.m_out.find("0xE0500458 An entry of the server's folder listing is larger than 1 MB"))
+    EXPECT_NE(
+        std::string::npos,
+        ls.m_out.find("0xE0500458 An entry of the server's folder listing is larger than 1 MB"))
         << ls.m_out;
 }
 

@@ -22,7 +22,8 @@ namespace testsupport {
 
 class ApacheC : public WebRootDaemonC {
 public:
-    bool Start(const std::string& user = "", const std::string& password = "", const std::string& dirConfig = "") {
+    bool Start(const std::string& user = "", const std::string& password = "",
+               const std::string& dirConfig = "") {
         return StartOnFreePort([&] { return Prepare(user, password, dirConfig); });
     }
 
