@@ -21,7 +21,8 @@ FunctionT entryPoint(DynLoadC& p_Module, const char* p_Name) {
 // says why).
 DynLoadC* loadModule(const std::string& p_Name, std::string& p_Refusal) {
     if (p_Name.empty()) return nullptr;
-    if (p_Name.find('/') == std::string::npos) return new DynLoadC(StringC(p_Name.c_str(), "utf8"), false);
+    if (p_Name.find('/') == std::string::npos)
+        return new DynLoadC(StringC(p_Name.c_str(), "utf8"), false);
     CodeFileC file;
     if (!file.Open(p_Name)) {
         p_Refusal = file.Problem();
@@ -32,7 +33,8 @@ DynLoadC* loadModule(const std::string& p_Name, std::string& p_Refusal) {
 
 }  // namespace
 
-log_LogDynamicProxyLoggerC::log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName, std::string* p_Refusal)
+log_LogDynamicProxyLoggerC::log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName,
+                                                       std::string* p_Refusal)
     : log_LoggerC(p_ModuleName),
       m_ModuleP(nullptr),
       m_CustInitP(nullptr),

@@ -17,7 +17,8 @@ class log_LogDynamicProxyLoggerC : public log_LoggerC {
     // file (CodeFileC) and loaded through that descriptor. An empty name,
     // and a path the judgement refuses (why, in p_Refusal when given),
     // load nothing.
-    explicit log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName, std::string* p_Refusal = nullptr);
+    explicit log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName,
+                                        std::string* p_Refusal = nullptr);
     // SxlLogFinalize, then the module is unloaded.
     ~log_LogDynamicProxyLoggerC() override;
 

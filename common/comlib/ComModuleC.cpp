@@ -60,7 +60,8 @@ ComModuleC::ComModuleC(const StringC& name)
     findEntries();
 }
 
-ComModuleC::ComModuleC(const CodeFileC& p_File) : m_Module(p_File), m_InitializeFP(nullptr), m_FinalizeFP(nullptr) {
+ComModuleC::ComModuleC(const CodeFileC& p_File)
+    : m_Module(p_File), m_InitializeFP(nullptr), m_FinalizeFP(nullptr) {
     findEntries();
 }
 

@@ -127,8 +127,10 @@ void ignoreSignals(U64BitT mask) {
 
 // Closes every descriptor from 3 on but p_Report and p_Program (-1: none).
 void closeAllBut(int p_Report, int p_Program) {
-    const unsigned int low = static_cast<unsigned int>(p_Program >= 0 && p_Program < p_Report ? p_Program : p_Report);
-    const unsigned int high = static_cast<unsigned int>(p_Program > p_Report ? p_Program : p_Report);
+    const unsigned int low =
+        static_cast<unsigned int>(p_Program >= 0 && p_Program < p_Report ? p_Program : p_Report);
+    const unsigned int high =
+        static_cast<unsigned int>(p_Program > p_Report ? p_Program : p_Report);
     closeRange(3, low - 1);
     if (high != low) closeRange(low + 1, high - 1);
     closeRange(high + 1, ~0u);

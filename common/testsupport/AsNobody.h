@@ -23,7 +23,8 @@ inline bool symlinkAsNobody(const std::string& p_Target, const std::string& p_Li
         _exit(symlink(p_Target.c_str(), p_Link.c_str()) == 0 ? 0 : 1);
     }
     int status = 0;
-    return pid > 0 && waitChildUntil(pid, status, DeadlineC()) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return pid > 0 && waitChildUntil(pid, status, DeadlineC()) && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 }  // namespace testsupport

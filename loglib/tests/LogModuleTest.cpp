@@ -3,7 +3,6 @@
 // named by a path load only from files and folders that nobody but root or
 // the running user can write.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,8 +138,10 @@ const PathCaseT c_pathCases[] = {
     {"a sticky folder others may write", 0644, 01777, FILE_ITSELF, ""},
     {"a link to an own file", 0644, 0755, A_LINK, ""},
     {"a relative path", 0644, 0755, RELATIVE, "'./mod.so' is not an absolute path"},
-    {"a missing file", 0644, 0755, MISSING, "file '{m}/none.so' cannot be found: No such file or directory"},
-    {"a group-writable file", 0664, 0755, FILE_ITSELF, "file '{m}/mod.so' is writable by its group"},
+    {"a missing file", 0644, 0755, MISSING,
+     "file '{m}/none.so' cannot be found: No such file or directory"},
+    {"a group-writable file", 0664, 0755, FILE_ITSELF,
+     "file '{m}/mod.so' is writable by its group"},
     {"a file others may write", 0646, 0755, FILE_ITSELF, "file '{m}/mod.so' is writable by others"},
     {"a link to a group-writable file", 0664, 0755, A_LINK,
      "file '{m}/mod.so' (the target of '{m}/link.so') is writable by its group"},
@@ -177,7 +178,8 @@ std::string arrange(const PathCaseT& p_Case, const std::string& m) {
 
 TEST(LogModuleTest, PathsThatMayNotBeLoaded) {
     for (const PathCaseT& c : c_pathCases) {
-        if ((c.named == FOREIGN_FILE || c.named == FOREIGN_FOLDER || c.named == FOREIGN_LINK) && geteuid() != 0) {
+        if ((c.named == FOREIGN_FILE || c.named == FOREIGN_FOLDER || c.named == FOREIGN_LINK) &&
+            geteuid() != 0) {
             continue;  // only root can give a file away
         }
         TestDirT dir;

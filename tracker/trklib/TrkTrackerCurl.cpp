@@ -98,7 +98,8 @@ std::string openProgram(std::string& p_Program, CodeFileC& p_File) {
         }
         p_Program = sys8(found);
     }
-    return p_File.Open(p_Program) ? std::string() : "Program '" + p_Program + "' not run: " + p_File.Problem();
+    return p_File.Open(p_Program) ? std::string()
+                                  : "Program '" + p_Program + "' not run: " + p_File.Problem();
 }
 
 }  // namespace

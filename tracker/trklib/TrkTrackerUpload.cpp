@@ -64,7 +64,8 @@ DynLoadC* loadJudged(const StringC& candidate) {
     CodeFileC file;
     const bool judged = file.Open(std::string(Sys8C(candidate + DynLoadC::DefaultSuffix).value()));
     DynLoadC* loader = new DynLoadC(file);
-    if (!loader->Connected()) recordLoadFailure(candidate, judged ? DynLoadC::LastError() : file.Problem().c_str());
+    if (!loader->Connected())
+        recordLoadFailure(candidate, judged ? DynLoadC::LastError() : file.Problem().c_str());
     return loader;
 }
 

@@ -50,14 +50,17 @@ TEST_F(CodeFileTest, WhatIsRefusedAndWhy) {
         {"an own file", m_Dir.file("ok/lib.so"), "", false},
         {"a relative name", "ok/lib.so", "'ok/lib.so' is not an absolute path", false},
         {"a missing file", m_Dir.file("ok/none.so"),
-         "file '" + m_Dir.file("ok/none.so") + "' cannot be found: No such file or directory", true},
+         "file '" + m_Dir.file("ok/none.so") + "' cannot be found: No such file or directory",
+         true},
         {"a missing folder", m_Dir.file("none/lib.so"),
-         "file '" + m_Dir.file("none/lib.so") + "' cannot be found: No such file or directory", true},
+         "file '" + m_Dir.file("none/lib.so") + "' cannot be found: No such file or directory",
+         true},
         {"a file others may write", m_Dir.file("ok/writable.so"),
          "file '" + m_Dir.file("ok/writable.so") + "' is writable by others", false},
         {"a folder others may write", m_Dir.file("open/lib.so"),
          "folder '" + m_Dir.file("open") + "' is writable by its group and by others", false},
-        {"a folder", m_Dir.file("ok"), "file '" + m_Dir.file("ok") + "' is not a regular file", false},
+        {"a folder", m_Dir.file("ok"), "file '" + m_Dir.file("ok") + "' is not a regular file",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
@@ -103,8 +106,10 @@ TEST_F(CodeFileTest, LibrariesLoadedInTurnStayApart) {
     ASSERT_TRUE(two.Connected());
     EXPECT_NE(one.handle, two.handle);
     EXPECT_NE(one.AddressOfProcedure("fileProbeAnswer"), two.AddressOfProcedure("fileProbeAnswer"));
-    EXPECT_EQ(std::vector<std::string>{"descriptor"}, testsupport::loadedAs(m_Dir.file("one/probe.so")));
-    EXPECT_EQ(std::vector<std::string>{"descriptor"}, testsupport::loadedAs(m_Dir.file("two/probe.so")));
+    EXPECT_EQ(std::vector<std::string>{"descriptor"},
+              testsupport::loadedAs(m_Dir.file("one/probe.so")));
+    EXPECT_EQ(std::vector<std::string>{"descriptor"},
+              testsupport::loadedAs(m_Dir.file("two/probe.so")));
 }
 
 TEST_F(CodeFileTest, ARefusedFileLoadsNothing) {

@@ -78,7 +78,8 @@ DynLoadC* connected(DynLoadC* lib, const std::string& path) {
 
 // The module by its bare name, along the loader's search path, or null.
 DynLoadC* loadByName(const std::string& path) {
-    return connected(new (std::nothrow) DynLoadC(StringC(path.data(), path.size(), "utf8"), 1), path);
+    return connected(new (std::nothrow) DynLoadC(StringC(path.data(), path.size(), "utf8"), 1),
+                     path);
 }
 
 // The module at path (without its suffix), judged as a code file and
@@ -103,7 +104,8 @@ void noteRefusal(const SslStateT& st) {
     for (size_t i = 0; buffer != nullptr && i < buffer->count(); ++i) {
         if (buffer->get(i)->error() == c_errSslModuleRefused) return;
     }
-    Error(c_errSslModuleRefused, c_textRefused, ArgList << st.m_refusedFile.c_str() << st.m_refusal.c_str());
+    Error(c_errSslModuleRefused, c_textRefused,
+          ArgList << st.m_refusedFile.c_str() << st.m_refusal.c_str());
 }
 
 // The table to hand out for the module's proxy: the proxy itself when the

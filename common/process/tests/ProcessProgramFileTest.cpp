@@ -19,7 +19,8 @@ namespace {
 int openProgram(const std::string& p_Path) { return open(p_Path.c_str(), O_RDONLY | O_CLOEXEC); }
 
 RunT runFile(const std::string& p_Name, int p_Fd) {
-    return run(proctest::command({p_Name, "judged"}), [p_Fd](ProcessC& p) { p.SetProgramFile(p_Fd); });
+    return run(proctest::command({p_Name, "judged"}),
+               [p_Fd](ProcessC& p) { p.SetProgramFile(p_Fd); });
 }
 
 TEST(ProcessProgramFile, TheJudgedFileRunsAfterItsNameWasReplaced) {
@@ -40,7 +41,8 @@ TEST(ProcessProgramFile, TheJudgedFileRunsAfterItsNameWasReplaced) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
         if (c.m_copy) {
-            std::filesystem::copy_file(c.m_program, name, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(c.m_program, name,
+                                       std::filesystem::copy_options::overwrite_existing);
         } else {
             ASSERT_TRUE(cmntest::writeFile(name, c.m_program));
         }

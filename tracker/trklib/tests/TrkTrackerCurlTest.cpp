@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -244,9 +243,10 @@ TEST_F(CurlTest, TheCommandGetsItsArgumentsWithoutAShellOrSecrets) {
     const std::string wrapper = m_Dir.file("my curl");
     const std::string args = m_Dir.file("args");
     const std::string zero = m_Dir.file("zero");
-    ASSERT_TRUE(cmntest::writeFile(wrapper, "#!/bin/sh\nprintf '%s' \"$0\" > '" + zero +
-                                                "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + args +
-                                                "'; done\nexec curl \"$@\"\n"));
+    ASSERT_TRUE(
+        cmntest::writeFile(wrapper, "#!/bin/sh\nprintf '%s' \"$0\" > '" + zero +
+                                        "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + args +
+                                        "'; done\nexec curl \"$@\"\n"));
     ::chmod(wrapper.c_str(), 0755);
     set("UseCurlCommand", "'" + wrapper + "' --silent");
     set("UploadLocation", m_Server.Url("/a;b&c/"));
@@ -336,9 +336,9 @@ TEST_F(CurlTest, AnotherUsersLinkToTheProgramIsRefused) {
     ASSERT_TRUE(testsupport::symlinkAsNobody("/usr/bin/curl", link));
     set("UseCurlCommand", link);
     EXPECT_EQ(toJexResult(c_errFailure), upload());
-    EXPECT_TRUE(contains(log(), "ERROR: Upload by curl failed with exit status -1: Program '" + link +
-                                    "' not run: link '" + link + "' is owned by uid 65534 (on the way to '" + link +
-                                    "')"))
+    EXPECT_TRUE(contains(log(), "ERROR: Upload by curl failed with exit status -1: Program '" +
+                                    link + "' not run: link '" + link +
+                                    "' is owned by uid 65534 (on the way to '" + link + "')"))
         << log();
     EXPECT_TRUE(m_Server.Requests().empty());
 }

@@ -102,7 +102,8 @@ TEST_F(UploadTest, TheLibraryIsLoadedThroughTheDescriptorItWasJudgedBy) {
     FileNameC dir = libraryFolder("ok");
     DynLoadC* loader = m_Tracker->ConnectToUploader(&dir);
     ASSERT_TRUE(loader->Connected()) << errorText();
-    EXPECT_EQ(std::vector<std::string>{"descriptor"}, testsupport::loadedAs(m_Dir.file("lib-ok/libkestrel.so")));
+    EXPECT_EQ(std::vector<std::string>{"descriptor"},
+              testsupport::loadedAs(m_Dir.file("lib-ok/libkestrel.so")));
     delete loader;
 }
 
@@ -111,7 +112,8 @@ TEST_F(UploadTest, AMissingLibraryIsOneLoadFailure) {
     EXPECT_EQ(0xE06B035C, m_Tracker->DynamicUpload(m_Context, &empty));
     EXPECT_EQ((std::vector<long>{0xE06B035C}), errorCodes());
     EXPECT_EQ("Failed to load library " + m_Dir.file("nothing/libkestrel") + ": file '" +
-                  m_Dir.file("nothing/libkestrel.so") + "' cannot be found: No such file or directory\n",
+                  m_Dir.file("nothing/libkestrel.so") +
+                  "' cannot be found: No such file or directory\n",
               errorText());
 }
 
@@ -130,12 +132,15 @@ TEST_F(UploadTest, ALibraryOthersCanChangeIsNotLoaded) {
          "link '{d}/libkestrel.so' is owned by uid 65534 (on the way to '{d}/libkestrel.so')"},
     };
     for (const auto& r : refusals) {
-        if (r.m_kind != WRITABLE && ::geteuid() != 0) continue;  // only root can act as another user
+        if (r.m_kind != WRITABLE && ::geteuid() != 0)
+            continue;  // only root can act as another user
         SCOPED_TRACE(r.m_what);
         getErrBuf(2)->reset();
-        std::string folder = bytes(libraryFolder("ok", r.m_kind == WRITABLE ? 0646 : 0644).getPath());
+        std::string folder =
+            bytes(libraryFolder("ok", r.m_kind == WRITABLE ? 0646 : 0644).getPath());
         if (r.m_kind == FOREIGN_FOLDER) {
-            ASSERT_EQ(0, ::chown(folder.c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid));
+            ASSERT_EQ(0,
+                      ::chown(folder.c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid));
         } else if (r.m_kind == FOREIGN_LINK) {
             const std::string target = folder + "/libkestrel.so";
             folder = m_Dir.file("shared");
@@ -148,8 +153,10 @@ TEST_F(UploadTest, ALibraryOthersCanChangeIsNotLoaded) {
         EXPECT_EQ(0xE06B035C, m_Tracker->DynamicUpload(m_Context, &dir));
         EXPECT_FALSE(std::filesystem::exists(m_Dir.file("stub.out")));
         std::string reason = r.m_reason;
-        for (size_t at; (at = reason.find("{d}")) != std::string::npos;) reason.replace(at, 3, folder);
-        EXPECT_EQ("Failed to load library " + folder + "/libkestrel: " + reason + "\n", errorText());
+        for (size_t at; (at = reason.find("{d}")) != std::string::npos;)
+            reason.replace(at, 3, folder);
+        EXPECT_EQ("Failed to load library " + folder + "/libkestrel: " + reason + "\n",
+                  errorText());
     }
 }
 
@@ -200,10 +207,11 @@ TEST(UploadSearchPathTest, SearchPathFallback) {
     for (const char* kind : {"ok", "fail", "refused"}) {
         SCOPED_TRACE(kind);
         const std::string stub = std::string(kind) == "fail" ? "fail" : "ok";
-        const testsupport::ToolResultT r = testsupport::runTool(
-            {"env", "LD_LIBRARY_PATH=" + c_stubs + "/" + stub, std::string("TRK_UPLOAD_CHILD=") + kind,
-             self, "--gtest_filter=UploadTest.ChildUploadsThroughTheSearchPath"},
-            "", true);
+        const testsupport::ToolResultT r =
+            testsupport::runTool({"env", "LD_LIBRARY_PATH=" + c_stubs + "/" + stub,
+                                  std::string("TRK_UPLOAD_CHILD=") + kind, self,
+                                  "--gtest_filter=UploadTest.ChildUploadsThroughTheSearchPath"},
+                                 "", true);
         EXPECT_EQ(0, r.m_status) << r.m_out;
         EXPECT_TRUE(contains(r.m_out, "[  PASSED  ] 1 test")) << r.m_out;
     }

@@ -4,13 +4,12 @@
 // search path finds, and the fall-back to the failing table for missing,
 // refused, broken and too old modules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/openssl/proxy/tests/ProbeRunner.h"
@@ -30,13 +29,13 @@ const std::string c_sha256abc =
 
 // Where the library directory set on the loader points.
 enum class LibDirE {
-    None,      // not set
-    Copy,      // a "lib" directory holding a copy of the real module
-    Empty,     // an existing directory without a module
-    Relative,  // "lib", relative, with the module copied to <cwd>/lib
-    Variant,   // a directory holding a copy of a broken test variant
-    Writable,  // a copy of the real module that others may write
-    Foreign,   // a copy of the real module in a folder of another user's
+    None,         // not set
+    Copy,         // a "lib" directory holding a copy of the real module
+    Empty,        // an existing directory without a module
+    Relative,     // "lib", relative, with the module copied to <cwd>/lib
+    Variant,      // a directory holding a copy of a broken test variant
+    Writable,     // a copy of the real module that others may write
+    Foreign,      // a copy of the real module in a folder of another user's
     ForeignLink,  // a sticky folder where another user linked the name to a copy
 };
 
@@ -59,7 +58,8 @@ const CaseT c_cases[] = {
      false,
      {},
      {"loader=1", "trace=Loaded shared library {dir}/libtqmssl.so, version 0x3*", "cwd=same",
-      "errors=0", "same=1", "errors2=0", "mapped=1", c_sha256abc, "later=1", "loadedas=/proc/self/fd/*"},
+      "errors=0", "same=1", "errors2=0", "mapped=1", c_sha256abc, "later=1",
+      "loadedas=/proc/self/fd/*"},
      {"trace=Failed", "version=0x0", "loadedas={dir}"}},
     {"SearchPath",
      LibDirE::None,
@@ -76,7 +76,8 @@ const CaseT c_cases[] = {
      nullptr,
      true,
      {},
-     {"trace=Failed to load shared library '{dir}/libtqmssl.so': file '{dir}/libtqmssl.so' cannot be found: "
+     {"trace=Failed to load shared library '{dir}/libtqmssl.so': file '{dir}/libtqmssl.so' cannot "
+      "be found: "
       "No such file or directory",
       "errors=1", "error=0xe1b20001 The OpenSSL module libtqmssl could not be loaded", "mapped=0",
       "digest=none"},
@@ -97,9 +98,11 @@ const CaseT c_cases[] = {
      nullptr,
      true,
      {},
-     {"trace=Failed to load shared library '{dir}/libtqmssl.so': file '{dir}/libtqmssl.so' is writable by others",
+     {"trace=Failed to load shared library '{dir}/libtqmssl.so': file '{dir}/libtqmssl.so' is "
+      "writable by others",
       "errors=1",
-      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: file '{dir}/libtqmssl.so' is "
+      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: file "
+      "'{dir}/libtqmssl.so' is "
       "writable by others",
       "version=0", "errors2=1", "mapped=0", "digest=none"},
      {"trace=Loaded", "error=0xe1b20001"}},
@@ -109,7 +112,8 @@ const CaseT c_cases[] = {
      true,
      {},
      {"errors=1",
-      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: folder '{dir}' is owned by uid "
+      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: folder '{dir}' is "
+      "owned by uid "
       "65534",
       "mapped=0", "digest=none"},
      {"trace=Loaded"}},
@@ -119,7 +123,8 @@ const CaseT c_cases[] = {
      true,
      {},
      {"errors=1",
-      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: link '{dir}/libtqmssl.so' is "
+      "error=0xe1b20003 The OpenSSL module {dir}/libtqmssl.so was not loaded: link "
+      "'{dir}/libtqmssl.so' is "
       "owned by uid 65534 (on the way to '{dir}/libtqmssl.so')",
       "mapped=0", "digest=none"},
      {"trace=Loaded"}},
@@ -130,7 +135,8 @@ const CaseT c_cases[] = {
      {},
      {"trace=Ignoring library directory 'lib': not an absolute path",
       "error=0xe1b20001 The OpenSSL module libtqmssl could not be loaded", "version=0", "mapped=0"},
-     {"trace=Loaded", "trace=Failed to load shared library 'lib/", "trace=Failed to load shared library 'libtqmssl.so'"}},
+     {"trace=Loaded", "trace=Failed to load shared library 'lib/",
+      "trace=Failed to load shared library 'libtqmssl.so'"}},
     {"NoEntryPoint",
      LibDirE::Variant,
      "noentry",
@@ -234,14 +240,16 @@ std::string libDirFor(const CaseT& c, const cmntest::TempDirT& tmp) {
             return tmp.file("writable");
         case LibDirE::Foreign:
             copyModule(tmp.file("theirs"));
-            (void)!chown(tmp.file("theirs").c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid);
+            (void)!chown(tmp.file("theirs").c_str(), testsupport::c_NobodyUid,
+                         testsupport::c_NobodyUid);
             return tmp.file("theirs");
         case LibDirE::ForeignLink:
             copyModule(tmp.file("install/lib"));
             fs::create_directories(tmp.file("shared"));
             chmod(tmp.path().c_str(), 0755);  // 65534 may pass through
             chmod(tmp.file("shared").c_str(), 01777);
-            (void)testsupport::symlinkAsNobody(tmp.file("install/lib/libtqmssl.so"), tmp.file("shared/libtqmssl.so"));
+            (void)testsupport::symlinkAsNobody(tmp.file("install/lib/libtqmssl.so"),
+                                               tmp.file("shared/libtqmssl.so"));
             return tmp.file("shared");
     }
     return "";

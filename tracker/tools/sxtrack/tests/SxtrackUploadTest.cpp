@@ -81,8 +81,8 @@ TEST(SxtrackUploadTest, AnInstallationOfAnotherUserIsNotLoaded) {
     });
     EXPECT_EQ(7, status) << log;
     EXPECT_EQ("", seen) << "the library ran";
-    const std::string why =
-        "Failed to load library " + s_install + "/lib/libkestrel: folder '" + s_install + "' is owned by uid 65534";
+    const std::string why = "Failed to load library " + s_install + "/lib/libkestrel: folder '" +
+                            s_install + "' is owned by uid 65534";
     EXPECT_TRUE(contains(log, why)) << log;
 }
 
@@ -98,8 +98,8 @@ TEST(SxtrackUploadTest, ATlsModuleOthersMayChangeIsNotLoaded) {
     ASSERT_EQ(0, ::chmod((lib + "/libtqmssl.so").c_str(), 0646));
     EXPECT_EQ(7, run.run()) << run.log();
     const std::string log = run.log();
-    const std::string why =
-        "The OpenSSL module " + lib + "/libtqmssl.so was not loaded: file '" + lib + "/libtqmssl.so' is writable by others";
+    const std::string why = "The OpenSSL module " + lib + "/libtqmssl.so was not loaded: file '" +
+                            lib + "/libtqmssl.so' is writable by others";
     // The location's failure, and the cause the terminal shows.
     EXPECT_TRUE(contains(log, "/upload/Inventories' failed: " + why)) << log;
     EXPECT_TRUE(contains(log, "The last upload location tried failed: " + why)) << log;

@@ -102,7 +102,8 @@ void printLoadedNames() {
                                   ? readlink(name.c_str(), target, sizeof target - 1)
                                   : -1;
             const std::string file = n > 0 ? std::string(target, static_cast<size_t>(n)) : name;
-            if (file.find("libtqmssl") != std::string::npos) std::printf("loadedas=%s\n", name.c_str());
+            if (file.find("libtqmssl") != std::string::npos)
+                std::printf("loadedas=%s\n", name.c_str());
             return 0;
         },
         nullptr);
