@@ -16,6 +16,7 @@
 #include "lkilib/LkiResolvedLocationC.h"
 #include "lkilib/LkiServerLocationC.h"
 #include "lkilib/LkiServerManagerC.h"
+#include "loglib/log_LogManagerC.h"
 #include "sxklib/SXContextC.h"
 
 namespace {
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static env_EnvironmentC s_env;
     static bool s_bound = (SXContextC::Current().SetEnv(s_env), true);
     (void)s_bound;
+    // A priority that is no number is logged: the log manager, made on its
+    // first use, lives as long as the process and is no location's leak.
+    static bool s_logging = (log_LogManagerC::Instance(), true);
+    (void)s_logging;
     if (size > 4096) return 0;
     const std::vector<std::string> lines = split(data, size);
     const bool markerElsewhere = std::string(reinterpret_cast<const char*>(data), size).find(c_password) != std::string::npos;
