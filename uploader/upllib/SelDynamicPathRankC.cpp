@@ -1,30 +1,48 @@
 #include "uploader/upllib/SelDynamicPathRankC.h"
 
 #include <memory>
+#include <string>
 
 #include "common/error/api/ResultCodes.h"
+#include "common/file/CodeFileC.h"
 #include "common/file/DynLoadC.h"
-#include "common/file/DynLoadTrust.h"
 #include "common/file/FileNameC.h"
 #include "common/reglib/GetRegValue.h"
+#include "common/string/api/Sys8C.h"
 #include "envlib/EnvMSWPreferencesC.h"
+#include "uploader/upllib/UplMessages.h"
 
 namespace {
 
 StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
 
-// The candidate under the install folder, or "" when there is none to try:
-// no folder, a relative one (it would load from the working directory) or
-// a file that fails the trust check.
-StringC installedCandidate() {
+// The machine's CVCPInstallDir when it is absolute, else "": a relative
+// folder would load from the working directory.
+StringC installFolder() {
     StringC folder;
     if (!GetRegValueFrom("HKLM", EnvMSWPreferencesC::GetProductSubkey(EnvMSWPreferencesC::s_Root),
                          ascii("CVCPInstallDir"), &folder) ||
         !folder.startsWith(ascii("/"))) {
         return StringC();
     }
-    const StringC path = FileNameC(folder, ascii("lib/libpathrank")).getPath();
-    return DynLoadIsTrustedFile(path + DynLoadC::DefaultSuffix) ? path : StringC();
+    return folder;
+}
+
+// The library under p_Folder, judged as a code file and loaded through that
+// descriptor. Unconnected when it is missing, and when it is refused or
+// does not load, which the log names with why; no other file stands in.
+DynLoadC* loadJudged(const StringC& p_Folder) {
+    const StringC path =
+        FileNameC(p_Folder, ascii("lib/libpathrank")).getPath() + DynLoadC::DefaultSuffix;
+    const std::string name(Sys8C(path).value());
+    CodeFileC file;
+    const bool judged = file.Open(name);
+    DynLoadC* library = new DynLoadC(file);
+    if (!library->Connected() && !file.Missing()) {
+        uplmsg::Log('G', uplmsg::c_msgPathRankRefused, uplmsg::c_txtPathRankRefused, name.c_str(),
+                    judged ? DynLoadC::LastError() : file.Problem().c_str());
+    }
+    return library;
 }
 
 // The entry point of a loaded library, or null.
@@ -36,16 +54,9 @@ FunctionT entryPoint(DynLoadC& p_Library, const char* p_Name) {
 }  // namespace
 
 DynLoadC* SelDynamicPathRankC::ConnectToPathRank() {
-    DynLoadC* library = nullptr;
-    const StringC candidate = installedCandidate();
-    if (!candidate.isEmpty()) {
-        library = new DynLoadC(candidate, 1);
-    }
-    if (library == nullptr || !library->Connected()) {
-        delete library;
-        library = new DynLoadC(ascii("libpathrank"), 1);
-    }
-    return library;
+    const StringC folder = installFolder();
+    if (!folder.isEmpty()) return loadJudged(folder);
+    return new DynLoadC(ascii("libpathrank"), 1);
 }
 
 JexResultT SelDynamicPathRankC::CallPriorities(const char* p_Name, JexSXContextI* p_Context) {

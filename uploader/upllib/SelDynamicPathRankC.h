@@ -18,11 +18,13 @@ typedef S64BitT (*PrkPrioritiesFPT)(JexSXContextI* p_Context);
 
 class SelDynamicPathRankC {
 public:
-    // The library from "lib/libpathrank" under the machine's CVCPInstallDir
-    // when that folder is absolute and the file passes the trust check
-    // (DynLoadIsTrustedFile), else by its bare name along the loader's
-    // search path. Owned by the caller; it may be unloaded (Connected()
-    // false).
+    // With the machine's CVCPInstallDir absolute, only "lib/libpathrank.so"
+    // under it: opened and judged as a code file (its folders, links, owner
+    // and mode) and loaded through that descriptor; one that is refused or
+    // does not load is named in the log with why. Without such a folder,
+    // "libpathrank" by its bare name along the loader's search path. Owned
+    // by the caller; it may be unloaded (Connected() false), and then the
+    // priorities stay as they are.
     static DynLoadC* ConnectToPathRank();
 
     // The entry point's result, passed back unchanged; 0x80000001 when the

@@ -65,7 +65,11 @@ namespace uplmsg {
       "socks:server:port entries); the upload goes direct") \
     M(ProxyIgnored, 0xE0E80052, "i", \
       "WARNING: Upload proxy '%1$s' is not a proxy entry (an http:// proxy, direct, or " \
-      "socks:server:port); it is ignored and the upload goes direct")
+      "socks:server:port); it is ignored and the upload goes direct") \
+    /* The library file, why it was not loaded. */ \
+    M(PathRankRefused, 0xE0E80054, "w", \
+      "WARNING: The path-rank library '%1$s' was not loaded: %2$s; the upload locations keep " \
+      "their priorities")
 
 UPL_MESSAGES(MESSAGE_NAMES)
 // The default records of the codes above, in this order.
