@@ -184,10 +184,15 @@ TEST_F(PathRankTest, ALibraryOthersCanChangeIsNamedAndNotLoaded) {
         SCOPED_TRACE(r.m_what);
         fs::remove_all(folder);
         install(variant("reverse"));
-        if (r.m_kind == GROUP_WRITABLE) ASSERT_EQ(chmod(file.c_str(), 0664), 0);
-        if (r.m_kind == OTHERS_WRITABLE) ASSERT_EQ(chmod(file.c_str(), 0646), 0);
-        if (r.m_kind == FOREIGN_FILE)
+        if (r.m_kind == GROUP_WRITABLE) {
+            ASSERT_EQ(chmod(file.c_str(), 0664), 0);
+        }
+        if (r.m_kind == OTHERS_WRITABLE) {
+            ASSERT_EQ(chmod(file.c_str(), 0646), 0);
+        }
+        if (r.m_kind == FOREIGN_FILE) {
             ASSERT_EQ(chown(file.c_str(), testsupport::c_NobodyUid, 0), 0);
+        }
         if (r.m_kind == FOREIGN_FOLDER) {
             ASSERT_EQ(chown(folder.c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid), 0);
         }
