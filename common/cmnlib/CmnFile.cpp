@@ -1,5 +1,6 @@
 #include "common/cmnlib/CmnFile.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +15,18 @@ FILE* Fopen(const char* fname_p, const char* type_p) {
   std::string mode = type_p != nullptr ? type_p : "";
   if (mode.find('e') == std::string::npos) mode += 'e';
   return fopen(fname_p, mode.c_str());
+}
+
+FILE* FopenFrom(int fd_p) {
+    const int own = fcntl(fd_p, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) return nullptr;
+    FILE* file = lseek(own, 0, SEEK_SET) == 0 ? fdopen(own, "rb") : nullptr;
+    if (file == nullptr) {
+        const int saved = errno;
+        close(own);
+        errno = saved;
+    }
+    return file;
 }
 
 int Open(const char* fname_p, int oflag, int mode) {

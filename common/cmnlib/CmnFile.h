@@ -9,6 +9,9 @@
 
 // Null for a null name; standard input for "-"; otherwise fopen with type_p.
 FILE* Fopen(const char* fname_p, const char* type_p);
+// A read stream of its own over the file fd_p holds, from its start:
+// closing the stream leaves fd_p open. Null with errno.
+FILE* FopenFrom(int fd_p);
 // 0 (standard input) for "-"; otherwise open with the flags and mode.
 int Open(const char* fname_p, int oflag, int mode);
 // Creates or empties the file for writing.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/CmnFile.h"
 #include "common/cmnlib/ReplaceFile.h"
 
 namespace {
@@ -65,15 +66,8 @@ int writeGzip(FILE* source, int fd) {
 }  // namespace
 
 int gzcopyFrom(int source, const char* destination) {
-    const int own = fcntl(source, F_DUPFD_CLOEXEC, 0);
-    if (own < 0) return Z_ERRNO;
-    FILE* in = lseek(own, 0, SEEK_SET) == 0 ? fdopen(own, "rb") : nullptr;
-    if (in == nullptr) {
-        const int saved = errno;
-        close(own);
-        errno = saved;
-        return Z_ERRNO;
-    }
+    FILE* in = FopenFrom(source);
+    if (in == nullptr) return Z_ERRNO;
     std::string tempName;
     int fd = ReplaceFileOpen(destination, tempName);
     if (fd < 0) {

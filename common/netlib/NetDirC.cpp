@@ -1,8 +1,5 @@
 #include "common/netlib/NetDirC.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -46,17 +43,8 @@ NetDirC::NetDirC(const char* address, NetParamC* param)
 }
 
 FILE* NetDirC::OpenLocal(const char* local) {
-    if (m_localSource < 0) return Fopen(local, "rb");
-    // A descriptor of its own: closing the stream leaves the caller's open.
-    const int fd = fcntl(m_localSource, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return nullptr;
-    FILE* file = lseek(fd, 0, SEEK_SET) == 0 ? fdopen(fd, "rb") : nullptr;
-    if (file == nullptr) {
-        const int saved = errno;
-        close(fd);
-        errno = saved;
-    }
-    return file;
+    // Closing the stream leaves the caller's descriptor open.
+    return m_localSource < 0 ? Fopen(local, "rb") : FopenFrom(m_localSource);
 }
 
 NetDirC::~NetDirC() {
