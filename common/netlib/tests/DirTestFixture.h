@@ -37,16 +37,9 @@ protected:
     std::string Url(const ScriptServer& s) {
         return "http://127.0.0.1:" + std::to_string(s.port()) + "/";
     }
-    std::vector<ErrorT> Since(size_t mark) {
-        std::vector<ErrorT> codes;
-        ErrBufI* buf = getErrBuf(2);
-        for (size_t i = mark; i < buf->count(); ++i) codes.push_back(buf->get(i)->error());
-        return codes;
-    }
-    std::string Text(size_t i) {
-        return std::string(static_cast<const char*>(Sys8C(getErrBuf(2)->get(i)->message())));
-    }
-    size_t Mark() { return getErrBuf(2)->count(); }
+    std::vector<ErrorT> Since(size_t mark) { return nettest::codesSince(mark); }
+    std::string Text(size_t i) { return nettest::errorText(i); }
+    size_t Mark() { return nettest::errorMark(); }
 
     NetParamC param;
     std::string local;

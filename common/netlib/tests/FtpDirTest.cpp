@@ -144,13 +144,7 @@ TEST_F(FtpDirTest, AnIdlePooledConnectionThatTheServerDropsGoesQuietly) {
     EXPECT_NE(after.Open(), 0);  // nothing listens any more
 }
 
-// The codes recorded in the error buffer since the checkpoint.
-std::vector<ErrorT> codesSince(size_t p_Before) {
-    std::vector<ErrorT> out;
-    ErrBufI* buf = getErrBuf(2);
-    for (size_t i = p_Before; i < buf->count(); ++i) out.push_back(buf->get(i)->error());
-    return out;
-}
+using nettest::codesSince;
 
 TEST_F(FtpDirTest, AControlConnectionClosedMidTransferFails) {
     DAEMON_REQUIRED("pyftpdlib");

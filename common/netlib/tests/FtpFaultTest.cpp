@@ -20,18 +20,13 @@
 
 namespace {
 
+using nettest::codesSince;
+
 class FtpFaultTest : public ftptest::FtpFixture {
 protected:
     static std::string body(size_t p_Size) {
         std::string out(p_Size, '\0');
         for (size_t i = 0; i < p_Size; ++i) out[i] = static_cast<char>(i * 7 + 3);
-        return out;
-    }
-    // The codes recorded since the checkpoint.
-    static std::vector<ErrorT> codesSince(size_t p_Before) {
-        std::vector<ErrorT> out;
-        ErrBufI* buf = getErrBuf(2);
-        for (size_t i = p_Before; i < buf->count(); ++i) out.push_back(buf->get(i)->error());
         return out;
     }
     static bool holds(const std::vector<ErrorT>& p_Codes, ErrorT p_Code) {

@@ -102,16 +102,9 @@ protected:
         return p;
     }
     // The codes of the error-buffer entries recorded since mark.
-    std::vector<ErrorT> Since(size_t mark) {
-        std::vector<ErrorT> codes;
-        ErrBufI* buf = getErrBuf(2);
-        for (size_t i = mark; i < buf->count(); ++i) codes.push_back(buf->get(i)->error());
-        return codes;
-    }
-    std::string Text(size_t i) {
-        return std::string(static_cast<const char*>(Sys8C(getErrBuf(2)->get(i)->message())));
-    }
-    size_t Mark() { return getErrBuf(2)->count(); }
+    std::vector<ErrorT> Since(size_t mark) { return nettest::codesSince(mark); }
+    std::string Text(size_t i) { return nettest::errorText(i); }
+    size_t Mark() { return nettest::errorMark(); }
 
     ServerT server;
     NetParamC param;

@@ -11,13 +11,29 @@
 #include <string>
 #include <vector>
 
+#include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
 #include "common/netlib/ByteRangesI.h"
 #include "common/netlib/EventStreamC.h"
 #include "common/netlib/NetIfC.h"
 #include "common/netlib/StreamC.h"
 #include "common/netlib/StreamRegistryC.h"
+#include "common/string/api/Sys8C.h"
 
 namespace nettest {
+
+// The thread's error records: a mark, the codes recorded since it, and the
+// text of one record.
+inline size_t errorMark() { return getErrBuf(2)->count(); }
+inline std::vector<ErrorT> codesSince(size_t p_Mark) {
+    std::vector<ErrorT> codes;
+    ErrBufI* buf = getErrBuf(2);
+    for (size_t i = p_Mark; i < buf->count(); ++i) codes.push_back(buf->get(i)->error());
+    return codes;
+}
+inline std::string errorText(size_t p_Index) {
+    return std::string(static_cast<const char*>(Sys8C(getErrBuf(2)->get(p_Index)->message())));
+}
 
 struct EventT {
     EventStreamC* stream;
