@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,14 +62,31 @@ void expectNothingLost(const SxtrackT& p_Run) {
                           << p_Run.log();
 }
 
-// Starts the run and kills it (SIGKILL) as soon as data/inventory/vm.sxi
-// appears; true when it was killed there, false when it ended first.
-bool killWhenKept(SxtrackT& p_Run) {
-    const std::string folder = p_Run.file("data/inventory");
+// Where a run is killed: at the event of m_Mask in m_Folder (below the
+// test's folder) that names an entry m_Name accepts, once m_Skip such
+// events have passed.
+struct KillPointT {
+    const char* m_What;
+    const char* m_Folder;
+    uint32_t m_Mask;
+    const char* m_Name;
+    bool m_Prefix;  // m_Name is a prefix of the entry's name
+    int m_Skip;
+};
+
+bool matches(const KillPointT& p_At, const char* p_Entry) {
+    const size_t n = std::strlen(p_At.m_Name);
+    return p_At.m_Prefix ? std::strncmp(p_Entry, p_At.m_Name, n) == 0 : std::strcmp(p_Entry, p_At.m_Name) == 0;
+}
+
+// Starts the run and kills it (SIGKILL) at p_At; true when it was killed
+// there, false when it ended first.
+bool killAt(SxtrackT& p_Run, const KillPointT& p_At) {
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    inotify_add_watch(watch, p_Run.file(p_At.m_Folder).c_str(), p_At.m_Mask);
     p_Run.start();
     bool killed = false;
+    int skip = p_At.m_Skip;
     const testsupport::DeadlineC deadline;
     while (!killed && deadline.msLeft() > 0 && kill(p_Run.pid(), 0) == 0) {
         pollfd p = {watch, POLLIN, 0};
@@ -77,7 +95,7 @@ bool killWhenKept(SxtrackT& p_Run) {
         const ssize_t got = read(watch, buf, sizeof buf);
         for (ssize_t at = 0; at < got && !killed;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(buf + at);
-            if (event->len > 0 && std::strcmp(event->name, "vm.sxi") == 0) {
+            if (event->len > 0 && matches(p_At, event->name) && skip-- == 0) {
                 kill(p_Run.pid(), SIGKILL);
                 killed = true;
             }
@@ -87,6 +105,10 @@ bool killWhenKept(SxtrackT& p_Run) {
     close(watch);
     p_Run.wait();
     return killed;
+}
+
+bool killWhenKept(SxtrackT& p_Run) {
+    return killAt(p_Run, {"kept", "data/inventory", IN_CREATE | IN_MOVED_TO, "vm.sxi", false, 0});
 }
 
 // A machine's first run, killed (a reboot, a cron time-out) the moment its
@@ -103,6 +125,53 @@ TEST(SxtrackRunSequence, AFirstRunKilledOnceItsInventoryIsKeptLosesNothing) {
     }
     EXPECT_EQ(0, run.run()) << run.log();
     expectNothingLost(run);
+}
+
+// Killed at each step that writes or renames (the settings written back at
+// start, the full inventory being written and whole beside the kept one,
+// the copy being compressed, whole and safe under its name, the kept
+// inventory replaced, the Generation saved), on a machine's first run and
+// on a delta run after it: the next
+// run ends well, leaves no temporary behind, and the copies waiting for
+// the server hold the base the next delta counts from; none is half
+// written.
+TEST(SxtrackRunSequence, ARunKilledAtAnyStepLosesNothing) {
+    const char* const copies = "data/upload/Inventories";
+    const KillPointT points[] = {
+        {"settings written at start", ".", IN_MOVED_TO, "one.ini", false, 0},
+        {"inventory written", "data/inventory", IN_CREATE, ".tqm", true, 0},
+        {"inventory whole", "data/inventory", IN_MOVED_TO, "tqm", true, 0},
+        {"copy compressed", copies, IN_CREATE, ".tqm", true, 0},
+        {"copy whole", copies, IN_MOVED_TO, "tqm", true, 0},
+        {"copy safe", copies, IN_MOVED_TO, "system on", true, 0},
+        {"inventory kept", "data/inventory", IN_MOVED_TO, "vm.sxi", false, 0},
+        {"generation saved", ".", IN_MOVED_TO, "one.ini", false, 1},
+    };
+    for (const bool delta : {false, true}) {
+        for (const KillPointT& at : points) {
+            // A delta run writes no full inventory, and its settings only
+            // once, with its Generation.
+            if (delta && (std::strcmp(at.m_Folder, "data/inventory") == 0 || at.m_Skip > 0)) continue;
+            SCOPED_TRACE(std::string(delta ? "delta run, " : "first run, ") + at.m_What);
+            SxtrackT run(deltaIni());
+            for (const char* folder : {"data", "data/inventory", "data/upload", copies}) {
+                ASSERT_EQ(0, mkdir(run.file(folder).c_str(), 0700));
+            }
+            if (delta) {
+                ASSERT_EQ(0, run.run()) << run.log();
+            }
+            ASSERT_TRUE(killAt(run, at)) << "the run ended before the step\n" << run.log();
+            EXPECT_EQ(0, run.run()) << run.log();
+            expectNothingLost(run);
+            EXPECT_EQ(0, sxttest::keptInventory(run).m_lint);
+            for (const std::string& copy : filesIn(run.file("data/upload"))) {
+                const std::string name = copy.substr(copy.rfind('/') + 1);
+                EXPECT_TRUE(name[0] != '.' && name.size() > 7 && name.compare(name.size() - 7, 7, ".sxi.gz") == 0)
+                    << "left behind: " << copy;
+                EXPECT_NE("?", kindOf(copy)) << copy;
+            }
+        }
+    }
 }
 
 // A run whose upload folder is refused (another user could change it)
