@@ -157,15 +157,8 @@ ScriptServer::ScriptT answer(std::vector<std::string> answers, std::vector<SeenT
     return [answers, seen](int fd) {
         for (const std::string& a : answers) {
             SeenT s;
-            s.head = ScriptServer::readUntil(fd, "\r\n\r\n");
+            s.head = ScriptServer::readRequest(fd, &s.body);
             if (s.head.empty()) return;
-            // The first read may hold the start of the body too.
-            const size_t end = s.head.find("\r\n\r\n") + 4;
-            s.body = s.head.substr(end);
-            s.head.resize(end);
-            const size_t cl = s.head.find("Content-Length: ");
-            const size_t want = cl != std::string::npos ? std::stoul(s.head.substr(cl + 16)) : 0;
-            if (s.body.size() < want) s.body += ScriptServer::readCount(fd, want - s.body.size());
             seen->push_back(s);
             if (a.empty()) return;
             ScriptServer::writeAll(fd, a);

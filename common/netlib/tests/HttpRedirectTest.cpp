@@ -29,15 +29,8 @@ ScriptServer::ScriptT redirectServer(RedirectReplyT reply, std::vector<std::stri
                                      std::mutex* lock) {
     return [reply, seen, lock](int fd) {
         for (int i = 0; i < 20; ++i) {
-            std::string head = ScriptServer::readUntil(fd, "\r\n\r\n");
+            const std::string head = ScriptServer::readRequest(fd);
             if (head.empty()) return;
-            const size_t end = head.find("\r\n\r\n");
-            const size_t cl = head.find("Content-Length: ");
-            const size_t want =
-                cl != std::string::npos && cl < end ? std::stoul(head.substr(cl + 16)) : 0;
-            const size_t have = end == std::string::npos ? 0 : head.size() - end - 4;
-            if (have < want) ScriptServer::readCount(fd, want - have);
-            if (end != std::string::npos) head.resize(end + 4);
             {
                 std::lock_guard<std::mutex> hold(*lock);
                 seen->push_back(head);

@@ -62,6 +62,19 @@ std::string ScriptServer::readCount(int fd, size_t n) {
     return got;
 }
 
+std::string ScriptServer::readRequest(int fd, std::string* body) {
+    std::string head = readUntil(fd, "\r\n\r\n");
+    const size_t end = head.find("\r\n\r\n");
+    if (end == std::string::npos) return std::string();
+    std::string rest = head.substr(end + 4);
+    head.resize(end + 4);
+    const size_t cl = head.find("Content-Length: ");
+    const size_t want = cl != std::string::npos ? std::stoul(head.substr(cl + 16)) : 0;
+    if (rest.size() < want) rest += readCount(fd, want - rest.size());
+    if (body != nullptr) *body = rest;
+    return head;
+}
+
 void ScriptServer::writeAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {

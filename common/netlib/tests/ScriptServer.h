@@ -27,6 +27,10 @@ public:
     // or the peer closes), and a write of everything.
     static std::string readUntil(int fd, const std::string& until, size_t max = 65536);
     static std::string readCount(int fd, size_t n);
+    // One request: its head through the blank line (returned) and the body
+    // its Content-Length announces (into body when given), counting the
+    // body bytes that came with the head; "" when no head came.
+    static std::string readRequest(int fd, std::string* body = nullptr);
     static void writeAll(int fd, const std::string& data);
     // Waits until the peer closes or ms pass.
     static void waitClose(int fd, int ms);
