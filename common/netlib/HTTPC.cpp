@@ -103,8 +103,12 @@ StreamReportT reportOf(int index) {
 
 bool acceptedStatus(int code) {
     return (code >= 200 && code <= 204) || code == 206 || code == 207 ||
-           (code >= 301 && code <= 304) || code == 307 || code == 401 || code == 407;
+           (code >= 301 && code <= 304) || code == 307 || code == 308 || code == 401 || code == 407;
 }
+
+// An informational answer that precedes the final one; 101 (a protocol
+// switch the agent never asks for) is no such answer.
+bool interimStatus(int code) { return code >= 100 && code <= 199 && code != 101; }
 
 bool successStatus(int code) { return (code >= 200 && code <= 203) || code == 206 || code == 207; }
 
@@ -203,6 +207,7 @@ void HTTPC::ClearResponse() {
     m_dropBody = false;
     m_dropSince = 0;
     m_cut = false;
+    m_interim = false;
     timeout_words.clear();
     strcpy(transparent, "TRUE");
     if (header_values != nullptr) {
@@ -422,9 +427,12 @@ BooleanT HTTPC::ReadHeader() {
         return StatusLine(text);
     }
     if (text.empty()) {
+        if (m_interim) return EndOfInterim();
         EndOfHeaders();
         return false;
     }
+    // An informational answer's headers are of no account.
+    if (m_interim) return true;
     return HeaderLine(text);
 }
 
@@ -449,11 +457,18 @@ BooleanT HTTPC::StatusLine(const std::string& line) {
         Fail(c_errHttpProtocol);
         return false;
     }
+    state = HttpHeaders;
+    // A 1xx answer is read past to the final one, under the deadline the
+    // request's end started.
+    if (interimStatus(code)) {
+        if (TrcNetlib()) StreamRegistryC::TraceOutput("INTERIM (%d) %s\n", code, line.c_str());
+        m_interim = true;
+        return true;
+    }
     http11 = major == 1 && minor >= 1;
     response = code;
     status_line = line;
     if (TrcNetlib()) StreamRegistryC::TraceOutput("RESPONSE (%d) %s\n", code, line.c_str());
-    state = HttpHeaders;
     if (acceptedStatus(code)) {
         Notify(SN_Connect, code);
     } else {
@@ -511,6 +526,16 @@ BooleanT HTTPC::HeaderLine(const std::string& line) {
         Notify(SN_Event, found);
     }
     return state == HttpHeaders;
+}
+
+BooleanT HTTPC::EndOfInterim() {
+    m_interim = false;
+    if (BodyDue()) {
+        state = HttpSend;
+        return false;
+    }
+    state = HttpPrologue;
+    return true;
 }
 
 void HTTPC::EndOfHeaders() {

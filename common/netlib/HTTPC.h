@@ -136,6 +136,10 @@ private:
     void EndOfHeaders();
     BooleanT StatusLine(const std::string& line);
     BooleanT HeaderLine(const std::string& line);
+    // The end of an informational answer: back to the final one's status
+    // line, or to the body when it is not all out yet.
+    BooleanT EndOfInterim();
+    BooleanT BodyDue() const { return req_content_length > 0 && req_content_written < req_content_length; }
     void ClearResponse();
     BooleanT AppendHeader(std::string& out, const char* name, const char* value);
 
@@ -164,4 +168,5 @@ private:
     bool m_dropBody = false;        // DropBody() was called for this answer
     StreamTimeT m_dropSince = 0;    // a dropped body began then
     bool m_cut = false;             // a dropped body was cut short
+    bool m_interim = false;         // reading past an informational (1xx) answer
 };

@@ -12,6 +12,7 @@
 #include "common/netlib/EventStreamC.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/LoginMemo.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/StreamPollListC.h"
 #include "common/netlib/URLProxyC.h"
@@ -75,6 +76,8 @@ void StreamRegistryC::Terminate() {
     if (own_interface) delete interface_p;
     own_interface = false;
     interface_p = nullptr;
+    // Who asked for a login is known for the registry's lifetime only.
+    LoginMemo::Clear();
 }
 
 BooleanT StreamRegistryC::ReleaseInterface(NetIfC* if_p) {

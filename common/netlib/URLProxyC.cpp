@@ -17,7 +17,9 @@
 #include "common/netlib/HTTPTarget.h"
 #include "common/netlib/HTTPTrace.h"
 #include "common/netlib/InputFileC.h"
+#include "common/netlib/LoginMemo.h"
 #include "common/netlib/NetTrace.h"
+#include "common/netlib/OpenSSLContext.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/ProxyLogin.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -33,7 +35,7 @@ URLProxySettingsC* URLProxyC::Settings() {
 
 namespace {
 
-bool isRedirect(int s) { return s == 301 || s == 302 || s == 303 || s == 307; }
+bool isRedirect(int s) { return s == 301 || s == 302 || s == 303 || s == 307 || s == 308; }
 bool isChallenge(int s) { return s == 401 || s == 407; }
 
 bool sameOrigin(const URLC& a, const URLC& b) {
@@ -109,6 +111,7 @@ StreamC* URLProxyC::Open() {
         proxy_creds = FirstProxyLogin(proxy, param != nullptr ? param->list_proxy_creds.get() : nullptr);
         if (proxy_creds != nullptr) FirstTry(AuthWWW_Proxy, *proxy, proxy_creds);
     }
+    PresetLogins(proxy);
     std::string target;
     if (proxy != nullptr && scheme == 80) {
         std::unique_ptr<char[]> full(curr_url->WireURL());
@@ -165,6 +168,7 @@ BooleanT URLProxyC::TunnelLogin(URLC* proxy, ErrorT err) {
     ErrorT outcome = 0;
     const BooleanT got = TryAuthorisationMethod(AuthWWW_Proxy, CRED_UserPass, challenge.c_str(), &outcome);
     status = kept;
+    if (got) LoginMemo::NoteAsked(AuthWWW_Proxy, *proxy);
     return got;
 }
 
@@ -401,6 +405,20 @@ void URLProxyC::CarryLogin(const URLC* next) {
     my_creds = nullptr;
 }
 
+void URLProxyC::PresetLogins(URLC* proxy) {
+    if (param == nullptr) return;
+    ErrorT ignored = 0;
+    // The realm "*" stands for any realm of the party: a refusal of the
+    // preset login ends the request, as a second refusal does.
+    const bool named = curr_url->StandardPort() == 443 && TlsFlag("CheckServerCertificate", true);
+    if (my_creds == nullptr && !origin_changed && (named || LoginMemo::Asked(AuthWWW, *curr_url))) {
+        TryAuthorisationMethod(AuthWWW, CRED_UserPass, "*", &ignored);
+    }
+    if (proxy != nullptr && proxy_creds == nullptr && LoginMemo::Asked(AuthWWW_Proxy, *proxy)) {
+        TryAuthorisationMethod(AuthWWW_Proxy, CRED_UserPass, "*", &ignored);
+    }
+}
+
 BooleanT URLProxyC::CallAuthoriser(AuthTypeT kind) {
     if (kind == AuthWWW_Proxy && auth_state == AuthUntried) auth_state = AuthReachedProxy;
     if (kind == AuthWWW && auth_state == AuthReachedProxy) {
@@ -419,7 +437,11 @@ BooleanT URLProxyC::CallAuthoriser(AuthTypeT kind) {
         if (outcome != c_errUrlNoAuth) break;
         last_cred_type = scheme;
         const char* challenge = FindAuthenticateHeader(kind, scheme);
-        if (challenge != nullptr && TryAuthorisationMethod(kind, scheme, challenge, &outcome)) return true;
+        if (challenge != nullptr && TryAuthorisationMethod(kind, scheme, challenge, &outcome)) {
+            URLC* party = kind == AuthWWW_Proxy ? ProxyOf() : curr_url;
+            if (scheme == CRED_UserPass && party != nullptr) LoginMemo::NoteAsked(kind, *party);
+            return true;
+        }
     }
     if (outcome == c_errUrlNoAuth) last_cred_type = CRED_None;
     Error(outcome);

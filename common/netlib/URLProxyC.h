@@ -124,6 +124,14 @@ private:
     // once more there. Any other redirection (or a refused one, null)
     // drops the login.
     void CarryLogin(const URLC* next);
+    // Before a request: the location's login for a server that asked for
+    // Basic earlier in this run, or for the location itself over https
+    // (whose certificate has named it, as with curl -u), and the proxy's
+    // login for a proxy that asked; each noted as tried. Never after a
+    // redirection to another origin, nor over https with the certificate
+    // check off (CheckServerCertificate False).
+    void PresetLogins(URLC* proxy);
+
     ErrorT refused_location;  // the redirection cannot be followed
     std::set<std::string> m_triedLogins;
     BooleanT m_tunnelLoginTried = false;  // kind, party and a digest of the credential

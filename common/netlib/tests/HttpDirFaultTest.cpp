@@ -238,7 +238,9 @@ TEST_F(HttpDirFaultTest, ARepeatedRequestSendsItsBodyFromTheStart) {
     EXPECT_NE(std::string::npos, seen[2].head.find("Authorization: Basic "));
     for (const SeenT& s : seen) EXPECT_EQ("0123456789", s.body);
 
-    // The PROPFIND body goes out again after its challenge.
+    // The PROPFIND body goes out again after its challenge (from a server
+    // that has not asked yet: one that has gets the login at once).
+    LoginMemo::Clear();
     ListSink sink;
     EXPECT_EQ(0u, dir.ListDir("/d", &sink));
     ASSERT_EQ(5u, seen.size());

@@ -42,12 +42,23 @@ struct NginxServer {
         o.password = password;
         return d.Start(o);
     }
+    // Answers every request under /old/ with a 308 to the same name in /.
+    bool StartMoved(const std::string& user, const std::string& password) {
+        testsupport::NginxOptionsT o;
+        o.user = user;
+        o.password = password;
+        o.locations = "location ~ ^/old/(.*)$ { absolute_redirect off; return 308 /$1; }\n";
+        return d.Start(o);
+    }
     testsupport::NginxC d;
 };
 
 struct ApacheServer {
     static void Require(bool* skip) { *skip = !testsupport::daemonInstalled("apache2"); }
     bool Start(const std::string& user, const std::string& password) { return d.Start(user, password); }
+    bool StartMoved(const std::string& user, const std::string& password) {
+        return d.Start(user, password, "Redirect 308 /old/ /\n");
+    }
     testsupport::ApacheC d;
 };
 
@@ -216,6 +227,46 @@ TYPED_TEST(HttpDirServerTest, BasicIsAnsweredOnceAndAWrongPasswordIsRefused) {
     EXPECT_EQ(c_errDirWriteRemote, other.CopyFile(this->Local("g", "other").c_str(), "/inv.xml"));
     EXPECT_EQ((std::vector<ErrorT>{c_errNetCredentialsRefused, c_errDirWriteRemote}), this->Since(mark));
     EXPECT_EQ("inventory", this->Served("/inv.xml"));
+}
+
+// After the first challenge of the run every request carries the login with
+// its first try: one 401 in all, so each copy's body crosses once.
+TYPED_TEST(HttpDirServerTest, OnceTheServerAskedEveryRequestCarriesTheLogin) {
+    this->Start("agent", "s3cret");
+    this->param.AddAuthoriser(new HTTPBasicAuthC("agent", "s3cret"), ITEM_DELETABLE);
+    const std::string content = pattern(size_t(1) << 20);
+    ASSERT_EQ(0u, this->dir->MakeDir("/in/"));
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "/in/" + std::to_string(i) + ".bin";
+        ASSERT_EQ(0u, this->dir->CopyFile(this->Local("f", content).c_str(), (name + ".tmp").c_str()));
+        ASSERT_EQ(0u, this->dir->RenameFile((name + ".tmp").c_str(), name.c_str(), true));
+        EXPECT_TRUE(content == this->Served(name));
+    }
+    const std::vector<std::string> log = this->server.d.AccessLog(8);
+    ASSERT_LE(8u, log.size());
+    size_t challenged = 0;
+    for (const std::string& line : log) challenged += line.find(" 401 ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1u, challenged) << testing::PrintToString(log);
+    EXPECT_NE(std::string::npos, log[0].find(" 401 "));
+    for (size_t i = 1; i < log.size(); ++i) EXPECT_NE(std::string::npos, log[i].find(" agent")) << log[i];
+}
+
+// A 308 keeps the method and the body as a 307 does: the PUT lands where
+// the server sent it, whole, with the login; a GET follows it too.
+TYPED_TEST(HttpDirServerTest, A308IsFollowedWithTheMethodAndTheBody) {
+    ASSERT_TRUE(this->server.StartMoved("agent", "s3cret")) << this->server.d.Log() << this->server.d.ErrorLog();
+    this->param.AddAuthoriser(new HTTPBasicAuthC("agent", "s3cret"), ITEM_DELETABLE);
+    HTTPDirC moved(this->server.d.Url("/").c_str(), &this->param);
+    const std::string content = pattern(size_t(3) << 20);
+    ASSERT_EQ(0u, moved.CopyFile(this->Local("f", content).c_str(), "/old/f.bin"));
+    EXPECT_TRUE(content == this->Served("/f.bin"));
+    const std::string back = this->local + "/back";
+    ASSERT_EQ(0u, moved.RetrieveFile("/old/f.bin", back.c_str()));
+    EXPECT_TRUE(content == DaemonC::readText(back));
+    const std::vector<std::string> log = this->server.d.AccessLog(3);
+    size_t moves = 0;
+    for (const std::string& line : log) moves += line.find(" PUT /old/f.bin 308") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(1u, moves) << testing::PrintToString(log);
 }
 
 TYPED_TEST(HttpDirServerTest, ARunOfRequestsKeepsOneConnection) {

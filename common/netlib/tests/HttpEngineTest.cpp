@@ -105,15 +105,21 @@ TEST_F(HttpEngineTest, ADropUnderTheRequestIsAnEarlyClose) {
 }
 
 TEST_F(HttpEngineTest, AcceptedStatusesReachTheWatcher) {
-    for (int code : {200, 201, 202, 203, 204, 206, 207, 301, 302, 303, 304, 307, 401, 407}) {
+    for (int code : {200, 201, 202, 203, 204, 206, 207, 301, 302, 303, 304, 307, 308, 401, 407}) {
         const EngineRun r = runEngine("HTTP/1.0 " + std::to_string(code) + " X\r\nContent-Length: 0\r\n\r\n", 0);
         EXPECT_EQ(1u, r.connects) << code;
         EXPECT_EQ(0u, r.error) << code;
     }
-    for (int code : {100, 205, 208, 300, 305, 400, 404, 599}) {
+    for (int code : {101, 205, 208, 300, 305, 400, 404, 599}) {
         const EngineRun r = runEngine("HTTP/1.0 " + std::to_string(code) + " X\r\nContent-Length: 0\r\n\r\n", 0);
         EXPECT_EQ(0u, r.connects) << code;
         EXPECT_EQ(0xE0500000u | static_cast<ErrorT>(code), r.error) << code;
+    }
+    // An informational answer is no answer: the final one must follow.
+    for (int code : {100, 102, 103, 199}) {
+        const EngineRun r = runEngine("HTTP/1.1 " + std::to_string(code) + " X\r\nContent-Length: 0\r\n\r\n", 0);
+        EXPECT_EQ(0u, r.connects) << code;
+        EXPECT_EQ(c_errHttpEarlyClose, r.error) << code;
     }
 }
 

@@ -107,6 +107,12 @@ TEST_F(HttpProxyServerTest, TheProxysChallengeIsAnsweredByTheProxyAuthoriser) {
     EXPECT_NE(std::string::npos, log[0].find("TCP_DENIED/407 PUT " + web.Url("/inv.xml")));
     EXPECT_NE(std::string::npos, log[1].find("/201 PUT " + web.Url("/inv.xml") + " agent"));
 
+    // The proxy asked once: the next copy carries its login at once.
+    ASSERT_EQ(0u, dir.CopyFile(file.c_str(), "/next.xml"));
+    const std::vector<std::string> next = Requests(proxy, 3);
+    ASSERT_EQ(3u, next.size());
+    EXPECT_NE(std::string::npos, next[2].find("/201 PUT " + web.Url("/next.xml") + " agent")) << next[2];
+
     // A wrong password is refused after one more 407.
     testsupport::SquidC other;
     ASSERT_TRUE(other.Start("agent", "different")) << other.ErrorLog();

@@ -10,18 +10,21 @@
 #include "ScriptServer.h"
 #include "common/netlib/BufferedStreamC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/LoginMemo.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLC.h"
 #include "common/netlib/URLProxyC.h"
 
 namespace nettest {
 
-// Closes the kept connections and forgets the proxy settings (both made on
-// first use), so that each test starts without them.
+// Closes the kept connections, forgets the proxy settings (both made on
+// first use) and who asked for a login, so that each test starts without them.
 inline void dropTransferState() {
     delete HTTPC::PersistentConnectionsWeakRef();
     delete URLProxyC::SettingsWeakRef();
     URLProxyC::s_settings = nullptr;
+    // A later server may get a port an earlier one had.
+    LoginMemo::Clear();
 }
 
 struct EngineRun {

@@ -705,6 +705,35 @@ TEST_F(TlsTransferTest, CleartextTraceHoldsNoCredentials) {
     EXPECT_EQ(std::string::npos, traced.find("YWdlbnQ6UGE1NXcwcmQh"));
 }
 
+// Over https the server is named by its certificate before anything is
+// sent: the location's login goes with the first request (as with curl -u),
+// so no body is sent twice; a wrong one is refused after that one try.
+TEST_F(TlsTransferTest, AnHttpsLocationsLoginGoesWithTheFirstRequest) {
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    testsupport::NginxC web;
+    testsupport::NginxOptionsT o;
+    o.cert = ca.Chain("good");
+    o.key = ca.Key("good");
+    o.user = "agent";
+    o.password = "s3cret";
+    ASSERT_TRUE(web.Start(o)) << web.Log() << web.ErrorLog();
+    const std::string a = local("a.bin", pattern(300000));
+    const ToolResultT put = transfer(trusting(), {"--auth-file", local("login", "agent:s3cret\n"), "put", a,
+                                                  local("b.txt", "inv"), web.Url("/in/")});
+    ASSERT_EQ(0, put.m_status) << put.m_out;
+    EXPECT_TRUE(DaemonC::readText(web.Root() + "/in/a.bin") == pattern(300000));
+    const std::vector<std::string> log = web.AccessLog(2);
+    ASSERT_LE(2u, log.size());
+    for (const std::string& line : log) EXPECT_NE(std::string::npos, line.find(" 201 agent")) << line;
+
+    const size_t before = web.AccessLog().size();
+    const ToolResultT wrong =
+        transfer(trusting(), {"--auth-file", local("wrong", "agent:wrong\n"), "put", a, web.Url("/in/")});
+    EXPECT_EQ(1, wrong.m_status) << wrong.m_out;
+    EXPECT_NE(std::string::npos, wrong.m_out.find("0xE050001F")) << wrong.m_out;
+    EXPECT_EQ(before + 1, web.AccessLog(before + 1).size());
+}
+
 // With revocation checks on, the lists of a connection tunnelled through a
 // proxy go through that proxy with the tunnel's login, whether it came from
 // the proxy's URL (escapes decoded) or from the proxy's authoriser: squid

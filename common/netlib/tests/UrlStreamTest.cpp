@@ -27,7 +27,11 @@ struct UrlRun : StreamWatcherC {
         StreamC* st = static_cast<StreamC*>(s);
         if (e == SN_Connect) status = static_cast<int>(p);
         if (e == SN_Report && p == SR_Location) ++locations;
-        if (e == SN_Report && p == SR_AboutToRequest) ++attempts;
+        // A new attempt sends the body from its start.
+        if (e == SN_Report && p == SR_AboutToRequest) {
+            ++attempts;
+            sent = 0;
+        }
         if (e == SN_Read) {
             char b[8192];
             const sxoff_t n = st->read(b, sizeof b);
@@ -390,26 +394,27 @@ TEST_F(UrlStreamTest, AMultipartRangeReplyEndsAtItsClosingBoundary) {
 }
 
 TEST_F(UrlStreamTest, APutRedirectedToAnotherHostIsNotFollowed) {
-    for (const char* prefix : {"http://localhost:", "//localhost:"}) {
-        SCOPED_TRACE(prefix);
-        ScriptServer other(replies({"HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n"}, nullptr));
-        const std::string location = prefix + std::to_string(other.port()) + "/x";
-        ScriptServer server(
-            [location](int fd) {
-                ScriptServer::readUntil(fd, "\r\n\r\n");
-                ScriptServer::readCount(fd, 4);
-                ScriptServer::writeAll(fd, "HTTP/1.0 307 Temp\r\nLocation: " + location +
-                                               "\r\nContent-Length: 0\r\n\r\n");
-            },
-            1);
-        URLC u((origin(server.port()) + "/put").c_str(), nullptr);
-        UrlRun r;
-        r.upload = "data";
-        new URLPutC(&u, &r, 4, nullptr, &param, nullptr);
-        r.run();
-        EXPECT_EQ(0xE0500133u, r.error);
-        EXPECT_EQ(0, other.accepted());
-        nettest::dropTransferState();
+    for (const int status : {307, 308}) {
+        for (const char* prefix : {"http://localhost:", "//localhost:"}) {
+            SCOPED_TRACE(prefix + std::to_string(status));
+            ScriptServer other(replies({"HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n"}, nullptr));
+            const std::string location = prefix + std::to_string(other.port()) + "/x";
+            ScriptServer server(
+                [location, status](int fd) {
+                    ScriptServer::readRequest(fd);
+                    ScriptServer::writeAll(fd, "HTTP/1.0 " + std::to_string(status) + " Moved\r\nLocation: " +
+                                                   location + "\r\nContent-Length: 0\r\n\r\n");
+                },
+                1);
+            URLC u((origin(server.port()) + "/put").c_str(), nullptr);
+            UrlRun r;
+            r.upload = "data";
+            new URLPutC(&u, &r, 4, nullptr, &param, nullptr);
+            r.run();
+            EXPECT_EQ(0xE0500000u | static_cast<ErrorT>(status), r.error);
+            EXPECT_EQ(0, other.accepted());
+            nettest::dropTransferState();
+        }
     }
 }
 
@@ -463,3 +468,102 @@ TEST_F(UrlStreamTest, LocalFilesAndUnsupportedSchemes) {
 }
 
 }  // namespace
+
+// Informational answers (100 unasked and late, 102, 103 with headers of its
+// own, a 100 while the body is still on its way) are read past to the final
+// one; a 101 is no answer to a PUT; 1xx answers that never end do not move
+// the deadline of the final one.
+TEST_F(UrlStreamTest, InformationalAnswersAreReadPastToTheFinalOne) {
+    const std::string created = "HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n";
+    struct CaseT {
+        const char* name;
+        std::vector<std::string> before;  // written before the body is read
+        std::vector<std::string> after;   // written, 300 ms apart, after it
+        size_t size;
+        ErrorT error;
+    } cases[] = {
+        {"a late 100", {}, {"HTTP/1.1 100 Continue\r\n\r\n" + created}, 4, 0},
+        {"102, then the answer apart", {}, {"HTTP/1.1 102 Processing\r\nX-Step: 1\r\n\r\n", created}, 4, 0},
+        {"103 with its own length",
+         {},
+         {"HTTP/1.1 103 Early Hints\r\nLink: </a>; rel=preload\r\nContent-Length: 9\r\n\r\n" + created},
+         4,
+         0},
+        {"100 inside the body", {"HTTP/1.1 100 Continue\r\n\r\n"}, {created}, 4 << 20, 0},
+        {"101", {}, {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n"}, 4, 0xE0500065},
+        {"102 for ever", {}, std::vector<std::string>(12, "HTTP/1.1 102 Processing\r\n\r\n"), 4, 0xE0500013},
+    };
+    for (const CaseT& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string body;
+        {
+            ScriptServer server([&c, &body](int fd) {
+                std::string head = ScriptServer::readUntil(fd, "\r\n\r\n");
+                const size_t end = head.find("\r\n\r\n");
+                if (end == std::string::npos) return;
+                for (const std::string& a : c.before) ScriptServer::writeAll(fd, a);
+                body = head.substr(end + 4);
+                body += ScriptServer::readCount(fd, c.size - body.size());
+                for (size_t i = 0; i < c.after.size(); ++i) {
+                    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    ScriptServer::writeAll(fd, c.after[i]);
+                }
+                ScriptServer::waitClose(fd, 3000);
+            });
+            URLC u((origin(server.port()) + "/put").c_str(), nullptr);
+            UrlRun r;
+            r.upload = std::string(c.size, 'u');
+            new URLPutC(&u, &r, static_cast<sxoff_t>(c.size), nullptr, &param, nullptr);
+            const auto start = std::chrono::steady_clock::now();
+            r.run();
+            EXPECT_TRUE(r.done);
+            EXPECT_EQ(c.error, r.error);
+            if (c.error == 0) EXPECT_EQ(201, r.status);
+            // The 2 s deadline of the answer runs from the request's end.
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+            nettest::dropTransferState();
+        }
+        EXPECT_EQ(c.size, body.size());
+    }
+}
+
+// Once a server asked for Basic, later requests to it (by scheme, host and
+// port) carry the login with their first try, so a body crosses once; a
+// server on another port that never asked never sees it; a login the server
+// then refuses is not sent a second time.
+TEST_F(UrlStreamTest, AServerThatAskedGetsTheLoginAtOnceAndNobodyElse) {
+    const std::string challenge =
+        "HTTP/1.0 401 No\r\nWWW-Authenticate: Basic realm=\"dav\"\r\nContent-Length: 0\r\n\r\n";
+    const std::string created = "HTTP/1.0 201 Created\r\nContent-Length: 0\r\n\r\n";
+    // One request a connection, answered in turn; the heads go to seen.
+    auto inTurn = [](std::vector<std::string> answers, std::vector<std::string>* seen) {
+        return [answers, seen](int fd) {
+            const std::string head = ScriptServer::readRequest(fd);
+            if (head.empty() || seen->size() >= answers.size()) return;
+            seen->push_back(head);
+            ScriptServer::writeAll(fd, answers[seen->size() - 1]);
+        };
+    };
+    std::vector<std::string> seen, elsewhere;
+    ScriptServer server(inTurn({challenge, created, created, challenge}, &seen), 4);
+    ScriptServer other(inTurn({created}, &elsewhere), 1);
+    param.AddAuthoriser(new HTTPBasicAuthC("bob", "s3cret"), ITEM_DELETABLE);
+    auto put = [this](int port) {
+        URLC u((origin(port) + "/put").c_str(), nullptr);
+        UrlRun r;
+        r.upload = "data";
+        new URLPutC(&u, &r, 4, nullptr, &param, nullptr);
+        r.run();
+        return r.error;
+    };
+    EXPECT_EQ(0u, put(server.port()));
+    EXPECT_EQ(0u, put(server.port()));
+    EXPECT_EQ(0u, put(other.port()));
+    EXPECT_EQ(c_errNetCredentialsRefused, put(server.port()));
+    const std::string login = "Authorization: Basic ";
+    ASSERT_EQ(4u, seen.size());
+    EXPECT_EQ(std::string::npos, seen[0].find(login));
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_NE(std::string::npos, seen[i].find(login)) << i;
+    ASSERT_EQ(1u, elsewhere.size());
+    EXPECT_EQ(std::string::npos, elsewhere[0].find(login));
+}

@@ -10,7 +10,8 @@
 // Options: --auth-file F and --proxy-auth-file F (a "user:password" line;
 // credentials never come from the command line), --trace F (every trace
 // class of the library into F), --timeout-wait N (the idle time-out in
-// seconds, 30 without it). Proxy and TLS settings come from the
+// seconds, 30 without it), --check-folder (put: the folder is tested
+// before each file, as the agent's upload does). Proxy and TLS settings come from the
 // environment through the default network interface. Exit 0 on success,
 // else 1 with each new error-buffer entry on standard error as
 // "0x%08X text"; the library's warnings and the words of its failures go
@@ -54,6 +55,7 @@ struct OptionsT {
     std::string proxy_auth_file;
     std::string trace_file;
     std::string timeout_wait;
+    bool check_folder = false;
     std::vector<std::string> args;
 };
 
@@ -70,6 +72,7 @@ private:
 int usage() {
     fprintf(stderr,
             "usage: netlib_transfer [--auth-file F] [--proxy-auth-file F] [--trace F] [--timeout-wait N]\n"
+            "       [--check-folder]\n"
             "       put FILE... URL | get URL FILE | ls URL | mkdir URL | rmdir URL |\n"
             "       rm URL | mv URL NAME | isdir URL | speed HOST\n");
     return 1;
@@ -83,7 +86,9 @@ bool parse(int argc, char** argv, OptionsT& o) {
                              : a == "--trace"           ? &o.trace_file
                              : a == "--timeout-wait"    ? &o.timeout_wait
                                                         : nullptr;
-        if (value != nullptr) {
+        if (a == "--check-folder") {
+            o.check_folder = true;
+        } else if (value != nullptr) {
             if (++i >= argc) return false;
             *value = argv[i];
         } else {
@@ -218,8 +223,10 @@ ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
             std::unique_ptr<char[]> base(NetDirC::BaseName(a[i].c_str()));
             if (web) base.reset(URLC::URLEscape(base.get()));
             std::unique_ptr<char[]> dest(NetDirC::ComposeName(path.c_str(), base.get()));
-            const ErrorT r = dir.CopyFile(a[i].c_str(), dest.get());
+            const ErrorT r = o.check_folder ? dir.IsDir(path.c_str()) : 0;
             if (r != 0) return r;
+            const ErrorT copied = dir.CopyFile(a[i].c_str(), dest.get());
+            if (copied != 0) return copied;
         }
         return 0;
     }

@@ -1,0 +1,19 @@
+// The parties that asked for a Basic login since the stream registry began:
+// a web server by scheme, host and port, a proxy by its own. A later request
+// to one of them carries the login with its first try (RFC 7617, reusing
+// credentials), so its body crosses the wire once. The memo holds no
+// secret, only who asked; it ends with the registry.
+#pragma once
+
+#include "common/netlib/AuthDomainC.h"
+
+class URLC;
+
+namespace LoginMemo {
+
+// party answered a request with a Basic challenge that a login met.
+void NoteAsked(AuthTypeT kind, const URLC& party);
+BooleanT Asked(AuthTypeT kind, const URLC& party);
+void Clear();
+
+}  // namespace LoginMemo
