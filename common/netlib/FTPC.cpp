@@ -21,7 +21,7 @@
 const char* const FTPC::Commands[FTP_Max_Command + 1] = {
     "",     "ALLO", "ABOR", "CWD",  "DELE", "LIST", "MKD",  "NLST", "NOOP",
     "PASS", "PASV", "PORT", "PWD",  "QUIT", "REIN", "REST", "RETR", "RMD",
-    "SITE", "SIZE", "STAT", "STOR", "SYST", "TYPE", "USER", nullptr,
+    "SITE", "SIZE", "STAT", "STOR", "SYST", "TYPE", "USER", "RNFR", "RNTO", nullptr,
 };
 
 namespace {
@@ -213,6 +213,11 @@ void FTPC::Chdir(const char* path) { SendCommand(FTP_Chdir, path); }
 void FTPC::Mkdir(const char* path) { SendCommand(FTP_Mkdir, path); }
 void FTPC::Rmdir(const char* path) { SendCommand(FTP_Rmdir, path); }
 void FTPC::Delete(const char* path) { SendCommand(FTP_Delete, path); }
+void FTPC::Rename(const char* from, const char* to) {
+    m_renameTo = to != nullptr ? to : "";
+    SendCommand(FTP_RenameFrom, from);
+}
+
 void FTPC::Abort() { SendCommand(FTP_AbortFile, nullptr); }
 void FTPC::Quit() { SendCommand(FTP_Quit, nullptr); }
 
@@ -363,6 +368,10 @@ BooleanT FTPC::OpensTransfer(FtpCommandT p_Command) {
            p_Command == FTP_StoreFile;
 }
 
+BooleanT FTPC::OpensData() const {
+    return OpensTransfer(command) && data != nullptr && !data->server_ready;
+}
+
 std::string FTPC::ReplyLine(const std::string& p_Text) const {
     return std::to_string(last_response) + " " + p_Text;
 }
@@ -394,10 +403,11 @@ BooleanT FTPC::ReadResponse() {
         return false;
     }
     // A preliminary reply ("120 Service ready in nnn minutes" before the
-    // greeting, or to any command but a transfer's, whose 1yz opens the
-    // data transfer): the final reply follows, within the deadline the
-    // wait already has, so that no run of them holds the connection.
-    if (m_Reply.m_LastResponse / 100 == 1 && !OpensTransfer(command)) {
+    // greeting, a 1yz to any command, or a transfer's second one, "110"
+    // after its "150"), but the one that opens a transfer's data: the final
+    // reply follows, within the deadline the wait already has, so that no
+    // run of them holds the connection.
+    if (m_Reply.m_LastResponse / 100 == 1 && !OpensData()) {
         response = 0;
         return true;
     }
@@ -476,6 +486,11 @@ void FTPC::HandleReply(const std::string& p_Text) {
         state = FtpConn;
         if (kind == 2) SendCommand(FTP_PrintWorkingDir, nullptr);
         return;
+    case FTP_RenameFrom:
+        state = FtpConn;
+        if (kind == 3) SendCommand(FTP_RenameTo, m_renameTo.c_str());
+        return;
+    case FTP_RenameTo:
     case FTP_Delete:
     case FTP_Rmdir:
     case FTP_AbortFile:

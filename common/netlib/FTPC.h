@@ -50,6 +50,8 @@ enum FtpCommandT {
     FTP_System,
     FTP_Type,
     FTP_User,
+    FTP_RenameFrom,
+    FTP_RenameTo,
     FTP_Max_Command
 };
 
@@ -99,6 +101,9 @@ public:
     void Mkdir(const char* path);
     void Rmdir(const char* path);
     void Delete(const char* path);
+    // RNFR from, then RNTO to once the server answers 350; the RNTO's reply
+    // is the rename's.
+    void Rename(const char* from, const char* to);
     void Abort();
     void Quit();
     void Restart(unsigned long offset);
@@ -120,8 +125,6 @@ public:
     int Response() const { return static_cast<int>(last_response / 100); }
     const char* ResponseString() const { return response_string.c_str(); }
     const char* CurrentDirectory() const { return current_dir.c_str(); }
-    // Something of a reply has arrived and is not read yet.
-    BooleanT ReplyWaiting() { return stream != nullptr && stream->Readable(); }
     // The server's line when a reply ended the connection (an unexpected or
     // unreadable reply, a refusal), else "" (a time-out, a dropped
     // connection).
@@ -155,6 +158,9 @@ private:
     void FailOnReply(ErrorT p_Code, const std::string& p_Line);
     // LIST, NLST, RETR and STOR: their 1yz reply starts the data transfer.
     static BooleanT OpensTransfer(FtpCommandT p_Command);
+    // The 1yz reply just read starts the data of the transfer under way:
+    // a transfer command whose data stream the server has not yet taken.
+    BooleanT OpensData() const;
     // The line of the reply just read: its code and text.
     std::string ReplyLine(const std::string& p_Text) const;
     // Fails with the time-out once a reply is awaited past its deadline.
@@ -174,6 +180,7 @@ private:
     StreamTimeT m_replyDue = 0;  // a reply is awaited: due then (0: none)
     std::string m_failedReply;
     std::string m_replyInHand;  // the line of the reply being handled
+    std::string m_renameTo;     // RNTO's path while RNFR's reply is awaited
     // The logins sent (user and password): one attempt each, so a server
     // that refuses them cannot keep the connection asking for ever.
     std::vector<std::string> m_Tried;

@@ -13,10 +13,12 @@
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDataC.h"
 #include "common/netlib/FTPListing.h"
+#include "common/netlib/FTPUploadEnd.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetMessages.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/SocketC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
 
@@ -42,6 +44,7 @@ const char c_textWriteRemote[] = FTPDIR_TEXT("Failed to write remote file %1$s")
 const char c_textReadLocal[] = FTPDIR_TEXT("Failed to read local file %1$s");
 const char c_textWriteLocal[] = FTPDIR_TEXT("Failed to write local file %1$s");
 const char c_textShort[] = FTPDIR_TEXT("Transfer of %1$s ended early");
+const char c_textRename[] = FTPDIR_TEXT("Failed to give the uploaded file %1$s its final name");
 const char c_textUploadCut[] = FTPDIR_TEXT("Upload of %1$s ended after %2$s of its %3$s bytes");
 
 ErrorT lodge(ErrorT p_Code, const char* p_Text, const std::string& p_Arg) {
@@ -120,17 +123,20 @@ void FTPDirC::Close() {
 }
 
 void FTPDirC::CloseData(BooleanT twoway) {
-    // The upload reached the file's end (an orderly close): a reply that
-    // came before it was sent cannot be the server's end of the transfer,
-    // which only this close shows; the server stopped taking the data.
+    // The upload reached the file's end: the server took the file only if
+    // it now ends the data connection in order, whatever its replies say.
     FTPDataC* put = static_cast<FTPDataC*>(m_poData);
-    if (!twoway && put != nullptr && put->IsPut() && m_poControl != nullptr && m_poControl->ReplyWaiting() &&
-        error == 0) {
-        error = c_errFtpUploadCut;
-    }
+    if (!twoway && put != nullptr && put->IsPut() && error == 0) error = EndUpload(*put);
     if (m_poControl != nullptr && m_poData != nullptr) m_poControl->SetData(nullptr);
     if (FTPDataC* data = static_cast<FTPDataC*>(m_poData)) data->control = nullptr;
     NetDirC::CloseData(true);
+}
+
+ErrorT FTPDirC::EndUpload(FTPDataC& p_Put) {
+    SocketC* socket = dynamic_cast<SocketC*>(p_Put.stream);
+    const std::string server = std::string(m_poURL->Host()) + ":" + std::to_string(m_poURL->Port());
+    return ftp_EndUpload(socket != nullptr ? socket->fd : -1, static_cast<U64BitT>(m_moved),
+                         StreamRegistryC::Timeout(), server);
 }
 
 void FTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
@@ -296,16 +302,46 @@ ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
     if (m_poControl == nullptr) {
         result = LodgeError(c_errFtpConnection, c_textConnection);
     } else {
-        result = Transfer(m_poControl->PutFile(path.c_str()));
+        // The file goes up under a temporary name and takes its own only
+        // once the server took all of it: a cut transfer (a run killed
+        // while sending ends the file in stream mode) never stands under
+        // the final name.
+        const std::string part = ftp_PartName(path);
+        result = Transfer(m_poControl->PutFile(part.c_str()));
         if (result == 0 && m_moved != st.st_size) {
             result = LodgeError(c_errFtpUploadCut, c_textUploadCut,
                                 ArgListC() << local << std::to_string(m_moved).c_str()
                                            << std::to_string(st.st_size).c_str());
         }
+        if (result == 0) result = Publish(part, path);
     }
     fclose(m_pfLocal);
     m_pfLocal = nullptr;
     return result != 0 ? lodge(c_errDirWriteRemote, c_textWriteRemote, path) : 0;
+}
+
+ErrorT FTPDirC::Rename(const std::string& p_From, const std::string& p_To) {
+    if (m_poControl == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    m_poControl->Rename(p_From.c_str(), p_To.c_str());
+    return GetResponse();
+}
+
+ErrorT FTPDirC::Publish(const std::string& p_Part, const std::string& p_Path) {
+    ErrorCheckpointC refused;
+    if (Rename(p_Part, p_Path) == 0) return 0;
+    // RNFR was taken and RNTO refused: a server that renames over no file
+    // gets the old one removed first (the new one is safe under its
+    // temporary name meanwhile).
+    if (m_poControl == nullptr || m_poControl->State() != FtpConn || m_poControl->command != FTP_RenameTo) {
+        return lodge(c_errDirMoveFile, c_textRename, p_Part);
+    }
+    refused.rollback();
+    {
+        AutoRollbackErrorCheckpointC quiet;
+        Command(&FTPC::Delete, p_Path.c_str());
+    }
+    if (Rename(p_Part, p_Path) == 0) return 0;
+    return lodge(c_errDirMoveFile, c_textRename, p_Part);
 }
 
 ErrorT FTPDirC::RetrieveFile(const char* remote, const char* local) {

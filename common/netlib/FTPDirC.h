@@ -10,6 +10,7 @@
 #include "common/netlib/NetDirC.h"
 
 class FTPC;
+class FTPDataC;
 
 constexpr ErrorT c_errFtpNoHost = 0xE0500005;
 constexpr ErrorT c_errFtpMoveDir = 0xE0500022;
@@ -40,11 +41,14 @@ public:
     // 0 when CWD there succeeds (and CWD back to the directory of Open);
     // the errors recorded meanwhile are rolled back.
     ErrorT IsDir(const char* dir) override;
-    // Every byte of the local file must have gone out, whatever the
-    // server's final reply says: a failed local read, a failed write on the
-    // data connection, a data connection that ended early and a final reply
-    // sent before the file's end was sent (the server stopped taking it)
-    // are failures even after a 226.
+    // Delivered only when every byte of the local file went out, the data
+    // connection ended in order after it (the server took every byte) and
+    // the final reply is 2yz: a failed local read, a failed write on the
+    // data connection and a data connection that ended early, was reset or
+    // stayed open past the time-out are failures even after a 226. The
+    // file goes up as ".NAME.part" beside its final name and takes that
+    // name (RNFR, RNTO) once delivered; where the server renames over no
+    // file, the old file of that name is removed first.
     ErrorT CopyFile(const char* local, const char* remote) override;
     // Into a temporary file beside local, renamed once complete; fewer
     // bytes than SIZE announced is a failure.
@@ -68,6 +72,13 @@ private:
     sxoff_t m_announced = -1;  // the size the server announced for a download
     bool m_listing = false;    // the transfer under way is a listing (capped)
     void RefuseListing();
+    // The upload's data connection ended after the file's last byte: 0 when
+    // the server closed it in order (it took every byte).
+    ErrorT EndUpload(FTPDataC& p_Put);
+    // RNFR and RNTO, waited for.
+    ErrorT Rename(const std::string& p_From, const std::string& p_To);
+    // The delivered upload under p_Part takes the name p_Path.
+    ErrorT Publish(const std::string& p_Part, const std::string& p_Path);
     ErrorT GetResponse();
     ErrorT LodgeFTPError(BooleanT p_NotStarted);
     // Sends one directory command (by its FTPC operation) and waits.

@@ -174,6 +174,12 @@ std::string ftp_ToPath(const std::string& p_Path) {
     return !p_Path.empty() && p_Path[0] == '/' ? p_Path.substr(1) : p_Path;
 }
 
+std::string ftp_PartName(const std::string& p_Path) {
+    const size_t slash = p_Path.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return p_Path.substr(0, base) + "." + p_Path.substr(base) + ".part";
+}
+
 std::string ftp_GetPath(const char* p_Path) {
     std::string in = p_Path != nullptr ? p_Path : "";
     if (!in.empty() && in[0] == '/') in.erase(0, 1);

@@ -306,8 +306,12 @@ TEST(FtpControl, CommandTable) {
     EXPECT_STREQ(FTPC::Commands[FTP_Passive], "PASV");
     EXPECT_STREQ(FTPC::Commands[FTP_Restart], "REST");
     EXPECT_STREQ(FTPC::Commands[FTP_User], "USER");
+    // The rename pair follows the table's first 25 commands.
+    EXPECT_EQ(FTP_User, 24);
+    EXPECT_STREQ(FTPC::Commands[FTP_RenameFrom], "RNFR");
+    EXPECT_STREQ(FTPC::Commands[FTP_RenameTo], "RNTO");
     EXPECT_EQ(FTPC::Commands[FTP_Max_Command], nullptr);
-    EXPECT_EQ(FTP_Max_Command, 25);
+    EXPECT_EQ(FTP_Max_Command, 27);
     EXPECT_EQ(FTPC::AnonymousPassword(), "anonymous@");
 }
 

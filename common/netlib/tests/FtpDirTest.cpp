@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,8 @@ TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
         const std::string remote = "/upload/f" + std::to_string(size);
         ASSERT_EQ(dir.CopyFile(source.c_str(), remote.c_str()), 0);
         EXPECT_TRUE(cmntest::readFile(server.Root() + remote) == body);
+        EXPECT_NE(access((server.Root() + "/upload/.f" + std::to_string(size) + ".part").c_str(), F_OK), 0)
+            << "the temporary name took the final one";
         const std::string back = m_local.file("back" + std::to_string(size));
         ASSERT_EQ(dir.RetrieveFile(remote.c_str(), back.c_str()), 0);
         EXPECT_TRUE(cmntest::readFile(back) == body);
@@ -97,6 +100,28 @@ TEST_F(FtpDirTest, TheTransferDriverSpeaksFtp) {
     EXPECT_EQ(list.m_status, 0);
     EXPECT_NE(list.m_out.find("inventory.sxi.gz"), std::string::npos) << list.m_out;
     EXPECT_EQ(testsupport::runTool({NETLIB_TRANSFER, "mv", server.Url("/upload/inventory.sxi.gz"), "x"}).m_status, 1);
+}
+
+// What a cut upload left under the temporary name (a run killed while
+// sending) is replaced by the next upload of that file, and an older file
+// under the final name gives way to the new one.
+TEST_F(FtpDirTest, ACutUploadsTemporaryIsReplacedByTheNextUpload) {
+    FTPTEST_START_VSFTPD(server);
+    const struct passwd* ftp = getpwnam("ftp");
+    ASSERT_NE(ftp, nullptr);
+    const std::string part = server.Upload() + "/.inv.sxi.part", final = server.Upload() + "/inv.sxi";
+    // Left by the server's own user, as an earlier session would have.
+    ASSERT_TRUE(cmntest::writeFile(part, "\x1f\x8b cut short"));
+    ASSERT_TRUE(cmntest::writeFile(final, "last week's"));
+    ASSERT_EQ(chown(part.c_str(), ftp->pw_uid, ftp->pw_gid), 0);
+    ASSERT_EQ(chown(final.c_str(), ftp->pw_uid, ftp->pw_gid), 0);
+    const std::string body(70000, 'z');
+    ASSERT_TRUE(cmntest::writeFile(m_local.file("inv.sxi"), body));
+    FTPDirC dir(server.Url("/").c_str(), &m_param);
+    ASSERT_EQ(dir.Open(), 0) << server.ErrorLog();
+    ASSERT_EQ(dir.CopyFile(m_local.file("inv.sxi").c_str(), "/upload/inv.sxi"), 0) << server.ErrorLog();
+    EXPECT_TRUE(cmntest::readFile(final) == body);
+    EXPECT_NE(access(part.c_str(), F_OK), 0);
 }
 
 TEST_F(FtpDirTest, OneControlConnectionServesManyFilesAndIsPooled) {

@@ -30,8 +30,8 @@ protected:
     // Runs the driver's command ("put", "ls" or "mkdir") against the
     // server; its result, with its seconds.
     testsupport::ToolResultT run(const testsupport::FtpFaultC& p_Server, const std::string& p_Command,
-                                 double* p_Seconds) {
-        std::vector<std::string> argv = {NETLIB_TRANSFER, "--timeout-wait", c_timeoutWait, p_Command};
+                                 double* p_Seconds, const char* p_Wait = c_timeoutWait) {
+        std::vector<std::string> argv = {NETLIB_TRANSFER, "--timeout-wait", p_Wait, p_Command};
         if (p_Command == "put") argv.push_back(m_local.file("a.sxi"));
         argv.push_back(p_Server.Url(p_Command == "mkdir" ? "/in" : "/"));
         const auto start = std::chrono::steady_clock::now();
@@ -39,16 +39,22 @@ protected:
         *p_Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return r;
     }
-    // The same against a scripted server of its own with that fault.
-    testsupport::ToolResultT runAgainst(const char* p_Fault, const std::string& p_Command, double* p_Seconds) {
+    // The same against a scripted server of its own with that fault; the
+    // server's command lines in p_Commands when asked for.
+    testsupport::ToolResultT runAgainst(const char* p_Fault, const std::string& p_Command, double* p_Seconds,
+                                        std::string* p_Commands = nullptr, const char* p_Wait = c_timeoutWait) {
         SCOPED_TRACE(std::string(p_Fault) + " " + p_Command);
         testsupport::FtpFaultC server;
         if (!server.Start(p_Fault)) {
             ADD_FAILURE() << server.Log();
             return testsupport::ToolResultT();
         }
-        return run(server, p_Command, p_Seconds);
+        testsupport::ToolResultT r = run(server, p_Command, p_Seconds, p_Wait);
+        if (p_Commands != nullptr) *p_Commands = server.Commands();
+        return r;
     }
+    // The file the driver puts: p_Size bytes.
+    void sized(size_t p_Size) { ASSERT_TRUE(cmntest::writeFile(m_local.file("a.sxi"), std::string(p_Size, 'i'))); }
 
     cmntest::TempDirT m_local;
 };
@@ -107,28 +113,106 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
 }
 
 // A server that answers STOR with 150 and 226 at once and closes the data
-// connection unread has none of the file: a file of one piece (its reply
-// came before the file's end was sent) and one of many (a write fails) are
-// both failures, whatever the 226 says. On a loaded machine the reply can
-// arrive before the large file's first refused write, which ends it the way
-// the small one ends.
+// connection unread, or after 2,000 bytes of a larger file, has not taken
+// the file, though its kernel may have taken every byte: a file that fits
+// in the socket buffers (every write succeeds) and one of 8 MB (a write
+// fails) both fail whatever the 226 says, and the file never takes its
+// final name.
 TEST_F(FtpHostileServerTest, AnUploadTheServerDidNotReadFails) {
-    const std::string early = "0xE0500459 The FTP server ended the upload before the whole file was sent";
-    const struct {
-        size_t m_size;
-        const char* m_record;
-    } cases[] = {{9, early.c_str()}, {300000, "0xE0000020 "}};
+    const std::vector<std::string> records = {
+        "\n0xE0500459 The FTP server ended the upload before the whole file was sent",
+        "\n0xE0000020 ", "\n0xE0000068 "};
+    const size_t large = size_t(8) << 20;
+    const std::pair<const char*, size_t> cases[] = {
+        {"stor-unread", 9},          {"stor-unread", 34000},    {"stor-unread", large},
+        {"stor-unread=2000", 34000}, {"stor-unread=2000", large},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.m_size);
-        ASSERT_TRUE(cmntest::writeFile(m_local.file("a.sxi"), std::string(c.m_size, 'i')));
+        SCOPED_TRACE(std::string(c.first) + " " + std::to_string(c.second));
+        sized(c.second);
         double seconds = 0;
-        const testsupport::ToolResultT r = runAgainst("stor-unread", "put", &seconds);
+        std::string commands;
+        const testsupport::ToolResultT r = runAgainst(c.first, "put", &seconds, &commands);
         EXPECT_EQ(1, r.m_status) << r.m_out;
+        EXPECT_LT(seconds, c_boundSeconds);
         const std::string out = "\n" + r.m_out;
-        EXPECT_TRUE(out.find(std::string("\n") + c.m_record) != std::string::npos ||
-                    out.find("\n" + early) != std::string::npos)
-            << r.m_out;
+        bool named = false;
+        for (const std::string& record : records) named = named || out.find(record) != std::string::npos;
+        EXPECT_TRUE(named) << r.m_out;
         EXPECT_NE(std::string::npos, r.m_out.find("Failed to write remote file a.sxi")) << r.m_out;
+        EXPECT_EQ(std::string::npos, commands.find("RNFR")) << commands;
+    }
+}
+
+// After the file's end the server must close the data connection in
+// order within TimeoutWait: a close a second later delivers; one that
+// never comes fails within a few TimeoutWait with the time-out's words,
+// whether the 226 came or not.
+TEST_F(FtpHostileServerTest, AnUploadEndsWithTheServersOrderlyClose) {
+    const struct {
+        const char* m_fault;
+        const char* m_wait;
+        int m_status;
+    } cases[] = {{"stor-late=1", "5", 0}, {"stor-late=5", "2", 1}, {"stor-open", "2", 1}};
+    for (const auto& c : cases) {
+        for (size_t size : {size_t(9), size_t(8) << 20}) {
+            SCOPED_TRACE(std::string(c.m_fault) + " " + std::to_string(size));
+            sized(size);
+            double seconds = 0;
+            std::string commands;
+            const testsupport::ToolResultT r = runAgainst(c.m_fault, "put", &seconds, &commands, c.m_wait);
+            EXPECT_EQ(c.m_status, r.m_status) << r.m_out;
+            EXPECT_LT(seconds, c_boundSeconds);
+            if (c.m_status == 0) {
+                EXPECT_NE(std::string::npos, commands.find("RNTO a.sxi")) << commands;
+                continue;
+            }
+            EXPECT_NE(std::string::npos, ("\n" + r.m_out).find("\n0xE0500013 ")) << r.m_out;
+            EXPECT_NE(std::string::npos,
+                      r.m_out.find("did not close the upload's data connection within 2 seconds (TimeoutWait)"))
+                << r.m_out;
+            EXPECT_EQ(std::string::npos, commands.find("RNFR")) << commands;
+        }
+    }
+}
+
+// The file goes up as ".NAME.part" and takes its name by RNFR and RNTO once
+// delivered. A server that renames over no file gets the old one removed
+// first; one that still refuses, or refuses RNFR, fails the upload with
+// its line, and a refused RNFR removes nothing.
+TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
+    const std::string part = "STOR .a.sxi.part", from = "RNFR .a.sxi.part", to = "RNTO a.sxi", dele = "DELE a.sxi";
+    const struct {
+        const char* m_fault;
+        int m_status;
+        std::vector<std::string> m_sent;  // the file commands, in order
+        const char* m_words;              // in the output ("": none asked)
+    } cases[] = {
+        {"", 0, {part, from, to}, ""},
+        {"rename=rnto-once", 0, {part, from, to, dele, from, to}, ""},
+        {"rename=rnto", 1, {part, from, to, dele, from, to}, "A file of that name exists."},
+        {"rename=rnfr", 1, {part, from}, "No such file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fault);
+        double seconds = 0;
+        std::string commands;
+        const testsupport::ToolResultT r = runAgainst(c.m_fault, "put", &seconds, &commands);
+        EXPECT_EQ(c.m_status, r.m_status) << r.m_out;
+        std::vector<std::string> sent;
+        size_t from_at = 0;
+        for (size_t at; (at = commands.find('\n', from_at)) != std::string::npos; from_at = at + 1) {
+            const std::string line = commands.substr(from_at, at - from_at);
+            for (const char* verb : {"STOR", "RNFR", "RNTO", "DELE"}) {
+                if (line.rfind(verb, 0) == 0) sent.push_back(line);
+            }
+        }
+        EXPECT_EQ(c.m_sent, sent) << commands;
+        EXPECT_NE(std::string::npos, r.m_out.find(c.m_words)) << r.m_out;
+        if (c.m_status != 0) {
+            EXPECT_NE(std::string::npos, r.m_out.find("Failed to give the uploaded file .a.sxi.part its final name"))
+                << r.m_out;
+        }
     }
 }
 
@@ -137,19 +221,34 @@ TEST_F(FtpHostileServerTest, AnUploadTheServerDidNotReadFails) {
 // that follows within TimeoutWait counts; one that never comes ends the run
 // within a few TimeoutWait with the time-out's words.
 TEST_F(FtpHostileServerTest, PreliminaryRepliesAreWaitedOut) {
+    const size_t large = size_t(8) << 20;
     const struct {
         const char* m_fault;
         const char* m_command;
         int m_status;
+        size_t m_size;  // of the file put
     } cases[] = {
-        {"greeting-120=1", "ls", 0},
-        {"greeting-120=1", "put", 0},
-        {"prelim=CWD", "ls", 0},
-        {"prelim=MKD", "mkdir", 0},
-        {"greeting-120=never", "ls", 1},
+        {"greeting-120=1", "ls", 0, 9},
+        {"greeting-120=1", "put", 0, 9},
+        {"prelim=CWD", "ls", 0, 9},
+        {"prelim=MKD", "mkdir", 0, 9},
+        {"greeting-120=never", "ls", 1, 9},
+        // A transfer's second preliminary reply, with its 150 or after
+        // the data: the 226 after it counts, and without one the wait ends
+        // at the deadline of the transfer's final reply.
+        {"prelim2=during", "put", 0, 9},
+        {"prelim2=during", "put", 0, large},
+        {"prelim2=after", "put", 0, 9},
+        {"prelim2=after", "put", 0, large},
+        {"prelim2=during", "ls", 0, 9},
+        {"prelim2=after", "ls", 0, 9},
+        {"prelim2=never", "put", 1, 9},
+        {"prelim2=never", "put", 1, large},
+        {"prelim2=never", "ls", 1, 9},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.m_fault) + " " + c.m_command);
+        SCOPED_TRACE(std::string(c.m_fault) + " " + c.m_command + " " + std::to_string(c.m_size));
+        sized(c.m_size);
         double seconds = 0;
         const testsupport::ToolResultT r = runAgainst(c.m_fault, c.m_command, &seconds);
         EXPECT_EQ(c.m_status, r.m_status) << r.m_out;

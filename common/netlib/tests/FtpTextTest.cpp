@@ -123,6 +123,17 @@ TEST(FtpText, ToPath) {
     for (const auto& c : cases) EXPECT_EQ(ftp_ToPath(c.first), c.second) << c.first;
 }
 
+// An upload's temporary name is a dot name beside the final one, the same
+// for every upload to that name.
+TEST(FtpText, PartNameBesideTheFile) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"in/Inventories/m1.sxi", "in/Inventories/.m1.sxi.part"},
+        {"a.sxi", ".a.sxi.part"},
+        {"/abs/a b.sxi", "/abs/.a b.sxi.part"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ftp_PartName(c.first), c.second) << c.first;
+}
+
 TEST(FtpText, Listings) {
     const struct {
         const char* m_what;

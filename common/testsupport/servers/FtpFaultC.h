@@ -13,7 +13,19 @@
 //   "list=N"           a listing of N lines; "list=endless" one at full
 //                      speed that never ends
 //   "stor-unread"      answers STOR with 150 and 226 at once and closes the
-//                      data connection without reading from it
+//                      data connection without reading from it;
+//                      "stor-unread=N" reads N bytes of it first
+//   "stor-late=S"      reads an upload to its end, then closes the data
+//                      connection S seconds later and answers 226
+//   "stor-open"        reads an upload to its end and answers 226, but
+//                      keeps the data connection open (for a minute)
+//   "rename=HOW"       refuses a rename: HOW "rnfr" answers RNFR with 550,
+//                      "rnto" every RNTO with 553, "rnto-once" an RNTO
+//                      with 553 until its target was removed (DELE)
+//   "prelim2=WHEN"     a second preliminary reply "110 MARK 0 = 0" in a
+//                      transfer (STOR, LIST): WHEN "during" sends it with
+//                      the 150, "after" after the data and then the 226,
+//                      "never" after the data and no 226 at all
 //   "greeting-120=S"   greets with "120 Service ready in 1 minutes." and
 //                      sends the 220 S seconds later ("never": not at all)
 //   "prelim=CMD"       answers CMD with "120 One moment." first and its
@@ -99,9 +111,17 @@ def transfer(conn, cmd, data_listener):
         data, _ = data_listener.accept()
         data_listener.close()
         conn.sendall(b"150 Here it comes.\r\n226 Done.\r\n")
+        data.settimeout(30)
+        left = int(arg or "0")
+        while left > 0:
+            got = data.recv(left)
+            if not got:
+                break
+            left -= len(got)
         data.close()
         return
-    conn.sendall(b"150 Here it comes.\r\n")
+    second = name == "prelim2"
+    conn.sendall(b"150 Here it comes.\r\n" + (MARK if second and arg == "during" else b""))
     if name == "no-accept":
         held.append(data_listener)
         return
@@ -114,7 +134,18 @@ def transfer(conn, cmd, data_listener):
             pass
     else:
         listing(data)
+    if name == "stor-late":
+        time.sleep(float(arg))
+    if name == "stor-open":
+        conn.sendall(b"226 Done.\r\n")
+        time.sleep(60)
+        data.close()
+        return
     data.close()
+    if second and arg in ("after", "never"):
+        conn.sendall(MARK)
+    if second and arg == "never":
+        return
     conn.sendall(b"226 Done.\r\n")
 
 
@@ -123,7 +154,21 @@ REPLIES = {
     "SITE": "200 Done.", "TYPE": "200 Type set.", "PWD": '257 "/" is the folder.',
     "CWD": "250 Folder changed.", "MKD": '257 "/in" made.', "SIZE": "550 No size.",
     "DELE": "250 Deleted.", "RMD": "250 Removed.", "ABOR": "226 Aborted.",
+    "RNFR": "350 Ready for RNTO.", "RNTO": "250 Renamed.",
 }
+MARK = b"110 MARK 0 = 0\r\n"
+removed = set()
+
+
+def rename_reply(cmd, path):
+    if cmd == "DELE":
+        removed.add(path)
+        return REPLIES[cmd]
+    if cmd == "RNFR" and arg == "rnfr":
+        return "550 No such file."
+    if cmd == "RNTO" and (arg == "rnto" or (arg == "rnto-once" and path not in removed)):
+        return "553 A file of that name exists."
+    return REPLIES[cmd]
 
 
 def serve(conn):
@@ -167,6 +212,8 @@ def serve(conn):
             elif cmd in ("STOR", "LIST", "RETR"):
                 transfer(conn, cmd, data_listener)
                 data_listener = None
+            elif name == "rename" and cmd in ("RNFR", "RNTO", "DELE"):
+                conn.sendall((rename_reply(cmd, line.partition(" ")[2]) + "\r\n").encode())
             else:
                 conn.sendall((REPLIES.get(cmd, "502 Not here.") + "\r\n").encode())
     except OSError:
