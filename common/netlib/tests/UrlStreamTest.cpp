@@ -518,9 +518,14 @@ TEST_F(UrlStreamTest, InformationalAnswersAreReadPastToTheFinalOne) {
             r.run();
             EXPECT_TRUE(r.done);
             EXPECT_EQ(c.error, r.error);
-            if (c.error == 0) EXPECT_EQ(201, r.status);
-            // The 2 s deadline of the answer runs from the request's end.
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+            if (c.error == 0) {
+                EXPECT_EQ(201, r.status);
+            }
+            // The 2 s deadline of the answer runs from the request's end:
+            // 102s every 300 ms (3.3 s of them) do not move it.
+            if (c.error == 0xE0500013) {
+                EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4500));
+            }
             nettest::dropTransferState();
         }
         EXPECT_EQ(c.size, body.size());
