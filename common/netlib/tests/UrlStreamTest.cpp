@@ -295,9 +295,11 @@ TEST_F(UrlStreamTest, EachPartyGetsALoginOnceWhateverTheRealm) {
 }
 
 TEST_F(UrlStreamTest, AKeptConnectionTheServerClosedIsRetriedOnce) {
+    // The server's connections come one after the other, in its thread; the
+    // count is the test's own (a repeated test starts it anew).
+    int conn = 0;
     ScriptServer server(
-        [](int fd) {
-            static int conn = 0;
+        [&conn](int fd) {
             const int mine = conn++;
             ScriptServer::readUntil(fd, "\r\n\r\n");
             ScriptServer::writeAll(fd, ok5);
