@@ -69,10 +69,7 @@ bool DebPackageInfoC::IsInstalledStatus(const char* bytes, size_t length) {
     return length >= 2 && (bytes[0] == 'i' || bytes[0] == 'h') && bytes[1] == 'i';
 }
 
-StringC DebPackageInfoC::AdminDirectory() {
-    StringC dir = GetEnv(ascii("DPKG_ADMINDIR"));
-    return dir.isEmpty() ? ascii("/var/lib/dpkg") : dir;
-}
+StringC DebPackageInfoC::AdminDirectory() { return PackageUtilC::DpkgAdminDirectory(); }
 
 CommandLineC DebPackageInfoC::nameCommand(const char* args) const {
     CMN_ASSERT_MSG(!m_Name.isEmpty(), "!m_Name.isEmpty()");

@@ -46,8 +46,7 @@ public:
     // ${db:Status-Abbrev}) says installed: wanted for install or on hold,
     // and installed.
     static bool IsInstalledStatus(const char* bytes, size_t length);
-    // The admin directory dpkg-query reads: DPKG_ADMINDIR when set, else
-    // /var/lib/dpkg.
+    // The admin directory dpkg-query reads (PackageUtilC::DpkgAdminDirectory).
     static StringC AdminDirectory();
 
 private:

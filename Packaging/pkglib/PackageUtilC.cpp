@@ -1,6 +1,9 @@
 #include "Packaging/pkglib/PackageUtilC.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <string>
 
 #include "Packaging/pkglib/PkgErrors.h"
 #include "common/error/api/Error.h"
@@ -11,6 +14,7 @@
 #include "common/process/ProcessC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
+#include "common/string/api/Sys8C.h"
 
 const char* const PackageUtilC::c_DebDirectories[] = {
     "/bin", "/usr/bin", "/usr/local/bin", "/opt/bin", "/opt/local/bin", nullptr};
@@ -18,6 +22,8 @@ const char* const PackageUtilC::c_RPMDirectories[] = {
     "/bin", "/usr/bin", "/usr/local/bin", "/opt/freeware/bin", "/opt/sfw/bin", "/opt/local/bin",
     nullptr};
 const char* const PackageUtilC::c_TrustedDirectories[] = {"/usr/sbin", "/usr/bin", "/sbin", "/bin",
+                                                          nullptr};
+const char* const PackageUtilC::c_RPMDatabaseFolders[] = {"/var/lib/rpm", "/usr/lib/sysimage/rpm",
                                                           nullptr};
 
 namespace {
@@ -72,6 +78,47 @@ StringC& debPath() {
     return s_path;
 }
 
+StringC& rpmDatabase() {
+    static StringC s_folder;
+    return s_folder;
+}
+
+StringC& dpkgAdminDirectory() {
+    static StringC s_folder;
+    return s_folder;
+}
+
+constexpr const char* c_defaultDpkgAdmin = "/var/lib/dpkg";
+
+// Whether folder holds an rpm database of one of the back ends rpm reads
+// (SQLite, Berkeley DB, NDB).
+bool holdsRPMDatabase(const std::string& folder) {
+    for (const char* file : {"rpmdb.sqlite", "Packages", "Packages.db"}) {
+        struct stat st;
+        if (stat((folder + "/" + file).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    }
+    return false;
+}
+
+bool isProgram(const StringC& path, const char* name) {
+    const StringC base = FileNameC(path).getBase(StringC());
+    return base == StringC(name, StringC::CC_ASCII);
+}
+
+// rpm and dpkg-query read the database the run chose: false (nothing to
+// run) when rpm has none here.
+bool chooseDatabase(CommandLineC& cmdLine, const StringC& program) {
+    if (isProgram(program, "rpm")) {
+        const StringC folder = PackageUtilC::RPMDatabase();
+        if (folder.isEmpty()) return false;
+        cmdLine.InsertArg(1, StringC("--dbpath", StringC::CC_ASCII));
+        cmdLine.InsertArg(2, folder);
+    } else if (isProgram(program, "dpkg-query") && !dpkgAdminDirectory().isEmpty()) {
+        cmdLine.InsertArg(1, StringC("--admindir=", StringC::CC_ASCII) + dpkgAdminDirectory());
+    }
+    return true;
+}
+
 }  // namespace
 
 StringC PackageUtilC::FindCommand(const char* const* dirs, StringC name) {
@@ -117,6 +164,27 @@ StringC PackageUtilC::ResolveProgram(const StringC& program) {
 
 bool PackageUtilC::IsProgramMissing(ErrorT result) { return result == errnoResult(ENOENT); }
 
+StringC PackageUtilC::RPMDatabase() {
+    if (!rpmDatabase().isEmpty()) {
+        return holdsRPMDatabase(std::string(Sys8C(rpmDatabase()).value())) ? rpmDatabase() : StringC();
+    }
+    for (const char* const* folder = c_RPMDatabaseFolders; *folder != nullptr; ++folder) {
+        if (holdsRPMDatabase(*folder)) return StringC(*folder, StringC::CC_ASCII);
+    }
+    return StringC();
+}
+
+void PackageUtilC::SetRPMDatabase(const StringC& folder) { rpmDatabase() = folder; }
+
+StringC PackageUtilC::DpkgAdminDirectory() {
+    return dpkgAdminDirectory().isEmpty() ? StringC(c_defaultDpkgAdmin, StringC::CC_ASCII)
+                                          : dpkgAdminDirectory();
+}
+
+void PackageUtilC::SetDpkgAdminDirectory(const StringC& folder) {
+    dpkgAdminDirectory() = folder == StringC(c_defaultDpkgAdmin, StringC::CC_ASCII) ? StringC() : folder;
+}
+
 void PackageUtilC::SetOutputLimit(U64BitT bytes) { outputLimit() = bytes; }
 
 U64BitT PackageUtilC::GetOutputLimit() { return outputLimit(); }
@@ -133,6 +201,9 @@ ErrorT PackageUtilC::ExternalCommand(CommandLineC& cmdLine, unsigned long& exitC
         return errnoResult(ENOENT);
     }
     resolved.SetArg(0, program);
+    if (!chooseDatabase(resolved, program)) {
+        return errnoResult(ENOENT);
+    }
 
     ProcessC process;
     process.SetCommandLine(resolved);

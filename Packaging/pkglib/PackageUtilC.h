@@ -33,12 +33,15 @@ public:
                                      const StringC& args);
 
     // Runs cmdLine to its end with LANG=C and LC_ALL=C added to the
-    // environment and no input; out and err (either may be null) receive
+    // child's fixed environment (ChildBaseEnvironment) and no input; rpm
+    // and dpkg-query are told which database to read (RPMDatabase,
+    // DpkgAdminDirectory); out and err (either may be null) receive
     // the child's standard output and error. exitCode is all ones until
     // the child has ended and been reaped. A program named without '/' is
     // taken from c_TrustedDirectories. Returns 0 (a non-zero exit code is
     // no failure here), or: errno's code when the program cannot be started
-    // (0xE0000002 when it is missing), 0xE1AC0004 after the child outlived
+    // (0xE0000002 when it is missing, or when it is rpm and there is no
+    // rpm database), 0xE1AC0004 after the child outlived
     // ProcessC's time-out and was killed, 0xE1AA006A when a stream received
     // more than the output limit (the rest is drained and dropped). The
     // last two are recorded with the command text.
@@ -46,8 +49,28 @@ public:
                                   OutputStreamC* err);
 
     // Whether a result of ExternalCommand says only that the program is not
-    // on this machine (its package database type is not used here).
+    // on this machine, or that rpm has no database here (its package
+    // database type is not used here).
     static bool IsProgramMissing(ErrorT result);
+
+    // The folders where rpm keeps the machine's database, in the order they
+    // are tried (null-terminated). The caller's macros (~/.rpmmacros of a
+    // HOME another user chose, %_dbpath) never decide which one is read.
+    static const char* const c_RPMDatabaseFolders[];
+    // The folder rpm is asked about (every rpm command gets --dbpath with
+    // it): the one set by SetRPMDatabase, else the first of
+    // c_RPMDatabaseFolders, that holds a database; empty when none does,
+    // and then rpm is not run at all, so that it makes no database of its
+    // own in the running user's home.
+    static StringC RPMDatabase();
+    // Another database folder for the rest of the process (tests); the
+    // empty text goes back to c_RPMDatabaseFolders.
+    static void SetRPMDatabase(const StringC& folder);
+    // The admin folder dpkg-query and the list-file reader read:
+    // /var/lib/dpkg unless SetDpkgAdminDirectory named another (tests),
+    // which dpkg-query then gets as --admindir.
+    static StringC DpkgAdminDirectory();
+    static void SetDpkgAdminDirectory(const StringC& folder);
 
     // The bytes one captured stream of ExternalCommand may receive
     // (256 MiB unless changed).

@@ -20,8 +20,6 @@
 #include "common/process/ProcessInternal.h"
 #include "common/tracing/UrlPasswordMask.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int c_execReportWaitMs = 5000;
@@ -217,7 +215,7 @@ ErrorT ProcessC::Create(BooleanT p_bSuspended) {
     }
     plan.m_argv = pointersTo(plan.m_args);
     std::vector<std::string> dropped;
-    plan.m_env = BuildChildEnvironment(environ, m_pEnv, m_bEnvAugment, &dropped);
+    plan.m_env = BuildChildEnvironment(ChildBaseEnvironment(), m_pEnv, m_bEnvAugment, &dropped);
     plan.m_envp = pointersTo(plan.m_env);
     for (const std::string& name : dropped) {
         g_trcProcess("Not passing the variable %s to the child",

@@ -1,12 +1,17 @@
 #include "common/process/ProcessEnvBlock.h"
 
 #include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringC.h"
+
+extern char** environ;
 
 namespace {
 
@@ -45,15 +50,11 @@ bool IsSecretVariableName(const std::string& name) {
     return false;
 }
 
-std::vector<std::string> BuildChildEnvironment(const char* const* inherited,
+std::vector<std::string> BuildChildEnvironment(const std::vector<std::string>& base,
                                                const StringArrayC* entries, BooleanT augment,
                                                std::vector<std::string>* dropped) {
     std::vector<std::string> env;
-    if (entries == nullptr || augment) {
-        for (const char* const* p = inherited; p != nullptr && *p != nullptr; ++p) {
-            env.emplace_back(*p);
-        }
-    }
+    if (entries == nullptr || augment) env = base;
     if (entries != nullptr) {
         for (size_t i = 0; i < entries->size(); ++i) {
             std::string entry = sys8Text((*entries)[i]);
@@ -86,6 +87,8 @@ bool isLocaleEntry(const std::string& entry) {
     return name == "LANG" || name.compare(0, 3, "LC_") == 0;
 }
 
+constexpr const char* c_systemPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+
 std::string homeOf(const char* user) {
     struct passwd entry;
     struct passwd* found = nullptr;
@@ -96,8 +99,26 @@ std::string homeOf(const char* user) {
 
 }  // namespace
 
+std::vector<std::string> ChildBaseEnvironment() {
+    std::vector<std::string> env = {c_systemPath};
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr) {
+        if (found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
+            env.push_back(std::string("HOME=") + found->pw_dir);
+        }
+        env.push_back(std::string("USER=") + found->pw_name);
+        env.push_back(std::string("LOGNAME=") + found->pw_name);
+    }
+    env.push_back("LANG=C");
+    env.push_back("LC_ALL=C");
+    return env;
+}
+
 std::vector<std::string> BuildUserEnvironment(const char* const* inherited, const char* p_User) {
-    std::vector<std::string> env = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"};
+    std::vector<std::string> env = {c_systemPath};
     for (const char* const* p = inherited; p != nullptr && *p != nullptr; ++p) {
         const std::string entry(*p);
         if (isLocaleEntry(entry) && !IsSecretVariableName(nameOf(entry))) env.push_back(entry);
@@ -108,4 +129,18 @@ std::vector<std::string> BuildUserEnvironment(const char* const* inherited, cons
     env.push_back("USER=" + user);
     env.push_back("LOGNAME=" + user);
     return env;
+}
+
+void DropUnsafeCallerVariables() {
+    static const char* const c_unsafe[] = {
+        "GCONV_PATH",  "GETCONF_DIR", "GLIBC_TUNABLES", "HOSTALIASES",      "LOCALDOMAIN",
+        "LOCPATH",     "MALLOC_TRACE", "NIS_PATH",      "NLSPATH",          "RESOLV_HOST_CONF",
+        "RES_OPTIONS", "TZDIR"};
+    for (const char* name : c_unsafe) (void)unsetenv(name);
+    // Names first: unsetenv changes environ.
+    std::vector<std::string> loader;
+    for (char** p = environ; p != nullptr && *p != nullptr; ++p) {
+        if (std::strncmp(*p, "LD_", 3) == 0) loader.push_back(nameOf(*p));
+    }
+    for (const std::string& name : loader) (void)unsetenv(name.c_str());
 }

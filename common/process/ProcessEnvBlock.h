@@ -13,13 +13,20 @@ class StringArrayC;
 // variables are never passed to a child.
 bool IsSecretVariableName(const std::string& name);
 
-// The entries NAME=value of the child's environment. entries null: the
-// inherited environment unchanged; augment: each entry NAME=value (NAME
-// not empty; others are skipped) set over the inherited one; otherwise
-// exactly the entries. Entries are taken in the system 8-bit encoding.
-// Variables with secret names are then left out; their names go to
-// dropped (may be null).
-std::vector<std::string> BuildChildEnvironment(const char* const* inherited,
+// The environment every child starts from, whatever the run's own holds
+// (as sudo's env_reset gives it): PATH of the system folders, HOME, USER
+// and LOGNAME of the user the run runs as, from the user database (left
+// out when it does not know that user), and the C locale (LANG, LC_ALL).
+// Nothing of the caller's: no loader, locale-path, temporary-folder or
+// tool variables reach a child that way.
+std::vector<std::string> ChildBaseEnvironment();
+
+// The entries NAME=value of the child's environment. entries null: base
+// unchanged; augment: each entry NAME=value (NAME not empty; others are
+// skipped) set over base; otherwise exactly the entries. Entries are taken
+// in the system 8-bit encoding. Variables with secret names are then left
+// out; their names go to dropped (may be null).
+std::vector<std::string> BuildChildEnvironment(const std::vector<std::string>& base,
                                                const StringArrayC* entries, BooleanT augment,
                                                std::vector<std::string>* dropped);
 
@@ -28,3 +35,12 @@ std::vector<std::string> BuildChildEnvironment(const char* const* inherited,
 // LC_* entries of inherited, and HOME (when the user database knows the
 // user), USER and LOGNAME of that user. Nothing else of inherited.
 std::vector<std::string> BuildUserEnvironment(const char* const* inherited, const char* p_User);
+
+// Removes from the process's own environment what the C library and the
+// loader would read on the run's behalf from files the caller names
+// (modules of GCONV_PATH, locales of LOCPATH, catalogues of NLSPATH, the
+// resolver's HOSTALIASES, every LD_ variable, ...): a caller that kept
+// another user's environment (su -m, sudo -E) must not make the run load
+// or read that user's files. The run's own settings variables stay.
+// Called first thing in main, before any locale or conversion is set up.
+void DropUnsafeCallerVariables();

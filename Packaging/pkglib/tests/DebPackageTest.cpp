@@ -12,6 +12,7 @@
 #include "Packaging/pkglib/DebPackageInfoC.h"
 #include "Packaging/pkglib/DebPackageListerC.h"
 #include "Packaging/pkglib/PackageListingCacheC.h"
+#include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
 #include "Packaging/pkglib/tests/PkgTestSupport.h"
@@ -68,7 +69,7 @@ class DebMachineTest : public testsupport::ErrBufFixture {
 protected:
     void SetUp() override {
         ErrBufFixture::SetUp();
-        unsetenv("DPKG_ADMINDIR");
+        PackageUtilC::SetDpkgAdminDirectory(StringC());
     }
 };
 
@@ -210,7 +211,7 @@ TEST_F(DebMachineTest, QueriesAboutAnUnknownPackage) {
     EXPECT_EQ(c_errPkgNotInstalled, option.getInstalledVersion(v));
 }
 
-// An admin directory of its own that dpkg-query reads through DPKG_ADMINDIR.
+// An admin directory of its own that dpkg-query is pointed at (--admindir).
 class DebFixtureTest : public testsupport::ErrBufFixture {
 protected:
     void SetUp() override {
@@ -237,10 +238,10 @@ protected:
         ASSERT_TRUE(cmntest::writeFile(m_dir.file("info/delta.list"), "/etc/delta.conf"));
         ASSERT_TRUE(cmntest::writeFile(m_dir.file("info/a..b.list"), "/.\n/usr/bin/x\n"));
         ASSERT_TRUE(cmntest::writeFile(m_dir.file("diversions"), "/usr/bin/x\n/usr/bin/x.real\nalpha\n"));
-        setenv("DPKG_ADMINDIR", m_dir.path().c_str(), 1);
+        PackageUtilC::SetDpkgAdminDirectory(StringC(m_dir.path().c_str(), StringC::CC_UTF8));
     }
     void TearDown() override {
-        unsetenv("DPKG_ADMINDIR");
+        PackageUtilC::SetDpkgAdminDirectory(StringC());
         ErrBufFixture::TearDown();
     }
     std::map<std::string, ListedT> listed(unsigned flags) {
@@ -465,11 +466,11 @@ TEST(DebPackageListerTest, AListingThatFailsIsReported) {
     // dpkg-query cannot parse a broken status file and ends with 2.
     cmntest::TempDirT dir;
     ASSERT_TRUE(cmntest::writeFile(dir.file("status"), "garbage without colon\n"));
-    setenv("DPKG_ADMINDIR", dir.path().c_str(), 1);
+    PackageUtilC::SetDpkgAdminDirectory(StringC(dir.path().c_str(), StringC::CC_UTF8));
     getErrBuf(2)->reset();
     DebPackageListerC lister(s("DPKG"));
     EXPECT_EQ(c_errPkgQueryFailed, lister.startEnum());
-    unsetenv("DPKG_ADMINDIR");
+    PackageUtilC::SetDpkgAdminDirectory(StringC());
     ASSERT_EQ(1u, getErrBuf(2)->count());
     EXPECT_NE(std::string::npos, str(getErrBuf(2)->get(0)->message()).find("dpkg-query -f"));
     PackageInfoC* p = nullptr;

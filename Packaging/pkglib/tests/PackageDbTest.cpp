@@ -22,6 +22,7 @@
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
+#include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/bench/ReferencePackageDb.h"
 #include "Packaging/pkglib/tests/PkgTestSupport.h"
@@ -84,10 +85,12 @@ protected:
         ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/alpha.list"),
                                        "/usr/share/common\n/usr/share/caf\xC3\xA9\n/bin/alpha\n"));
         ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/delta.list"), "/usr/share/common\n/etc/delta\n"));
-        setenv("DPKG_ADMINDIR", m_Admin.path().c_str(), 1);
+        PackageUtilC::SetDpkgAdminDirectory(StringC(m_Admin.path().c_str(), StringC::CC_UTF8));
+        setenv("DPKG_ADMINDIR", m_Admin.path().c_str(), 1);  // for the test's own dpkg tools
         m_Path = m_Dir.file("packagedb.cdb");
     }
     void TearDown() override {
+        PackageUtilC::SetDpkgAdminDirectory(StringC());
         unsetenv("DPKG_ADMINDIR");
         ErrBufFixture::TearDown();
     }
@@ -242,7 +245,8 @@ TEST_F(PackageDbTest, AWriteFailureKeepsTheOldFile) {
     }
     const std::string before = cmntest::readFile(m_Path);
     ASSERT_FALSE(before.empty());
-    unsetenv("DPKG_ADMINDIR");  // the machine's packages: far beyond the limit
+    PackageUtilC::SetDpkgAdminDirectory(StringC());  // the machine's packages: far beyond the limit
+    unsetenv("DPKG_ADMINDIR");
     const cmntest::ChildResultT child = cmntest::runChild(m_Admin.path(), "", [this] {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {4096, 4096};
@@ -370,13 +374,15 @@ TEST(PackageDbRecordsTest, TheBuildWritesTheReferenceRecords) {
     ASSERT_TRUE(cmntest::writeFile(admin.file("status"), status));
     ASSERT_TRUE(cmntest::writeFile(admin.file("info/format"), "1\n"));
     for (const auto& l : lists) ASSERT_TRUE(cmntest::writeFile(admin.file("info/" + l.first + ".list"), l.second));
-    setenv("DPKG_ADMINDIR", admin.path().c_str(), 1);
+    PackageUtilC::SetDpkgAdminDirectory(StringC(admin.path().c_str(), StringC::CC_UTF8));
+    setenv("DPKG_ADMINDIR", admin.path().c_str(), 1);  // for the test's own dpkg tools
     getErrBuf(2)->reset();
     cmntest::TempDirT dir;
     PackageDbC db(s(dir.file("ours.cdb")));
     EXPECT_EQ(0, db.buildDatabase(s("DPKG")));
     pkgref::BuilderC reference;
     EXPECT_TRUE(reference.build(dir.file("reference.cdb")));
+    PackageUtilC::SetDpkgAdminDirectory(StringC());
     unsetenv("DPKG_ADMINDIR");
     EXPECT_EQ(0u, getErrBuf(2)->count());
 
@@ -415,6 +421,7 @@ TEST(PackageDbRecordsTest, TheBuildWritesTheReferenceRecords) {
 // The machine's dpkg: every path of every file list names its first owner,
 // and a merged-/usr path finds the package that lists the other form.
 TEST(PackageDbMachineTest, EveryListedPathFindsItsFirstOwner) {
+    PackageUtilC::SetDpkgAdminDirectory(StringC());
     unsetenv("DPKG_ADMINDIR");
     getErrBuf(2)->reset();
     cmntest::TempDirT dir;

@@ -1,7 +1,9 @@
 // The rpm reader: listing output as fixtures, and the real rpm over a
 // private database built in the test (packages made with rpmbuild and
-// recorded with --justdb, reached through a test HOME's .rpmmacros).
+// recorded with --justdb, which the readers are pointed at).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "Packaging/pkglib/PackageListingCacheC.h"
+#include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/RPMPackageInfoC.h"
 #include "Packaging/pkglib/RPMPackageListerC.h"
@@ -204,8 +207,6 @@ TEST_F(RPMDatabaseTest, WithinARunThePackageStepTakesTheDatabaseBuildsListing) {
     const std::map<std::string, std::string> before = rowsOf(*direct, nullptr);
     delete direct;
     ASSERT_EQ(4u, before.size());
-    const char* home = getenv("HOME");
-    const std::string ownHome = home != nullptr ? home : "";
     {
         PackageListingCacheC::ScopeC run;
         PackageListerC* build = PackageListerC::NewPackageLister(
@@ -216,13 +217,75 @@ TEST_F(RPMDatabaseTest, WithinARunThePackageStepTakesTheDatabaseBuildsListing) {
         EXPECT_EQ((std::map<std::string, std::string>{{"tinya 4:1.2-3", "/opt/tinya/file.txt;"}}), paths);
         // Another rpm database from here on: the run does not ask rpm again.
         cmntest::TempDirT elsewhere;
-        setenv("HOME", elsewhere.path().c_str(), 1);
+        PackageUtilC::SetRPMDatabase(s(elsewhere.path()));
         PackageListerC* step = PackageListerC::NewPackageLister(s("RPM"), PackageListerC::c_Properties);
         EXPECT_EQ(before, rowsOf(*step, nullptr));
         delete step;
-        setenv("HOME", ownHome.c_str(), 1);
+        PackageUtilC::SetRPMDatabase(s(s_Db->folder()));
     }
     EXPECT_EQ(0u, buf()->count());
+}
+
+// A root shell that kept another user's HOME (su -m, sudo -E): rpm runs
+// with the running user's HOME from the user database, so that user's
+// ~/.rpmmacros, whose %(...) would run as the agent, is never read.
+class RPMForeignHomeTest : public RPMDatabaseTest {
+protected:
+    void SetUp() override {
+        RPMDatabaseTest::SetUp();
+        const char* home = getenv("HOME");
+        m_Home = home != nullptr ? home : "";
+        ASSERT_TRUE(cmntest::writeFile(m_Foreign.path() + "/.rpmmacros",
+                                       "%_netsharedpath %(touch " + mark() + ")\n%_dbpath " +
+                                           m_Foreign.path() + "/db\n"));
+        setenv("HOME", m_Foreign.path().c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("HOME", m_Home.c_str(), 1);
+        RPMDatabaseTest::TearDown();
+    }
+    std::string mark() const { return m_Foreign.path() + "/ran"; }
+    bool exists(const std::string& path) const {
+        struct stat st;
+        return lstat(path.c_str(), &st) == 0;
+    }
+    std::string m_Home;
+    cmntest::TempDirT m_Foreign;
+};
+
+TEST_F(RPMForeignHomeTest, TheListerRunsNoneOfTheMacrosOfTheCallersHome) {
+    // The macros would run had that HOME reached rpm.
+    ASSERT_EQ(0, runTool({"rpm", "--eval", "%_netsharedpath"}).m_status);
+    ASSERT_TRUE(exists(mark()));
+    ASSERT_EQ(0, unlink(mark().c_str()));
+
+    PackageListerC* lister = PackageListerC::NewPackageLister(s("RPM"), PackageListerC::c_Properties);
+    EXPECT_EQ(4u, rowsOf(*lister, nullptr).size()) << "the database the run chose was read";
+    delete lister;
+    RPMPackageInfoC record(s("RPM"));
+    record.setName(s("tinyc"));
+    int count = 0;
+    EXPECT_EQ(0, record.getInstallCount(count));
+    EXPECT_EQ(2, count);
+    EXPECT_FALSE(exists(mark()));
+    EXPECT_FALSE(exists(m_Foreign.path() + "/db"));
+    EXPECT_FALSE(exists(m_Foreign.path() + "/.rpmdb"));
+}
+
+// Where rpm has no database, it is not asked at all: it would make one of
+// its own in the running user's home (~/.rpmdb) on every run.
+TEST_F(RPMForeignHomeTest, WithoutADatabaseRpmIsNotRunAndLeavesNothing) {
+    cmntest::TempDirT empty;
+    PackageUtilC::SetRPMDatabase(s(empty.path()));
+    EXPECT_EQ(StringC(), PackageUtilC::RPMDatabase());
+    PackageListerC* lister = PackageListerC::NewPackageLister(s("RPM"), PackageListerC::c_Properties);
+    const ErrorT result = lister->startEnum();
+    delete lister;
+    PackageUtilC::SetRPMDatabase(s(s_Db->folder()));
+    EXPECT_TRUE(PackageUtilC::IsProgramMissing(result)) << std::hex << result;
+    EXPECT_FALSE(exists(mark()));
+    EXPECT_FALSE(exists(m_Foreign.path() + "/.rpmdb"));
+    EXPECT_FALSE(exists(empty.path() + "/rpmdb.sqlite"));
 }
 
 TEST(RPMPackageListerTest, TheListingWithoutFileLinesReadsAsTheListingWithout) {

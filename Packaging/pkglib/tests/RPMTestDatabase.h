@@ -1,6 +1,7 @@
 // A private rpm database for tests: tiny packages made with rpmbuild and
-// recorded with --justdb --nodeps, reached by every rpm the process starts
-// through a test HOME's .rpmmacros (%_dbpath), never the machine's.
+// recorded with --justdb --nodeps (the test's own tools find it through a
+// test HOME's .rpmmacros), and the database every rpm the package readers
+// start is told to read (--dbpath), never the machine's.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Packaging/pkglib/PackageUtilC.h"
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
 
@@ -16,7 +18,8 @@ namespace pkgtest {
 
 // Holds tinya 4:1.2-3 (no vendor, '%' and ';' in its summary, one file that
 // is not on disk), tinyb 0.1-1 (vendor "Test Vendor", no files) and tinyc
-// in two versions, 1.0-1 and 2.0-1. HOME points at it while it lives.
+// in two versions, 1.0-1 and 2.0-1. HOME points at it while it lives, and
+// the package readers read it.
 class RPMTestDatabaseT {
 public:
     RPMTestDatabaseT() {
@@ -57,8 +60,10 @@ public:
                   testsupport::runTool({"rpm", "--initdb"}).m_status == 0;
         m_installTime = time(nullptr);
         m_ready = m_ready && testsupport::runTool(install, "", true).m_status == 0;
+        PackageUtilC::SetRPMDatabase(StringC(folder().c_str(), StringC::CC_UTF8));
     }
     ~RPMTestDatabaseT() {
+        PackageUtilC::SetRPMDatabase(StringC());
         if (m_hadHome) {
             setenv("HOME", m_oldHome.c_str(), 1);
         } else {
@@ -69,6 +74,8 @@ public:
     RPMTestDatabaseT& operator=(const RPMTestDatabaseT&) = delete;
 
     bool ready() const { return m_ready; }
+    // The database folder.
+    std::string folder() const { return m_dir.path() + "/db"; }
     // When the packages were recorded (before the install command ran).
     time_t installTime() const { return m_installTime; }
 

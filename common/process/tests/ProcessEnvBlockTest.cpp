@@ -1,6 +1,8 @@
 // The child's environment block, built from tables of cases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "common/file/tests/FileTestUtil.h"
 #include "common/process/ProcessEnvBlock.h"
 #include "common/string/api/StringArrayC.h"
@@ -9,7 +11,7 @@ namespace {
 
 struct EnvCaseT {
     const char* m_what;
-    std::vector<const char*> m_inherited;
+    std::vector<std::string> m_base;
     bool m_hasEntries;
     std::vector<std::string> m_entries;
     bool m_augment;
@@ -19,7 +21,7 @@ struct EnvCaseT {
 
 TEST(ProcessEnvBlock, Cases) {
     const EnvCaseT cases[] = {
-        {"inherited unchanged", {"A=1", "B=2"}, false, {}, false, {"A=1", "B=2"}, {}},
+        {"the base unchanged", {"A=1", "B=2"}, false, {}, false, {"A=1", "B=2"}, {}},
         {"augment overwrites and appends",
          {"A=1", "LANG=de"},
          true,
@@ -57,13 +59,11 @@ TEST(ProcessEnvBlock, Cases) {
          {}},
     };
     for (const EnvCaseT& c : cases) {
-        std::vector<const char*> inherited = c.m_inherited;
-        inherited.push_back(nullptr);
         StringArrayC entries;
         for (const std::string& e : c.m_entries) entries.add(filetest::s(e));
         std::vector<std::string> dropped;
         std::vector<std::string> env = BuildChildEnvironment(
-            inherited.data(), c.m_hasEntries ? &entries : nullptr, c.m_augment, &dropped);
+            c.m_base, c.m_hasEntries ? &entries : nullptr, c.m_augment, &dropped);
         EXPECT_EQ(env, c.m_expected) << c.m_what;
         EXPECT_EQ(dropped, c.m_dropped) << c.m_what;
     }
@@ -77,6 +77,28 @@ TEST(ProcessEnvBlock, SecretNames) {
     for (const char* name : {"PATH", "HOME", "AUTH", "PASS", "KE_Y", "XAUTHORITY"}) {
         EXPECT_FALSE(IsSecretVariableName(name)) << name;
     }
+}
+
+// What the C library would read on the run's behalf goes; the run's own
+// settings, its temporary folder and HOME stay.
+TEST(ProcessEnvBlock, UnsafeCallerVariablesAreDropped) {
+    const std::vector<std::string> dropped = {"GCONV_PATH", "LOCPATH", "NLSPATH", "HOSTALIASES",
+                                              "LD_PRELOAD", "LD_LIBRARY_PATH", "LD_AUDIT",
+                                              "LD_ENVTEST_ANY", "RES_OPTIONS", "TZDIR"};
+    const std::vector<std::string> kept = {"CORVANEINI", "TMPDIR", "HOME", "PROC_ENVTEST_OTHER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const std::vector<std::string>* list : {&dropped, &kept}) {
+        for (const std::string& name : *list) {
+            const char* had = getenv(name.c_str());
+            if (had != nullptr) saved.emplace_back(name, had);
+            setenv(name.c_str(), "/nonexistent/env-test", 1);
+        }
+    }
+    DropUnsafeCallerVariables();
+    for (const std::string& name : dropped) EXPECT_EQ(nullptr, getenv(name.c_str())) << name;
+    for (const std::string& name : kept) EXPECT_NE(nullptr, getenv(name.c_str())) << name;
+    for (const std::string& name : kept) unsetenv(name.c_str());
+    for (const auto& v : saved) setenv(v.first.c_str(), v.second.c_str(), 1);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // What a child starts with: environment, ignored signals, descriptors,
 // working directory, process group and file redirections.
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "common/cmnlib/tests/ForkChild.h"
@@ -37,18 +39,41 @@ StringArrayC entries(const std::vector<std::string>& list) {
     return out;
 }
 
+// The caller's environment holds what a shell of another user would hand
+// a root run (sudo -E, su -m): loader and locale paths, a temporary folder,
+// tool settings and that user's HOME.
 class ProcessEnvTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("PROC_TEST_INHERITED", "kept", 1);
-        setenv("PROC_TEST_DB_PASSWORD", "hunter2", 1);
-        setenv("LC_ALL", "de_DE.UTF-8", 1);
+        for (const auto& v : c_callers) {
+            const char* had = getenv(v.first);
+            m_saved.emplace_back(v.first, had != nullptr ? std::make_unique<std::string>(had) : nullptr);
+            setenv(v.first, v.second, 1);
+        }
     }
     void TearDown() override {
-        unsetenv("PROC_TEST_INHERITED");
-        unsetenv("PROC_TEST_DB_PASSWORD");
-        unsetenv("LC_ALL");
+        for (const auto& v : m_saved) {
+            if (v.second != nullptr) {
+                setenv(v.first, v.second->c_str(), 1);
+            } else {
+                unsetenv(v.first);
+            }
+        }
     }
+    const std::vector<std::pair<const char*, const char*>> c_callers = {
+        {"PROC_TEST_INHERITED", "kept"},
+        {"PROC_TEST_DB_PASSWORD", "hunter2"},
+        {"LC_ALL", "de_DE.UTF-8"},
+        {"LD_PRELOAD", "/nonexistent/proc-test-preload.so"},
+        {"LD_LIBRARY_PATH", "/nonexistent/proc-test-lib"},
+        {"LOCPATH", "/nonexistent/proc-test-locale"},
+        {"GCONV_PATH", "/nonexistent/proc-test-gconv"},
+        {"TMPDIR", "/nonexistent/proc-test-tmp"},
+        {"RPM_CONFIGDIR", "/nonexistent/proc-test-rpm"},
+        {"HOME", "/nonexistent/proc-test-home"},
+        {"PATH", "/nonexistent/proc-test-bin:/usr/bin:/bin"},
+    };
+    std::vector<std::pair<const char*, std::unique_ptr<std::string>>> m_saved;
 };
 
 TEST_F(ProcessEnvTest, AugmentedEnvironment) {
@@ -61,7 +86,7 @@ TEST_F(ProcessEnvTest, AugmentedEnvironment) {
     EXPECT_TRUE(has(env, "LC_ALL=C"));
     EXPECT_FALSE(has(env, "LC_ALL=de_DE.UTF-8"));
     EXPECT_TRUE(has(env, "EMPTY="));
-    EXPECT_TRUE(has(env, "PROC_TEST_INHERITED=kept"));
+    EXPECT_FALSE(has(env, "PROC_TEST_INHERITED=kept"));
     EXPECT_FALSE(has(env, "=skipped"));
     EXPECT_FALSE(has(env, "noequals"));
     EXPECT_EQ(std::count_if(env.begin(), env.end(),
@@ -81,12 +106,25 @@ TEST_F(ProcessEnvTest, ReplacedEnvironment) {
     EXPECT_EQ(lines(r.m_out), (std::vector<std::string>{"ONLY=1", "odd entry"}));
 }
 
-TEST_F(ProcessEnvTest, InheritedEnvironmentLosesOnlySecrets) {
+// Nothing of the caller's reaches the child: it gets the system PATH, the
+// running user's HOME, USER and LOGNAME from the user database and the C
+// locale, and exactly that.
+TEST_F(ProcessEnvTest, AChildGetsTheFixedEnvironmentOnly) {
+    const struct passwd* me = getpwuid(geteuid());
+    ASSERT_NE(nullptr, me);
+    std::vector<std::string> expected = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                                         std::string("HOME=") + me->pw_dir,
+                                         std::string("USER=") + me->pw_name,
+                                         std::string("LOGNAME=") + me->pw_name, "LANG=C",
+                                         "LC_ALL=C"};
     RunT r = run(helperCommand({"env"}));
+    ASSERT_EQ(r.m_created, 0);
     std::vector<std::string> env = lines(r.m_out);
-    EXPECT_TRUE(has(env, "PROC_TEST_INHERITED=kept"));
-    EXPECT_TRUE(has(env, "LC_ALL=de_DE.UTF-8"));
-    EXPECT_FALSE(has(env, "PROC_TEST_DB_PASSWORD=hunter2"));
+    std::sort(env.begin(), env.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, env);
+    // The helper ran: a preload the loader could not find would have said so.
+    EXPECT_EQ(std::string::npos, r.m_err.find("proc-test-preload")) << r.m_err;
 }
 
 TEST(ProcessSetup, IgnoredSignals) {

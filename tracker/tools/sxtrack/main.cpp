@@ -23,6 +23,7 @@
 #include "common/file/FileNameC.h"
 #include "common/file/PathTrust.h"
 #include "common/netlib/InetAddressC.h"
+#include "common/process/ProcessEnvBlock.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/semlib/FileLockC.h"
 #include "common/string/api/Sys8C.h"
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
     // Whatever file-creation mask the caller left (a unit's UMask=0000),
     // nothing the run makes is writable by group or others.
     umask(umask(0) | S_IWGRP | S_IWOTH);
+    DropUnsafeCallerVariables();
     // The trace profile lies in the current directory.
     const FileNameC traceFile(StringC("sxtrack.trace", StringC::CC_ASCII));
     {

@@ -1,6 +1,6 @@
 // test-unit: alone (file-local names shared with other tests)
 // The package provider over the real query tools: a dpkg admin directory of
-// the test's own (DPKG_ADMINDIR) and a private rpm database, listed into a
+// the test's own and a private rpm database, listed into a
 // real inventory document.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/tests/RPMTestDatabase.h"
 #include "common/comlib/JexTypes.h"
@@ -81,7 +82,7 @@ protected:
         ASSERT_EQ(0, mkdir(m_Admin.file("info").c_str(), 0700));
         ASSERT_TRUE(cmntest::writeFile(m_Admin.file("status"), status));
         ASSERT_TRUE(cmntest::writeFile(m_Admin.file("info/format"), "1\n"));
-        setenv("DPKG_ADMINDIR", m_Admin.path().c_str(), 1);
+        PackageUtilC::SetDpkgAdminDirectory(StringC(m_Admin.path().c_str(), StringC::CC_UTF8));
         log_LogManagerC::ReleaseInstance(true);
         set("LogFile", m_Logs.file("a.log"));
         set("LogLevel", "A-z");
@@ -91,7 +92,7 @@ protected:
     void TearDown() override {
         log_LogManagerC::ReleaseInstance(true);
         SXContextC::Current().SetEnv(base());
-        unsetenv("DPKG_ADMINDIR");
+        PackageUtilC::SetDpkgAdminDirectory(StringC());
         ErrBufFixture::TearDown();
     }
 
