@@ -17,18 +17,23 @@ FunctionT entryPoint(DynLoadC& p_Module, const char* p_Name) {
 
 // The module p_Name names, loaded: a path through its judged descriptor,
 // a bare name along the loader's search path; null when p_Name is empty
-// ("" would answer the program itself) or the path is refused (p_Refusal
-// says why).
+// ("" would answer the program itself) or the path is refused. p_Refusal
+// says why a named module is not loaded: the refusal, or the loader's text.
 DynLoadC* loadModule(const std::string& p_Name, std::string& p_Refusal) {
     if (p_Name.empty()) return nullptr;
-    if (p_Name.find('/') == std::string::npos)
-        return new DynLoadC(StringC(p_Name.c_str(), "utf8"), false);
-    CodeFileC file;
-    if (!file.Open(p_Name)) {
-        p_Refusal = file.Problem();
-        return nullptr;
+    DynLoadC* module = nullptr;
+    if (p_Name.find('/') == std::string::npos) {
+        module = new DynLoadC(StringC(p_Name.c_str(), "utf8"), false);
+    } else {
+        CodeFileC file;
+        if (!file.Open(p_Name)) {
+            p_Refusal = file.Problem();
+            return nullptr;
+        }
+        module = new DynLoadC(file);
     }
-    return new DynLoadC(file);
+    if (!module->Connected()) p_Refusal = DynLoadC::LastError();
+    return module;
 }
 
 }  // namespace

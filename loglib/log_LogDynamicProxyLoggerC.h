@@ -14,9 +14,9 @@ class log_LogDynamicProxyLoggerC : public log_LoggerC {
     // Loads the module by the name as given (no suffix added), looks up its
     // entry points and calls SxlLogInitialize. A bare name goes through the
     // loader's search path; a name with '/' is opened and judged as a code
-    // file (CodeFileC) and loaded through that descriptor. An empty name,
-    // and a path the judgement refuses (why, in p_Refusal when given),
-    // load nothing.
+    // file (CodeFileC) and loaded through that descriptor. An empty name
+    // loads nothing; a module that is refused or does not load leaves the
+    // reason in p_Refusal when given (the refusal, or the loader's text).
     explicit log_LogDynamicProxyLoggerC(const JexStringC& p_ModuleName,
                                         std::string* p_Refusal = nullptr);
     // SxlLogFinalize, then the module is unloaded.

@@ -32,8 +32,8 @@ SxlLogFlagsT leadingNumber(const JexStringC& p_Text) {
     return value;
 }
 
-// The logger of one LogModules entry; p_Refusal says why a module named by
-// a path was not loaded.
+// The logger of one LogModules entry; p_Refusal says why a module was not
+// loaded.
 log_LoggerC* makeLogger(const StringC& p_Entry, std::string& p_Refusal) {
     if (p_Entry.equalCI(log_LogFileLoggerC::GetDefaultLoggerName())) {
         return new log_LogFileLoggerC();

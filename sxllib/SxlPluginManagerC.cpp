@@ -50,7 +50,12 @@ BooleanT SxlPluginManagerC::LoadPlugin(const JexStringC& p_Path) {
     }
     ComModuleC* module = nullptr;
     const BooleanT loaded = ComRegistryC::RegisterModule(file, &module) == 0;
-    if (module != nullptr) {
+    if (module == nullptr) {
+        // The loader's own words, taken before anything else can clear them.
+        const std::string why = DynLoadC::LastError();
+        (void)log_LogManagerC::Instance().Log('G', 0, c_logCodePluginRefused, c_logRecPluginRefused,
+                                              p_Path.c_str(), why.c_str());
+    } else {
         // Never unregistered: kept, reachable, until the process ends.
         static std::vector<ComModuleC*>* s_loaded = new std::vector<ComModuleC*>();
         s_loaded->push_back(module);

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "common/file/CodeFileLibraryPaths.h"
 #include "common/file/TrustedFileC.h"
 
 CodeFileC::CodeFileC() : m_file(-1), m_missing(false) {}
@@ -19,7 +21,9 @@ void CodeFileC::reset() {
     m_problem.clear();
 }
 
-bool CodeFileC::Open(const std::string& p_Path) {
+bool CodeFileC::Open(const std::string& p_Path) { return open(p_Path, 0); }
+
+bool CodeFileC::open(const std::string& p_Path, int p_Depth) {
     reset();
     if (p_Path.empty() || p_Path[0] != '/') {
         m_problem = "'" + p_Path + "' is not an absolute path";
@@ -41,7 +45,59 @@ bool CodeFileC::Open(const std::string& p_Path) {
         m_problem = "file '" + judged.Path() + "' cannot be read: " + std::strerror(errno);
         return false;
     }
+    m_problem = contentsProblem(judged.Path(), p_Depth);
+    if (!m_problem.empty()) {
+        close(m_file);
+        m_file = -1;
+        return false;
+    }
     return true;
+}
+
+namespace {
+
+// The kernel reads this much of a file to find its #! line.
+constexpr size_t c_scriptHead = 256;
+// Interpreters the kernel runs for one exec, a script's included.
+constexpr int c_maxInterpreters = 5;
+
+// The interpreter of a #! line in p_Head: the first word after "#!",
+// which ends at a blank, a tab, a line end or NUL. p_Script is false when
+// p_Head is no script.
+std::string interpreterOf(const std::string& p_Head, bool& p_Script) {
+    p_Script = p_Head.compare(0, 2, "#!") == 0;
+    if (!p_Script) return "";
+    size_t start = 2;
+    while (start < p_Head.size() && (p_Head[start] == ' ' || p_Head[start] == '\t')) ++start;
+    const size_t end = p_Head.find_first_of(std::string(" \t\n\0", 4), start);
+    return p_Head.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace
+
+std::string CodeFileC::contentsProblem(const std::string& p_Path, int p_Depth) const {
+    char head[c_scriptHead];
+    const ssize_t got = pread(m_file, head, sizeof head, 0);
+    bool script = false;
+    const std::string interpreter =
+        interpreterOf(std::string(head, got > 0 ? static_cast<size_t>(got) : 0), script);
+    if (!script) return CodeFileLibraryPathProblem(m_file, p_Path);
+    const std::string named = "script '" + p_Path + "' ";
+    if (interpreter.empty()) return named + "names no interpreter on its #! line";
+    if (interpreter[0] != '/') {
+        return named + "names the interpreter '" + interpreter +
+               "', which is not an absolute path (it would be taken from the folder the run "
+               "started in)";
+    }
+    if (p_Depth + 1 >= c_maxInterpreters) {
+        return named + "has interpreters nested more than " + std::to_string(c_maxInterpreters) +
+               " deep";
+    }
+    CodeFileC judged;
+    if (!judged.open(interpreter, p_Depth + 1)) {
+        return "interpreter '" + interpreter + "' of " + named + "is refused: " + judged.Problem();
+    }
+    return "";
 }
 
 std::string CodeFileC::DescriptorPath() const { return "/proc/self/fd/" + std::to_string(m_file); }

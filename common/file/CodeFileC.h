@@ -5,8 +5,13 @@
 // (TrustedFileC): every folder on the way passes the folder rule for group
 // and others, a link is followed only when root or the running user owns it,
 // and the open file is a regular file of root's or the running user's that
-// neither group nor others may write. The caller then runs it through
-// File() (fexecve) or loads it through DescriptorPath(), never by its name.
+// neither group nor others may write. What it brings along is judged too:
+// a script's #! interpreter by the same rule (absolute, and its own
+// interpreter in turn, at most five deep), and the library folders an ELF
+// file names for the loader (RUNPATH, RPATH) by the folder rule. The caller
+// then runs it through File() (fexecve) or loads it through
+// DescriptorPath(), never by its name. A script run so reads itself as
+// /dev/fd/N: its $0 names no folder of its own.
 #pragma once
 
 #include <string>
@@ -35,6 +40,10 @@ public:
 
 private:
     void reset();
+    bool open(const std::string& p_Path, int p_Depth);
+    // Why what the open file brings along (interpreter, library folders)
+    // may not run, or an empty text.
+    std::string contentsProblem(const std::string& p_Path, int p_Depth) const;
 
     int m_file;
     bool m_missing;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/testsupport/AsNobody.h"
+#include "common/testsupport/LibraryFolderCopy.h"
 #include "common/testsupport/LoadedAs.h"
 #include "loglib/tests/LogTestSupport.h"
 
@@ -197,6 +198,42 @@ TEST(LogModuleTest, PathsThatMayNotBeLoaded) {
         }
         // The file logger goes on either way.
         EXPECT_NE(std::string::npos, got.log.find("after the start")) << c.what;
+    }
+}
+
+// A module that the loader cannot load is named with the loader's words:
+// one that finds the library beside it through $ORIGIN, which names
+// /proc/self/fd for a module loaded through its descriptor; a bare name the
+// loader's search path does not hold. One whose RUNPATH names another
+// user's folder is refused before it is loaded.
+TEST(LogModuleTest, AModuleThatDoesNotLoadIsNamedWithTheReason) {
+    TestDirT dir;
+    const std::string m = dir.file("m");
+    std::filesystem::create_directories(m);
+    const std::string dep = std::filesystem::path(FILE_TEST_DEP).filename().string();
+    std::filesystem::copy_file(FILE_TEST_DEP, m + "/" + dep);
+    ASSERT_TRUE(testsupport::copyNamingFolders(FILE_TEST_RUNPATH_MODULE, m + "/origin.so", "$ORIGIN"));
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {m + "/origin.so", dep + ": cannot open shared object file: No such file or directory"},
+        {"liblog-test-no-such-module.so",
+         "liblog-test-no-such-module.so: cannot open shared object file: No such file or directory"},
+    };
+    if (geteuid() == 0) {
+        chmod(dir.path().c_str(), 0755);
+        std::filesystem::create_directories(dir.file("theirs"));
+        ASSERT_EQ(0, chown(dir.file("theirs").c_str(), 65534, 65534));
+        ASSERT_TRUE(
+            testsupport::copyNamingFolders(FILE_TEST_RUNPATH_MODULE, m + "/theirs.so", dir.file("theirs")));
+        cases.push_back({m + "/theirs.so", "file '" + m + "/theirs.so' names the library folder '" +
+                                               dir.file("theirs") + "' (RUNPATH or RPATH): folder '" +
+                                               dir.file("theirs") + "' is owned by uid 65534"});
+    }
+    for (const auto& c : cases) {
+        const TriedT got = tryModule(dir, c.first);
+        EXPECT_FALSE(got.loaded) << c.first;
+        const std::string warning = "WARNING: Logging module '" + c.first + "' not loaded: ";
+        EXPECT_NE(std::string::npos, got.log.find(warning + c.second + "\n")) << got.log;
+        EXPECT_NE(std::string::npos, got.log.find("after the start")) << got.log;
     }
 }
 

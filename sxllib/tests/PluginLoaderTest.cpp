@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "common/testsupport/AsNobody.h"
+#include "common/testsupport/LibraryFolderCopy.h"
 #include "common/trclib/TraceC.h"
 #include "loglib/tests/LogTestSupport.h"
 #include "sxllib/SxlDbgInitialize.h"
@@ -144,6 +145,22 @@ TEST(PluginLoaderTest, FailuresAndRefusals) {
         const std::string warning = "WARNING: Plug-in '" + r + "/p.so' not loaded: " + reason + "\n";
         EXPECT_NE(std::string::npos, got.log.find(warning)) << c.what << "\n" << got.log;
     }
+}
+
+// A plug-in the loader cannot load is named with the loader's words: here
+// one that looks for the library it needs through $ORIGIN, which names
+// /proc/self/fd for a plug-in loaded through its descriptor.
+TEST(PluginLoaderTest, APlugInThatDoesNotLoadIsNamedWithTheLoadersReason) {
+    TestDirT dir;
+    const std::string r = dir.file("plugins");
+    std::filesystem::create_directories(r);
+    const std::string dep = std::filesystem::path(FILE_TEST_DEP).filename().string();
+    ASSERT_TRUE(testsupport::copyNamingFolders(FILE_TEST_RUNPATH_MODULE, r + "/origin.so", "$ORIGIN"));
+    const LoadT got = load(dir, r);
+    EXPECT_FALSE(got.answer);
+    const std::string warning = "WARNING: Plug-in '" + r + "/origin.so' not loaded: " + dep +
+                                ": cannot open shared object file: No such file or directory\n";
+    EXPECT_NE(std::string::npos, got.log.find(warning)) << got.log;
 }
 
 TEST(PluginLoaderTest, PrivateAndStickyFoldersBelowTmpLoad) {

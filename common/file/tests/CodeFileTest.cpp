@@ -11,6 +11,7 @@
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/file/CodeFileC.h"
 #include "common/file/DynLoadC.h"
+#include "common/testsupport/LibraryFolderCopy.h"
 #include "common/testsupport/LoadedAs.h"
 
 namespace codefiletest {
@@ -32,8 +33,157 @@ protected:
         EXPECT_EQ(0, chmod(path.c_str(), p_Mode));
         return path;
     }
+    // A script at p_Name that p_Line (its #! line) starts, mode 0755.
+    std::string script(const std::string& p_Name, const std::string& p_Line) {
+        const std::string path = m_Dir.file(p_Name);
+        fs::create_directories(fs::path(path).parent_path());
+        EXPECT_TRUE(cmntest::writeFile(path, p_Line + "\necho ran\n"));
+        EXPECT_EQ(0, chmod(path.c_str(), 0755));
+        return path;
+    }
     cmntest::TempDirT m_Dir;
 };
+
+// A script is judged with what runs it: its #! interpreter is a code file
+// like the script (and its interpreter in turn), absolute, never taken from
+// the folder the run started in.
+TEST_F(CodeFileTest, AScriptsInterpreterIsJudgedLikeTheScript) {
+    ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0755));  // 65534 may pass through
+    const std::string foreign = script("theirs/sh", "#!/bin/sh");
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) ASSERT_EQ(0, chown(foreign.c_str(), 65534, 65534));
+    script("own/inner", "#!/bin/sh");
+    const std::string chain = script("own/chain1", "#!" + script("own/chain2", "#!" + script("own/chain3", "#!/bin/sh")));
+    const std::string deep = script("own/deep1", "#!" + script("own/deep2", "#!" + script("own/deep3", "#!" + chain)));
+    const struct {
+        const char* m_what;
+        std::string m_line;
+        std::string m_problem;  // "{s}": the script's path
+        bool m_rootOnly;
+    } cases[] = {
+        {"a system interpreter", "#!/bin/sh", "", false},
+        {"blanks and an argument", "#! \t/usr/bin/env sh -e", "", false},
+        {"an own script as interpreter", "#!" + m_Dir.file("own/inner"), "", false},
+        {"three interpreters deep", "#!" + chain, "", false},
+        {"a relative interpreter", "#!sh",
+         "script '{s}' names the interpreter 'sh', which is not an absolute path (it would be "
+         "taken from the folder the run started in)",
+         false},
+        {"no interpreter", "#! \t",
+         "script '{s}' names no interpreter on its #! line", false},
+        {"a missing interpreter", "#!" + m_Dir.file("own/none"),
+         "interpreter '" + m_Dir.file("own/none") + "' of script '{s}' is refused: file '" +
+             m_Dir.file("own/none") + "' cannot be found: No such file or directory",
+         false},
+        {"another user's interpreter", "#!" + foreign,
+         "interpreter '" + foreign + "' of script '{s}' is refused: file '" + foreign +
+             "' is owned by uid 65534",
+         true},
+        {"interpreters nested too deep", "#!" + deep, "has interpreters nested more than 5 deep",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        if (c.m_rootOnly && !asRoot) continue;  // only root can give a file away
+        const std::string path = script("case/script", c.m_line);
+        std::string problem = c.m_problem;
+        for (size_t at; (at = problem.find("{s}")) != std::string::npos;) problem.replace(at, 3, path);
+        CodeFileC file;
+        EXPECT_EQ(problem.empty(), file.Open(path));
+        if (c.m_problem.compare(0, 4, "has ") == 0) {
+            EXPECT_NE(std::string::npos, file.Problem().find(problem)) << file.Problem();
+        } else {
+            EXPECT_EQ(problem, file.Problem());
+        }
+        EXPECT_FALSE(file.Missing());
+        EXPECT_EQ(problem.empty(), file.File() >= 0);
+    }
+}
+
+// The folders an ELF file names for the loader are judged by the folder
+// rule before it is loaded: another user's folder there would supply the
+// libraries it is linked with.
+TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
+    ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0755));
+    const bool asRoot = geteuid() == 0;
+    ASSERT_EQ(0, mkdir(m_Dir.file("libs").c_str(), 0755));
+    copy(FILE_TEST_DEP, "libs/" + fs::path(FILE_TEST_DEP).filename().string());
+    ASSERT_EQ(0, mkdir(m_Dir.file("theirs").c_str(), 0755));
+    if (asRoot) ASSERT_EQ(0, chown(m_Dir.file("theirs").c_str(), 65534, 65534));
+    ASSERT_EQ(0, mkdir(m_Dir.file("shared").c_str(), 0777));
+    ASSERT_EQ(0, chmod(m_Dir.file("shared").c_str(), 0777));
+    const std::string libs = m_Dir.file("libs");
+    const struct {
+        const char* m_what;
+        std::string m_folders;
+        std::string m_problem;  // after "names the library folder '<entry>' (RUNPATH or RPATH): "
+        bool m_rootOnly;
+    } cases[] = {
+        {"an own folder that holds the library", libs, "", false},
+        {"several folders, one missing below an own one", "/usr/lib:" + libs + "/none/deeper:" + libs, "", false},
+        {"$ORIGIN, the module's own folder", "$ORIGIN", "", false},
+        {"another user's folder", m_Dir.file("theirs"),
+         "folder '" + m_Dir.file("theirs") + "' is owned by uid 65534", true},
+        {"a missing folder in another user's folder", m_Dir.file("theirs/lib"),
+         "folder '" + m_Dir.file("theirs") + "' is owned by uid 65534", true},
+        {"a folder anyone may write", m_Dir.file("shared"),
+         "folder '" + m_Dir.file("shared") + "' is writable by its group and by others", false},
+        {"a relative folder", "lib",
+         "it is not an absolute path, so the loader would take it from the folder the run started in",
+         false},
+        {"an empty entry", libs + ":",
+         "it is not an absolute path, so the loader would take it from the folder the run started in",
+         false},
+        {"another of the loader's tokens", "/usr/$LIB",
+         "the loader's tokens other than $ORIGIN are not judged", false},
+    };
+    for (const char* module : {FILE_TEST_RUNPATH_MODULE, FILE_TEST_RPATH_MODULE}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(module) + ": " + c.m_what);
+            if (c.m_rootOnly && !asRoot) continue;
+            const std::string path = m_Dir.file("mods/needs.so");
+            fs::create_directories(m_Dir.file("mods"));
+            ASSERT_TRUE(testsupport::copyNamingFolders(module, path, c.m_folders));
+            CodeFileC file;
+            const bool opened = file.Open(path);
+            EXPECT_EQ(c.m_problem.empty(), opened) << file.Problem();
+            if (!c.m_problem.empty()) {
+                const std::string entry = c.m_folders.back() == ':' ? "" : c.m_folders;
+                EXPECT_EQ("file '" + path + "' names the library folder '" + entry +
+                              "' (RUNPATH or RPATH): " + c.m_problem,
+                          file.Problem());
+            }
+        }
+    }
+    // Named by an absolute folder, the library it needs is found there also
+    // when the module is loaded through its descriptor (in a child, so that
+    // this process never holds that library).
+    const std::string path = m_Dir.file("mods/loads.so");
+    ASSERT_TRUE(testsupport::copyNamingFolders(FILE_TEST_RUNPATH_MODULE, path, libs));
+    const cmntest::ChildResultT loaded = cmntest::runChild(m_Dir.path(), "", [&] {
+        CodeFileC file;
+        if (!file.Open(path)) return 2;
+        DynLoadC lib(file);
+        const AnswerT answer = reinterpret_cast<AnswerT>(lib.AddressOfProcedure("fileNeedsDepAnswer"));
+        return answer != nullptr && answer() == 42 ? 0 : 3;
+    });
+    EXPECT_TRUE(loaded.m_exited);
+    EXPECT_EQ(0, loaded.m_code);
+}
+
+// Loaded through /proc/self/fd/N, a module's $ORIGIN is /proc/self/fd: the
+// library beside it is not found, and the loader says so.
+TEST_F(CodeFileTest, ALibraryBesideTheModuleIsNotFoundThroughOrigin) {
+    const std::string dep = fs::path(FILE_TEST_DEP).filename().string();
+    copy(FILE_TEST_DEP, "mods/" + dep);
+    const std::string path = m_Dir.file("mods/origin.so");
+    ASSERT_TRUE(testsupport::copyNamingFolders(FILE_TEST_RUNPATH_MODULE, path, "$ORIGIN"));
+    CodeFileC file;
+    ASSERT_TRUE(file.Open(path)) << file.Problem();
+    DynLoadC lib(file);
+    EXPECT_FALSE(lib.Connected());
+    EXPECT_NE(std::string::npos, std::string(DynLoadC::LastError()).find(dep));
+}
 
 TEST_F(CodeFileTest, WhatIsRefusedAndWhy) {
     copy(c_probe, "ok/lib.so");

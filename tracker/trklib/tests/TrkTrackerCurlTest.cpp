@@ -323,6 +323,48 @@ TEST_F(CurlTest, TheProgramIsResolvedAndChecked) {
     EXPECT_EQ(1U, m_Server.Requests().size());
 }
 
+// The program's #! interpreter is judged like the program: another user's
+// file would run as the agent, and a relative one would be the file of that
+// name in the folder the run started in.
+TEST_F(CurlTest, TheProgramsInterpreterIsJudgedLikeTheProgram) {
+    ASSERT_TRUE(m_Server.Start({})) << m_Server.Log();
+    set("UploadLocation", m_Server.Url("/"));
+    ASSERT_EQ(0, ::chmod(m_Dir.path().c_str(), 0755));  // 65534 may pass through
+    const std::string ran = m_Dir.file("ran");
+    const std::string theirs = m_Dir.file("their-sh");
+    ASSERT_TRUE(cmntest::writeFile(theirs, "#!/bin/sh\necho ran >> '" + ran + "'\n"));
+    ASSERT_EQ(0, ::chmod(theirs.c_str(), 0755));
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
+    const std::string wrapper = m_Dir.file("curl-wrapper");
+    const struct {
+        std::string m_line;
+        std::string m_refusal;
+        bool m_rootOnly;
+    } cases[] = {
+        {"#!" + theirs,
+         "interpreter '" + theirs + "' of script '" + wrapper + "' is refused: file '" + theirs +
+             "' is owned by uid 65534",
+         true},
+        {"#!their-sh",
+         "script '" + wrapper + "' names the interpreter 'their-sh', which is not an absolute path "
+         "(it would be taken from the folder the run started in)",
+         false},
+    };
+    for (const auto& c : cases) {
+        if (c.m_rootOnly && !asRoot) continue;  // only root can give a file away
+        ASSERT_TRUE(cmntest::writeFile(wrapper, c.m_line + "\nexec /usr/bin/curl \"$@\"\n"));
+        ASSERT_EQ(0, ::chmod(wrapper.c_str(), 0755));
+        set("UseCurlCommand", wrapper);
+        EXPECT_EQ(toJexResult(c_errFailure), upload()) << c.m_line;
+        EXPECT_TRUE(contains(log(), "ERROR: Upload by curl failed with exit status -1: Program '" +
+                                        wrapper + "' not run: " + c.m_refusal))
+            << log();
+    }
+    EXPECT_EQ("", cmntest::readFile(ran));
+    EXPECT_TRUE(m_Server.Requests().empty());
+}
+
 // Another user's link in a sticky folder, to a program that would pass,
 // could lead elsewhere by the time the program runs: refused.
 TEST_F(CurlTest, AnotherUsersLinkToTheProgramIsRefused) {
