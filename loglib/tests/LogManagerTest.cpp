@@ -55,13 +55,14 @@ TEST(LogManagerTest, LevelFilter) {
 struct ModulesCaseT {
     const char* modules;
     size_t linesPerCall;
+    size_t warnings;  // modules named in the file log as not loaded
 };
 
 TEST(LogManagerTest, LogModules) {
     const ModulesCaseT cases[] = {
-        {"default", 1},          {"default;DEFAULT", 1}, {"", 0},
-        {"default;", 1},         {";;", 0},              {" \tdefault\r\n", 1},
-        {"no_such_log_module.so;default", 1},            {"/no/such/module.so", 0},
+        {"default", 1, 0},  {"default;DEFAULT", 1, 0}, {"", 0, 0},
+        {"default;", 1, 0}, {";;", 0, 0},              {" \tdefault\r\n", 1, 0},
+        {"no_such_log_module.so;default", 1, 1},       {"/no/such/module.so", 0, 0},
     };
     for (const ModulesCaseT& c : cases) {
         TestDirT dir;
@@ -70,7 +71,7 @@ TEST(LogManagerTest, LogModules) {
             EXPECT_EQ(0, log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, "one"));
             EXPECT_EQ(0, log_LogManagerC::Instance().Log('G', 0, c_text, c_recText, "two"));
         }
-        EXPECT_EQ(2 * c.linesPerCall, lines(dir.file("a.log")).size()) << "[" << c.modules << "]";
+        EXPECT_EQ(2 * c.linesPerCall + c.warnings, lines(dir.file("a.log")).size()) << "[" << c.modules << "]";
     }
 }
 
