@@ -1,5 +1,9 @@
 #include "common/file/CodeFileLibraryPaths.h"
 
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "common/file/ElfLibraryPaths.h"
@@ -20,15 +24,29 @@ std::string parentOf(const std::string& p_Dir) {
 }
 
 // The folder rule for p_Dir, or for the nearest folder above it that exists
-// when it does not (or is no folder).
+// when it does not (or is no folder), where it could be made. The loader
+// takes any library name from such a folder, so a folder others may write
+// is refused even with its sticky bit: they could add a name there.
 std::string folderProblem(std::string p_Dir) {
     while (p_Dir.size() > 1 && p_Dir.back() == '/') p_Dir.pop_back();
     for (;;) {
         int err = 0;
-        const std::string problem = PathTrustFolderProblem(p_Dir, true, &err);
-        if (problem.empty() || (err != ENOENT && err != ENOTDIR) || p_Dir == "/") return problem;
+        std::string problem = PathTrustFolderProblem(p_Dir, true, &err);
+        if (problem.empty()) {
+            struct stat st;
+            if (stat(p_Dir.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) != 0) {
+                problem = "folder '" + p_Dir + "' is writable by others, who may add a library there";
+            }
+            return problem;
+        }
+        if ((err != ENOENT && err != ENOTDIR) || p_Dir == "/") return problem;
         p_Dir = parentOf(p_Dir);
     }
+}
+
+std::string currentFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
 }
 
 std::string entryProblem(std::string p_Entry, const std::string& p_Origin) {
@@ -38,8 +56,10 @@ std::string entryProblem(std::string p_Entry, const std::string& p_Origin) {
         return "the loader's tokens other than $ORIGIN are not judged";
     }
     if (p_Entry.empty() || p_Entry[0] != '/') {
-        return "it is not an absolute path, so the loader would take it from the folder the run "
-               "started in";
+        // The loader looks there from the folder the run works in.
+        const std::string here = currentFolder();
+        if (here.empty()) return "the folder the run works in, where the loader would look, is unknown";
+        return folderProblem(p_Entry.empty() ? here : here + "/" + p_Entry);
     }
     return folderProblem(p_Entry);
 }

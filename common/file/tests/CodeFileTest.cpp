@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -112,6 +113,8 @@ TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
     if (asRoot) ASSERT_EQ(0, chown(m_Dir.file("theirs").c_str(), 65534, 65534));
     ASSERT_EQ(0, mkdir(m_Dir.file("shared").c_str(), 0777));
     ASSERT_EQ(0, chmod(m_Dir.file("shared").c_str(), 0777));
+    ASSERT_EQ(0, mkdir(m_Dir.file("sticky").c_str(), 01777));
+    ASSERT_EQ(0, chmod(m_Dir.file("sticky").c_str(), 01777));
     const std::string libs = m_Dir.file("libs");
     const struct {
         const char* m_what;
@@ -128,12 +131,10 @@ TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
          "folder '" + m_Dir.file("theirs") + "' is owned by uid 65534", true},
         {"a folder anyone may write", m_Dir.file("shared"),
          "folder '" + m_Dir.file("shared") + "' is writable by its group and by others", false},
-        {"a relative folder", "lib",
-         "it is not an absolute path, so the loader would take it from the folder the run started in",
-         false},
-        {"an empty entry", libs + ":",
-         "it is not an absolute path, so the loader would take it from the folder the run started in",
-         false},
+        {"a relative folder, below the folder the run works in", "lib", "", false},
+        {"an empty entry: the folder the run works in", libs + ":", "", false},
+        {"a sticky folder anyone may write", m_Dir.file("sticky"),
+         "folder '" + m_Dir.file("sticky") + "' is writable by others, who may add a library there", false},
         {"another of the loader's tokens", "/usr/$LIB",
          "the loader's tokens other than $ORIGIN are not judged", false},
     };
@@ -154,6 +155,22 @@ TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
                           file.Problem());
             }
         }
+    }
+    // Relative and empty entries are the folders the loader would look in
+    // from the folder the run works in.
+    {
+        const std::string path = m_Dir.file("mods/relative.so");
+        ASSERT_TRUE(testsupport::copyNamingFolders(FILE_TEST_RUNPATH_MODULE, path, ":lib"));
+        char here[PATH_MAX];
+        ASSERT_NE(nullptr, getcwd(here, sizeof here));
+        ASSERT_EQ(0, chdir(m_Dir.file("shared").c_str()));
+        CodeFileC file;
+        const bool opened = file.Open(path);
+        ASSERT_EQ(0, chdir(here));
+        EXPECT_FALSE(opened);
+        EXPECT_EQ("file '" + path + "' names the library folder '' (RUNPATH or RPATH): folder '" +
+                      m_Dir.file("shared") + "' is writable by its group and by others",
+                  file.Problem());
     }
     // Named by an absolute folder, the library it needs is found there also
     // when the module is loaded through its descriptor (in a child, so that
