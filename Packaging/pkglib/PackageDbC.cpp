@@ -25,6 +25,7 @@
 #include "common/file/RemoveLeftovers.h"
 #include "common/process/MemoryStreamC.h"
 #include "common/string/api/StringArrayC.h"
+#include "loglib/log_LogManagerC.h"
 
 namespace {
 
@@ -64,8 +65,14 @@ void removeKilledBuilds(const std::string& p_Db) {
     const size_t slash = p_Db.rfind('/');
     const std::string base = slash == std::string::npos ? p_Db : p_Db.substr(slash + 1);
     std::vector<std::string> removed;
-    (void)RemoveLeftovers(PackageDbC::FolderOf(p_Db),
-                          [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); }, removed);
+    const std::string folder = PackageDbC::FolderOf(p_Db);
+    (void)RemoveLeftovers(folder, [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); },
+                          removed);
+    for (const std::string& name : removed) {
+        const std::string path = folder + "/" + name;
+        log_LogManagerC::Instance().Log('G', 0, static_cast<ErrorT>(c_msgPkgDbLeftover),
+                                        c_pkgMessages.Record(c_msgPkgDbLeftover), path.c_str());
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ const MessageT c_messages[] = {
     {c_errPkgDbLockWait,
      MESSAGE_RECORD("e", "The package database lock '%1$S' was still held by another process after "
                          "%2$d seconds")},
+    {c_msgPkgDbLeftover, MESSAGE_RECORD("i", "Removed '%1$s', left behind by a run that was killed")},
     {c_msgPkgComparing, MESSAGE_RECORD("e", "Comparing version %1$S to %2$S of %3$S package %4$S.")},
     {c_msgPkgSame, MESSAGE_RECORD("e", "  Versions are the SAME.")},
     {c_msgPkgOlder, MESSAGE_RECORD("e", "  Version %1$S is OLDER than %2$S.")},

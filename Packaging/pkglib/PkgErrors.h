@@ -38,6 +38,9 @@ constexpr uint32_t c_errPkgDbLockRefused = 0xE1AA0134u;
 // Another process still held the lock when the wait ended: %1$S the lock
 // file, %2$d the seconds waited.
 constexpr uint32_t c_errPkgDbLockWait = 0xE1AA0135u;
+// A build's temporary that a killed build left, removed (logged, not
+// recorded): %1$s its path.
+constexpr uint32_t c_msgPkgDbLeftover = 0xE1AA0136u;
 
 // Messages of the install-operation decision (logged, not recorded).
 constexpr uint32_t c_msgPkgComparing = 0xE1AA00C8u;

@@ -99,3 +99,8 @@ ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText) {
 ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText, TrkFileIdT& p_Written) {
     return appendSeal(TrkOpenWritten(path, p_Written), path, keyText, &p_Written);
 }
+
+ErrorT TrkWriteSealedCopy(const char* p_Source, const char* p_Target, const std::string& keyText,
+                          TrkFileIdT& p_Written) {
+    return appendSeal(ReplaceFileOpenSource(p_Source), p_Target, keyText, &p_Written);
+}

@@ -20,3 +20,8 @@ ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText);
 // The same for a file this run wrote: read only while the name holds
 // p_Written (TrkOpenWritten), which then names the sealed file.
 ErrorT TrkAppendTamperSeal(const char* path, const std::string& keyText, TrkFileIdT& p_Written);
+// The bytes of the file at p_Source and their seal, written to a new file
+// renamed over p_Target once whole (the source as it was); p_Written
+// becomes the new file's identity.
+ErrorT TrkWriteSealedCopy(const char* p_Source, const char* p_Target, const std::string& keyText,
+                          TrkFileIdT& p_Written);

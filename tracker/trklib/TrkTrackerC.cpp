@@ -14,8 +14,8 @@
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkInventoryC.h"
-#include "tracker/trklib/TrkLeftTemporaries.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -226,9 +226,6 @@ ErrorT TrkTrackerC::RunSteps(JexSXContextI* context, OutputFilesT& files) {
 }
 
 JexResultT TrkTrackerC::Run(JexSXContextI* context, int* exitCode) {
-    // The run holds the single-instance lock: what a killed run left is no
-    // other run's work in progress.
-    TrkRemoveLeftTemporaries(m_Preferences);
     if (IsInventoryRecentEnough()) {
         TrkLog(c_msgNoNewInventory, c_txtNoNewInventory);
         if (exitCode != nullptr) *exitCode = 0;
@@ -245,6 +242,7 @@ JexResultT TrkTrackerC::Run(JexSXContextI* context, int* exitCode) {
     }
     TrkRunDisplay::Finalise();
     RemoveTemporaries(files);
+    TrkRunRecordC::Instance().End();
     if (exitCode != nullptr) *exitCode = static_cast<int>(static_cast<uint32_t>(result));
     return toJex(result);
 }

@@ -44,6 +44,12 @@
     M(FolderRefused, 0xE0BD003E, "e", "Folder '%1$s' not used: %2$s") \
     M(NotWritten, 0xE0BD006A, "e", "ERROR: '%1$s' is not the file this run wrote there: something else was put at its name, and it is not used") \
     M(LeftTemporary, 0xE0BD0070, "i", "Removed '%1$s', left behind by a run that was killed") \
+    M(KilledCommitDone, 0xE0BD0080, "i", "The run that was killed had given its copy its name '%1$s': its commit is finished now, and the kept inventory and the Generation (%2$s) advance") \
+    M(KilledCommitDropped, 0xE0BD0081, "i", "The run that was killed had not given its copy its name '%1$s': the copy is removed, and the kept inventory and the Generation stay as they were") \
+    M(RunRecordUnwritten, 0xE0BD0082, "e", "ERROR: The run record '%1$s' could not be written: %2$s") \
+    M(RunRecordUnread, 0xE0BD0083, "w", "WARNING: The run record '%1$s' is not used: %2$s") \
+    M(CopyNotNamed, 0xE0BD0084, "e", "ERROR: The copy '%1$s' could not be given its name '%2$s': %3$s") \
+    M(KeptNotMoved, 0xE0BD0085, "e", "ERROR: The inventory '%1$s' could not take the kept inventory's place '%2$s': %3$s") \
     /* The upload library. */ \
     M(LoadLibrary, 0xE06B035C, "e", "Failed to load library %1$s: %2$s") \
     M(LookupFunction, 0xE06B035D, "e", "Failed to lookup function %1$s: %2$s") \

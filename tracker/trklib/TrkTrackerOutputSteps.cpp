@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/CmnTempName.h"
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/Error.h"
 #include "common/error/api/ErrorCheckpointC.h"
@@ -19,7 +21,9 @@
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkFailureCause.h"
 #include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkKeepInventory.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTamperSeal.h"
 #include "tracker/trklib/TrkTempFolder.h"
 #include "tracker/trklib/TrkTrackerC.h"
@@ -35,9 +39,12 @@ StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
 ErrorT fromJex(JexResultT r) { return static_cast<ErrorT>(static_cast<uint32_t>(r)); }
 
 // A new empty file "tqm" + number + suffix in dir, made exclusively (0600),
-// so no one else can have taken the name first.
+// so no one else can have taken the name first. The number begins with the
+// run's mark, by which the next run knows the file should this run be
+// killed.
 ErrorT makeTemp(const FileNameC& dir, const StringC& suffix, FileNameC& made) {
-    std::unique_ptr<FileNameC> name(FileService()->createTempFile(&dir, ascii("tqm"), suffix, 1));
+    const StringC prefix = ascii("tqm") + ascii(TrkRunRecordC::Instance().Mark().c_str());
+    std::unique_ptr<FileNameC> name(FileService()->createTempFile(&dir, prefix, suffix, 1));
     if (!name) return c_errFailure;
     made = *name;
     return 0;
@@ -65,8 +72,27 @@ ErrorT renameFile(const FileNameC& from, const FileNameC& to) {
     return FileService()->rename(&from, &to) == 0 ? 0 : c_errFailure;
 }
 
-// The entries of dir that are no folders (a link counts as itself), which
-// a full inventory supersedes.
+std::string pathText(const FileNameC& p_Name) { return Sys8C(p_Name.getPath()).value(); }
+
+// The copy's final rename, the run's commit point; one that fails is named
+// in the log with the reason.
+ErrorT nameCopy(const FileNameC& p_Before, const FileNameC& p_Final) {
+    if (succeeded(renameFile(p_Before, p_Final))) return 0;
+    const int cause = errno;
+    TrkLog(c_msgCopyNotNamed, c_txtCopyNotNamed, pathText(p_Before).c_str(), pathText(p_Final).c_str(),
+           std::strerror(cause));
+    return c_errFailure;
+}
+
+// A name under which a file is being written: a replacing writer's
+// temporary (rsync's too), or a copy before its final name.
+bool isTemporary(const std::string& p_Name) {
+    return CmnIsTempName(p_Name) ||
+           (p_Name.size() > 4 && p_Name.compare(p_Name.size() - 4, 4, ".tmp") == 0 && p_Name.compare(0, 3, "tqm") == 0);
+}
+
+// The entries of dir that are no folders (a link counts as itself) nor
+// temporaries, which a full inventory supersedes.
 ErrorT listWaiting(const FileNameC& dir, std::vector<FileNameC>& waiting) {
     FileServiceI* fs = FileService();
     FileListerI* lister = fs->getLister(&dir, 0);
@@ -76,43 +102,12 @@ ErrorT listWaiting(const FileNameC& dir, std::vector<FileNameC>& waiting) {
         BooleanT isDir = 0;
         if (lister->getNext(entry, isDir) != 0) break;
         std::unique_ptr<FileNameC> owned(entry);
-        if (owned && !isDir) waiting.push_back(*owned);
+        // Another program's (or another run's) file being written is no copy.
+        if (owned && !isDir && !isTemporary(Sys8C(owned->getBase(StringC())).value())) {
+            waiting.push_back(*owned);
+        }
     }
     return 0;
-}
-
-// The mode of the kept inventory's successor: the kept file's own (a
-// regular file of this user), else what a plain create gives.
-mode_t keptMode(const std::string& kept) {
-    struct stat st;
-    if (lstat(kept.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
-        return ReplaceFileKeptMode(st.st_mode);
-    }
-    return ReplaceFileCreateMode(0644);
-}
-
-// Gives the file this run wrote at pending (only while the name holds it)
-// the kept one's mode and puts it in the kept one's place. When it cannot,
-// the kept one goes too: the next run then has no base and sends a full
-// inventory, as the base must be what the upload was last handed.
-ErrorT keepPending(const FileNameC& pending, const TrkFileIdT& written, const FileNameC& kept) {
-    const std::string pendingPath(Sys8C(pending.getPath()).value());
-    const int fd = TrkOpenWritten(pendingPath, written);
-    int cause = errno;
-    bool placed = false;
-    if (fd >= 0) {
-        placed = fchmod(fd, keptMode(Sys8C(kept.getPath()).value())) == 0 && renameFile(pending, kept) == 0;
-        cause = errno;
-        close(fd);
-    }
-    if (placed) return 0;
-    if (fd < 0) {
-        TrkRecordUnreadWritten(pendingPath, cause);
-    } else {
-        (void)FileSysError(cause);
-    }
-    (void)FileService()->remove(&kept, 1, 0);
-    return Error(c_msgRawInventory, c_txtRawInventory);
 }
 
 // Removes the earlier copies a full inventory supersedes, once its own
@@ -137,26 +132,69 @@ struct StepsT {
     bool ok() const { return succeeded(m_Result); }
 };
 
-// Appends the tamper seal to path when TamperShield asks for it. A file
-// this run wrote (p_Written) is read only while its name holds it, and the
-// sealed file then takes its place, as the source too where it was that.
-void sealFile(TrkPreferencesT& prefs, const FileNameC& path, TrkFileIdT* p_Written, StepsT& st) {
+// Appends the tamper seal to the file this run wrote at path when
+// TamperShield asks for it: it is read only while its name holds
+// p_Written, and the sealed file then takes its place, as the source too
+// where it was that.
+void sealFile(TrkPreferencesT& prefs, const FileNameC& path, TrkFileIdT& p_Written, StepsT& st) {
     if (!TrkPrefFlag(prefs, "TamperShield")) return;
     const StringC key = TrkPrefText(prefs, "TamperShieldKey");
-    const Sys8C pathText(path.getPath());
     if (key.isEmpty()) {
         TrkLog(c_msgNoSealKey, c_txtNoSealKey);
         return;
     }
-    const std::string keyText(Sys8C(key).value());
-    const bool isSource = p_Written != nullptr && st.m_Source.compareTo(&path) == 0;
-    const ErrorT sealed = p_Written != nullptr ? TrkAppendTamperSeal(pathText.value(), keyText, *p_Written)
-                                               : TrkAppendTamperSeal(pathText.value(), keyText);
-    if (failed(sealed)) {
-        TrkLog(c_msgSealFailed, c_txtSealFailed, pathText.value());
+    const bool isSource = st.m_Source.compareTo(&path) == 0;
+    if (failed(TrkAppendTamperSeal(pathText(path).c_str(), Sys8C(key).value(), p_Written))) {
+        TrkLog(c_msgSealFailed, c_txtSealFailed, pathText(path).c_str());
     } else if (isSource) {
-        st.m_SourceId = *p_Written;
+        st.m_SourceId = p_Written;
     }
+}
+
+// The upload folder as the output will find it, or "" when it cannot be
+// known (the output step that makes it then says why).
+std::string uploadFolderOf(TrkPreferencesT& prefs) {
+    StringC type = TrkPrefText(prefs, "InventoryType");
+    StringC rule = TrkPrefText(prefs, "Inventory");
+    ErrorCheckpointC mark;
+    const FileNameC folder = UplUploaderC::GetUploadDirectory(type, rule);
+    mark.rollback();
+    return folder.isValid() ? pathText(folder) : std::string();
+}
+
+// For a delta run without IncrementalDiff: a new file beside the kept one
+// (p_Pending) holding the kept file and its seal, which takes the kept
+// one's place once the copy is safe. False when none was made (logged).
+bool sealKept(TrkPreferencesT& prefs, const StringC& p_Suffix, const FileNameC& p_Kept, FileNameC& p_Pending,
+              TrkFileIdT& p_Written) {
+    const StringC key = TrkPrefText(prefs, "TamperShieldKey");
+    if (key.isEmpty()) {
+        TrkLog(c_msgNoSealKey, c_txtNoSealKey);
+        return false;
+    }
+    const std::string kept = pathText(p_Kept);
+    p_Written = TrkFileIdT();
+    if (succeeded(makeTemp(p_Kept.getParent(), p_Suffix, p_Pending))) {
+        if (succeeded(TrkWriteSealedCopy(kept.c_str(), pathText(p_Pending).c_str(), Sys8C(key).value(), p_Written))) {
+            return true;
+        }
+        (void)FileService()->remove(&p_Pending, 1, 0);
+    }
+    TrkLog(c_msgSealFailed, c_txtSealFailed, kept.c_str());
+    return false;
+}
+
+// What the copy's final rename (before to final) commits.
+TrkCommitT commitOf(const FileNameC& p_Before, const FileNameC& p_Final, const FileNameC* p_Pending,
+                    const FileNameC& p_Kept, const std::vector<FileNameC>& p_Superseded, const StringC& p_Generation) {
+    TrkCommitT commit;
+    commit.m_Before = pathText(p_Before);
+    commit.m_Copy = pathText(p_Final);
+    if (p_Pending != nullptr) commit.m_Pending = pathText(*p_Pending);
+    commit.m_Kept = pathText(p_Kept);
+    commit.m_Generation = Sys8C(p_Generation).value();
+    for (const FileNameC& copy : p_Superseded) commit.m_Superseded.push_back(pathText(copy));
+    return commit;
 }
 
 }  // namespace
@@ -220,6 +258,12 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
             TrkPrefSet(prefs, "Difference", "False");
             st.m_Difference = false;
         }
+    }
+
+    // The run's record names the folders its temporaries go to before the
+    // first is made.
+    if (st.ok() && files.m_HasInventory) {
+        TrkRunRecordC::Instance().Begin({pathText(files.m_Inventory.getParent()), tempPath, uploadFolderOf(prefs)});
     }
 
     // The full inventory, beside the kept one: that stays the next delta's
@@ -290,52 +334,59 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     }
 
     // The seal goes into the file that is to be kept: this run's full
-    // inventory before its copy is made; the kept file of a delta run
-    // without IncrementalDiff once the delta's copy is safe.
-    if (st.ok() && files.m_HasPending) sealFile(prefs, files.m_Pending, &files.m_PendingId, st);
+    // inventory before its copy is made; for a delta run without
+    // IncrementalDiff, a sealed copy of the kept file made beside it, which
+    // takes the kept one's place with the commit.
+    if (st.ok() && files.m_HasPending) sealFile(prefs, files.m_Pending, files.m_PendingId, st);
+    if (st.ok() && !files.m_HasPending && TrkPrefFlag(prefs, "TamperShield")) {
+        files.m_HasPending = sealKept(prefs, tempSuffix, files.m_Inventory, files.m_Pending, files.m_PendingId);
+    }
 
-    // The final file.
+    // The copy under a temporary name in the upload folder.
     const StringC finalName = st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "UploadFile");
     const StringC compressedExtension = TrkPrefText(prefs, "CompressedExtension");
-    if (st.ok() && TrkPrefFlag(prefs, "Compress")) {
+    const bool compress = TrkPrefFlag(prefs, "Compress");
+    const bool compressing = st.ok() && compress;
+    if (st.ok()) {
+        const StringC copySuffix = compress ? tempSuffix + ascii(".") + compressedExtension : tempSuffix;
+        st.m_Result = makeTemp(st.m_UploadDirectory, copySuffix + ascii(".tmp"), files.m_Compression);
+        files.m_HasCompression = st.ok();
+        files.m_Final = FileNameC(&st.m_UploadDirectory, compress ? finalName + ascii(".") + compressedExtension
+                                                                  : finalName);
+    }
+    if (st.ok() && compress) {
         const FileSizeT size = fs->length(&st.m_Source, nullptr);
         TrkRunDisplay::SetProgressMax(size > 0 ? static_cast<int>(size / s_CompressBufferSize) : 0);
-        st.m_Result = makeTemp(st.m_UploadDirectory,
-                               tempSuffix + ascii(".") + compressedExtension + ascii(".tmp"),
-                               files.m_Compression);
-        files.m_HasCompression = st.ok();
-        if (st.ok()) {
-            const Sys8C from(st.m_Source.getBase(StringC()));
-            const Sys8C to(files.m_Compression.getBase(StringC()));
-            TrkProgressText(&m_FilePathTruncator, c_msgCompressing, c_txtCompressing, from.value(),
-                            to.value());
-            st.m_Result = CompressInventory(st.m_Source, files.m_Compression, st.m_SourceId);
-        }
-        if (st.ok()) {
-            files.m_Final = FileNameC(&st.m_UploadDirectory,
-                                      finalName + ascii(".") + compressedExtension);
-            st.m_Result = renameFile(files.m_Compression, files.m_Final);
-            files.m_HasFinal = st.ok();
-        }
-        TrkRunDisplay::NextStatusItem(st.ok());
+        const Sys8C from(st.m_Source.getBase(StringC()));
+        const Sys8C to(files.m_Compression.getBase(StringC()));
+        TrkProgressText(&m_FilePathTruncator, c_msgCompressing, c_txtCompressing, from.value(), to.value());
+        st.m_Result = CompressInventory(st.m_Source, files.m_Compression, st.m_SourceId);
     } else if (st.ok()) {
-        files.m_Final = FileNameC(&st.m_UploadDirectory, finalName);
-        st.m_Result = copyFile(st.m_Source, st.m_SourceId, files.m_Final);
+        st.m_Result = copyFile(st.m_Source, st.m_SourceId, files.m_Compression);
+    }
+
+    // The commit: what the copy's final name moves is recorded first; once
+    // the copy has its name, the kept inventory and the Generation advance,
+    // then the earlier copies it supersedes go.
+    if (st.ok()) {
+        st.m_Result = TrkRunRecordC::Instance().Commit(commitOf(files.m_Compression, files.m_Final,
+                                                                files.m_HasPending ? &files.m_Pending : nullptr,
+                                                                files.m_Inventory, st.m_Superseded,
+                                                                TrkPrefText(prefs, "Generation")));
+    }
+    if (st.ok()) {
+        st.m_Result = nameCopy(files.m_Compression, files.m_Final);
         files.m_HasFinal = st.ok();
     }
-    // This run's copy is safe: the kept inventory and the Generation advance
-    // now, then the earlier copies it supersedes go.
-    if (files.m_HasFinal) {
-        if (files.m_HasPending) {
-            st.m_Result = keepPending(files.m_Pending, files.m_PendingId, files.m_Inventory);
-            files.m_HasPending = !st.ok();
-        } else {
-            sealFile(prefs, files.m_Inventory, nullptr, st);
-        }
+    if (compressing) TrkRunDisplay::NextStatusItem(st.ok());
+    if (files.m_HasFinal && files.m_HasPending) {
+        st.m_Result = TrkKeepInventory(files.m_Pending, files.m_PendingId, files.m_Inventory);
+        files.m_HasPending = !st.ok();
     }
     if (files.m_HasFinal && st.ok()) {
         TrkPreferencesC::MarkFinalFileMade(1);
         removeSuperseded(st.m_Superseded, files.m_Final);
+        st.m_Result = TrkRunRecordC::Instance().Committed();
     }
     return st.m_Result;
 }

@@ -150,3 +150,14 @@ ErrorT TrkUnixPreferencesC::SaveGeneration() {
                                                           EnvMSWPreferencesC::s_AllUsers);
     return keys.SetToRegistry(key, c_Generation, ascii(";"));
 }
+
+ErrorT TrkUnixPreferencesC::SaveGeneration(const StringC& p_Generation) {
+    const BooleanT resolve = GetResolve();
+    SetResolve(0);
+    const StringC own = GetValue(c_Generation, 1);
+    AddValue(c_Generation, p_Generation, 0);
+    const ErrorT saved = SaveGeneration();
+    AddValue(c_Generation, own, 0);
+    SetResolve(resolve);
+    return saved;
+}

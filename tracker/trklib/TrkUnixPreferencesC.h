@@ -27,4 +27,7 @@ class TrkUnixPreferencesC : public TrkPreferencesC {
     // Writes Generation (resolved, ";"-joined; empty when missing) into the
     // product's InventoryAgent key of the machine hive; the store's result.
     ErrorT SaveGeneration();
+    // The same for the text p_Generation (a killed run's, whose copy carries
+    // it); the run's own Generation stays as it is.
+    ErrorT SaveGeneration(const StringC& p_Generation);
 };

@@ -36,7 +36,9 @@
 #include "sxllib/SxlContextC.h"
 #include "sxllib/SxlPluginManagerC.h"
 #include "tracker/trklib/JexSXTTrackerI.h"
+#include "tracker/trklib/TrkKilledRun.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
+#include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTrace.h"
 #include "tracker/trklib/TrkTrackerGUIC.h"
 #include "tracker/trklib/TrkUnixPreferencesC.h"
@@ -312,8 +314,14 @@ int main(int argc, char** argv) {
     FileLockC lock(data + "/" + s_TrackerLockName);
     const ErrorT folder = prepareDataFolder(data);
     result = succeeded(folder) ? obtainLock(lock, result) : folder;
+    // Before anything else: what a run of this data folder that was killed
+    // committed is finished (its Generation saved), what it left removed.
     // A run that finished while this one waited saved its Generation.
     if (succeeded(result)) {
+        TrkFinishKilledRun(data, EnvUnixC::SettingsFile(), [&preferences](const StringC& p_Generation) {
+            reportGenerationSave(preferences.SaveGeneration(p_Generation));
+        });
+        TrkRunRecordC::Instance().Open(data);
         letStoreSeeSettings(settingsAtStart);
         preferences.ReloadGeneration();
     }

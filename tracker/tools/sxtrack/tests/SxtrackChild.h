@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <ctime>
 #include <cstdlib>
@@ -327,6 +329,51 @@ inline std::vector<std::string> filesIn(const std::string& dir) {
         if (e.is_regular_file()) out.push_back(e.path().string());
     }
     return out;
+}
+
+// Where a run is killed: at the event of m_Mask in m_Folder (below the
+// test's folder) that names an entry m_Name accepts, once m_Skip such
+// events have passed.
+struct KillPointT {
+    const char* m_What;
+    const char* m_Folder;
+    uint32_t m_Mask;
+    const char* m_Name;
+    bool m_Prefix;  // m_Name is a prefix of the entry's name
+    int m_Skip;
+};
+
+inline bool matches(const KillPointT& p_At, const char* p_Entry) {
+    const size_t n = std::strlen(p_At.m_Name);
+    return p_At.m_Prefix ? std::strncmp(p_Entry, p_At.m_Name, n) == 0 : std::strcmp(p_Entry, p_At.m_Name) == 0;
+}
+
+// Starts the run and kills it (SIGKILL) at p_At; true when it was killed
+// there, false when it ended first.
+inline bool killAt(SxtrackT& p_Run, const KillPointT& p_At) {
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    inotify_add_watch(watch, p_Run.file(p_At.m_Folder).c_str(), p_At.m_Mask);
+    p_Run.start();
+    bool killed = false;
+    int skip = p_At.m_Skip;
+    const testsupport::DeadlineC deadline;
+    while (!killed && deadline.msLeft() > 0 && kill(p_Run.pid(), 0) == 0) {
+        pollfd p = {watch, POLLIN, 0};
+        if (poll(&p, 1, std::min(deadline.msLeft(), 50)) <= 0) continue;
+        alignas(inotify_event) char buf[4096];
+        const ssize_t got = read(watch, buf, sizeof buf);
+        for (ssize_t at = 0; at < got && !killed;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(buf + at);
+            if (event->len > 0 && matches(p_At, event->name) && skip-- == 0) {
+                kill(p_Run.pid(), SIGKILL);
+                killed = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    close(watch);
+    p_Run.wait();
+    return killed;
 }
 
 // The line that adds the file system type of path's tree to the scanned ones.

@@ -24,6 +24,8 @@
 namespace {
 
 using sxttest::filesIn;
+using sxttest::killAt;
+using sxttest::KillPointT;
 using sxttest::SxtrackT;
 
 bool holds(const std::string& p_Text, const std::string& p_Part) { return p_Text.find(p_Part) != std::string::npos; }
@@ -60,51 +62,6 @@ void expectNothingLost(const SxtrackT& p_Run) {
     }
     EXPECT_TRUE(baseSent) << "no copy holds the kept inventory, the base of the next delta: " << kinds << "\n"
                           << p_Run.log();
-}
-
-// Where a run is killed: at the event of m_Mask in m_Folder (below the
-// test's folder) that names an entry m_Name accepts, once m_Skip such
-// events have passed.
-struct KillPointT {
-    const char* m_What;
-    const char* m_Folder;
-    uint32_t m_Mask;
-    const char* m_Name;
-    bool m_Prefix;  // m_Name is a prefix of the entry's name
-    int m_Skip;
-};
-
-bool matches(const KillPointT& p_At, const char* p_Entry) {
-    const size_t n = std::strlen(p_At.m_Name);
-    return p_At.m_Prefix ? std::strncmp(p_Entry, p_At.m_Name, n) == 0 : std::strcmp(p_Entry, p_At.m_Name) == 0;
-}
-
-// Starts the run and kills it (SIGKILL) at p_At; true when it was killed
-// there, false when it ended first.
-bool killAt(SxtrackT& p_Run, const KillPointT& p_At) {
-    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    inotify_add_watch(watch, p_Run.file(p_At.m_Folder).c_str(), p_At.m_Mask);
-    p_Run.start();
-    bool killed = false;
-    int skip = p_At.m_Skip;
-    const testsupport::DeadlineC deadline;
-    while (!killed && deadline.msLeft() > 0 && kill(p_Run.pid(), 0) == 0) {
-        pollfd p = {watch, POLLIN, 0};
-        if (poll(&p, 1, std::min(deadline.msLeft(), 50)) <= 0) continue;
-        alignas(inotify_event) char buf[4096];
-        const ssize_t got = read(watch, buf, sizeof buf);
-        for (ssize_t at = 0; at < got && !killed;) {
-            const inotify_event* event = reinterpret_cast<const inotify_event*>(buf + at);
-            if (event->len > 0 && matches(p_At, event->name) && skip-- == 0) {
-                kill(p_Run.pid(), SIGKILL);
-                killed = true;
-            }
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    close(watch);
-    p_Run.wait();
-    return killed;
 }
 
 bool killWhenKept(SxtrackT& p_Run) {
@@ -172,6 +129,173 @@ TEST(SxtrackRunSequence, ARunKilledAtAnyStepLosesNothing) {
             }
         }
     }
+}
+
+// The server's view, rebuilt from the copies it was handed, oldest first:
+// a full inventory replaces what it had; a delta (made against the kept
+// inventory) removes, replaces and adds the groups of elements of one tag
+// and attributes. With IncrementalDiff each delta counts from the one
+// before; without it each counts from the last full inventory. The
+// rebuilt elements are compared with those of p_Machine, a full inventory
+// of the machine as it is; exit 0 when they are the same.
+const char c_rebuild[] = R"(
+import gzip, sys, xml.etree.ElementTree as ET
+def root(path):
+    return ET.fromstring(gzip.open(path).read())
+def key(e):
+    return (e.tag, tuple(sorted(e.attrib.items())))
+def canon(e):
+    return (e.tag, tuple(sorted(e.attrib.items())), (e.text or '').strip(), tuple(canon(c) for c in e))
+def apply(state, r):
+    if r.get('Type') == 'Full':
+        state.clear()
+        for e in r:
+            state.setdefault(key(e), []).append(canon(e))
+        return
+    sections = {s.tag: s for s in r}
+    for e in sections.get('Remove', []):
+        state.pop(key(e), None)
+    for name in ('Update', 'Add'):
+        groups = {}
+        for e in sections.get(name, []):
+            groups.setdefault(key(e), []).append(canon(e))
+        state.update(groups)
+incremental, copies, machine = sys.argv[1] == 'incremental', sys.argv[2:-1], sys.argv[-1]
+state, base, last = {}, None, None
+for copy in copies:
+    r = root(copy)
+    if incremental:
+        apply(state, r)
+    elif r.get('Type') == 'Full':
+        base, last = r, None
+    else:
+        last = r
+if not incremental:
+    apply(state, base)
+    if last is not None:
+        apply(state, last)
+want = {}
+apply(want, root(machine))
+got = sorted(x for v in state.values() for x in v)
+expected = sorted(x for v in want.values() for x in v)
+if got != expected:
+    print('the server lacks', [x for x in expected if x not in got])
+    print('the server has in excess', [x for x in got if x not in expected])
+    sys.exit(1)
+)";
+
+// The copies in the upload folder, oldest first (by modification time).
+std::vector<std::string> copiesInOrder(const std::string& p_Folder) {
+    std::vector<std::pair<std::pair<int64_t, std::string>, std::string>> dated;
+    for (const std::string& copy : filesIn(p_Folder)) {
+        struct stat st;
+        if (stat(copy.c_str(), &st) != 0) continue;
+        dated.push_back({{int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, copy}, copy});
+    }
+    std::sort(dated.begin(), dated.end());
+    std::vector<std::string> out;
+    for (const auto& d : dated) out.push_back(d.second);
+    return out;
+}
+
+size_t countOf(const std::string& p_Text, const std::string& p_Part) {
+    size_t n = 0;
+    for (size_t at = p_Text.find(p_Part); at != std::string::npos; at = p_Text.find(p_Part, at + 1)) ++n;
+    return n;
+}
+
+// What a run killed after its copy took its final name committed is
+// finished by the next run, and one killed before is dropped: either way
+// the server, rebuilding the machine from the copies in the order it gets
+// them, has what the machine has, every delta has a Generation of its own,
+// and a sealed kept inventory holds the seal of every copy made from it.
+// The machine's first run scans p1 to p3; the killed run's delta adds p9,
+// which is gone by the next run's.
+void killedCommit(const char* p_Mode, const std::string& p_Settings) {
+    const char* const copies = "data/upload/Inventories";
+    const KillPointT points[] = {
+        {"commit recorded", "data", IN_MOVED_TO, "tracker.run", false, 1},
+        {"copy named", copies, IN_MOVED_TO, "system on", true, 0},
+        {"inventory kept", "data/inventory", IN_MOVED_TO, "kept.sxi", false, 0},
+        {"generation being saved", ".", IN_CREATE, "one.ini.", true, 0},
+        {"generation saved", ".", IN_MOVED_TO, "one.ini", false, 0},
+        {"commit done", "data", IN_MOVED_TO, "tracker.run", false, 2},
+    };
+    const bool incremental = holds(p_Settings, "IncrementalDiff=True");
+    const bool sealed = holds(p_Settings, "TamperShield=True");
+    for (const KillPointT& at : points) {
+        // Only a run that writes a full inventory or seals moves one into
+        // the kept one's place.
+        if (std::strcmp(at.m_Folder, "data/inventory") == 0 && !incremental && !sealed) continue;
+        SCOPED_TRACE(std::string(p_Mode) + ", killed at: " + at.m_What);
+        SxtrackT run;
+        const std::string tree = run.file("tree");
+        ASSERT_TRUE(cmntest::writeFile(
+            run.ini(), sxttest::baseIni("TempDirectory=$(CommonAppDataFolder)/tmp\n",
+                                        "Difference=True\nHardware=False\nPackageDatabaseTypes=IA\n"
+                                        "InventoryFile=kept.sxi\nIncludeExtension=dat\nIncludeDirectory=" +
+                                            tree + "\n" + sxttest::fileSystemLine(run.file("")) + p_Settings)));
+        for (const char* folder : {"data", "data/inventory", "data/upload", copies, "tree"}) {
+            ASSERT_EQ(0, mkdir(run.file(folder).c_str(), 0700));
+        }
+        for (const char* name : {"p1.dat", "p2.dat", "p3.dat"}) {
+            ASSERT_TRUE(cmntest::writeFile(tree + "/" + name, name));
+        }
+        ASSERT_EQ(0, run.run()) << run.log();
+        ASSERT_TRUE(cmntest::writeFile(tree + "/p9.dat", "added by the run that is killed"));
+        sxttest::passSecondBoundary();
+        ASSERT_TRUE(killAt(run, at)) << "the run ended before the step\n" << run.log();
+        ASSERT_EQ(0, unlink((tree + "/p9.dat").c_str()));
+        sxttest::passSecondBoundary();
+        EXPECT_EQ(0, run.run()) << run.log();
+        const std::string log = run.log();
+
+        const std::vector<std::string> sent = copiesInOrder(run.file(copies));
+        std::vector<std::string> kinds;
+        for (const std::string& copy : sent) kinds.push_back(kindOf(copy));
+        std::vector<std::string> expected = {"Full"};
+        for (size_t i = 1; i < sent.size(); ++i) expected.push_back("Difference " + std::to_string(i));
+        EXPECT_EQ(expected, kinds) << log;
+        EXPECT_TRUE(sent.size() == 2 || sent.size() == 3) << log;
+        if (sealed) {
+            const sxttest::KeptInventoryT kept = sxttest::keptInventory(run);
+            // The full inventory's seal and one of each delta run.
+            EXPECT_EQ(incremental ? 1U : sent.size(), countOf(kept.m_text, "<!--")) << kept.m_text;
+        }
+        // Nothing of the killed run is left: no temporary, no record.
+        for (const char* folder : {"data", "data/inventory", "data/tmp", "data/upload"}) {
+            for (const std::string& file : filesIn(run.file(folder))) {
+                const std::string name = file.substr(file.rfind('/') + 1);
+                EXPECT_TRUE(name.compare(0, 3, "tqm") != 0 && name[0] != '.' && name.compare(0, 11, "tracker.run") != 0)
+                    << "left behind: " << file;
+            }
+        }
+        for (const std::string& file : filesIn(run.file(""))) {
+            EXPECT_EQ(std::string::npos, file.find("one.ini.")) << "left behind: " << file;
+        }
+
+        // The machine as it is now, in a full inventory of its own.
+        sxttest::passSecondBoundary();
+        run.arg("-oDifference=False");
+        ASSERT_EQ(0, run.run()) << run.log();
+        const std::vector<std::string> now = copiesInOrder(run.file(copies));
+        ASSERT_EQ(sent.size() + 1, now.size());
+        std::vector<std::string> args = {"/usr/bin/python3", "-c", c_rebuild, incremental ? "incremental" : "base"};
+        args.insert(args.end(), sent.begin(), sent.end());
+        args.push_back(now.back());
+        const testsupport::ToolResultT rebuilt = testsupport::runTool(args, "", true);
+        EXPECT_EQ(0, rebuilt.m_status) << rebuilt.m_out << "\n" << log;
+    }
+}
+
+TEST(SxtrackRunSequence, AKilledDeltaRunsCommitIsFinishedOrDropped) { killedCommit("delta", ""); }
+
+TEST(SxtrackRunSequence, AKilledIncrementalRunsCommitIsFinishedOrDropped) {
+    killedCommit("incremental delta", "IncrementalDiff=True\n");
+}
+
+TEST(SxtrackRunSequence, AKilledSealedRunsCommitIsFinishedOrDropped) {
+    killedCommit("sealed delta", "TamperShield=True\nTamperShieldKey=seal text\n");
 }
 
 // A run whose upload folder is refused (another user could change it)

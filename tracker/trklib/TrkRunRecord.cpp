@@ -1,0 +1,338 @@
+#include "tracker/trklib/TrkRunRecord.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/ReplaceFile.h"
+#include "common/error/api/Error.h"
+#include "common/file/PathTrustWalk.h"
+#include "common/file/TempFileAt.h"
+#include "common/string/api/ArgListC.h"
+#include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
+
+namespace {
+
+const char c_header[] = "sxtrack run record 1";
+const char c_end[] = "End";
+const size_t c_maxRecord = 1024 * 1024;
+const size_t c_markDigits = 9;
+
+std::string escaped(const std::string& p_Value) {
+    std::string out;
+    for (const char c : p_Value) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int hexValue(char p_Char) {
+    if (p_Char >= '0' && p_Char <= '9') return p_Char - '0';
+    if (p_Char >= 'A' && p_Char <= 'F') return p_Char - 'A' + 10;
+    if (p_Char >= 'a' && p_Char <= 'f') return p_Char - 'a' + 10;
+    return -1;
+}
+
+bool unescaped(const std::string& p_Text, std::string& p_Value) {
+    p_Value.clear();
+    for (size_t i = 0; i < p_Text.size(); ++i) {
+        if (p_Text[i] != '%') {
+            p_Value += p_Text[i];
+            continue;
+        }
+        if (i + 2 >= p_Text.size()) return false;
+        const int high = hexValue(p_Text[i + 1]);
+        const int low = hexValue(p_Text[i + 2]);
+        if (high < 0 || low < 0) return false;
+        p_Value += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return true;
+}
+
+void line(std::string& p_Text, const char* p_Name, const std::string& p_Value) {
+    p_Text += p_Name;
+    p_Text += '=';
+    p_Text += escaped(p_Value);
+    p_Text += '\n';
+}
+
+// A mark of c_markDigits decimal digits, drawn at random.
+std::string newMark() {
+    unsigned long long value = 0;
+    ssize_t n;
+    do {
+        n = getrandom(&value, sizeof value, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n != static_cast<ssize_t>(sizeof value)) {
+        struct timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        value = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ static_cast<unsigned long long>(now.tv_sec) ^
+                (static_cast<unsigned long long>(getpid()) << 40);
+    }
+    std::string mark;
+    for (size_t i = 0; i < c_markDigits; ++i, value /= 10) mark += static_cast<char>('0' + value % 10);
+    return mark;
+}
+
+bool allDigits(const std::string& p_Text) {
+    if (p_Text.empty()) return false;
+    for (const char c : p_Text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool writeWhole(int p_Fd, const std::string& p_Text) { return ReplaceFileWriteAll(p_Fd, p_Text.data(), p_Text.size()); }
+
+// Syncs the folder p_Folder (which may be open for its path only): 0, or the errno.
+int syncFolder(int p_Folder) {
+    const int fd = openat(p_Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = fsync(fd) == 0 ? 0 : errno;
+    close(fd);
+    return error;
+}
+
+// The data folder as the folder rule walks it, with the record's name there.
+PathTrustFileWalkT folderOf(const std::string& p_Path) { return PathTrustWalkToFile(p_Path, S_IWOTH, false); }
+
+}  // namespace
+
+std::string TrkRunRecordPath(const std::string& p_DataFolder) { return p_DataFolder + "/tracker.run"; }
+
+std::string TrkRunRecordText(const TrkRunRecordT& p_Record) {
+    std::string text = std::string(c_header) + "\n";
+    line(text, "Mark", p_Record.m_Mark);
+    for (const std::string& folder : p_Record.m_Folders) line(text, "Folder", folder);
+    if (p_Record.m_HasCommit) {
+        const TrkCommitT& commit = p_Record.m_Commit;
+        line(text, "Before", commit.m_Before);
+        line(text, "Copy", commit.m_Copy);
+        if (!commit.m_Pending.empty()) line(text, "Pending", commit.m_Pending);
+        line(text, "Kept", commit.m_Kept);
+        line(text, "Generation", commit.m_Generation);
+        for (const std::string& copy : commit.m_Superseded) line(text, "Superseded", copy);
+    }
+    return text + c_end + "\n";
+}
+
+bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::string& p_Why) {
+    p_Record = TrkRunRecordT();
+    size_t at = 0;
+    bool first = true;
+    bool ended = false;
+    while (at < p_Text.size()) {
+        const size_t end = p_Text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string text = p_Text.substr(at, end - at);
+        at = end + 1;
+        if (first) {
+            if (text != c_header) {
+                p_Why = "it does not begin with \"" + std::string(c_header) + "\"";
+                return false;
+            }
+            first = false;
+            continue;
+        }
+        if (text == c_end) {
+            ended = at == p_Text.size();
+            break;
+        }
+        const size_t equals = text.find('=');
+        std::string value;
+        if (equals == std::string::npos || !unescaped(text.substr(equals + 1), value)) {
+            p_Why = "a line is no Name=value line";
+            return false;
+        }
+        const std::string name = text.substr(0, equals);
+        TrkCommitT& commit = p_Record.m_Commit;
+        if (name == "Mark") {
+            p_Record.m_Mark = value;
+        } else if (name == "Folder") {
+            p_Record.m_Folders.push_back(value);
+        } else if (name == "Before") {
+            commit.m_Before = value;
+        } else if (name == "Copy") {
+            commit.m_Copy = value;
+        } else if (name == "Pending") {
+            commit.m_Pending = value;
+        } else if (name == "Kept") {
+            commit.m_Kept = value;
+        } else if (name == "Generation") {
+            commit.m_Generation = value;
+        } else if (name == "Superseded") {
+            commit.m_Superseded.push_back(value);
+        } else {
+            p_Why = "it names '" + name + "', which a run record does not hold";
+            return false;
+        }
+    }
+    if (first || !ended) {
+        p_Why = "it is not whole";
+        return false;
+    }
+    if (!allDigits(p_Record.m_Mark)) {
+        p_Why = "its mark is no number";
+        return false;
+    }
+    const TrkCommitT& commit = p_Record.m_Commit;
+    p_Record.m_HasCommit = !commit.m_Copy.empty();
+    if (p_Record.m_HasCommit && (commit.m_Before.empty() || commit.m_Kept.empty())) {
+        p_Why = "its commit does not name the copy's temporary and the kept inventory";
+        return false;
+    }
+    for (const std::string* path : {&commit.m_Before, &commit.m_Copy, &commit.m_Pending, &commit.m_Kept}) {
+        if (!path->empty() && (*path)[0] != '/') {
+            p_Why = "it names a path that is not absolute";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TrkIsMarkedTemporary(const std::string& p_Entry, const std::string& p_Mark) {
+    if (p_Mark.empty()) return false;
+    const std::string head = "tqm" + p_Mark;
+    std::string prefix;
+    const std::string& name = CmnIsTempName(p_Entry, &prefix) ? prefix : p_Entry;
+    return name.size() > head.size() && name.compare(0, head.size(), head) == 0 && name[head.size()] >= '0' &&
+           name[head.size()] <= '9';
+}
+
+TrkRunRecordC& TrkRunRecordC::Instance() {
+    static TrkRunRecordC s_record;
+    return s_record;
+}
+
+void TrkRunRecordC::Open(const std::string& p_DataFolder) {
+    m_Folder = p_DataFolder;
+    m_Path = TrkRunRecordPath(p_DataFolder);
+    m_Record = TrkRunRecordT();
+    m_Record.m_Mark = newMark();
+    m_Written = false;
+}
+
+int TrkRunRecordC::write() {
+    if (!IsOpen()) return 0;
+    const int error = Write(m_Path, m_Record);
+    if (error == 0) m_Written = true;
+    return error;
+}
+
+ErrorT TrkRunRecordC::unwritten(int p_Error) const {
+    ArgListC args;
+    args << m_Path.c_str() << std::strerror(p_Error);
+    return Error(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, args);
+}
+
+void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
+    m_Record.m_Folders.clear();
+    for (const std::string& folder : p_Folders) {
+        if (!folder.empty() && folder[0] == '/') m_Record.m_Folders.push_back(folder);
+    }
+    m_Record.m_HasCommit = false;
+    // Without it a kill would leave the temporaries for good, but nothing
+    // is committed yet: the run goes on (a full disk fails its next write).
+    const int error = write();
+    if (error != 0) {
+        TrkLog(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, m_Path.c_str(), std::strerror(error));
+    }
+}
+
+ErrorT TrkRunRecordC::Commit(const TrkCommitT& p_Commit) {
+    m_Record.m_HasCommit = true;
+    m_Record.m_Commit = p_Commit;
+    const int error = write();
+    return error == 0 ? 0 : unwritten(error);
+}
+
+ErrorT TrkRunRecordC::Committed() {
+    m_Record.m_HasCommit = false;
+    m_Record.m_Commit = TrkCommitT();
+    const int error = write();
+    return error == 0 ? 0 : unwritten(error);
+}
+
+void TrkRunRecordC::End() {
+    if (IsOpen() && m_Written) (void)Remove(m_Path);
+    m_Written = false;
+}
+
+int TrkRunRecordC::Read(const std::string& p_Path, TrkRunRecordT& p_Record, std::string& p_Why) {
+    const PathTrustFileWalkT walked = folderOf(p_Path);
+    if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
+    const int fd = openat(walked.m_Folder, walked.m_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    close(walked.m_Folder);
+    if (fd < 0) return error;
+    struct stat st;
+    std::string text;
+    if (fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
+        p_Why = "it is not a regular file of this user with one name";
+        error = EPERM;
+    } else if (static_cast<size_t>(st.st_size) > c_maxRecord) {
+        p_Why = "it is larger than a run record can be";
+        error = EINVAL;
+    } else {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) error = errno;
+            if (got <= 0 || text.size() > c_maxRecord) break;
+            text.append(chunk, static_cast<size_t>(got));
+        }
+    }
+    close(fd);
+    if (error != 0) return error;
+    return TrkParseRunRecord(text, p_Record, p_Why) ? 0 : EINVAL;
+}
+
+int TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Record) {
+    const PathTrustFileWalkT walked = folderOf(p_Path);
+    if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
+    std::string temp;
+    const int fd = CreateTempFileAt(walked.m_Folder, walked.m_Name + ".", ".tmp", temp);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (!writeWhole(fd, TrkRunRecordText(p_Record)) || fsync(fd) != 0) error = errno;
+        if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+        if (error == 0 && renameat(walked.m_Folder, temp.c_str(), walked.m_Folder, walked.m_Name.c_str()) != 0) {
+            error = errno;
+        }
+        if (error != 0) {
+            (void)unlinkat(walked.m_Folder, temp.c_str(), 0);
+        } else {
+            error = syncFolder(walked.m_Folder);
+        }
+    }
+    close(walked.m_Folder);
+    return error;
+}
+
+int TrkRunRecordC::Remove(const std::string& p_Path) {
+    const PathTrustFileWalkT walked = folderOf(p_Path);
+    if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
+    int error = unlinkat(walked.m_Folder, walked.m_Name.c_str(), 0) == 0 ? 0 : errno;
+    if (error == 0) error = syncFolder(walked.m_Folder);
+    close(walked.m_Folder);
+    return error;
+}
