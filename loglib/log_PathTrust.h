@@ -9,7 +9,8 @@
 
 // Why a log may not be written in p_Dir, or an empty text when it may: p_Dir
 // and every directory above it must pass the directory rule below for
-// others (a log folder may be shared by a group). The text names the folder
+// others (a log folder may be writable by its group only where that group
+// is root's or the running user's alone, PathTrust.h). The text names the folder
 // at fault and what is wrong with it; p_Errno, when given, gets the system
 // error that describes it (ENOTDIR for a file on the way, ENOENT for a
 // missing folder, EACCES for one others can change) or 0.

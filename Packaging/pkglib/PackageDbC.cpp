@@ -22,6 +22,7 @@
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceErrors.h"
 #include "common/file/PathTrust.h"
+#include "common/file/PathTrustWalk.h"
 #include "common/file/RemoveLeftovers.h"
 #include "common/process/MemoryStreamC.h"
 #include "common/string/api/StringArrayC.h"
@@ -115,7 +116,7 @@ std::string PackageDbC::FolderOf(const std::string& path) {
 bool PackageDbC::IsSafeFolder(const std::string& folder) {
     struct stat st;
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return (st.st_uid == 0 || st.st_uid == geteuid()) && (st.st_mode & S_IWOTH) == 0 &&
+    return (st.st_uid == 0 || st.st_uid == geteuid()) && !PathTrustOthersMayWrite(st) &&
            PathTrustFolderProblem(folder, false, nullptr).empty();
 }
 

@@ -10,7 +10,9 @@
 // The folder rule: a folder owned by root or the running user that those it
 // must keep out may write only when its sticky bit is set (as /tmp and
 // /var/tmp have it), where nobody can rename or remove an entry they do not
-// own. A path passes when every folder its name leads through passes, and
+// own. A group that others share counts as others (GroupTrust.h): a folder
+// its group may write passes without the sticky bit only when that group
+// is root's or has no member but the running user. A path passes when every folder its name leads through passes, and
 // every link on the way is owned by root or the running user (its folder
 // having passed): the link's target is judged the same way.
 

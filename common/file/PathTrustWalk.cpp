@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/file/GroupTrust.h"
+
 namespace {
 
 #if defined(O_PATH)
@@ -212,7 +214,20 @@ std::string PathTrustOwnerProblem(const struct stat& p_St) {
 
 std::string PathTrustWritableBy(const struct stat& p_St, mode_t p_Outsiders) {
     const mode_t bits = p_St.st_mode & p_Outsiders;
-    if (bits == 0) return std::string();
     if (bits == c_groupAndOthers) return "is writable by its group and by others";
-    return (bits & S_IWOTH) != 0 ? "is writable by others" : "is writable by its group";
+    if ((bits & S_IWOTH) != 0) return "is writable by others";
+    if (bits != 0) return "is writable by its group";
+    return (p_St.st_mode & S_IWGRP) != 0 ? PathTrustSharedGroupProblem(p_St.st_gid) : std::string();
+}
+
+std::string PathTrustSharedGroupProblem(gid_t p_Gid) {
+    const std::string shared = GroupTrustSharedBy(p_Gid);
+    if (shared.empty()) return shared;
+    return "is writable by its group '" + GroupTrustName(p_Gid) + "' (gid " + std::to_string(p_Gid) + "), which " +
+           shared + ": a group counts as others unless it is root's (gid 0) or has no member but the running user";
+}
+
+bool PathTrustOthersMayWrite(const struct stat& p_St) {
+    return (p_St.st_mode & S_IWOTH) != 0 ||
+           ((p_St.st_mode & S_IWGRP) != 0 && !PathTrustSharedGroupProblem(p_St.st_gid).empty());
 }

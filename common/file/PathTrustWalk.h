@@ -43,5 +43,14 @@ PathTrustFileWalkT PathTrustWalkToFile(const std::string& p_Path, mode_t p_Outsi
 std::string PathTrustOwnerProblem(const struct stat& p_St);
 
 // What the write bits in p_Outsiders of p_St allow ("is writable by
-// others"), or nothing.
+// others"), or nothing. A group write bit left out of p_Outsiders still
+// counts when the group is shared (GroupTrust.h): others may write then.
 std::string PathTrustWritableBy(const struct stat& p_St, mode_t p_Outsiders);
+
+// Why a group write bit of the group p_Gid lets others write, naming the
+// group and the rule, or nothing when the group is root's or only ours.
+std::string PathTrustSharedGroupProblem(gid_t p_Gid);
+
+// Whether others may write p_St: its write bit for others, or for a group
+// that counts as others.
+bool PathTrustOthersMayWrite(const struct stat& p_St);

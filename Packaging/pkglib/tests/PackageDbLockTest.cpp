@@ -158,13 +158,21 @@ TEST_F(PackageDbLockTest, AFileAtTheLocksNameThatIsNotTheRunsOwnIsRefusedInWords
 TEST_F(PackageDbLockTest, AnotherUsersLockFileHoldsNoRootRun) {
     if (geteuid() != 0) GTEST_SKIP() << "playing another user (uid 65534) needs root";
     ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0711));
+    // A folder that uid 65534's group may write counts as one others may
+    // write: nothing is built there.
     const std::string shared = m_Dir.file("cache");
     ASSERT_EQ(0, mkdir(shared.c_str(), 0770));
     ASSERT_EQ(0, chown(shared.c_str(), 0, 65534));
     ASSERT_EQ(0, chmod(shared.c_str(), 0770));
-    const std::string db = shared + "/packagedb.cdb";
+    EXPECT_TRUE(buildInChild(shared + "/packagedb.cdb", c_errPkgDbCreate)) << m_Errors;
+    // A lock file that uid 65534 was left (its folder shared once) and holds.
+    const std::string own = m_Dir.file("own");
+    ASSERT_EQ(0, mkdir(own.c_str(), 0711));
+    const std::string db = own + "/packagedb.cdb";
     ASSERT_TRUE(buildInChild(db, 0)) << m_Errors;
     const std::string before = cmntest::readFile(db);
+    ASSERT_TRUE(cmntest::writeFile(db + ".lock", ""));
+    ASSERT_EQ(0, chown((db + ".lock").c_str(), 65534, 65534));
     LockHolderT theirs(db + ".lock", true);
     ASSERT_TRUE(theirs.holding());
     for (int run = 0; run < 2; ++run) {

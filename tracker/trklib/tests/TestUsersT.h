@@ -73,6 +73,42 @@ private:
     gid_t m_gid = 0;
 };
 
+// A local group made with groupadd (named with the test's pid), with the
+// given users as its listed members, removed afterwards.
+class TestGroupT {
+public:
+    explicit TestGroupT(const std::string& p_Tag) : m_name("trkg" + p_Tag + std::to_string(getpid())) {
+        m_made = std::system(("groupadd " + m_name + " 2>/dev/null").c_str()) == 0;
+        if (const struct group* gr = m_made ? getgrnam(m_name.c_str()) : nullptr) {
+            m_gid = gr->gr_gid;
+        } else {
+            m_made = false;
+        }
+    }
+    ~TestGroupT() {
+        if (m_made) std::system(("groupdel " + m_name + " 2>/dev/null").c_str());
+    }
+    TestGroupT(const TestGroupT&) = delete;
+    TestGroupT& operator=(const TestGroupT&) = delete;
+
+    bool made() const { return m_made; }
+    const std::string& name() const { return m_name; }
+    gid_t gid() const { return m_gid; }
+    // Lists the account p_User as a member; false when that failed.
+    bool add(const std::string& p_User) const {
+        return std::system(("gpasswd -a " + p_User + " " + m_name + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    // Gives path to the group, writable by it (p_Mode).
+    bool share(const std::string& p_Path, mode_t p_Mode = 0775) const {
+        return chown(p_Path.c_str(), static_cast<uid_t>(-1), m_gid) == 0 && chmod(p_Path.c_str(), p_Mode) == 0;
+    }
+
+private:
+    std::string m_name;
+    bool m_made = false;
+    gid_t m_gid = 0;
+};
+
 // A long sleep run as p_User under the command name of the file it is copied
 // to in p_Folder (ps shows "db2sysc" for a copy named so), or of a link
 // there to p_Target; killed and reaped at the end.

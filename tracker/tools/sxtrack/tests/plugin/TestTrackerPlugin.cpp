@@ -51,15 +51,19 @@ void record(const char* p_Call) {
 }
 
 // With TRKTEST_SWAP_TO, uid and gid 65534 (a member of the group that
-// shares the inventory folder) put a link to that file at p_File's name
-// right after the file was written; the run waits for that child.
+// shares the inventory folder), or the uid TRKTEST_SWAP_UID names (0: a
+// process of root's, a backup script, say), put a link to that file at
+// p_File's name right after the file was written; the run waits for that
+// child.
 void swapAsNobody(const char* p_File) {
     const std::string target = env("TRKTEST_SWAP_TO");
     if (target.empty()) return;
+    const std::string uidText = env("TRKTEST_SWAP_UID");
+    const unsigned id = uidText.empty() ? 65534u : static_cast<unsigned>(std::strtoul(uidText.c_str(), nullptr, 10));
     const pid_t pid = fork();
     if (pid == 0) {
         const std::string beside = std::string(p_File) + ".swap";
-        const bool swapped = setgid(65534) == 0 && setuid(65534) == 0 && symlink(target.c_str(), beside.c_str()) == 0 &&
+        const bool swapped = setgid(id) == 0 && setuid(id) == 0 && symlink(target.c_str(), beside.c_str()) == 0 &&
                              rename(beside.c_str(), p_File) == 0;
         _exit(swapped ? 0 : 1);
     }
