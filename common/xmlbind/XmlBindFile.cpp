@@ -73,32 +73,22 @@ ErrorT feed(FILE* fp, XmlBinderC& binder, char* block) {
 
 }  // namespace
 
-ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT expand,
-                   XmlDocumentI** doc, long* line, long* column) {
-    if (line != nullptr) {
-        *line = 0;
-    }
-    if (column != nullptr) {
-        *column = 0;
-    }
-    if (file == nullptr || doc == nullptr) {
-        CMN_ASSERT_MSG(file != nullptr, "file != 0");
-        CMN_ASSERT_MSG(doc != nullptr, "doc_pp != 0");
-        return c_errNoOutPointer;
-    }
-    const UTF8C path(file->getPath());
-    errno = 0;
-    FILE* fp = openRegular(reinterpret_cast<const char*>(path.value()));
-    if (fp == nullptr) {
-        return systemFailure();
-    }
+namespace {
+
+void zeroPlace(long* line, long* column) {
+    if (line != nullptr) *line = 0;
+    if (column != nullptr) *column = 0;
+}
+
+// The document of fp, which stays open.
+ErrorT bindStream(FILE* fp, XmlDocTypeHandlerI* handler, BooleanT expand, XmlDocumentI** doc, long* line,
+                  long* column) {
     // Large blocks: each call into the parser counts the lines of what it
     // was given and copies a token cut at the block's end. A read of a
     // whole block goes past stdio's own buffer.
     std::vector<char> block(c_blockSize);
     XmlBinderC binder(handler, expand, "");
     ErrorT err = feed(fp, binder, block.data());
-    fclose(fp);
     if (err == 0) {
         err = binder.parseText(block.data(), 0, true);
     }
@@ -112,5 +102,47 @@ ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT 
     if (column != nullptr) {
         *column = binder.getCurrentColumnNumber();
     }
+    return err;
+}
+
+}  // namespace
+
+ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT expand,
+                   XmlDocumentI** doc, long* line, long* column) {
+    zeroPlace(line, column);
+    if (file == nullptr || doc == nullptr) {
+        CMN_ASSERT_MSG(file != nullptr, "file != 0");
+        CMN_ASSERT_MSG(doc != nullptr, "doc_pp != 0");
+        return c_errNoOutPointer;
+    }
+    const UTF8C path(file->getPath());
+    errno = 0;
+    FILE* fp = openRegular(reinterpret_cast<const char*>(path.value()));
+    if (fp == nullptr) {
+        return systemFailure();
+    }
+    const ErrorT err = bindStream(fp, handler, expand, doc, line, column);
+    fclose(fp);
+    return err;
+}
+
+ErrorT XmlBindDescriptor(int p_Fd, XmlDocTypeHandlerI* handler, BooleanT expand, XmlDocumentI** doc, long* line,
+                         long* column) {
+    zeroPlace(line, column);
+    if (p_Fd < 0 || doc == nullptr) {
+        CMN_ASSERT_MSG(p_Fd >= 0, "fd >= 0");
+        CMN_ASSERT_MSG(doc != nullptr, "doc_pp != 0");
+        return c_errNoOutPointer;
+    }
+    errno = 0;
+    const int own = fcntl(p_Fd, F_DUPFD_CLOEXEC, 0);
+    FILE* fp = own >= 0 ? fdopen(own, "r") : nullptr;
+    if (fp == nullptr) {
+        const ErrorT err = systemFailure();
+        if (own >= 0) close(own);
+        return err;
+    }
+    const ErrorT err = bindStream(fp, handler, expand, doc, line, column);
+    fclose(fp);
     return err;
 }

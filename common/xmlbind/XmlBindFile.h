@@ -19,3 +19,9 @@ class XmlDocumentI;
 // (a broken invariant).
 ErrorT XmlBindFile(const FileNameC* file, XmlDocTypeHandlerI* handler, BooleanT expand,
                    XmlDocumentI** doc, long* line, long* column);
+
+// XmlBindFile of a file the caller has opened and judged: p_Fd, a
+// blocking descriptor read from where it stands, stays the caller's to
+// close. 0x80000009 for a negative p_Fd or a null doc.
+ErrorT XmlBindDescriptor(int p_Fd, XmlDocTypeHandlerI* handler, BooleanT expand, XmlDocumentI** doc, long* line,
+                         long* column);

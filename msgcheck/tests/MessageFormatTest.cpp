@@ -169,6 +169,7 @@ const TableT c_tables[] = {
       {c_msgFailureCause, "s"},
       {c_msgTempFolderUnusable, "ss"},
       {c_msgDeltaBaseUnread, "ss"},
+      {c_msgDeltaBaseRefused, "ss"},
       {c_msgFolderRefused, "ss"},
       {c_msgNotWritten, "s"},
       {c_msgLeftTemporary, "s"},

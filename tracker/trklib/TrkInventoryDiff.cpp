@@ -1,6 +1,11 @@
 // The delta of the current inventory against a previous inventory file.
 // Top-level elements are grouped by their flat fingerprint (tag and
 // attributes) and compared by their deep fingerprint (the whole subtree).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +25,7 @@
 #include "tracker/trklib/TrkFingerprintElemC.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkInventoryDocTypeHandlerC.h"
+#include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -87,6 +93,67 @@ void recordUnreadBase(const FileNameC& p_File, ErrorT p_Err, long p_Line, long p
     (void)Error(c_msgDeltaBaseUnread, c_txtDeltaBaseUnread, args);
 }
 
+// What keeps the kept inventory of status p_St from being the delta's base:
+// it is the run's own file, a regular file of root's or the running
+// user's with one name, or it is not used.
+std::string baseProblem(const struct stat& p_St) {
+    if (!S_ISREG(p_St.st_mode)) return "is not a regular file";
+    if (p_St.st_uid != 0 && p_St.st_uid != geteuid()) return "belongs to another user (uid " + std::to_string(p_St.st_uid) + ")";
+    if (p_St.st_nlink != 1) return "has " + std::to_string(p_St.st_nlink) + " names (hard links)";
+    return std::string();
+}
+
+// The kept inventory opened for reading, without following a link at its
+// name and without waiting on a pipe; -1 when it cannot be read (errno
+// set) or is refused (p_Why says why, errno EACCES).
+int openBase(const std::string& p_Path, std::string& p_Why) {
+    const int fd = open(p_Path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) p_Why = "is a symbolic link";
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    p_Why = baseProblem(st);
+    const int flags = p_Why.empty() ? fcntl(fd, F_GETFL) : -1;
+    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = p_Why.empty() ? errno : EACCES;
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// The kept inventory's document, read through what openBase judged. A
+// refused file is named in a WARNING with why, and its failure falls back
+// to a full inventory like any base that cannot be read.
+ErrorT readBase(const FileNameC& p_File, XmlDocTypeHandlerI& p_Handler, XmlDocumentI** p_Document) {
+    const Sys8C path(p_File.getPath());
+    std::string why;
+    errno = 0;
+    const int fd = openBase(path.value(), why);
+    if (fd < 0 && !why.empty()) {
+        TrkLog(c_msgDeltaBaseRefused, c_txtDeltaBaseRefused, path.value(), why.c_str());
+        ArgListC args;
+        args << path.value() << ("it " + why).c_str();
+        (void)Error(c_msgDeltaBaseUnread, c_txtDeltaBaseUnread, args);
+        return errnoResult(EACCES);
+    }
+    long line = 0;
+    long column = 0;
+    const ErrorT err = fd < 0 ? errnoResult(errno != 0 ? errno : EIO)
+                              : XmlBindDescriptor(fd, &p_Handler, 1, p_Document, &line, &column);
+    if (fd >= 0) close(fd);
+    if (err != 0) recordUnreadBase(p_File, err, line, column);
+    return err;
+}
+
 }  // namespace
 
 ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delta) {
@@ -103,10 +170,7 @@ ErrorT TrkInventoryC::GenerateDiff(FileNameC& oldInventory, TrkInventoryC** delt
         TrkInventoryDocTypeHandlerC handler;
         handler.DeferTables(true);
         XmlDocumentI* document = nullptr;
-        long line = 0;
-        long column = 0;
-        err = XmlBindFile(&oldInventory, &handler, 1, &document, &line, &column);
-        if (err != 0) recordUnreadBase(oldInventory, err, line, column);
+        err = readBase(oldInventory, handler, &document);
         if (err == 0) err = static_cast<TrkXmlDocumentI*>(document)->GetInventory(&previous);
         if (err == 0) previous->SettleTables();
     }

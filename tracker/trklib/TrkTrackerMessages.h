@@ -41,6 +41,7 @@
     M(FailureCause, 0xE0BD0036, "i", "Cause: %1$s") \
     M(TempFolderUnusable, 0xE0BD0037, "e", "Temporary folder '%1$s' not usable: %2$s") \
     M(DeltaBaseUnread, 0xE0BD0038, "e", "Previous inventory '%1$s' not read: %2$s") \
+    M(DeltaBaseRefused, 0xE0BD0078, "w", "WARNING: Previous inventory '%1$s' is not taken as the delta's base, a full inventory is made instead: it %2$s") \
     M(FolderRefused, 0xE0BD003E, "e", "Folder '%1$s' not used: %2$s") \
     M(NotWritten, 0xE0BD006A, "e", "ERROR: '%1$s' is not the file this run wrote there: something else was put at its name, and it is not used") \
     M(LeftTemporary, 0xE0BD0070, "i", "Removed '%1$s', left behind by a run that was killed") \
