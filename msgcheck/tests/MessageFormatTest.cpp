@@ -235,6 +235,7 @@ const TableT c_tables[] = {
       {uplmsg::c_msgRenameRefused, "ss"},
       {uplmsg::c_msgLogFileRefused, "s"},
       {uplmsg::c_msgWaitingFileRefused, "ss"},
+      {uplmsg::c_msgOwnCopyRefused, "ss"},
       {uplmsg::c_msgNotBoolean, "sss"},
       {uplmsg::c_msgNotNumber, "sss"},
       {uplmsg::c_msgLocationFailed, "ss"},

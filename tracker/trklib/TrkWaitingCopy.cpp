@@ -1,11 +1,48 @@
 // Finds an unsent copy under this run's final name.
 #include "tracker/trklib/TrkWaitingCopy.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/string/api/Sys8C.h"
 #include "uploader/upllib/UplUploaderC.h"
+
+namespace {
+
+bool endsWith(const std::string& p_Text, const std::string& p_End) {
+    return p_Text.size() > p_End.size() && p_Text.compare(p_Text.size() - p_End.size(), p_End.size(), p_End) == 0;
+}
+
+// A copy of this agent's in p_Folder (a regular file of the running user's
+// named as the upload names the copies it sends) that the upload refuses
+// because a second name was given to it; empty when there is none.
+std::string refusedOwnCopy(const std::string& p_Folder, const std::string& p_Extension,
+                           const std::string& p_Compressed) {
+    DIR* dir = ::opendir(p_Folder.c_str());
+    if (dir == nullptr) return std::string();
+    std::string found;
+    const std::string plain = "." + p_Extension;
+    const std::string packed = plain + "." + p_Compressed;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!endsWith(name, plain) && !endsWith(name, packed)) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid() && st.st_nlink != 1) {
+            found = p_Folder + "/" + name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace
 
 std::string TrkWaitingCopy(TrkPreferencesT& p_Prefs, const StringC& p_Name) {
     StringC type = TrkPrefText(p_Prefs, "InventoryType");
@@ -21,6 +58,8 @@ std::string TrkWaitingCopy(TrkPreferencesT& p_Prefs, const StringC& p_Name) {
     }
     const std::string path(Sys8C(FileNameC(&directory, name).getPath()).value());
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
-    return path;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+    return refusedOwnCopy(std::string(Sys8C(directory.getPath()).value()),
+                          std::string(Sys8C(TrkPrefText(p_Prefs, "InventoryExtension")).value()),
+                          std::string(Sys8C(TrkPrefText(p_Prefs, "CompressedExtension")).value()));
 }

@@ -9,6 +9,9 @@
 
 // The path of the waiting copy that the final file named p_Name (before
 // the compressed extension is added) would replace, or an empty text when
-// nothing waits there. A delta must not replace it: the copy may be the
-// full inventory the delta is made against.
+// nothing waits there; or, when nothing does, a copy of this agent's
+// under another name of the upload folder that the upload refuses (it has
+// a second name), which fails each upload until it is gone. A delta must
+// not replace such a copy or go out without it: the copy may be the full
+// inventory the delta is made against.
 std::string TrkWaitingCopy(TrkPreferencesT& p_Prefs, const StringC& p_Name);

@@ -51,6 +51,9 @@ namespace uplmsg {
       "reached without a link") \
     M(WaitingFileRefused, 0xE0E80046, "e", \
       "File '%1$s' is not sent and stays where it is: %2$s") \
+    M(OwnCopyRefused, 0xE0E8005C, "e", \
+      "ERROR: File '%1$s' is a copy of this agent's that cannot be sent: %2$s; the upload fails, and the " \
+      "next run makes a full inventory") \
     /* The setting, its value, the value taken. */ \
     M(NotBoolean, 0xE0E80047, "w", \
       "WARNING: Preference '%1$s' is '%2$s', which is not a boolean value (True, False, Yes or No): " \

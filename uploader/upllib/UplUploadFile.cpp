@@ -85,10 +85,12 @@ void logRefusal(const UplWaitingFileC& p_File) {
                 p_File.Refusal().c_str());
 }
 
-// A name of the listing that may be sent, with its modification time.
+// A name of the listing that may be sent, with its modification time; or
+// a refused copy of this agent's, which no later copy may go out before.
 struct SendableT {
     std::string m_name;
     struct timespec m_time;
+    std::string m_refusal;  // empty unless this is a refused copy of ours
 };
 
 // The folder's files that may be sent, oldest first: by modification
@@ -96,12 +98,17 @@ struct SendableT {
 // the server before the copies made after it (the deltas against it). Each
 // is judged as it is opened, then closed again (a long queue of waiting
 // copies holds no descriptors); a refused one is named in the log and stays.
+// A refused copy of this agent's own is kept in the list, in its place.
 std::vector<SendableT> sendableOldestFirst(int p_Folder, const FileListingC& p_Listing) {
     std::vector<SendableT> files;
     for (size_t i = 0; i < p_Listing.size(); ++i) {
         const UplWaitingFileC file(p_Folder, Sys8C(p_Listing[i]->getPath()).value());
-        if (!file.Refusal().empty()) logRefusal(file);
-        if (file.Descriptor() >= 0) files.push_back({file.Name(), file.Info().st_mtim});
+        if (file.OwnCopyRefused()) {
+            files.push_back({file.Name(), file.Info().st_mtim, file.Refusal()});
+        } else if (!file.Refusal().empty()) {
+            logRefusal(file);
+        }
+        if (file.Descriptor() >= 0) files.push_back({file.Name(), file.Info().st_mtim, std::string()});
     }
     std::sort(files.begin(), files.end(), [](const SendableT& a, const SendableT& b) {
         if (a.m_time.tv_sec != b.m_time.tv_sec) return a.m_time.tv_sec < b.m_time.tv_sec;
@@ -109,6 +116,17 @@ std::vector<SendableT> sendableOldestFirst(int p_Folder, const FileListingC& p_L
         return a.m_name < b.m_name;
     });
     return files;
+}
+
+// A copy of ours that cannot be sent ends the upload: the copies after it
+// stay too (a delta must not reach the server before what it was made
+// against), and the run fails, so that the next one sends a full inventory.
+ErrorT ownCopyRefused(const SendableT& p_File) {
+    uplmsg::Log('G', uplmsg::c_msgOwnCopyRefused, uplmsg::c_txtOwnCopyRefused, p_File.m_name.c_str(),
+                p_File.m_refusal.c_str());
+    UplUploaderC::NoteFailureCause("file '" + p_File.m_name + "' is a copy of this agent's that cannot be sent: " +
+                                   p_File.m_refusal);
+    return c_errUplOwnCopyRefused;
 }
 
 // The current folder (the source folder), for the files' opening.
@@ -153,6 +171,7 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     const std::vector<SendableT> files = sendableOldestFirst(folder.fd(), listing);
     if (files.empty()) return 0;
     NoteFailureCause(std::string());
+    if (!files.front().m_refusal.empty()) return ownCopyRefused(files.front());
 
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     BooleanT reachable = 0;
@@ -200,7 +219,7 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     }
     for (const SendableT& file : files) {
         if (failed(result)) break;
-        result = SendListedFile(uploader, folder.fd(), file.m_name);
+        result = file.m_refusal.empty() ? SendListedFile(uploader, folder.fd(), file.m_name) : ownCopyRefused(file);
     }
     return result;
 }
@@ -211,6 +230,7 @@ ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folde
     // open found.
     UplWaitingFileC file(p_Folder, p_Name);
     if (file.Gone()) return 0;
+    if (file.OwnCopyRefused()) return ownCopyRefused({p_Name, file.Info().st_mtim, file.Refusal()});
     if (file.Descriptor() < 0) {
         logRefusal(file);
         return 0;

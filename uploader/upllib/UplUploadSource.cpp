@@ -139,7 +139,8 @@ ErrorT UplUploaderC::UploadToServers(const FileNameC& p_Pattern, const StringArr
         // A rule that resolves to nothing ends the loop; the result stays.
         if (stop) break;
         result = attempt;
-        if (succeeded(result)) break;
+        // A copy of ours that cannot be sent goes to no location either.
+        if (succeeded(result) || result == c_errUplOwnCopyRefused) break;
         if (distributionServer) {
             uplmsg::Log('G', uplmsg::c_msgDistributionServer, uplmsg::c_txtDistributionServer);
             result = c_errUplAllServersFailed;

@@ -33,6 +33,7 @@ constexpr ErrorT c_errUplNoServers = 0xE0E80027;
 constexpr ErrorT c_errUplBadRule = 0xE0E80028;
 constexpr ErrorT c_errUplAllServersFailed = 0xE0E8002D;
 constexpr ErrorT c_errUplNotReachable = 0xE06B02D4;
+constexpr ErrorT c_errUplOwnCopyRefused = 0xE0E8005C;  // a copy of this agent's that cannot be sent
 
 class UplUploaderC {
 public:

@@ -44,6 +44,10 @@ void UplWaitingFileC::judge() {
     }
 }
 
+bool UplWaitingFileC::OwnCopyRefused() const {
+    return !m_refusal.empty() && S_ISREG(m_info.st_mode) && m_info.st_uid == ::geteuid();
+}
+
 bool UplWaitingFileC::IsAt(const std::string& p_Name) const {
     struct stat now;
     return m_fd >= 0 && ::fstatat(m_folder, p_Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&

@@ -30,6 +30,10 @@ public:
     const std::string& Name() const { return m_name; }
     // The status of the opened file.
     const struct stat& Info() const { return m_info; }
+    // A refused file that is a regular file of the running user's: a copy
+    // this agent made (a second name given to it keeps it from going out).
+    // Left unsent, what it holds would never reach the server.
+    bool OwnCopyRefused() const;
 
     // Whether the name p_Name of the folder still leads to this file.
     bool IsAt(const std::string& p_Name) const;

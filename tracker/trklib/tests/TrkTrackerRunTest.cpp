@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -325,29 +326,40 @@ TEST_P(DeltaTest, ACopyWaitingUnderThisRunsNameMakesTheRunFull) {
 
 INSTANTIATE_TEST_SUITE_P(IncrementalDiff, DeltaTest, ::testing::Bool());
 
-// Only a waiting file of the very name this run's copy takes stops a delta.
+// Only a waiting file of the very name this run's copy takes stops a delta,
+// or a copy of ours under another name that the upload refuses for the
+// second name it was given (a backup's hard link): each upload fails until
+// it is gone, and no delta goes out without it.
 TEST_F(RunTest, OnlyTheFinalNameCountsAsWaiting) {
     const struct {
         const char* m_waiting;
         const char* m_compress;
         bool m_full;
+        bool m_secondName = false;
     } cases[] = {
         {"m.sxi.gz", "True", true},
         {"m.sxi", "False", true},
         {"m.sxi", "True", false},
         {"other.sxi.gz", "True", false},
         {"m.sxi.gz", "False", false},
+        {"other.sxi.gz", "True", true, true},
+        {"other.sxi", "False", true, true},
+        {"other.txt", "True", false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.m_waiting) + " Compress=" + c.m_compress);
+        SCOPED_TRACE(std::string(c.m_waiting) + " Compress=" + c.m_compress + (c.m_secondName ? " linked" : ""));
         std::filesystem::remove_all(m_Dir.file("inv"));
         std::filesystem::remove_all(m_Dir.file("up"));
+        std::filesystem::remove(m_Dir.file("backup"));
         set("Compress", c.m_compress);
         set("Difference", "False");
         ASSERT_EQ(0, run(3, "1.0"));
         std::filesystem::remove_all(m_Dir.file("up"));
         std::filesystem::create_directories(m_Dir.file("up"));
         ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/") + c.m_waiting, "unsent"));
+        if (c.m_secondName) {
+            ASSERT_EQ(0, ::link((m_Dir.file("up/") + c.m_waiting).c_str(), m_Dir.file("backup").c_str()));
+        }
         set("Difference", "True");
         set("Generation", "1");
         const size_t before = log().size();

@@ -76,10 +76,6 @@ TEST_F(WaitingFileTest, OnlyTheRunsOwnFilesAreSent) {
                    ? 0
                    : 1;
     }));
-    // A second name of a file of root's (what a member can make where the
-    // kernel does not protect hard links).
-    write("rootcopy", "root's other file");
-    ASSERT_EQ(0, link(file("rootcopy").c_str(), waiting("second.sxi").c_str()));
 
     set("SourceFile", waiting("*.sxi"));
     set("SourceRemove", "true");
@@ -95,7 +91,6 @@ TEST_F(WaitingFileTest, OnlyTheRunsOwnFilesAreSent) {
         {"link.sxi", "it is a symbolic link"},
         {"forged.sxi", "it belongs to another user (uid 65534)"},
         {"fifo.sxi", "it is not a regular file"},
-        {"second.sxi", "it has 2 names (hard links)"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.m_name);
@@ -108,6 +103,52 @@ TEST_F(WaitingFileTest, OnlyTheRunsOwnFilesAreSent) {
     }
     EXPECT_EQ("root only", cmntest::readFile(secret));
     EXPECT_EQ(1u, count(text, "Uploading file '")) << text;
+}
+
+// A copy of the run's own that has a second name (a backup's hard link, or
+// another user's where the kernel does not protect hard links) cannot be
+// sent: the upload sends what is older, keeps the rest for after it, and
+// fails, naming it. Another user's file only stays where it is.
+TEST_F(WaitingFileTest, AnOwnCopyThatCannotBeSentFailsTheUpload) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    const std::string forged = waiting("forged.sxi");
+    ASSERT_EQ(0, asMember([&] { return cmntest::writeFile(forged, "forged") ? 0 : 1; }));
+    const char* const names[] = {"forged.sxi", "older.sxi", "linked.sxi", "newer.sxi"};
+    write("up/Inventories/older.sxi", "older copy");
+    write("up/Inventories/linked.sxi", "the linked copy");
+    write("up/Inventories/newer.sxi", "newer copy");
+    ASSERT_EQ(0, link(waiting("linked.sxi").c_str(), file("backup").c_str()));
+    for (int i = 0; i < 4; ++i) {
+        const struct timespec times[2] = {{1000 + i, 0}, {1000 + i, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, waiting(names[i]).c_str(), times, AT_SYMLINK_NOFOLLOW));
+    }
+    set("SourceFile", waiting("*.sxi"));
+    set("SourceRemove", "true");
+    set("UploadLocation", web.Url("/up/"));
+    EXPECT_EQ(c_errUplOwnCopyRefused, upload()) << log();
+    const std::string text = log();
+    EXPECT_EQ("older copy", cmntest::readFile(web.Root() + "/up/older.sxi")) << text;
+    EXPECT_FALSE(exists("up/Inventories/older.sxi")) << "sent and removed";
+    for (const char* kept : {"forged.sxi", "linked.sxi", "newer.sxi"}) {
+        SCOPED_TRACE(kept);
+        struct stat st;
+        EXPECT_NE(0, lstat((web.Root() + "/up/" + kept).c_str(), &st)) << "not on the server";
+        EXPECT_EQ(0, lstat(waiting(kept).c_str(), &st)) << "left where it is";
+    }
+    EXPECT_EQ(1u, count(text, "File 'forged.sxi' is not sent and stays where it is: it belongs to another user"))
+        << text;
+    EXPECT_EQ(1u, count(text, "ERROR: File 'linked.sxi' is a copy of this agent's that cannot be sent: it has 2 "
+                              "names (hard links); the upload fails, and the next run makes a full inventory"))
+        << text;
+    EXPECT_EQ("file 'linked.sxi' is a copy of this agent's that cannot be sent: it has 2 names (hard links)",
+              UplUploaderC::LastFailureCause());
+    // Alone it fails too, without a connection.
+    ASSERT_EQ(0, unlink(waiting("newer.sxi").c_str()));
+    const size_t before = log().size();
+    EXPECT_EQ(c_errUplOwnCopyRefused, upload());
+    EXPECT_FALSE(contains(log().substr(before), "Connecting to upload location")) << log().substr(before);
 }
 
 // Nothing but other users' files: no connection is made for them.
