@@ -9,13 +9,16 @@
 #include <string>
 
 #include "Packaging/pkglib/PackageUtilC.h"
+#include "common/cmnlib/CmnControls.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/CodeFileC.h"
 #include "common/file/OutputStreamC.h"
 #include "common/process/CommandLineC.h"
 #include "common/process/ProcessC.h"
+#include "common/reglib/RegKeyC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
+#include "envlib/EnvMSWPreferencesC.h"
 #include "seclib/sec_CredentialFileC.h"
 #include "seclib/sec_SecretSettingC.h"
 #include "seclib/sec_Settings.h"
@@ -102,6 +105,51 @@ std::string openProgram(std::string& p_Program, CodeFileC& p_File) {
                                   : "Program '" + p_Program + "' not run: " + p_File.Problem();
 }
 
+// The names of the upload locations configured as sections below
+// [Corvane\Common\UploadSettings], joined by ", "; empty when there are none.
+std::string locationSections() {
+    const StringC product =
+        EnvMSWPreferencesC::GetProductKey(EnvMSWPreferencesC::s_CommonUploadSettings, EnvMSWPreferencesC::s_AllUsers);
+    const ssize_t slash = product.find('\\');
+    if (slash < 0) return std::string();
+    const std::string root = sys8(product.head(static_cast<size_t>(slash)));
+    const std::string path = sys8(product.substr(static_cast<size_t>(slash) + 1));
+    RegKeyC key(RegKeyC::StringToHKEY(root.c_str()), path.c_str(), ERegView_Actual);
+    JexBooleanT exists = false;
+    if (key.ExistsKey(&exists).IsError() || !exists) return std::string();
+    StringArrayC* names = nullptr;
+    (void)key.GetAllKeys(names);
+    std::string joined;
+    for (size_t i = 0; names != nullptr && i < names->size(); ++i) {
+        joined += (joined.empty() ? "" : ", ") + sys8((*names)[i]);
+    }
+    delete names;
+    return joined;
+}
+
+// The curl upload sends to UploadLocation alone: without it no command
+// is run, and the log says why (naming the location sections that only
+// the upload library reads, when there are any).
+bool haveCurlLocation(const std::string& p_Location) {
+    if (!p_Location.empty()) return true;
+    const std::string sections = locationSections();
+    const std::string why =
+        sections.empty()
+            ? "UploadLocation is empty: the curl upload (UseCurl=True) has no location to send to"
+            : "UploadLocation is empty: the curl upload (UseCurl=True) sends to UploadLocation only, and the upload "
+              "locations of [Corvane\\Common\\UploadSettings] (" +
+                  sections + ") are used only without UseCurl";
+    TrkLog(c_msgCurlFailed, c_txtCurlFailed, -1, why.c_str());
+    return false;
+}
+
+// Curl's output for the log on one line: its closing line break dropped,
+// every other control character escaped as in any text from outside.
+std::string logged(std::string p_Output) {
+    while (!p_Output.empty() && (p_Output.back() == '\n' || p_Output.back() == '\r')) p_Output.pop_back();
+    return CmnEscapeControls(p_Output);
+}
+
 }  // namespace
 
 sec_SecretSettingC& TrkTrackerC::defaultKey() { return sec_CredFileDefaultKey(); }
@@ -132,6 +180,7 @@ JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
     TrkCurlCommandT command;
     command.m_Program = sys8(TrkPrefText(m_Preferences, "UseCurlCommand"));
     command.m_Location = sys8(TrkPrefText(m_Preferences, "UploadLocation"));
+    if (!haveCurlLocation(command.m_Location)) return toJexResult(c_errFailure);
     StringArrayC users, passwords;
     const StringC credFile = TrkPrefText(m_Preferences, "UploadCredFile");
     const bool fromFile = !credFile.isEmpty();
@@ -172,17 +221,17 @@ JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
             built = refusal.empty();
         }
         const std::string url = command.m_Url;
-        TrkLog(c_msgCurlOutput, c_txtCurlOutput, url.c_str());
+        TrkLog(c_msgCurlOutput, c_txtCurlOutput, logged(url).c_str());
         std::string output;
         const int status = built ? runCurl(command, program, output) : -1;
         if (!built) output = refusal;
         command.WipeConfig();
         if (status == 0) {
             result = 0;
-            TrkLog(c_msgCurlOutput, c_txtCurlOutput, output.c_str());
+            TrkLog(c_msgCurlOutput, c_txtCurlOutput, logged(output).c_str());
             break;
         }
-        TrkLog(c_msgCurlFailed, c_txtCurlFailed, status, output.c_str());
+        TrkLog(c_msgCurlFailed, c_txtCurlFailed, status, logged(output).c_str());
         if (!fromFile || index + 1 >= pairs) break;
     }
     return toJexResult(static_cast<U32BitT>(result));

@@ -61,7 +61,7 @@
     M(CurlCredTry, 0xE0BD002D, "i", "Try username/password %u of %u from the upload credentials file") \
     M(CurlFailed, 0xE0BD002F, "i", "ERROR: Upload by curl failed with exit status %i: %s") \
     M(CurlUploading, 0xE0BD0030, "i", "Uploading by curl...") \
-    M(CurlOutput, 0xE0BD0031, "i", "curl output:\n%s") \
+    M(CurlOutput, 0xE0BD0031, "i", "curl output: %s") \
     /* The Unix tracker. */ \
     M(HardwareStarted, 0xE0BD003C, "i", "Started tracking hardware") \
     M(HardwareFinished, 0xE0BD003D, "i", "Finished tracking hardware") \
