@@ -6,6 +6,8 @@
 
 #include "common/comlib/JexStringTC.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/netlib/HTTPTarget.h"
+#include "common/netlib/NetMessages.h"
 #include "common/reglib/RegKeyC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
@@ -129,6 +131,11 @@ std::string LkiServerManagerC::LocationProblem(JexLKIServerLocationI* p_Location
     }
     if (!lki_UrlText::IsValidPort(port)) {
         return "its Port '" + text(port) + "' is not a port number from 1 to 65535";
+    }
+    // A folder name is sent as written: one with a control byte cannot be,
+    // and is refused as a server's Location holding one is.
+    if (HttpHasControl(text(directory))) {
+        return "its Directory '" + NetPrintable(text(directory)) + "' holds a control character";
     }
     if (protocol.equalCI(ascii("file"))) {
         if (!host.isEmpty()) return "a file location has no Host";

@@ -1,5 +1,8 @@
 // The local upload directory of an upload type and an upload rule.
 #include "common/error/api/Error.h"
+#include "common/netlib/HTTPTarget.h"
+#include "common/netlib/NetMessages.h"
+#include "common/string/api/Sys8C.h"
 #include "common/string/api/ArgListC.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_Names.h"
@@ -11,6 +14,8 @@ const char c_textNoUploadDirectory[] =
     "\001\001e\001No local upload directory is configured for '%1$s' uploads";
 const char c_textBadRuleFolder[] =
     "\001\001e\001The upload rule '%1$s' names no file below the upload directory";
+const char c_textRuleControl[] =
+    "\001\001e\001The upload rule '%1$s' holds a control character: no name with one is sent";
 
 StringC ascii(const char* text) { return StringC(text, StringC::CC_ASCII); }
 
@@ -41,6 +46,14 @@ FileNameC UplUploaderC::GetUploadDirectory(StringC& p_Type, StringC& p_Rule) {
     }
     if (directory.isEmpty()) {
         Error(c_errUplNoUploadDirectory, c_textNoUploadDirectory, ArgListC(type));
+        return FileNameC();
+    }
+    // The rule names the file on the server as written: a control byte in
+    // it could only go out escaped, as another name, so it is refused (as a
+    // server's Location holding one is).
+    const std::string ruleText = Sys8C(p_Rule).value();
+    if (HttpHasControl(ruleText)) {
+        Error(c_errHttpTargetControl, c_textRuleControl, ArgListC(NetPrintable(ruleText).c_str()));
         return FileNameC();
     }
     if (p_Rule.find('/') < 0) return FileNameC(directory);

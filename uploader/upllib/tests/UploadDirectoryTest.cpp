@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/netlib/HTTPTarget.h"
 #include "common/testsupport/ErrBufFixture.h"
 #include "common/testsupport/ErrorRecords.h"
 #include "common/testsupport/StringText.h"
@@ -75,6 +76,27 @@ TEST_F(UploadDirectoryTest, RuleLeavingTheDirectoryIsRefused) {
         getErrBuf(2)->reset();
         EXPECT_EQ("", dir("", rule)) << rule;
         EXPECT_EQ(std::vector<ErrorT>{c_errUplBadRuleFolder}, recordedCodes()) << rule;
+    }
+}
+
+// A name is sent as written: a rule holding a control byte is refused with
+// words, the byte shown as '?'.
+TEST_F(UploadDirectoryTest, RuleWithAControlCharacterIsRefused) {
+    const struct {
+        const char* m_rule;
+        const char* m_shown;
+    } cases[] = {
+        {"$(ServerLocation)/Inventories/a\tb.sxi", "$(ServerLocation)/Inventories/a?b.sxi"},
+        {"srv/In\x7f/x.sxi", "srv/In?/x.sxi"},
+        {"x\r\n.sxi", "x??.sxi"},
+    };
+    for (const auto& c : cases) {
+        getErrBuf(2)->reset();
+        EXPECT_EQ("", dir("", c.m_rule)) << c.m_shown;
+        EXPECT_EQ(std::vector<ErrorT>{c_errHttpTargetControl}, recordedCodes()) << c.m_shown;
+        EXPECT_EQ(std::string("The upload rule '") + c.m_shown +
+                      "' holds a control character: no name with one is sent",
+                  testsupport::lastText());
     }
 }
 
