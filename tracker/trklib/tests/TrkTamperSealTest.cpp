@@ -106,4 +106,42 @@ TEST(TamperSealTest, TextOfOtherLengthsIsPaddedToWholeBlocks) {
     EXPECT_EQ(64u, TrkTamperSealText("0123456789abcdef0", "k").size());
 }
 
+// scripts/check-seal, the checker the project ships, against seals this code
+// made: the key text comes on its standard input, never on a command line.
+TEST(TamperSealTest, TheShippedCheckerTellsASoundLastSealFromAChangedFile) {
+    cmntest::TempDirT dir;
+    const std::string path = dir.file("kept.sxi");
+    const std::string key = "shared seal text";
+    const auto check = [&](const std::string& p_Key) {
+        return testsupport::runTool({TRK_CHECK_SEAL, path}, p_Key + "\n", true);
+    };
+    ASSERT_TRUE(writeFile(path, "<Inventory/>\n"));
+    EXPECT_EQ(2, check(key).m_status) << check(key).m_out;
+    EXPECT_NE(std::string::npos, check(key).m_out.find("ends with no seal")) << check(key).m_out;
+
+    ASSERT_EQ(0, TrkAppendTamperSeal(path.c_str(), key));
+    EXPECT_EQ(0, check(key).m_status) << check(key).m_out;
+    ASSERT_EQ(0, TrkAppendTamperSeal(path.c_str(), key));
+    const testsupport::ToolResultT sound = check(key);
+    EXPECT_EQ(0, sound.m_status) << sound.m_out;
+    EXPECT_NE(std::string::npos, sound.m_out.find("the last seal is sound (2 seals")) << sound.m_out;
+
+    const std::string sealed = readFile(path);
+    const struct {
+        const char* m_What;
+        std::string m_File;
+        std::string m_Key;
+    } refused[] = {
+        {"another key", sealed, "other text"},
+        {"a byte of the inventory changed", "<Inventorz" + sealed.substr(10), key},
+        {"the earlier seal changed", sealed.substr(0, 20) + (sealed[20] == 'a' ? "b" : "a") + sealed.substr(21), key},
+    };
+    for (const auto& c : refused) {
+        ASSERT_TRUE(writeFile(path, c.m_File));
+        const testsupport::ToolResultT r = check(c.m_Key);
+        EXPECT_EQ(1, r.m_status) << c.m_What << ": " << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find("does not match")) << c.m_What << ": " << r.m_out;
+    }
+}
+
 }  // namespace
