@@ -16,6 +16,7 @@
 
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/testsupport/servers/TestCaC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsNamedInTheLog) {
         << dataLog(run);
 }
 
-// The README's complete configuration: its one ```ini block.
+// The README's complete configuration: its first ```ini block.
 std::string readmeConfiguration() {
     const std::string readme = cmntest::readFile(SXTRACK_README);
     const size_t fence = readme.find("\n```ini\n");
@@ -157,14 +158,32 @@ std::string withValue(const std::string& p_Text, const std::string& p_Name, cons
     return p_Text.substr(0, value) + p_Value + p_Text.substr(p_Text.find('\n', value));
 }
 
+// The README's configuration delivers over HTTPS to a WebDAV server whose
+// certificate comes from an authority of the test's own, which publishes
+// its revocation lists over plain http.
 TEST(SxtrackInstall, TheReadmeConfigurationDeliversSealedInventoriesAndDeltas) {
     DAEMON_REQUIRED("nginx");
+    testsupport::NginxC crls;
+    testsupport::TestCaC ca(crls.Port());
+    ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
+    ca.ServeCrls(crls.Root(), "current");
+    testsupport::NginxOptionsT plain;
+    plain.dav = false;
+    ASSERT_TRUE(crls.Start(plain)) << crls.Log();
     testsupport::NginxC web;
-    ASSERT_TRUE(startWebDav(web)) << web.Log();
+    testsupport::NginxOptionsT tls;
+    tls.user = "agent";
+    tls.password = "secret";
+    tls.cert = ca.Chain("good");
+    tls.key = ca.Key("good");
+    ASSERT_TRUE(web.Start(tls)) << web.Log();
     const std::string readme = readmeConfiguration();
     ASSERT_TRUE(contains(readme, "\nHost=inventory.example.org\n")) << readme;
-    const std::string config = withValue(withValue(readme, "Host", "127.0.0.1"), "Port", std::to_string(web.Port()));
-    ASSERT_FALSE(config.empty()) << "the README's configuration has one Host and one Port line";
+    ASSERT_TRUE(contains(readme, "\nProtocol=https\n")) << readme;
+    const std::string config =
+        withValue(withValue(withValue(readme, "Host", "127.0.0.1"), "Port", std::to_string(web.Port())),
+                  "SSLCACertificateFile", ca.CaBundle());
+    ASSERT_FALSE(config.empty()) << "the README's configuration has one Host, Port and SSLCACertificateFile line";
     SxtrackT run;
     ASSERT_EQ("", install(run));
     installedMode(run, config);
