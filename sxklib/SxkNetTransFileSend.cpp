@@ -14,6 +14,7 @@
 #include "common/netlib/NetDirC.h"
 #include "common/netlib/URLC.h"
 #include "common/string/api/Sys8C.h"
+#include "sxklib/SxkFolderPath.h"
 #include "sxklib/SxkNetErrors.h"
 #include "sxklib/SxkNetTransFileC.h"
 #include "sxklib/sxk_FileIteratorC.h"
@@ -102,8 +103,10 @@ BooleanT SxkNetTransFileC::sendFrom(const char* remotedir, int fd, const char* l
     }
     const std::string local = orEmpty(localfile);
     if (!tellOrStop(NET_STATUS_SENDING_FILE, local.c_str())) return false;
-    const std::string name =
-        composed(orEmpty(remotedir), remotefile != nullptr ? remotefile : local);
+    // The folders are made and the file is sent where the server would
+    // resolve "." and ".." itself: no folder "a/.." is asked for.
+    const std::string name = SxkNormalFilePath(
+        composed(orEmpty(remotedir), remotefile != nullptr ? remotefile : local), m_Protocol == NET_PROTOCOL_FTP);
     const std::string folder = parentOf(name);
     BooleanT ok = true;
     if (!MakeDirIfNot(folder.c_str())) {
@@ -142,8 +145,9 @@ BooleanT SxkNetTransFileC::FormatAndSendFile(const char* remotedir, const char* 
 
 long SxkNetTransFileC::sendAll(const char* remotedir, const std::string& base,
                                const std::vector<std::string>& names) {
-    if (m_poDir != nullptr && MakeDirIfNot(orEmpty(remotedir).c_str())) {
-        const LongLongT free = m_poDir->DiskFree(orEmpty(remotedir).c_str());
+    const std::string folder = SxkNormalFolder(orEmpty(remotedir), m_Protocol == NET_PROTOCOL_FTP);
+    if (m_poDir != nullptr && MakeDirIfNot(folder.c_str())) {
+        const LongLongT free = m_poDir->DiskFree(folder.c_str());
         if (free > 0) {
             LongLongT needed = 0;
             for (const std::string& name : names) {
@@ -160,7 +164,7 @@ long SxkNetTransFileC::sendAll(const char* remotedir, const std::string& base,
     long sent = 0;
     for (const std::string& name : names) {
         ++attempted;
-        if (!FormatAndSendFile(remotedir, base.c_str(), name.c_str(), false)) break;
+        if (!FormatAndSendFile(folder.c_str(), base.c_str(), name.c_str(), false)) break;
         ++sent;
     }
     if (ErrorRecordCount() == 0 && (sent == 0 || sent < attempted)) {
