@@ -137,6 +137,12 @@ StrNotifyT FTPDataC::Watching(EventStreamC*) {
     const StrNotifyT base = SN_Connect | SN_Error | SN_Close;
     if (watcher == nullptr || !connected) return base;
     int wanted = watcher->Watching(this) | base;
+    // Only the events this direction of transfer takes are polled: an
+    // upload never reads here and a download never writes (Observe drops
+    // both), and an event that is dropped would end each poll at once, so
+    // that the wait turned on the spot. A hang-up or reset still wakes the
+    // poll for the one event left.
+    wanted &= put ? ~SN_Read : ~SN_Write;
     if (!server_ready) wanted &= ~(SN_Read | SN_Write);
     return static_cast<StrNotifyT>(wanted);
 }

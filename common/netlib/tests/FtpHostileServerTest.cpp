@@ -6,6 +6,8 @@
 // words. A listing is capped and read a line at a time, however long it
 // is. (The driver runs as a child with a time limit of its own, so a run
 // that would wait for ever fails the test instead of holding it.)
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,27 +31,41 @@ protected:
 
     // Runs the driver's command ("put", "ls" or "mkdir") against the
     // server; its result, with its seconds.
+    // p_CpuSeconds, when given, receives the processor time the driver
+    // used (user and system).
     testsupport::ToolResultT run(const testsupport::FtpFaultC& p_Server, const std::string& p_Command,
-                                 double* p_Seconds, const char* p_Wait = c_timeoutWait) {
+                                 double* p_Seconds, const char* p_Wait = c_timeoutWait,
+                                 double* p_CpuSeconds = nullptr) {
         std::vector<std::string> argv = {NETLIB_TRANSFER, "--timeout-wait", p_Wait, p_Command};
         if (p_Command == "put") argv.push_back(m_local.file("a.sxi"));
-        argv.push_back(p_Server.Url(p_Command == "mkdir" ? "/in" : "/"));
+        argv.push_back(p_Server.Url(p_Command == "mkdir" ? "/in" : p_Command == "get" ? "/a.sxi" : "/"));
+        if (p_Command == "get") argv.push_back(m_local.file("got.sxi"));
+        const double cpuBefore = childCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         const testsupport::ToolResultT r = testsupport::runTool(argv, "", true);
         *p_Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (p_CpuSeconds != nullptr) *p_CpuSeconds = childCpuSeconds() - cpuBefore;
         return r;
+    }
+    // The processor time of the children waited for so far.
+    static double childCpuSeconds() {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
     }
     // The same against a scripted server of its own with that fault; the
     // server's command lines in p_Commands when asked for.
     testsupport::ToolResultT runAgainst(const char* p_Fault, const std::string& p_Command, double* p_Seconds,
-                                        std::string* p_Commands = nullptr, const char* p_Wait = c_timeoutWait) {
+                                        std::string* p_Commands = nullptr, const char* p_Wait = c_timeoutWait,
+                                        double* p_CpuSeconds = nullptr) {
         SCOPED_TRACE(std::string(p_Fault) + " " + p_Command);
         testsupport::FtpFaultC server;
         if (!server.Start(p_Fault)) {
             ADD_FAILURE() << server.Log();
             return testsupport::ToolResultT();
         }
-        testsupport::ToolResultT r = run(server, p_Command, p_Seconds, p_Wait);
+        testsupport::ToolResultT r = run(server, p_Command, p_Seconds, p_Wait, p_CpuSeconds);
         if (p_Commands != nullptr) *p_Commands = server.Commands();
         return r;
     }
@@ -109,6 +125,31 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
         if (c.m_record == idle) {
             EXPECT_EQ(std::string::npos, r.m_out.find("within the time-out: ")) << r.m_out;
         }
+    }
+}
+
+// A transfer the server holds open and idle waits without using the
+// processor: an upload of 16 MB (more than the socket buffers take) whose
+// data connection sends one byte back and is never read, a listing whose
+// data connection never ends, a download that gets nothing. Each ends at
+// the idle limit; the processor time it took is a small part of the wait
+// (a wait that polled for events it then drops takes all of it).
+TEST_F(FtpHostileServerTest, AnIdleTransferWaitsWithoutUsingTheProcessor) {
+    sized(16 << 20);
+    const struct {
+        const char* m_fault;
+        const char* m_command;
+    } cases[] = {{"hold=STOR", "put"}, {"hold=LIST", "ls"}, {"hold=RETR", "get"}};
+    for (const auto& c : cases) {
+        double seconds = 0, cpu = 0;
+        const testsupport::ToolResultT r = runAgainst(c.m_fault, c.m_command, &seconds, nullptr, c_timeoutWait, &cpu);
+        SCOPED_TRACE(std::string(c.m_fault) + " " + c.m_command);
+        EXPECT_EQ(1, r.m_status) << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find(" 2 seconds (TimeoutWait)")) << r.m_out;
+        EXPECT_LT(seconds, c_boundSeconds);
+        EXPECT_GE(seconds, 2.0);
+        // Generous for a loaded machine and the sanitizers' start-up.
+        EXPECT_LT(cpu, 0.25 * seconds) << cpu << " s of processor time in " << seconds << " s";
     }
 }
 

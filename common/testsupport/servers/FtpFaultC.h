@@ -30,6 +30,10 @@
 //                      sends the 220 S seconds later ("never": not at all)
 //   "prelim=CMD"       answers CMD with "120 One moment." first and its
 //                      reply a second later
+//   "hold=CMD"         answers the transfer command CMD with 150, takes
+//                      the data connection and holds it open, idle, never
+//                      answering 226: an upload's gets one byte back and is
+//                      never read, a listing's one line, a download's none
 // An endless answer stops when the client goes, or after a minute. Every
 // command line read (PASS's argument as ****) is appended to Commands().
 //
@@ -129,6 +133,14 @@ def transfer(conn, cmd, data_listener):
     data, _ = data_listener.accept()
     data_listener.close()
     data.settimeout(30)
+    if name == "hold" and cmd == arg:
+        if cmd == "STOR":
+            data.sendall(b"!")
+        elif cmd == "LIST":
+            data.sendall(b"-rw-r--r-- 1 owner group 1234 Jan 01 2020 held.xml\r\n")
+        time.sleep(60)
+        data.close()
+        return
     if cmd == "STOR":
         while data.recv(65536):
             pass
