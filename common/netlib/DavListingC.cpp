@@ -1,5 +1,6 @@
 #include "common/netlib/DavListingC.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -147,7 +148,8 @@ void DavListingC::Finish() {
 }
 
 void DavListingC::FindPrefix(bool final) {
-    const size_t decl = m_text.find("=\"DAV:\"");
+    static const std::string c_decl = "=\"DAV:\"";
+    const size_t decl = m_text.find(c_decl, m_searchFrom);
     std::string p;
     if (decl != std::string::npos) {
         const size_t colon = m_text.rfind(':', decl);
@@ -157,6 +159,8 @@ void DavListingC::FindPrefix(bool final) {
     } else if (final || m_text.size() > c_maxPrologue) {
         p = "DAV";
     } else {
+        // The next piece is searched from where a declaration could start.
+        m_searchFrom = m_text.size() >= c_decl.size() ? m_text.size() - c_decl.size() + 1 : 0;
         return;
     }
     m_prefixKnown = true;
@@ -174,9 +178,13 @@ void DavListingC::Scan() {
             // Keep what could begin a start marker.
             const size_t keep = m_start.size() - 1;
             m_text.erase(0, m_text.size() > keep ? m_text.size() - keep : 0);
+            m_endFrom = 0;
             return;
         }
-        const size_t e = m_text.find(m_end, s);
+        // An unfinished response is searched on from where its end could
+        // start, never again from its start.
+        const size_t e = m_text.find(m_end, std::max(s, m_endFrom));
+        m_endFrom = 0;
         if ((e == std::string::npos ? m_text.size() : e) - s > c_maxResponse) {
             m_entryTooLarge = true;
             m_text.clear();
@@ -184,6 +192,7 @@ void DavListingC::Scan() {
         }
         if (e == std::string::npos) {
             m_text.erase(0, s);
+            m_endFrom = m_text.size() >= m_end.size() ? m_text.size() - m_end.size() + 1 : 0;
             return;
         }
         Member(m_text.substr(s, e - s));

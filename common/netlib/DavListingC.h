@@ -43,6 +43,8 @@ private:
     size_t m_total = 0;
     std::string m_text;  // what is not judged yet, without line ends
     bool m_prefixKnown = false;
+    size_t m_searchFrom = 0;  // where the declaration's search goes on
+    size_t m_endFrom = 0;     // where the unfinished response's end is sought
     std::string m_start, m_end, m_hrefStart, m_hrefEnd;
     std::string m_base;
     bool m_haveBase = false;

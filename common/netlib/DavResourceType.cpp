@@ -40,9 +40,13 @@ size_t tagEnd(const std::string& text, size_t at) {
 // '/' or '>', after the last ':'.
 std::string localName(const std::string& text, size_t from, size_t end) {
     size_t stop = from;
-    while (stop < end && strchr(" \t\r\n/>", text[stop]) == nullptr) ++stop;
-    const size_t colon = text.rfind(':', stop == 0 ? 0 : stop - 1);
-    const size_t start = colon != std::string::npos && colon >= from ? colon + 1 : from;
+    size_t start = from;
+    while (stop < end && strchr(" \t\r\n/>", text[stop]) == nullptr) {
+        // Only the name itself is looked at: a reader of a peer's text
+        // never walks back over what it has read.
+        if (text[stop] == ':') start = stop + 1;
+        ++stop;
+    }
     return text.substr(start, stop - start);
 }
 

@@ -83,6 +83,42 @@ TEST(DavResourceTypeTest, ListingMembersWrittenLikeRclonesAreFolders) {
     EXPECT_EQ((std::vector<std::string>{"sub/", "a.xml"}), sink.names);
 }
 
+// The listing's prefix comes from the first DAV: declaration, wherever the
+// answer's pieces are cut: fed a byte at a time it lists the same members
+// as whole (an answer that declares DAV: as the default namespace lists
+// none).
+TEST(DavResourceTypeTest, AListingReadsItsDeclaredPrefixInAnyPieces) {
+    const std::string bare = "<response><href>/up/</href><propstat><prop><resourcetype><collection/>"
+                             "</resourcetype></prop></propstat></response>"
+                             "<response><href>/up/a.xml</href><propstat><prop><resourcetype/></prop>"
+                             "</propstat></response></multistatus>";
+    const struct {
+        std::string text;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"<?xml version=\"1.0\"?>\r\n<lp1:multistatus xmlns:lp1=\"DAV:\"><lp1:response><lp1:href>/up/"
+         "</lp1:href></lp1:response><lp1:response><lp1:href>/up/b</lp1:href></lp1:response></lp1:multistatus>",
+         {"b"}},
+        {"<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\">" + bare, {}},
+    };
+    for (const auto& c : cases) {
+        ListSink whole;
+        HTTPDirC::ParseListingText(c.text, &whole);
+        EXPECT_EQ(c.names, whole.names) << c.text;
+        ListSink bytes;
+        DavListingC listing(&bytes, 0);
+        for (char ch : c.text) listing.Feed(&ch, 1);
+        listing.Finish();
+        EXPECT_EQ(c.names, bytes.names) << c.text;
+    }
+    // A response of a megabyte of bare names (the shape of an answer that
+    // once took minutes to read) is read, its collection found.
+    std::string big = "<resourcetype>";
+    while (big.size() < (1u << 20) - 100) big += "<getetag a=\"1\">x</getetag><lockdiscovery/>";
+    EXPECT_TRUE(DavNamesCollection(big + "<collection/></resourcetype>"));
+    EXPECT_FALSE(DavNamesCollection(big + "</resourcetype><collection/>"));
+}
+
 class DavAnswerServerTest : public nettest::DirTestFixture {};
 
 // An existing folder on rclone's server is found by its folder test, so the
