@@ -36,8 +36,9 @@ void ngi_AuthRequestInteractionI::LogAuthRequest(BooleanT p_bAnswer,
     log.Message(ngi_msgAuthRequest, ngi_TextOf(p_poHeading));
     log.Separator();
     if (p_poResourceText != nullptr) {
-        // A server's realm may hold '%': it is an argument, never a format.
-        log.Plain("%s", p_poResourceText->GetText());
+        // A server's realm may hold '%' or a line feed: it is an argument,
+        // never a format, and one line.
+        log.Outside(p_poResourceText->GetText());
         log.Separator();
     }
     log.Message(p_bAnswer ? ngi_msgResponseOk : ngi_msgResponseCancel);

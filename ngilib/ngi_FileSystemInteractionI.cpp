@@ -1,5 +1,7 @@
 #include "ngilib/ngi_FileSystemInteractionI.h"
 
+#include "common/cmnlib/CmnControls.h"
+
 #include "ngilib/ngi_LogLines.h"
 #include "ngilib/ngi_OutputStringC.h"
 #include "ngilib/ngi_Types.h"
@@ -23,8 +25,8 @@ int ngi_FileSystemInteractionI::SelectDirectory(char* p_sDirectory, int,
         log.Separator();
     }
     if (p_nDefault != RESPONSE_CANCEL) {
-        // A directory name is an argument, never a format.
-        log.Message(ngi_msgDirectory, p_sDirectory != nullptr ? p_sDirectory : "");
+        // A directory name is an argument, never a format, and one line.
+        log.Message(ngi_msgDirectory, CmnEscapeControls(p_sDirectory != nullptr ? p_sDirectory : "").c_str());
         log.Separator();
     }
     log.Answer(p_nDefault);

@@ -1,5 +1,8 @@
 #include "ngilib/ngi_LogLines.h"
 
+#include <string>
+
+#include "common/cmnlib/CmnControls.h"
 #include "ngilib/ngi_LogInteractionI.h"
 #include "ngilib/ngi_StringManagerI.h"
 
@@ -19,6 +22,10 @@ void ngi_LogLinesC::Plain(const char* p_sFormat, const char* p_sText) const {
     ngi_OutputStringC line =
         m_poStringMgr->FormOutputString(nullptr, 0, 0, p_sFormat, p_sText != nullptr ? p_sText : "");
     m_poLogInt->Log(&line);
+}
+
+void ngi_LogLinesC::Outside(const char* p_sText) const {
+    Plain("%s", CmnEscapeControls(p_sText != nullptr ? p_sText : "").c_str());
 }
 
 void ngi_LogLinesC::Answer(int p_nAnswer) const {

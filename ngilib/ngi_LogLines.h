@@ -20,6 +20,10 @@ public:
     // p_sFormat (a plain format of one %s) with p_sText as its argument, so a
     // '%' in the text stays as it stands.
     void Plain(const char* p_sFormat, const char* p_sText) const;
+    // A text from outside (a server's realm, a folder name) on a line of its
+    // own, its control characters escaped so that a line feed in it cannot
+    // start another entry.
+    void Outside(const char* p_sText) const;
     void Separator() const { Message(ngi_msgSeparator); }
     // The answer line; nothing for a value without one.
     void Answer(int p_nAnswer) const;

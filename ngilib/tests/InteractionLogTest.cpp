@@ -22,7 +22,7 @@ typedef std::vector<std::string> LinesT;
 const char* const c_sep = "----------------";
 
 // Runs p_fBody with the log going to a fresh file; the message parts of
-// the file's lines, empty lines (the line feed some texts end with) kept.
+// the file's lines, empty ones kept (the log should hold none).
 template <class BodyT>
 LinesT logged(BodyT p_fBody) {
     logtest::TestDirT dir;
@@ -51,10 +51,10 @@ TEST_F(InteractionLogTest, ReportsByType) {
         int type;
         LinesT expected;
     } cases[] = {
-        {0, {"MESSAGE: Heading", c_sep, "Text 100%s", ""}},
-        {1, {"WARNING: Heading", c_sep, "Text 100%s", ""}},
-        {2, {"ERROR: Heading", c_sep, "Text 100%s", ""}},
-        {7, {c_sep, "Text 100%s", ""}},
+        {0, {"MESSAGE: Heading", c_sep, "Text 100%s"}},
+        {1, {"WARNING: Heading", c_sep, "Text 100%s"}},
+        {2, {"ERROR: Heading", c_sep, "Text 100%s"}},
+        {7, {c_sep, "Text 100%s"}},
     };
     for (const CaseT& c : cases) {
         ngi_InformInteractionI inform(&m_strings, &m_log);
@@ -97,7 +97,6 @@ TEST_F(InteractionLogTest, QuestionsLogTheirDefault) {
         LinesT expected{"QUERY: Driver", c_sep, "Go on? 50%d", c_sep};
         if (c.answerLine != nullptr) {
             expected.push_back(c.answerLine);
-            expected.push_back("");
         }
         EXPECT_EQ(lines, expected) << c.defaultAnswer;
     }
@@ -121,12 +120,46 @@ TEST_F(InteractionLogTest, DirectoryRequests) {
     const ngi_OutputStringC heading("Folder");
     int answer = 0;
     EXPECT_EQ(logged([&] { answer = select.SelectDirectory(buffer, sizeof buffer, &text, &heading, 9, 1); }),
-              (LinesT{"SELECT DIRECTORY: Folder", c_sep, "Where to?", c_sep, "RESPONSE: Cancel", ""}));
+              (LinesT{"SELECT DIRECTORY: Folder", c_sep, "Where to?", c_sep, "RESPONSE: Cancel"}));
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(logged([&] { answer = select.SelectDirectory(buffer, sizeof buffer, nullptr, &heading, 9, 8); }),
-              (LinesT{"SELECT DIRECTORY: Folder", c_sep, "DIRECTORY: /srv/%s data", c_sep, "RESPONSE: OK", ""}));
+              (LinesT{"SELECT DIRECTORY: Folder", c_sep, "DIRECTORY: /srv/%s data", c_sep, "RESPONSE: OK"}));
     EXPECT_EQ(answer, 8);
     EXPECT_STREQ(buffer, "/srv/%s data");
+    // A folder name with a line feed stays on its line.
+    char forged[32] = "/srv/a\n[12:00 (U, 0)] b";
+    EXPECT_EQ(logged([&] { select.SelectDirectory(forged, sizeof forged, nullptr, &heading, 9, 8); }),
+              (LinesT{"SELECT DIRECTORY: Folder", c_sep, "DIRECTORY: /srv/a\\n[12:00 (U, 0)] b", c_sep, "RESPONSE: OK"}));
+}
+
+TEST_F(InteractionLogTest, OneEntryALineAndNoEmptyOnes) {
+    // The program's own layout breaks into one entry a line; a line feed at
+    // the end, or two in a row, make no empty entry.
+    struct CaseT {
+        const char* text;
+        LinesT expected;
+    } cases[] = {
+        {"One\nTwo", {c_sep, "One", "Two"}},
+        {"One\n\nTwo\n\n", {c_sep, "One", "Two"}},
+        {"\n", {c_sep}},
+        {"", {c_sep}},
+    };
+    for (const CaseT& c : cases) {
+        ngi_InformInteractionI inform(&m_strings, &m_log);
+        const ngi_OutputStringC text(c.text);
+        EXPECT_EQ(logged([&] { inform.Report(static_cast<ngi_InformT>(7), 0, &text, nullptr, 0, nullptr, nullptr, nullptr); }),
+                  c.expected)
+            << c.text;
+    }
+    // A message that is empty or not given logs nothing.
+    const ngi_OutputStringC empty("");
+    const ngi_OutputStringC lineFeeds("\n\n");
+    EXPECT_EQ(logged([&] {
+                  m_log.Log(nullptr);
+                  m_log.Log(&empty);
+                  m_log.Log(&lineFeeds);
+              }),
+              LinesT{});
 }
 
 TEST_F(InteractionLogTest, CredentialRequestsLogTheResourceTextAsItStands) {
@@ -138,16 +171,21 @@ TEST_F(InteractionLogTest, CredentialRequestsLogTheResourceTextAsItStands) {
     const ngi_OutputStringC heading("Proxy %d");
     BooleanT given = 0;
     EXPECT_EQ(logged([&] { given = auth.GetAuthorisation(user, 8, password, 8, &realm, &heading); }),
-              (LinesT{"AUTHENTICATION REQUEST: Proxy %d", c_sep, "Realm 100%s %n %1$s %%", c_sep, "RESPONSE: OK", ""}));
+              (LinesT{"AUTHENTICATION REQUEST: Proxy %d", c_sep, "Realm 100%s %n %1$s %%", c_sep, "RESPONSE: OK"}));
     EXPECT_TRUE(given);
     EXPECT_STREQ(user, "kept");  // the base asks nobody and leaves the buffers
     EXPECT_STREQ(password, "kept");
+    // A line feed in a server's realm is escaped, not a line of its own.
+    const ngi_OutputStringC forged("Realm\n[12:00 (G, 0)] Upload successful\r");
+    EXPECT_EQ(logged([&] { auth.GetAuthorisation(user, 8, password, 8, &forged, &heading); }),
+              (LinesT{"AUTHENTICATION REQUEST: Proxy %d", c_sep, "Realm\\n[12:00 (G, 0)] Upload successful\\r",
+                      c_sep, "RESPONSE: OK"}));
     BooleanT checked = 0;
     const ngi_OutputStringC label("Remember");
     EXPECT_EQ(logged([&] {
                   given = auth.GetAuthorisationWithCheckBox(user, 8, password, 8, checked, &label, nullptr, &heading);
               }),
-              (LinesT{"AUTHENTICATION REQUEST: Proxy %d", c_sep, "RESPONSE: OK", ""}));
+              (LinesT{"AUTHENTICATION REQUEST: Proxy %d", c_sep, "RESPONSE: OK"}));
     EXPECT_TRUE(given);
 }
 
