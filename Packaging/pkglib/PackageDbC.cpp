@@ -67,8 +67,9 @@ void removeKilledBuilds(const std::string& p_Db) {
     const std::string base = slash == std::string::npos ? p_Db : p_Db.substr(slash + 1);
     std::vector<std::string> removed;
     const std::string folder = PackageDbC::FolderOf(p_Db);
-    (void)RemoveLeftovers(folder, [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); },
-                          removed);
+    (void)RemoveLeftovers(
+        folder, [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); },
+        removed);
     for (const std::string& name : removed) {
         const std::string path = folder + "/" + name;
         log_LogManagerC::Instance().Log('G', 0, static_cast<ErrorT>(c_msgPkgDbLeftover),

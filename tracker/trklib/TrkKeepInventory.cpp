@@ -27,7 +27,8 @@ mode_t keptMode(const std::string& p_Kept) {
 
 }  // namespace
 
-ErrorT TrkKeepInventory(const FileNameC& p_Pending, const TrkFileIdT& p_Written, const FileNameC& p_Kept) {
+ErrorT TrkKeepInventory(const FileNameC& p_Pending, const TrkFileIdT& p_Written,
+                        const FileNameC& p_Kept) {
     const std::string pendingPath(Sys8C(p_Pending.getPath()).value());
     const int fd = TrkOpenWritten(pendingPath, p_Written);
     int cause = errno;

@@ -12,4 +12,5 @@
 // cannot, the kept one goes too: the next run then has no base and sends a
 // full inventory, as the base must be what the upload was last handed. 0,
 // or 0xE0BD0032 with the cause recorded.
-ErrorT TrkKeepInventory(const FileNameC& p_Pending, const TrkFileIdT& p_Written, const FileNameC& p_Kept);
+ErrorT TrkKeepInventory(const FileNameC& p_Pending, const TrkFileIdT& p_Written,
+                        const FileNameC& p_Kept);

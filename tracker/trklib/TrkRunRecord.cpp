@@ -82,11 +82,13 @@ std::string newMark() {
     if (n != static_cast<ssize_t>(sizeof value)) {
         struct timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
-        value = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^ static_cast<unsigned long long>(now.tv_sec) ^
+        value = (static_cast<unsigned long long>(now.tv_nsec) << 20) ^
+                static_cast<unsigned long long>(now.tv_sec) ^
                 (static_cast<unsigned long long>(getpid()) << 40);
     }
     std::string mark;
-    for (size_t i = 0; i < c_markDigits; ++i, value /= 10) mark += static_cast<char>('0' + value % 10);
+    for (size_t i = 0; i < c_markDigits; ++i, value /= 10)
+        mark += static_cast<char>('0' + value % 10);
     return mark;
 }
 
@@ -98,7 +100,9 @@ bool allDigits(const std::string& p_Text) {
     return true;
 }
 
-bool writeWhole(int p_Fd, const std::string& p_Text) { return ReplaceFileWriteAll(p_Fd, p_Text.data(), p_Text.size()); }
+bool writeWhole(int p_Fd, const std::string& p_Text) {
+    return ReplaceFileWriteAll(p_Fd, p_Text.data(), p_Text.size());
+}
 
 // Syncs the folder p_Folder (which may be open for its path only): 0, or the errno.
 int syncFolder(int p_Folder) {
@@ -110,11 +114,15 @@ int syncFolder(int p_Folder) {
 }
 
 // The data folder as the folder rule walks it, with the record's name there.
-PathTrustFileWalkT folderOf(const std::string& p_Path) { return PathTrustWalkToFile(p_Path, S_IWOTH, false); }
+PathTrustFileWalkT folderOf(const std::string& p_Path) {
+    return PathTrustWalkToFile(p_Path, S_IWOTH, false);
+}
 
 }  // namespace
 
-std::string TrkRunRecordPath(const std::string& p_DataFolder) { return p_DataFolder + "/tracker.run"; }
+std::string TrkRunRecordPath(const std::string& p_DataFolder) {
+    return p_DataFolder + "/tracker.run";
+}
 
 std::string TrkRunRecordText(const TrkRunRecordT& p_Record) {
     std::string text = std::string(c_header) + "\n";
@@ -197,7 +205,8 @@ bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::
         p_Why = "its commit does not name the copy's temporary and the kept inventory";
         return false;
     }
-    for (const std::string* path : {&commit.m_Before, &commit.m_Copy, &commit.m_Pending, &commit.m_Kept}) {
+    for (const std::string* path :
+         {&commit.m_Before, &commit.m_Copy, &commit.m_Pending, &commit.m_Kept}) {
         if (!path->empty() && (*path)[0] != '/') {
             p_Why = "it names a path that is not absolute";
             return false;
@@ -211,8 +220,8 @@ bool TrkIsMarkedTemporary(const std::string& p_Entry, const std::string& p_Mark)
     const std::string head = "tqm" + p_Mark;
     std::string prefix;
     const std::string& name = CmnIsTempName(p_Entry, &prefix) ? prefix : p_Entry;
-    return name.size() > head.size() && name.compare(0, head.size(), head) == 0 && name[head.size()] >= '0' &&
-           name[head.size()] <= '9';
+    return name.size() > head.size() && name.compare(0, head.size(), head) == 0 &&
+           name[head.size()] >= '0' && name[head.size()] <= '9';
 }
 
 TrkRunRecordC& TrkRunRecordC::Instance() {
@@ -251,7 +260,8 @@ void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
     // is committed yet: the run goes on (a full disk fails its next write).
     const int error = write();
     if (error != 0) {
-        TrkLog(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, m_Path.c_str(), std::strerror(error));
+        TrkLog(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, m_Path.c_str(),
+               std::strerror(error));
     }
 }
 
@@ -277,7 +287,8 @@ void TrkRunRecordC::End() {
 int TrkRunRecordC::Read(const std::string& p_Path, TrkRunRecordT& p_Record, std::string& p_Why) {
     const PathTrustFileWalkT walked = folderOf(p_Path);
     if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
-    const int fd = openat(walked.m_Folder, walked.m_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openat(walked.m_Folder, walked.m_Name.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     close(walked.m_Folder);
     if (fd < 0) return error;
@@ -315,7 +326,8 @@ int TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Recor
     if (fd >= 0) {
         if (!writeWhole(fd, TrkRunRecordText(p_Record)) || fsync(fd) != 0) error = errno;
         if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-        if (error == 0 && renameat(walked.m_Folder, temp.c_str(), walked.m_Folder, walked.m_Name.c_str()) != 0) {
+        if (error == 0 &&
+            renameat(walked.m_Folder, temp.c_str(), walked.m_Folder, walked.m_Name.c_str()) != 0) {
             error = errno;
         }
         if (error != 0) {

@@ -22,11 +22,11 @@
 #include "common/error/api/ErrorTypes.h"
 
 struct TrkCommitT {
-    std::string m_Before;      // the copy under its temporary name
-    std::string m_Copy;        // the copy's final name
-    std::string m_Pending;     // what takes the kept inventory's place, or empty
-    std::string m_Kept;        // the kept inventory
-    std::string m_Generation;  // the Generation the copy carries
+    std::string m_Before;                   // the copy under its temporary name
+    std::string m_Copy;                     // the copy's final name
+    std::string m_Pending;                  // what takes the kept inventory's place, or empty
+    std::string m_Kept;                     // the kept inventory
+    std::string m_Generation;               // the Generation the copy carries
     std::vector<std::string> m_Superseded;  // earlier copies, removed once it is safe
 };
 
@@ -53,7 +53,7 @@ bool TrkIsMarkedTemporary(const std::string& p_Entry, const std::string& p_Mark)
 // that folder's lock. Without one (a tracker run in a test of its own) the
 // mark is empty and nothing is written.
 class TrkRunRecordC {
-  public:
+public:
     static TrkRunRecordC& Instance();
 
     // The data folder whose lock the run holds; a new mark is drawn.
@@ -83,7 +83,7 @@ class TrkRunRecordC {
     // Removes the record at p_Path and syncs its folder: 0, or the errno.
     static int Remove(const std::string& p_Path);
 
-  private:
+private:
     int write();
     ErrorT unwritten(int p_Error) const;
 

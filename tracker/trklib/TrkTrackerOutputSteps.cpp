@@ -79,8 +79,8 @@ std::string pathText(const FileNameC& p_Name) { return Sys8C(p_Name.getPath()).v
 ErrorT nameCopy(const FileNameC& p_Before, const FileNameC& p_Final) {
     if (succeeded(renameFile(p_Before, p_Final))) return 0;
     const int cause = errno;
-    TrkLog(c_msgCopyNotNamed, c_txtCopyNotNamed, pathText(p_Before).c_str(), pathText(p_Final).c_str(),
-           std::strerror(cause));
+    TrkLog(c_msgCopyNotNamed, c_txtCopyNotNamed, pathText(p_Before).c_str(),
+           pathText(p_Final).c_str(), std::strerror(cause));
     return c_errFailure;
 }
 
@@ -88,7 +88,8 @@ ErrorT nameCopy(const FileNameC& p_Before, const FileNameC& p_Final) {
 // temporary (rsync's too), or a copy before its final name.
 bool isTemporary(const std::string& p_Name) {
     return CmnIsTempName(p_Name) ||
-           (p_Name.size() > 4 && p_Name.compare(p_Name.size() - 4, 4, ".tmp") == 0 && p_Name.compare(0, 3, "tqm") == 0);
+           (p_Name.size() > 4 && p_Name.compare(p_Name.size() - 4, 4, ".tmp") == 0 &&
+            p_Name.compare(0, 3, "tqm") == 0);
 }
 
 // The entries of dir that are no folders (a link counts as itself) nor
@@ -165,8 +166,8 @@ std::string uploadFolderOf(TrkPreferencesT& prefs) {
 // For a delta run without IncrementalDiff: a new file beside the kept one
 // (p_Pending) holding the kept file and its seal, which takes the kept
 // one's place once the copy is safe. False when none was made (logged).
-bool sealKept(TrkPreferencesT& prefs, const StringC& p_Suffix, const FileNameC& p_Kept, FileNameC& p_Pending,
-              TrkFileIdT& p_Written) {
+bool sealKept(TrkPreferencesT& prefs, const StringC& p_Suffix, const FileNameC& p_Kept,
+              FileNameC& p_Pending, TrkFileIdT& p_Written) {
     const StringC key = TrkPrefText(prefs, "TamperShieldKey");
     if (key.isEmpty()) {
         TrkLog(c_msgNoSealKey, c_txtNoSealKey);
@@ -175,7 +176,8 @@ bool sealKept(TrkPreferencesT& prefs, const StringC& p_Suffix, const FileNameC& 
     const std::string kept = pathText(p_Kept);
     p_Written = TrkFileIdT();
     if (succeeded(makeTemp(p_Kept.getParent(), p_Suffix, p_Pending))) {
-        if (succeeded(TrkWriteSealedCopy(kept.c_str(), pathText(p_Pending).c_str(), Sys8C(key).value(), p_Written))) {
+        if (succeeded(TrkWriteSealedCopy(kept.c_str(), pathText(p_Pending).c_str(),
+                                         Sys8C(key).value(), p_Written))) {
             return true;
         }
         (void)FileService()->remove(&p_Pending, 1, 0);
@@ -186,7 +188,8 @@ bool sealKept(TrkPreferencesT& prefs, const StringC& p_Suffix, const FileNameC& 
 
 // What the copy's final rename (before to final) commits.
 TrkCommitT commitOf(const FileNameC& p_Before, const FileNameC& p_Final, const FileNameC* p_Pending,
-                    const FileNameC& p_Kept, const std::vector<FileNameC>& p_Superseded, const StringC& p_Generation) {
+                    const FileNameC& p_Kept, const std::vector<FileNameC>& p_Superseded,
+                    const StringC& p_Generation) {
     TrkCommitT commit;
     commit.m_Before = pathText(p_Before);
     commit.m_Copy = pathText(p_Final);
@@ -263,7 +266,8 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     // The run's record names the folders its temporaries go to before the
     // first is made.
     if (st.ok() && files.m_HasInventory) {
-        TrkRunRecordC::Instance().Begin({pathText(files.m_Inventory.getParent()), tempPath, uploadFolderOf(prefs)});
+        TrkRunRecordC::Instance().Begin(
+            {pathText(files.m_Inventory.getParent()), tempPath, uploadFolderOf(prefs)});
     }
 
     // The full inventory, beside the kept one: that stays the next delta's
@@ -339,7 +343,8 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     // takes the kept one's place with the commit.
     if (st.ok() && files.m_HasPending) sealFile(prefs, files.m_Pending, files.m_PendingId, st);
     if (st.ok() && !files.m_HasPending && TrkPrefFlag(prefs, "TamperShield")) {
-        files.m_HasPending = sealKept(prefs, tempSuffix, files.m_Inventory, files.m_Pending, files.m_PendingId);
+        files.m_HasPending =
+            sealKept(prefs, tempSuffix, files.m_Inventory, files.m_Pending, files.m_PendingId);
     }
 
     // The copy under a temporary name in the upload folder.
@@ -348,18 +353,22 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     const bool compress = TrkPrefFlag(prefs, "Compress");
     const bool compressing = st.ok() && compress;
     if (st.ok()) {
-        const StringC copySuffix = compress ? tempSuffix + ascii(".") + compressedExtension : tempSuffix;
-        st.m_Result = makeTemp(st.m_UploadDirectory, copySuffix + ascii(".tmp"), files.m_Compression);
+        const StringC copySuffix =
+            compress ? tempSuffix + ascii(".") + compressedExtension : tempSuffix;
+        st.m_Result =
+            makeTemp(st.m_UploadDirectory, copySuffix + ascii(".tmp"), files.m_Compression);
         files.m_HasCompression = st.ok();
-        files.m_Final = FileNameC(&st.m_UploadDirectory, compress ? finalName + ascii(".") + compressedExtension
-                                                                  : finalName);
+        files.m_Final =
+            FileNameC(&st.m_UploadDirectory,
+                      compress ? finalName + ascii(".") + compressedExtension : finalName);
     }
     if (st.ok() && compress) {
         const FileSizeT size = fs->length(&st.m_Source, nullptr);
         TrkRunDisplay::SetProgressMax(size > 0 ? static_cast<int>(size / s_CompressBufferSize) : 0);
         const Sys8C from(st.m_Source.getBase(StringC()));
         const Sys8C to(files.m_Compression.getBase(StringC()));
-        TrkProgressText(&m_FilePathTruncator, c_msgCompressing, c_txtCompressing, from.value(), to.value());
+        TrkProgressText(&m_FilePathTruncator, c_msgCompressing, c_txtCompressing, from.value(),
+                        to.value());
         st.m_Result = CompressInventory(st.m_Source, files.m_Compression, st.m_SourceId);
     } else if (st.ok()) {
         st.m_Result = copyFile(st.m_Source, st.m_SourceId, files.m_Compression);
@@ -369,10 +378,9 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     // the copy has its name, the kept inventory and the Generation advance,
     // then the earlier copies it supersedes go.
     if (st.ok()) {
-        st.m_Result = TrkRunRecordC::Instance().Commit(commitOf(files.m_Compression, files.m_Final,
-                                                                files.m_HasPending ? &files.m_Pending : nullptr,
-                                                                files.m_Inventory, st.m_Superseded,
-                                                                TrkPrefText(prefs, "Generation")));
+        st.m_Result = TrkRunRecordC::Instance().Commit(commitOf(
+            files.m_Compression, files.m_Final, files.m_HasPending ? &files.m_Pending : nullptr,
+            files.m_Inventory, st.m_Superseded, TrkPrefText(prefs, "Generation")));
     }
     if (st.ok()) {
         st.m_Result = nameCopy(files.m_Compression, files.m_Final);

@@ -13,18 +13,18 @@
 #include <ctime>
 #include <string>
 
+#include "common/cmnlib/assert.h"
 #include "common/comlib/ComNameRegistryI.h"
 #include "common/comlib/ComObjectEntryC.h"
 #include "common/comlib/ComRegistryC.h"
 #include "common/comlib/ComServerC.h"
-#include "common/cmnlib/assert.h"
 #include "common/confapi/api/ConfRegTypes.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
 #include "common/file/PathTrust.h"
 #include "common/netlib/InetAddressC.h"
-#include "common/process/ProcessEnvBlock.h"
 #include "common/netlib/StreamRegistryC.h"
+#include "common/process/ProcessEnvBlock.h"
 #include "common/semlib/FileLockC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/api/TracerI.h"
@@ -318,9 +318,10 @@ int main(int argc, char** argv) {
     // committed is finished (its Generation saved), what it left removed.
     // A run that finished while this one waited saved its Generation.
     if (succeeded(result)) {
-        TrkFinishKilledRun(data, EnvUnixC::SettingsFile(), [&preferences](const StringC& p_Generation) {
-            reportGenerationSave(preferences.SaveGeneration(p_Generation));
-        });
+        TrkFinishKilledRun(data, EnvUnixC::SettingsFile(),
+                           [&preferences](const StringC& p_Generation) {
+                               reportGenerationSave(preferences.SaveGeneration(p_Generation));
+                           });
         TrkRunRecordC::Instance().Open(data);
         letStoreSeeSettings(settingsAtStart);
         preferences.ReloadGeneration();

@@ -90,10 +90,13 @@ TEST(TrkRunRecord, TextsThatAreNoWholeRecordAreRefused) {
         {"more after its end", whole + "Mark=1\n", "not whole"},
         {"an unknown name", "sxtrack run record 1\nMark=1\nColour=red\nEnd\n", "'Colour'"},
         {"a bad escape", "sxtrack run record 1\nMark=1\nFolder=/a%G1\nEnd\n", "no Name=value"},
-        {"an escape cut short", "sxtrack run record 1\nMark=1\nFolder=/a%4\nEnd\n", "no Name=value"},
+        {"an escape cut short", "sxtrack run record 1\nMark=1\nFolder=/a%4\nEnd\n",
+         "no Name=value"},
         {"a mark that is no number", "sxtrack run record 1\nMark=12a\nEnd\n", "mark"},
-        {"a relative path", "sxtrack run record 1\nMark=1\nBefore=x\nCopy=/c\nKept=/k\nEnd\n", "absolute"},
-        {"a commit without its temporary", "sxtrack run record 1\nMark=1\nCopy=/c\nKept=/k\nEnd\n", "temporary"},
+        {"a relative path", "sxtrack run record 1\nMark=1\nBefore=x\nCopy=/c\nKept=/k\nEnd\n",
+         "absolute"},
+        {"a commit without its temporary", "sxtrack run record 1\nMark=1\nCopy=/c\nKept=/k\nEnd\n",
+         "temporary"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.m_What);
@@ -113,10 +116,10 @@ TEST(TrkRunRecord, MarkedTemporaries) {
         {"tqm123456789123456.sxi.gz.tmp", true},
         {".tqm1234567895.sxi.Ab12Cd", true},
         {".tqm123456789123.sxi.gz.tmp.Xy98Zz", true},
-        {"tqm123456789.sxi", false},       // the mark alone is no such name
-        {"tqm987654321123.sxi", false},    // another run's
+        {"tqm123456789.sxi", false},     // the mark alone is no such name
+        {"tqm987654321123.sxi", false},  // another run's
         {"tqm12345678.sxi", false},
-        {".vm.sxi.gz.Ab12Cd", false},      // rsync's temporary
+        {".vm.sxi.gz.Ab12Cd", false},  // rsync's temporary
         {"vm.sxi.gz", false},
         {".tqm1234567895.sxi.Ab12C", false},  // no writer's temporary
         {"xtqm1234567895.sxi", false},

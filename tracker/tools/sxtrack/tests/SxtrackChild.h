@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -16,16 +17,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
@@ -345,7 +344,8 @@ struct KillPointT {
 
 inline bool matches(const KillPointT& p_At, const char* p_Entry) {
     const size_t n = std::strlen(p_At.m_Name);
-    return p_At.m_Prefix ? std::strncmp(p_Entry, p_At.m_Name, n) == 0 : std::strcmp(p_Entry, p_At.m_Name) == 0;
+    return p_At.m_Prefix ? std::strncmp(p_Entry, p_At.m_Name, n) == 0
+                         : std::strcmp(p_Entry, p_At.m_Name) == 0;
 }
 
 // Starts the run and kills it (SIGKILL) at p_At; true when it was killed

@@ -69,9 +69,10 @@ TEST(SxtrackLeftovers, WhatAKilledRunLeftIsRemovedByTheNextRun) {
     for (const std::string& folder : {data + "/inventory", data + "/tmp", data + "/upload", upload}) {
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << folder;
     }
-    ASSERT_TRUE(cmntest::writeFile(data + "/tracker.run", "sxtrack run record 1\nMark=123456789\nFolder=" + data +
-                                                              "/inventory\nFolder=" + data + "/tmp\nFolder=" +
-                                                              upload + "\nEnd\n"));
+    ASSERT_TRUE(cmntest::writeFile(data + "/tracker.run",
+                                   "sxtrack run record 1\nMark=123456789\nFolder=" + data +
+                                       "/inventory\nFolder=" + data + "/tmp\nFolder=" + upload +
+                                       "\nEnd\n"));
     const std::vector<std::string> left = {data + "/inventory/.tqm1234567895.sxi.Qw12er",
                                            data + "/tmp/tqm123456789456.sxi",
                                            data + "/tmp/.tqm123456789456.sxi.Xy12ab",
@@ -86,15 +87,20 @@ TEST(SxtrackLeftovers, WhatAKilledRunLeftIsRemovedByTheNextRun) {
     // another program's (rsync's temporary), a link, a second name.
     const std::string decoy = run.file("decoy");
     ASSERT_TRUE(cmntest::writeFile(decoy, "keep\n"));
-    std::vector<std::string> kept = {upload + "/waiting.sxi.gz", upload + "/.tqm1234567899.sxi.gz.tmp.Link12",
-                                     data + "/tmp/tqm12345678977.sxi", data + "/inventory/.other.sxi.Qw12er",
-                                     data + "/upload/tqm1234567895.sxi.gz.tmp", upload + "/tqm987654321123.sxi.gz.tmp",
-                                     upload + "/.vm.sxi.gz.Cd34Ef", data + "/inventory/.kept.sxi.Qw12er",
+    std::vector<std::string> kept = {upload + "/waiting.sxi.gz",
+                                     upload + "/.tqm1234567899.sxi.gz.tmp.Link12",
+                                     data + "/tmp/tqm12345678977.sxi",
+                                     data + "/inventory/.other.sxi.Qw12er",
+                                     data + "/upload/tqm1234567895.sxi.gz.tmp",
+                                     upload + "/tqm987654321123.sxi.gz.tmp",
+                                     upload + "/.vm.sxi.gz.Cd34Ef",
+                                     data + "/inventory/.kept.sxi.Qw12er",
                                      upload + "/tqm123.sxi.gz.tmp"};
     ASSERT_TRUE(cmntest::writeFile(kept[0], "a copy that was not sent"));
     ASSERT_EQ(0, symlink(decoy.c_str(), kept[1].c_str()));
     ASSERT_EQ(0, link(decoy.c_str(), kept[2].c_str()));
-    for (size_t i = 3; i < kept.size(); ++i) ASSERT_TRUE(cmntest::writeFile(kept[i], "x")) << kept[i];
+    for (size_t i = 3; i < kept.size(); ++i)
+        ASSERT_TRUE(cmntest::writeFile(kept[i], "x")) << kept[i];
     if (geteuid() == 0) {
         // An upload folder others may write (with the sticky bit), where
         // another user made a file of the same kind.
@@ -109,7 +115,8 @@ TEST(SxtrackLeftovers, WhatAKilledRunLeftIsRemovedByTheNextRun) {
     EXPECT_EQ(0, run.run()) << run.log();
     const std::string log = run.log();
     EXPECT_FALSE(exists(killedBuild));
-    EXPECT_NE(std::string::npos, log.find("Removed '" + killedBuild + "', left behind by a run that was killed"))
+    EXPECT_NE(std::string::npos,
+              log.find("Removed '" + killedBuild + "', left behind by a run that was killed"))
         << log;
     EXPECT_FALSE(exists(data + "/tracker.run"));
     for (const std::string& path : left) {
@@ -135,10 +142,11 @@ TEST(SxtrackLeftovers, RunsOfAnotherDataFolderLeaveTheFilesAlone) {
     SxtrackT killed;
     SxtrackT other;
     const std::string shared = killed.file("shared");
-    const std::string settings = "[Corvane]\nLogModules=default\nLogLevel=A-z\n"
-                                 "[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
-                                 "MachineInventoryDirectory=" + shared + "/inventory\nUploadDirectory=" + shared +
-                                 "/upload\nPackageDatabaseTypes=IA\n";
+    const std::string settings =
+        "[Corvane]\nLogModules=default\nLogLevel=A-z\n"
+        "[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
+        "MachineInventoryDirectory=" +
+        shared + "/inventory\nUploadDirectory=" + shared + "/upload\nPackageDatabaseTypes=IA\n";
     ASSERT_TRUE(cmntest::writeFile(killed.ini(), settings + "InventoryFile=one.sxi\n"));
     ASSERT_TRUE(cmntest::writeFile(other.ini(), settings + "InventoryFile=other.sxi\n"));
     const std::string copies = shared + "/upload/Inventories";
@@ -146,25 +154,30 @@ TEST(SxtrackLeftovers, RunsOfAnotherDataFolderLeaveTheFilesAlone) {
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << folder;
     }
     // Killed while it writes its copy.
-    ASSERT_TRUE(sxttest::killAt(killed, {"copy written", "shared/upload/Inventories", IN_CREATE, ".tqm", true, 0}))
+    ASSERT_TRUE(sxttest::killAt(
+        killed, {"copy written", "shared/upload/Inventories", IN_CREATE, ".tqm", true, 0}))
         << killed.log();
     std::vector<std::string> left;
     for (const std::string& folder : {shared + "/inventory", copies}) {
         for (const std::string& file : sxttest::filesIn(folder)) {
-            if (file.find("/tqm") != std::string::npos || file.find("/.tqm") != std::string::npos) left.push_back(file);
+            if (file.find("/tqm") != std::string::npos || file.find("/.tqm") != std::string::npos)
+                left.push_back(file);
         }
     }
     ASSERT_FALSE(left.empty()) << killed.log();
 
     EXPECT_EQ(0, other.run()) << other.log();
     for (const std::string& file : left) EXPECT_TRUE(exists(file)) << file << "\n" << other.log();
-    EXPECT_EQ(std::string::npos, other.log().find("left behind by a run that was killed")) << other.log();
+    EXPECT_EQ(std::string::npos, other.log().find("left behind by a run that was killed"))
+        << other.log();
 
     EXPECT_EQ(0, killed.run()) << killed.log();
     for (const std::string& file : left) {
         EXPECT_FALSE(exists(file)) << file;
-        EXPECT_NE(std::string::npos, killed.log().find("Removed '" + file + "', left behind by a run that was killed"))
-            << file << "\n" << killed.log();
+        EXPECT_NE(std::string::npos,
+                  killed.log().find("Removed '" + file + "', left behind by a run that was killed"))
+            << file << "\n"
+            << killed.log();
     }
 }
 

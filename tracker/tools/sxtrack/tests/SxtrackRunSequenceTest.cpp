@@ -190,7 +190,8 @@ std::vector<std::string> copiesInOrder(const std::string& p_Folder) {
     for (const std::string& copy : filesIn(p_Folder)) {
         struct stat st;
         if (stat(copy.c_str(), &st) != 0) continue;
-        dated.push_back({{int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, copy}, copy});
+        dated.push_back(
+            {{int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, copy}, copy});
     }
     std::sort(dated.begin(), dated.end());
     std::vector<std::string> out;
@@ -200,7 +201,8 @@ std::vector<std::string> copiesInOrder(const std::string& p_Folder) {
 
 size_t countOf(const std::string& p_Text, const std::string& p_Part) {
     size_t n = 0;
-    for (size_t at = p_Text.find(p_Part); at != std::string::npos; at = p_Text.find(p_Part, at + 1)) ++n;
+    for (size_t at = p_Text.find(p_Part); at != std::string::npos; at = p_Text.find(p_Part, at + 1))
+        ++n;
     return n;
 }
 
@@ -231,10 +233,11 @@ void killedCommit(const char* p_Mode, const std::string& p_Settings) {
         SxtrackT run;
         const std::string tree = run.file("tree");
         ASSERT_TRUE(cmntest::writeFile(
-            run.ini(), sxttest::baseIni("TempDirectory=$(CommonAppDataFolder)/tmp\n",
-                                        "Difference=True\nHardware=False\nPackageDatabaseTypes=IA\n"
-                                        "InventoryFile=kept.sxi\nIncludeExtension=dat\nIncludeDirectory=" +
-                                            tree + "\n" + sxttest::fileSystemLine(run.file("")) + p_Settings)));
+            run.ini(), sxttest::baseIni(
+                           "TempDirectory=$(CommonAppDataFolder)/tmp\n",
+                           "Difference=True\nHardware=False\nPackageDatabaseTypes=IA\n"
+                           "InventoryFile=kept.sxi\nIncludeExtension=dat\nIncludeDirectory=" +
+                               tree + "\n" + sxttest::fileSystemLine(run.file("")) + p_Settings)));
         for (const char* folder : {"data", "data/inventory", "data/upload", copies, "tree"}) {
             ASSERT_EQ(0, mkdir(run.file(folder).c_str(), 0700));
         }
@@ -254,7 +257,8 @@ void killedCommit(const char* p_Mode, const std::string& p_Settings) {
         std::vector<std::string> kinds;
         for (const std::string& copy : sent) kinds.push_back(kindOf(copy));
         std::vector<std::string> expected = {"Full"};
-        for (size_t i = 1; i < sent.size(); ++i) expected.push_back("Difference " + std::to_string(i));
+        for (size_t i = 1; i < sent.size(); ++i)
+            expected.push_back("Difference " + std::to_string(i));
         EXPECT_EQ(expected, kinds) << log;
         EXPECT_TRUE(sent.size() == 2 || sent.size() == 3) << log;
         if (sealed) {
@@ -266,7 +270,8 @@ void killedCommit(const char* p_Mode, const std::string& p_Settings) {
         for (const char* folder : {"data", "data/inventory", "data/tmp", "data/upload"}) {
             for (const std::string& file : filesIn(run.file(folder))) {
                 const std::string name = file.substr(file.rfind('/') + 1);
-                EXPECT_TRUE(name.compare(0, 3, "tqm") != 0 && name[0] != '.' && name.compare(0, 11, "tracker.run") != 0)
+                EXPECT_TRUE(name.compare(0, 3, "tqm") != 0 && name[0] != '.' &&
+                            name.compare(0, 11, "tracker.run") != 0)
                     << "left behind: " << file;
             }
         }
@@ -280,7 +285,8 @@ void killedCommit(const char* p_Mode, const std::string& p_Settings) {
         ASSERT_EQ(0, run.run()) << run.log();
         const std::vector<std::string> now = copiesInOrder(run.file(copies));
         ASSERT_EQ(sent.size() + 1, now.size());
-        std::vector<std::string> args = {"/usr/bin/python3", "-c", c_rebuild, incremental ? "incremental" : "base"};
+        std::vector<std::string> args = {"/usr/bin/python3", "-c", c_rebuild,
+                                         incremental ? "incremental" : "base"};
         args.insert(args.end(), sent.begin(), sent.end());
         args.push_back(now.back());
         const testsupport::ToolResultT rebuilt = testsupport::runTool(args, "", true);
