@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
 
 #include "common/netlib/URLC.h"
@@ -10,8 +10,8 @@
 namespace {
 
 std::mutex s_lock;
-std::set<std::string>& asked() {
-    static std::set<std::string>* s = new std::set<std::string>;
+std::map<std::string, std::string>& asked() {
+    static std::map<std::string, std::string>* s = new std::map<std::string, std::string>;
     return *s;
 }
 
@@ -26,14 +26,15 @@ std::string keyOf(AuthTypeT kind, const URLC& party) {
 
 namespace LoginMemo {
 
-void NoteAsked(AuthTypeT kind, const URLC& party) {
+void NoteAsked(AuthTypeT kind, const URLC& party, const char* challenge) {
     const std::lock_guard<std::mutex> hold(s_lock);
-    asked().insert(keyOf(kind, party));
+    asked()[keyOf(kind, party)] = challenge != nullptr ? challenge : "";
 }
 
-BooleanT Asked(AuthTypeT kind, const URLC& party) {
+std::string Challenge(AuthTypeT kind, const URLC& party) {
     const std::lock_guard<std::mutex> hold(s_lock);
-    return asked().count(keyOf(kind, party)) != 0;
+    const auto it = asked().find(keyOf(kind, party));
+    return it != asked().end() ? it->second : std::string();
 }
 
 void Clear() {

@@ -5,15 +5,18 @@
 // secret, only who asked; it ends with the registry.
 #pragma once
 
+#include <string>
+
 #include "common/netlib/AuthDomainC.h"
 
 class URLC;
 
 namespace LoginMemo {
 
-// party answered a request with a Basic challenge that a login met.
-void NoteAsked(AuthTypeT kind, const URLC& party);
-BooleanT Asked(AuthTypeT kind, const URLC& party);
+// party answered a request with this Basic challenge, which a login met.
+void NoteAsked(AuthTypeT kind, const URLC& party, const char* challenge);
+// The challenge party sent last; "" when it never asked.
+std::string Challenge(AuthTypeT kind, const URLC& party);
 void Clear();
 
 }  // namespace LoginMemo

@@ -12,6 +12,7 @@
 #include "common/netlib/ClientSocketC.h"
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPGetC.h"
+#include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/HTTPMethodC.h"
 #include "common/netlib/HTTPTarget.h"
@@ -168,7 +169,7 @@ BooleanT URLProxyC::TunnelLogin(URLC* proxy, ErrorT err) {
     ErrorT outcome = 0;
     const BooleanT got = TryAuthorisationMethod(AuthWWW_Proxy, CRED_UserPass, challenge.c_str(), &outcome);
     status = kept;
-    if (got) LoginMemo::NoteAsked(AuthWWW_Proxy, *proxy);
+    if (got) LoginMemo::NoteAsked(AuthWWW_Proxy, *proxy, challenge.c_str());
     return got;
 }
 
@@ -408,14 +409,37 @@ void URLProxyC::CarryLogin(const URLC* next) {
 void URLProxyC::PresetLogins(URLC* proxy) {
     if (param == nullptr) return;
     ErrorT ignored = 0;
-    // The realm "*" stands for any realm of the party: a refusal of the
-    // preset login ends the request, as a second refusal does.
-    const bool named = curr_url->StandardPort() == 443 && TlsFlag("CheckServerCertificate", true);
-    if (my_creds == nullptr && !origin_changed && (named || LoginMemo::Asked(AuthWWW, *curr_url))) {
-        TryAuthorisationMethod(AuthWWW, CRED_UserPass, "*", &ignored);
+    // The authorisers are asked for the challenge the party sent before,
+    // so one that keeps the answers it was given finds its own.
+    const std::string asked = origin_changed ? std::string() : LoginMemo::Challenge(AuthWWW, *curr_url);
+    if (my_creds == nullptr && !asked.empty()) {
+        TryAuthorisationMethod(AuthWWW, CRED_UserPass, asked.c_str(), &ignored);
+    } else if (my_creds == nullptr && !origin_changed && curr_url->StandardPort() == 443 &&
+               TlsFlag("CheckServerCertificate", true)) {
+        PresetLocationLogin();
     }
-    if (proxy != nullptr && proxy_creds == nullptr && LoginMemo::Asked(AuthWWW_Proxy, *proxy)) {
-        TryAuthorisationMethod(AuthWWW_Proxy, CRED_UserPass, "*", &ignored);
+    const std::string proxyAsked = proxy != nullptr ? LoginMemo::Challenge(AuthWWW_Proxy, *proxy) : std::string();
+    if (proxy_creds == nullptr && !proxyAsked.empty()) {
+        TryAuthorisationMethod(AuthWWW_Proxy, CRED_UserPass, proxyAsked.c_str(), &ignored);
+    }
+}
+
+void URLProxyC::PresetLocationLogin() {
+    // Only a login the location holds goes unasked: an authoriser that
+    // would ask someone waits for the server's challenge. The realm "*"
+    // stands for any realm of the server: a refusal ends the request.
+    AuthDomainC domain("*", curr_url->Host(), curr_url->Port(), AuthWWW);
+    AuthoriserC* auth = nullptr;
+    for (bool more = param->FindAuthoriser(CRED_UserPass, &auth); more && my_creds == nullptr;
+         more = param->FindAuthoriser(CRED_UserPass, &auth, auth)) {
+        HTTPBasicAuthC* named = dynamic_cast<HTTPBasicAuthC*>(auth);
+        if (named == nullptr || named->username.empty()) continue;
+        ErrorT err = 0;
+        my_creds = named->GetCredentials(CRED_UserPass, &domain, &err, nullptr);
+    }
+    if (my_creds != nullptr && !FirstTry(AuthWWW, *curr_url, my_creds)) {
+        delete my_creds;
+        my_creds = nullptr;
     }
 }
 
@@ -439,7 +463,7 @@ BooleanT URLProxyC::CallAuthoriser(AuthTypeT kind) {
         const char* challenge = FindAuthenticateHeader(kind, scheme);
         if (challenge != nullptr && TryAuthorisationMethod(kind, scheme, challenge, &outcome)) {
             URLC* party = kind == AuthWWW_Proxy ? ProxyOf() : curr_url;
-            if (scheme == CRED_UserPass && party != nullptr) LoginMemo::NoteAsked(kind, *party);
+            if (scheme == CRED_UserPass && party != nullptr) LoginMemo::NoteAsked(kind, *party, challenge);
             return true;
         }
     }

@@ -131,6 +131,9 @@ private:
     // redirection to another origin, nor over https with the certificate
     // check off (CheckServerCertificate False).
     void PresetLogins(URLC* proxy);
+    // Over https: the login of a location's own Basic authoriser (one with
+    // a user name) into my_creds, noted as tried.
+    void PresetLocationLogin();
 
     ErrorT refused_location;  // the redirection cannot be followed
     std::set<std::string> m_triedLogins;
