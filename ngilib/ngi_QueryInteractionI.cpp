@@ -70,7 +70,8 @@ void ngi_QueryInteractionI::LogQuery(int p_nAnswer, const ngi_OutputStringC* p_p
     log.Message(ngi_msgQueryHeading, ngi_TextOf(p_poHeading));
     log.Separator();
     if (p_poText != nullptr) {
-        log.Message(ngi_msgQueryText, p_poText->GetText());
+        // The question's own line breaks make one entry a line.
+        log.Plain("%s", p_poText->GetText());
         log.Separator();
     }
     log.Answer(p_nAnswer);

@@ -151,6 +151,11 @@ TEST_F(InteractionLogTest, OneEntryALineAndNoEmptyOnes) {
                   c.expected)
             << c.text;
     }
+    // A question's text is the program's own layout too.
+    ngi_QueryInteractionI query(&m_strings, &m_log);
+    const ngi_OutputStringC question("Generate an inventory?\n\nGo on?");
+    EXPECT_EQ(logged([&] { query.AskQuestion(15, 9, &question, nullptr, nullptr, nullptr, nullptr); }),
+              (LinesT{"QUERY: ", c_sep, "Generate an inventory?", "Go on?", c_sep}));
     // A message that is empty or not given logs nothing.
     const ngi_OutputStringC empty("");
     const ngi_OutputStringC lineFeeds("\n\n");
