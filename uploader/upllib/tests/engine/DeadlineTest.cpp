@@ -154,7 +154,9 @@ TEST_F(DeadlineTest, AnFtpServerThatIsNotReadyYetIsWaitedFor) {
         const size_t before = count(log(), "Error 0xE0500013");
         const ErrorT r = timedUpload(ftp.Url("/in/"), &seconds);
         EXPECT_LT(seconds, 15.0);
-        EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "STOR in/a.sxi\n")) << ftp.Commands();
+        // Delivered: sent under its temporary name, then given its own.
+        EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "STOR in/.a.sxi.part\n")) << ftp.Commands();
+        EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "RNTO in/a.sxi\n")) << ftp.Commands();
         if (c.m_delivered) {
             EXPECT_EQ(0u, r) << log();
         } else {
