@@ -16,11 +16,13 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
 #include "envlib/EnvMSWPreferencesC.h"
+#include "envlib/env_AbsolutePath.h"
 #include "envlib/env_DataFolder.h"
 #include "envlib/env_Names.h"
 
 const StringC EnvUnixC::s_InstallIni("/etc/corvane.ini", StringC::CC_ASCII);
 const StringC EnvUnixC::s_CommonAppDataIni("/etc/config.ini", StringC::CC_ASCII);
+const StringC EnvUnixC::s_StateIni("/tracker-state.ini", StringC::CC_ASCII);
 
 namespace {
 
@@ -51,6 +53,7 @@ struct StartupNotesT {
     std::string m_missingWhy;
     std::string m_incompleteInstall;  // an install file without the two folders
     std::string m_settingsFile;  // the file the product key is written to
+    std::string m_missingInstall;  // the install file when there was none
 };
 
 StartupNotesT& notes() {
@@ -75,8 +78,41 @@ std::string notARegularFile(const StringC& p_Path) {
     return S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
 }
 
-// The environment variable when it is set and not empty.
-StringC nonEmptyEnv(const char* p_Name) { return GetEnv(ascii(p_Name)); }
+StringC sys8Text(const std::string& p_Text) { return StringC(p_Text.c_str(), StringC::CC_SYS8); }
+
+// The environment variable's folder or file, made absolute against the
+// start folder; empty when unset or empty. One that cannot be made
+// absolute is refused: p_Refused is set and the refusal noted.
+StringC pathFromEnv(const char* p_Name, bool& p_Refused) {
+    const StringC value = GetEnv(ascii(p_Name));
+    if (value.isEmpty()) return value;
+    std::string problem;
+    const std::string path = env_AbsolutePath(bytesOf(value), &problem);
+    if (!problem.empty()) {
+        notes().m_refusal = std::string(p_Name) + " not used: " + problem;
+        p_Refused = true;
+    }
+    return sys8Text(path);
+}
+
+// A folder the install file names, made absolute likewise.
+bool absoluteFolder(const StringC& p_File, const StringC& p_Name, StringC& p_Folder) {
+    if (p_Folder.isEmpty()) return true;
+    std::string problem;
+    const std::string path = env_AbsolutePath(bytesOf(p_Folder), &problem);
+    if (!problem.empty()) {
+        notes().m_refusal = "Configuration file '" + bytesOf(p_File) + "' not used: its " + bytesOf(p_Name) + " " +
+                            problem;
+        return false;
+    }
+    p_Folder = sys8Text(path);
+    return true;
+}
+
+bool missing(const StringC& p_Path) {
+    struct stat st;
+    return lstat(bytesOf(p_Path).c_str(), &st) != 0 && errno == ENOENT;
+}
 
 void setTlsLibraryDir(const StringC& p_InstallDir) {
     OpenSSLI* tls = getOpenSSL(1);
@@ -132,7 +168,15 @@ ErrorT EnvUnixC::InitRegistry() {
     const ConfRegKeyT hive = registry->StringToHKEY(key.m_hive);
 
     notes() = StartupNotesT();
-    const StringC single = nonEmptyEnv("CORVANECONFIGINI");
+    (void)env_StartFolder();
+    // Every folder and file the environment names is absolute before
+    // anything is attached or written.
+    bool refused = false;
+    const StringC single = pathFromEnv("CORVANECONFIGINI", refused);
+    const StringC installDirEnv = pathFromEnv("CORVANEINSTALLDIR", refused);
+    const StringC dataDirEnv = pathFromEnv("CORVANEDATADIR", refused);
+    const StringC chosen = pathFromEnv("CORVANEINI", refused);
+    if (refused) return s_FolderRefused;
     if (!single.isEmpty() && !isRegularFile(single)) {
         notes().m_missingFile = bytesOf(single);
         notes().m_missingWhy = notARegularFile(single);
@@ -140,22 +184,27 @@ ErrorT EnvUnixC::InitRegistry() {
         if (!trusted(single)) return s_ConfigRefused;
         registry->AddIniFile(single, key.m_hive, key.m_parent);
         notes().m_settingsFile = bytesOf(single);
-        const StringC installDir = nonEmptyEnv("CORVANEINSTALLDIR");
+        const StringC& installDir = installDirEnv;
         if (!installDir.isEmpty()) {
             registry->CreateString(hive, key.m_subkey, c_sInstallDir, installDir);
             registry->CreateString(hive, key.m_subkey, c_sCVCPInstallDir, installDir);
             setTlsLibraryDir(installDir);
         }
-        const StringC dataDir = nonEmptyEnv("CORVANEDATADIR");
-        if (!dataDir.isEmpty()) {
-            registry->CreateString(hive, key.m_subkey, c_sCommonAppDataFolder, dataDir);
+        if (!dataDirEnv.isEmpty()) {
+            registry->CreateString(hive, key.m_subkey, c_sCommonAppDataFolder, dataDirEnv);
         }
         return 0;
     }
 
     StringC installIni = s_InstallIni;
-    const StringC chosen = nonEmptyEnv("CORVANEINI");
     if (!chosen.isEmpty() && isRegularFile(chosen)) installIni = chosen;
+    // A missing install file stays missing: nothing is attached that a
+    // write-back would create. The state the run keeps goes to its data
+    // folder instead (AttachStateFile).
+    if (missing(installIni)) {
+        notes().m_missingInstall = bytesOf(installIni);
+        return c_confErrNotFound;
+    }
     if (!trusted(installIni)) return s_ConfigRefused;
     registry->AddIniFile(installIni, key.m_hive, key.m_parent);
     notes().m_settingsFile = bytesOf(installIni);
@@ -169,6 +218,10 @@ ErrorT EnvUnixC::InitRegistry() {
     }
     registry->ReadString(hive, key.m_subkey, c_sCVCPVersion, &version);
     if (failed(result) && isRegularFile(installIni)) notes().m_incompleteInstall = bytesOf(installIni);
+    if (!absoluteFolder(installIni, c_sInstallDir, installDir) ||
+        !absoluteFolder(installIni, c_sCommonAppDataFolder, dataDir)) {
+        return s_FolderRefused;
+    }
     if (succeeded(result)) {
         // Attaching under the same parent detaches the install file: from
         // here on the product key is the data file's.
@@ -196,6 +249,25 @@ const std::string& EnvUnixC::MissingSingleFileReason() { return notes().m_missin
 const std::string& EnvUnixC::IncompleteInstallFile() { return notes().m_incompleteInstall; }
 
 const std::string& EnvUnixC::SettingsFile() { return notes().m_settingsFile; }
+
+const std::string& EnvUnixC::MissingInstallFile() { return notes().m_missingInstall; }
+
+std::string EnvUnixC::AttachStateFile(const std::string& p_DataFolder) {
+    if (notes().m_missingInstall.empty() || p_DataFolder.empty()) return std::string();
+    ConfRegistryI* registry = storeRegistry();
+    if (registry == nullptr) return std::string();
+    const StringC state = sys8Text(p_DataFolder) + s_StateIni;
+    notes().m_settingsFile = bytesOf(state);
+    const std::string before = notes().m_refusal;
+    if (!trusted(state)) {
+        std::string why = notes().m_refusal;
+        notes().m_refusal = before;
+        return why;
+    }
+    const ProductKeyT key;
+    registry->AddIniFile(state, key.m_hive, key.m_parent);
+    return std::string();
+}
 
 StringC EnvUnixC::GetInstallDir() {
     const StringC value = productValue(c_sInstallDir);

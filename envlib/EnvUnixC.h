@@ -13,14 +13,23 @@ class EnvUnixC {
     // "/etc/corvane.ini" and "/etc/config.ini" (below the data folder).
     static const StringC s_InstallIni;
     static const StringC s_CommonAppDataIni;
+    // "/tracker-state.ini" (below the data folder): where the run's state
+    // goes when there is no install file.
+    static const StringC s_StateIni;
 
     // InitRegistry's result when it refused a configuration file.
     static constexpr ErrorT s_ConfigRefused = 0xE0BD0070;
+    // InitRegistry's result when a folder or file that the environment or
+    // the install file names starts with '~' (Refusal says which).
+    static constexpr ErrorT s_FolderRefused = 0xE0BD0074;
 
     // Attaches the files and brings the data file up to date with the
     // install file. Environment: CORVANECONFIGINI (one file for both, with
     // CORVANEINSTALLDIR and CORVANEDATADIR written into it), CORVANEINI (the
-    // install file). A file is attached only when another user cannot have
+    // install file). Each, and the install file's InstallDir and
+    // CommonAppDataFolder, is made absolute against the start folder first
+    // (env_AbsolutePath.h); one starting with '~' gives s_FolderRefused. A
+    // missing install file is not attached (MissingInstallFile). A file is attached only when another user cannot have
     // changed it (TrustedFileC); otherwise nothing more is
     // attached and s_ConfigRefused is returned, with Refusal saying why.
     // 0, or the failure of reading InstallDir or CommonAppDataFolder from
@@ -41,6 +50,14 @@ class EnvUnixC {
     // The file the last InitRegistry attached last: the one the product
     // key's values are written to.
     static const std::string& SettingsFile();
+    // The install file when the last InitRegistry found none at its name
+    // (and attached nothing), else empty.
+    static const std::string& MissingInstallFile();
+    // After a start-up without an install file, once the run holds its data
+    // folder: attaches p_DataFolder + s_StateIni as the product key's file,
+    // so that the Generation is read from and saved there. Empty when done
+    // (or not needed), else why the file was refused.
+    static std::string AttachStateFile(const std::string& p_DataFolder);
     // The product key's CommonAppDataFolder; when the store has none, the
     // safe fallback folder (see env_DataFolder.h).
     static StringC GetCommonAppDataFolder();

@@ -215,10 +215,11 @@ TEST_F(StartupTest, InstallFileFailures) {
     // A missing CORVANEINI falls back to /etc/corvane.ini.
     if (access("/etc/corvane.ini", F_OK) == 0) GTEST_SKIP() << "/etc/corvane.ini exists here";
     child.m_env = {{"CORVANEINI", path("missing.ini")}};
-    run = runDriver(child, {"init", "installdir", "incomplete"});
+    run = runDriver(child, {"init", "installdir", "incomplete", "noinstall"});
     EXPECT_NE(run.m_lines.at("init"), "0");
     EXPECT_EQ(run.m_lines.at("installdir"), "/opt/corvane");
     EXPECT_EQ(run.m_lines.at("incomplete"), "") << "no install file is not an incomplete one";
+    EXPECT_EQ(run.m_lines.at("noinstall"), "/etc/corvane.ini");
 }
 
 TEST_F(StartupTest, SingleFileMode) {

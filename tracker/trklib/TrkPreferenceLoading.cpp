@@ -15,6 +15,7 @@
 #include "loglib/log_LogManagerC.h"
 #include "sxklib/SXContextC.h"
 #include "envlib/env_EnvironmentI.h"
+#include "tracker/trklib/TrkFolderSettingsC.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkPreferencesC.h"
 #include "tracker/trklib/TrkSettingKindsC.h"
@@ -122,9 +123,12 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
     const TrkSettingKindsC kinds(*this);
     traced(result, "Started postloading default preferences\n",
            "Finished postloading default preferences\n", [this] { return PostLoadDefaultPreferences(); });
+    // Before the log opens in the folder they may name.
+    const TrkFolderSettingsC folders(*this);
     log_LogManagerI& log = log_LogManagerC::Instance();
     log.Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     kinds.Log();
+    if (succeeded(result)) result = folders.Report(result);
     traced(result, "Started checking preferences\n", "Finished checking preferences\n",
            [this] { return CheckPreferences(); });
     if (TrkTrcTest('P', 0)) {

@@ -43,7 +43,17 @@ namespace trkmsg {
       "WARNING: Preference '%1$s' is '%2$s', which is not a boolean value (True, False, Yes or No): " \
       "%3$s is taken") \
     M(LogNotNumber, 0xE0BD00E1, "w", \
-      "WARNING: Preference '%1$s' is '%2$s', which is not a number: %3$s is taken")
+      "WARNING: Preference '%1$s' is '%2$s', which is not a number: %3$s is taken") \
+    /* The setting and why its folder or file is not used. */ \
+    M(FolderSettingRefused, 0xE0BD0074, "e", "Preference '%1$s' is not used: %2$s.") \
+    M(LogFolderSettingRefused, 0xE0BD0077, "e", "ERROR: Preference '%1$s' is not used: %2$s") \
+    /* The file, the section (and the setting), the name meant or nothing. */ \
+    M(UnknownSection, 0xE0BD007A, "w", \
+      "WARNING: Configuration file '%1$s': the section [%2$s] is not one the program knows, and none of its " \
+      "settings is read%3$s") \
+    M(UnknownSetting, 0xE0BD007B, "w", \
+      "WARNING: Configuration file '%1$s', section [%2$s]: the setting '%3$s' is not one the program knows, and " \
+      "it has no effect%4$s")
 
 TRK_PREFERENCE_MESSAGES(MESSAGE_NAMES)
 // The default records of the codes above, in this order.

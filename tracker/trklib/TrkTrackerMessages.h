@@ -33,6 +33,7 @@
     M(WaitingCopyFull, 0xE0BD0068, "w", "WARNING: '%1$s' has not been sent yet and this run's copy would replace it: a full inventory is made instead of a delta") \
     M(CompressFailed, 0xE0BD0106, "e", "Brevant could not compress the inventory.") \
     M(UploadFailed, 0xE0BD0107, "e", "Brevant could not upload the inventory.") \
+    M(CopyNotSent, 0xE0BD0079, "e", "ERROR: The copy '%1$s' was not sent: the upload reported success without sending it, and it waits for the next upload") \
     M(Generating, 0xE0BD00F7, "i", "Generating inventory '%1$s'") \
     M(Compressing, 0xE0BD00F8, "i", "Compressing inventory '%1$s' to '%2$s'") \
     M(NoSealKey, 0xE0BD0033, "w", "WARNING: TamperShield is set but TamperShieldKey is empty: the inventory is not sealed") \

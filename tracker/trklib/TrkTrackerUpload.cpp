@@ -1,5 +1,7 @@
 // The hand-off to the upload library: it is loaded for one call, given the
 // tracker's context (and so its environment and log), and unloaded.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -156,9 +158,16 @@ ErrorT UploadFailure(ErrBufI& errors) {
     return result;
 }
 
+// Whether this run's copy is still at its name: a copy that was sent is
+// removed (SourceRemove), so one still there was not sent.
+bool copyLeft(const char* p_Copy) {
+    struct stat info;
+    return p_Copy != nullptr && *p_Copy != '\0' && lstat(p_Copy, &info) == 0;
+}
+
 }  // namespace
 
-JexResultT TrkTrackerC::UploadInventory(char*, JexSXContextI* context) {
+JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
     s_trcUpload("Started uploading inventory\n", ArgListC());
     TrkLog(c_msgUploadStarted, c_txtUploadStarted);
     ErrBufI* errors = getErrBuf(2);
@@ -175,6 +184,12 @@ JexResultT TrkTrackerC::UploadInventory(char*, JexSXContextI* context) {
                            0);
     ErrorT result = DynamicUpload(context, nullptr) == 0 ? 0 : c_errFailure;
     if (context != nullptr) context->Release();
+    // An upload that sent nothing of what this run made has failed.
+    if (succeeded(result) && copyLeft(copy)) {
+        TrkLog(c_msgCopyNotSent, c_txtCopyNotSent, copy);
+        (void)Error(c_msgCopyNotSent, c_txtCopyNotSent, ArgListC(copy));
+        result = c_errFailure;
+    }
     if (succeeded(result)) {
         TrkRunDisplay::IncrementProgress();
         TrkRunDisplay::FlushMessageQueue();

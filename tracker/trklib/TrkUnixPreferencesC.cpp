@@ -6,7 +6,9 @@
 #include "common/osilib/OSInfoC.h"
 #include "common/string/api/Sys8C.h"
 #include "envlib/EnvMSWPreferencesC.h"
+#include "envlib/env_AbsolutePath.h"
 #include "envlib/env_DataFolder.h"
+#include "tracker/trklib/TrkFolderSettingsC.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ ErrorT TrkUnixPreferencesC::PreLoadDefaultPreferences() {
     const ErrorT result = TrkPreferencesC::PreLoadDefaultPreferences();
     AddValue(c_UserInteractionLevel, ascii("status"), 0);
     AddValue(c_ExcludePermissionsMask, StringC(), 0);
-    AddValue(ascii("LogFile"), ascii("$(CommonAppDataFolder)/log/tracker.log"), 0);
-    AddValue(ascii("LogFileOld"), ascii("$(CommonAppDataFolder)/log/tracker.old.log"), 0);
+    AddValue(ascii("LogFile"), ascii(TrkFolderSettingsC::c_LogFileDefault), 0);
+    AddValue(ascii("LogFileOld"), ascii(TrkFolderSettingsC::c_LogFileOldDefault), 0);
     AddValue(c_PlatformSpecificPackages, c_True, 0);
     for (const char* type : {"ufs", "zfs", "lofs"}) AddValue(c_IncludeFileSystemType, ascii(type), 0);
     AddValue(c_TLMAgentIniPath, ascii("/etc/tlmagent.ini"), 0);
@@ -84,9 +86,17 @@ ErrorT TrkUnixPreferencesC::PostLoadDefaultPreferences() {
         const StringC name = ascii(row.m_name);
         if (!IsEmpty(name)) continue;
         const StringC fallback = ascii(row.m_fallback);
-        const Sys8C wanted(Substitute(fallback));
-        const std::string safe = env_SafeDataFolder(wanted.value());
-        AddValue(name, safe == wanted.value() ? fallback : StringC(safe.c_str(), StringC::CC_SYS8), 0);
+        // Made where the run started; one that cannot be made absolute is
+        // left for the folder checks to refuse, and nothing is made for it.
+        std::string problem;
+        const std::string substituted(Sys8C(Substitute(fallback)).value());
+        const std::string wanted = env_AbsolutePath(substituted, &problem);
+        if (!problem.empty()) {
+            AddValue(name, fallback, 0);
+            continue;
+        }
+        const std::string safe = env_SafeDataFolder(wanted);
+        AddValue(name, safe == substituted ? fallback : StringC(safe.c_str(), StringC::CC_SYS8), 0);
     }
 
     const BooleanT expectHardware = (machine && GetBoolean(c_Hardware, 0)) ||

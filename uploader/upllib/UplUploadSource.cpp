@@ -32,6 +32,13 @@ public:
     ~WorkingFolderT() {
         if (!m_saved.empty()) (void)Chdir(m_saved.c_str());
     }
+    // p_Path, a relative one taken below the working folder: the files are
+    // listed in the folder the pattern names, whatever folder that is.
+    FileNameC absolute(const StringC& p_Path) const {
+        const FileNameC path(p_Path);
+        if (path.isAbsolute() || m_saved.empty() || p_Path.isEmpty()) return path;
+        return FileNameC(StringC(m_saved.c_str(), StringC::CC_SYS8), p_Path);
+    }
     WorkingFolderT(const WorkingFolderT&) = delete;
     WorkingFolderT& operator=(const WorkingFolderT&) = delete;
 
@@ -88,7 +95,7 @@ StringC directoryOf(const StringC& p_Url) {
 ErrorT UplUploaderC::UploadSource() {
     EnvPreferencesC prefs;
     WorkingFolderT workingFolder;
-    const FileNameC source(prefs.GetValue(c_SourceFile, 1));
+    const FileNameC source = workingFolder.absolute(prefs.GetValue(c_SourceFile, 1));
     const FileNameC folder = source.getParent();
     const FileNameC pattern(source.getBase(StringC()));
     const Sys8C folderText(folder.getPath());

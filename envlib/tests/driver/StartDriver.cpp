@@ -8,7 +8,8 @@
 // (the full default builder), augment-security (a builder with the security
 // list only), branch:<Name> (loads the branch of the machine hive with the
 // separators ",;"), installdir and datafolder (print "installdir <text>" and
-// "datafolder <text>"), refusal (prints "refusal <text>") and missing
+// "datafolder <text>"), refusal (prints "refusal <text>"), noinstall (prints
+// "noinstall <the missing install file>") and missing
 // (prints "missing <file>|<reason>"). Then each name prints "<name>=<raw>|<expanded>", or
 // "<name> missing".
 #include <cstdio>
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
         } else if (step == "missing") {
             std::printf("missing %s|%s\n", EnvUnixC::MissingSingleFile().c_str(),
                         EnvUnixC::MissingSingleFileReason().c_str());
+        } else if (step == "noinstall") {
+            std::printf("noinstall %s\n", EnvUnixC::MissingInstallFile().c_str());
         } else if (step == "incomplete") {
             std::printf("incomplete %s\n", EnvUnixC::IncompleteInstallFile().c_str());
         } else if (step == "installdir") {

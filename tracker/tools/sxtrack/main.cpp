@@ -43,6 +43,7 @@
 #include "tracker/trklib/TrkTrackerGUIC.h"
 #include "tracker/trklib/TrkUnixPreferencesC.h"
 #include "tracker/trklib/TrkUnixTrackerC.h"
+#include "tracker/trklib/TrkUnknownSettings.h"
 
 // The program's class table: the Unix tracker's entry, then the terminator.
 static ComObjectEntryC s_UnixTrackerEntry(CLSID_TrkUnixTracker, &TrkUnixTrackerFactoryC::Clone);
@@ -88,6 +89,12 @@ constexpr ErrorT c_msgIncompleteInstall = 0xE0BD0073;
 const char c_textIncompleteInstall[] =
     "\001\001w\001WARNING: The install file '%1$s' gives no InstallDir or no CommonAppDataFolder in "
     "its [Corvane] section: no data file is read, and the default folders are used";
+constexpr ErrorT c_msgNoInstallFile = 0xE0BD0075;
+const char c_textNoInstallFile[] =
+    "\001\001w\001WARNING: No install file was found at '%1$s': none of its settings are read, the default "
+    "folders are used, and the Generation is kept in '%2$s'";
+constexpr ErrorT c_msgStateFileRefused = 0xE0BD0076;
+const char c_textStateFileRefused[] = "\001\001e\001ERROR: The Generation cannot be kept: %1$s";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
 
 // The process keeps only the low 8 bits of main's value: a failure whose
@@ -139,6 +146,14 @@ TrkUnixPreferencesC* s_Preferences = nullptr;
 // in place, while the lock is held: a waiting run reads it after.
 void saveGeneration() {
     if (s_Preferences != nullptr) reportGenerationSave(s_Preferences->SaveGeneration());
+}
+
+// Without an install file the Generation goes to a file of the data folder,
+// which the run holds now; the install file is never made.
+void keepStateInDataFolder(const std::string& p_Data) {
+    if (EnvUnixC::MissingInstallFile().empty()) return;
+    const std::string refusal = EnvUnixC::AttachStateFile(p_Data);
+    if (!refusal.empty()) log().Log('G', 0, c_msgStateFileRefused, c_textStateFileRefused, refusal.c_str());
 }
 
 // Says once that the run waits, in the log and on the status line.
@@ -286,7 +301,9 @@ int main(int argc, char** argv) {
     StreamRegistryC::Initialise(0, nullptr);
     InetAddressC localhost("localhost", 0);
     const ErrorT startup = EnvUnixC::InitRegistry();
-    if (startup == EnvUnixC::s_ConfigRefused) return refuseConfiguration(startup);
+    if (startup == EnvUnixC::s_ConfigRefused || startup == EnvUnixC::s_FolderRefused) {
+        return refuseConfiguration(startup);
+    }
     const SettingsStampT settingsAtStart = settingsStamp();
     env_EnvironmentC environment;
     SXContextC::Current().SetEnv(environment);
@@ -309,8 +326,14 @@ int main(int argc, char** argv) {
         log().Log('G', 0, c_msgIncompleteInstall, c_textIncompleteInstall,
                   EnvUnixC::IncompleteInstallFile().c_str());
     }
+    TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
 
     const std::string data = dataFolder(preferences);
+    if (!EnvUnixC::MissingInstallFile().empty()) {
+        const std::string state = data + Sys8C(EnvUnixC::s_StateIni).value();
+        log().Log('G', 0, c_msgNoInstallFile, c_textNoInstallFile, EnvUnixC::MissingInstallFile().c_str(),
+                  state.c_str());
+    }
     FileLockC lock(data + "/" + s_TrackerLockName);
     const ErrorT folder = prepareDataFolder(data);
     result = succeeded(folder) ? obtainLock(lock, result) : folder;
@@ -324,6 +347,7 @@ int main(int argc, char** argv) {
                            });
         TrkRunRecordC::Instance().Open(data);
         letStoreSeeSettings(settingsAtStart);
+        keepStateInDataFolder(data);
         preferences.ReloadGeneration();
     }
 

@@ -199,6 +199,17 @@ TEST_F(UploadTest, ChildUploadsThroughTheSearchPath) {
               "UploadType=set by policy\nSourceRemove=True\nUploadRule=Inventory\n"
               "UploadRuleValue=$(ServerLocation)/Inventories/$(MachineId).sxi\n");
     EXPECT_TRUE(contains(log(), ok ? "Finished uploading inventory" : "Unable to upload inventory"));
+    if (!ok) return;
+
+    // An upload that answers success while this run's copy is still at its
+    // name sent nothing: the run fails and names the copy.
+    std::string copy = m_Dir.file("vm.sxi.gz");
+    ASSERT_TRUE(cmntest::writeFile(copy, "copy"));
+    getErrBuf(2)->reset();
+    EXPECT_EQ(toJexResult(0xE0BD0107), m_Tracker->UploadInventory(&copy[0], m_Context));
+    EXPECT_EQ((std::vector<long>{0xE0BD0107, 0xE0BD0079}), errorCodes()) << errorText();
+    EXPECT_TRUE(contains(errorText(), "The copy '" + copy + "' was not sent")) << errorText();
+    EXPECT_TRUE(contains(log(), "ERROR: The copy '" + copy + "' was not sent")) << log();
 }
 
 TEST(UploadSearchPathTest, SearchPathFallback) {

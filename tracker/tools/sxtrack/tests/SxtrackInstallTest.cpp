@@ -140,6 +140,47 @@ TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsNamedInTheLog) {
         << dataLog(run);
 }
 
+// Installed mode without an install file: the file is never made, the log
+// says so once, and the Generation is kept in the data folder, where the
+// next run finds it and makes its delta. As root the runs see /etc read-only
+// (a mount namespace of their own), so that no fault can write there.
+TEST(SxtrackInstall, WithoutAnInstallFileTheGenerationIsKeptInTheDataFolder) {
+    if (access("/etc/corvane.ini", F_OK) == 0) GTEST_SKIP() << "/etc/corvane.ini exists here";
+    SxtrackT run;
+    run.m_env = {{"CORVANEINI", run.file("missing.ini")}};
+    for (const std::string& setting :
+         {"CommonAppDataFolder=" + run.file("data"), std::string("Upload=False"), std::string("Hardware=False"),
+          std::string("PackageDatabaseTypes=IA"), std::string("Difference=True"),
+          std::string("MachineInventoryDirectory=$(CommonAppDataFolder)/inventory"),
+          std::string("UploadDirectory=$(CommonAppDataFolder)/upload")}) {
+        run.arg("-o" + setting);
+    }
+    if (geteuid() == 0) {
+        run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                         "mount --bind /etc /etc && mount -o remount,bind,ro /etc && exec \"$@\"", "sh",
+                         SXTRACK_PROGRAM};
+    }
+    const std::string state = run.file("data/tracker-state.ini");
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+    const std::string warning = "WARNING: No install file was found at '/etc/corvane.ini': none of its settings "
+                                "are read, the default folders are used, and the Generation is kept in '" +
+                                state + "'";
+    std::string log = dataLog(run);
+    EXPECT_TRUE(contains(log, warning)) << log;
+    EXPECT_EQ(log.find(warning), log.rfind(warning)) << "said once: " << log;
+    EXPECT_TRUE(contains(cmntest::readFile(state), "[Corvane\\Tracker\\CurrentVersion]\n")) << cmntest::readFile(state);
+    EXPECT_TRUE(contains(cmntest::readFile(state), "\nGeneration=Full\n")) << cmntest::readFile(state);
+
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+    EXPECT_TRUE(contains(cmntest::readFile(state), "Generation=1\n")) << cmntest::readFile(state) << dataLog(run);
+    bool delta = false;
+    for (const std::string& copy : sxttest::filesIn(run.file("data/upload"))) {
+        delta = delta || contains(gunzip(copy), "Type=\"Difference\" Generation=\"1\"");
+    }
+    EXPECT_TRUE(delta) << dataLog(run);
+    EXPECT_NE(0, access("/etc/corvane.ini", F_OK)) << "the install file was made";
+}
+
 // The README's complete configuration: its first ```ini block.
 std::string readmeConfiguration() {
     const std::string readme = cmntest::readFile(SXTRACK_README);

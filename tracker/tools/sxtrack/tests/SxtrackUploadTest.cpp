@@ -44,16 +44,21 @@ void runWith(const std::string& kind, int* status, std::string* log, std::string
     *seen = cmntest::readFile(sxt.file("stub.out"));
 }
 
+// The stand-in answers success and sends nothing: the run's copy is still
+// in the upload folder, so the run fails with 7 and names it.
 TEST(SxtrackUploadTest, TheLibraryOfTheInstallationGetsTheUpload) {
     if (!std::filesystem::exists(stub("ok"))) GTEST_SKIP() << "no stand-in library at " << stub("ok");
     int status = -1;
     std::string log, seen;
     runWith("ok", &status, &log, &seen);
-    EXPECT_EQ(0, status) << log;
+    EXPECT_EQ(7, status) << log;
     EXPECT_EQ("UploadType=Machine\nSourceRemove=True\nUploadRule=Inventory\n"
               "UploadRuleValue=$(ServerLocation)/Inventories/$(MachineId).sxi\n",
               seen);
-    EXPECT_TRUE(contains(log, "Finished uploading inventory"));
+    EXPECT_TRUE(contains(log, "ERROR: The copy '")) << log;
+    EXPECT_TRUE(contains(log, "/upload/Inventories/")) << log;
+    EXPECT_TRUE(contains(log, ".sxi.gz' was not sent: the upload reported success without sending it")) << log;
+    EXPECT_TRUE(contains(log, "Unable to upload inventory file(s)")) << log;
     EXPECT_FALSE(contains(log, "Failed to load library"));
 }
 

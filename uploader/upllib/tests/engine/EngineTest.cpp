@@ -111,6 +111,30 @@ TEST_F(EngineTest, FilesGoToTheLocationAndAreRemovedWhenAsked) {
     EXPECT_EQ("", get("NetworkSpeed"));
 }
 
+// A relative SourceFile names a folder below the working folder: its files
+// are sent from there, not those of the working folder itself.
+TEST_F(EngineTest, ARelativeSourceFileIsListedInTheFolderItNames) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood()) << m_good.Log();
+    write("up/one.sxi", "first");
+    write("here.sxi", "not this one");
+    char saved[4096];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    ASSERT_EQ(0, chdir(m_dir.path().c_str()));
+    set("SourceFile", "up/*.sxi");
+    set("SourceRemove", "true");
+    set("UploadLocation", m_good.Url("/up/"));
+    const ErrorT result = upload();
+    char after[4096];
+    const bool back = getcwd(after, sizeof after) != nullptr && std::string(after) == m_dir.path();
+    ASSERT_EQ(0, chdir(saved));
+    EXPECT_EQ(0u, result) << log();
+    EXPECT_TRUE(back) << "the working folder is put back";
+    EXPECT_EQ("first", served("/up/one.sxi"));
+    EXPECT_FALSE(exists("up/one.sxi"));
+    EXPECT_TRUE(exists("here.sxi"));
+}
+
 TEST_F(EngineTest, ATildeNameIsNotRenamedOverAnExistingFile) {
     DAEMON_REQUIRED("nginx");
     ASSERT_TRUE(startGood()) << m_good.Log();

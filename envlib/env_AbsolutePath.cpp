@@ -1,0 +1,51 @@
+#include "envlib/env_AbsolutePath.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <vector>
+
+const std::string& env_StartFolder() {
+    static const std::string s_folder = [] {
+        std::vector<char> buffer(4096);
+        while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+            if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
+            buffer.resize(buffer.size() * 2);
+        }
+        return std::string(buffer.data());
+    }();
+    return s_folder;
+}
+
+std::string env_AbsolutePath(const std::string& p_Path, std::string* p_Problem) {
+    if (p_Problem != nullptr) p_Problem->clear();
+    if (p_Path.empty() || p_Path[0] == '/') return p_Path;
+    if (p_Path[0] == '~') {
+        if (p_Problem != nullptr) {
+            *p_Problem = "'" + p_Path +
+                         "' starts with '~', which names no home folder here (nothing expands it): give the "
+                         "full path";
+        }
+        return std::string();
+    }
+    std::string out = env_StartFolder();
+    if (out.empty()) {
+        if (p_Problem != nullptr) *p_Problem = "'" + p_Path + "' is relative, and the working folder is unknown";
+        return std::string();
+    }
+    size_t at = 0;
+    while (at <= p_Path.size()) {
+        size_t end = p_Path.find('/', at);
+        if (end == std::string::npos) end = p_Path.size();
+        const std::string part = p_Path.substr(at, end - at);
+        if (!part.empty() && part != ".") {
+            if (out.back() != '/') out += '/';
+            out += part;
+        }
+        at = end + 1;
+    }
+    // A trailing separator names the same folder; it is kept as written.
+    if (p_Path.back() == '/' && out.back() != '/') out += '/';
+    return out;
+}
