@@ -341,13 +341,15 @@ int main(int argc, char** argv) {
     // committed is finished (its Generation saved), what it left removed.
     // A run that finished while this one waited saved its Generation.
     if (succeeded(result)) {
+        // Without an install file the state file of the data folder is the
+        // one a killed run's commit is finished in.
+        keepStateInDataFolder(data);
         TrkFinishKilledRun(data, EnvUnixC::SettingsFile(),
                            [&preferences](const StringC& p_Generation) {
                                reportGenerationSave(preferences.SaveGeneration(p_Generation));
                            });
         TrkRunRecordC::Instance().Open(data);
         letStoreSeeSettings(settingsAtStart);
-        keepStateInDataFolder(data);
         preferences.ReloadGeneration();
     }
 
