@@ -8,6 +8,7 @@
 
 #include "common/file/ElfLibraryPaths.h"
 #include "common/file/PathTrust.h"
+#include "common/file/PathTrustWalk.h"
 
 namespace {
 
@@ -34,8 +35,11 @@ std::string folderProblem(std::string p_Dir) {
         std::string problem = PathTrustFolderProblem(p_Dir, true, &err);
         if (problem.empty()) {
             struct stat st;
-            if (stat(p_Dir.c_str(), &st) == 0 && (st.st_mode & S_IWOTH) != 0) {
-                problem = "folder '" + p_Dir + "' is writable by others, who may add a library there";
+            if (stat(p_Dir.c_str(), &st) == 0) {
+                const std::string outsiders = PathTrustWritableBy(st, S_IWOTH);
+                if (!outsiders.empty()) {
+                    problem = "folder '" + p_Dir + "' " + outsiders + ", who may add a library there";
+                }
             }
             return problem;
         }

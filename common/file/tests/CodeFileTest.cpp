@@ -12,6 +12,7 @@
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/file/CodeFileC.h"
 #include "common/file/DynLoadC.h"
+#include "common/file/PathTrustWalk.h"
 #include "common/testsupport/LibraryFolderCopy.h"
 #include "common/testsupport/LoadedAs.h"
 
@@ -115,6 +116,10 @@ TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
     ASSERT_EQ(0, chmod(m_Dir.file("shared").c_str(), 0777));
     ASSERT_EQ(0, mkdir(m_Dir.file("sticky").c_str(), 01777));
     ASSERT_EQ(0, chmod(m_Dir.file("sticky").c_str(), 01777));
+    // nogroup is the primary group of nobody: a group others are in.
+    ASSERT_EQ(0, mkdir(m_Dir.file("groupsticky").c_str(), 01775));
+    ASSERT_EQ(0, chmod(m_Dir.file("groupsticky").c_str(), 01775));
+    if (asRoot) ASSERT_EQ(0, chown(m_Dir.file("groupsticky").c_str(), 0, 65534));
     const std::string libs = m_Dir.file("libs");
     const struct {
         const char* m_what;
@@ -135,6 +140,10 @@ TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
         {"an empty entry: the folder the run works in", libs + ":", "", false},
         {"a sticky folder anyone may write", m_Dir.file("sticky"),
          "folder '" + m_Dir.file("sticky") + "' is writable by others, who may add a library there", false},
+        {"a sticky folder a shared group may write", m_Dir.file("groupsticky"),
+         "folder '" + m_Dir.file("groupsticky") + "' " + PathTrustSharedGroupProblem(65534) +
+             ", who may add a library there",
+         true},
         {"another of the loader's tokens", "/usr/$LIB",
          "the loader's tokens other than $ORIGIN are not judged", false},
     };
