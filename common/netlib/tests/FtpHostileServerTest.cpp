@@ -185,6 +185,41 @@ TEST_F(FtpHostileServerTest, AnUploadTheServerDidNotReadFails) {
     }
 }
 
+// A server that reads slowly through a small receive buffer keeps the
+// client's sends waiting for room: it still gets every byte of an 8 MB
+// file, in order. One that resets the connection a megabyte in, while the
+// client waits to send, fails the upload with the system's reason (a
+// reset or a broken pipe) whatever its 226 says, and the file never takes
+// its final name.
+TEST_F(FtpHostileServerTest, AnUploadToASlowReaderArrivesWholeOrFailsWithTheReset) {
+    std::string content(size_t(8) << 20, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(cmntest::writeFile(m_local.file("a.sxi"), content));
+    for (const char* fault : {"stor-slow", "stor-reset=1048576"}) {
+        SCOPED_TRACE(fault);
+        testsupport::FtpFaultC server;
+        ASSERT_TRUE(server.Start(fault)) << server.Log();
+        double seconds = 0;
+        const testsupport::ToolResultT r = run(server, "put", &seconds, "10");
+        const std::string commands = server.Commands();
+        const std::string stored = server.Stored();
+        if (std::string(fault) == "stor-slow") {
+            EXPECT_EQ(0, r.m_status) << r.m_out;
+            EXPECT_EQ(content.size(), stored.size());
+            EXPECT_TRUE(stored == content) << "the stored bytes differ from the file";
+            EXPECT_NE(std::string::npos, commands.find("RNTO a.sxi")) << commands;
+            continue;
+        }
+        EXPECT_EQ(1, r.m_status) << r.m_out;
+        EXPECT_LT(seconds, c_boundSeconds);
+        const std::string out = "\n" + r.m_out;
+        EXPECT_TRUE(out.find("\n0xE0000068 ") != std::string::npos || out.find("\n0xE0000020 ") != std::string::npos)
+            << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find("Failed to write remote file a.sxi")) << r.m_out;
+        EXPECT_EQ(std::string::npos, commands.find("RNFR")) << commands;
+    }
+}
+
 // After the file's end the server must close the data connection in
 // order within TimeoutWait: a close a second later delivers; one that
 // never comes fails within a few TimeoutWait with the time-out's words,

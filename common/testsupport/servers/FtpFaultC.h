@@ -19,6 +19,11 @@
 //                      connection S seconds later and answers 226
 //   "stor-open"        reads an upload to its end and answers 226, but
 //                      keeps the data connection open (for a minute)
+//   "stor-slow"        reads an upload through a 4 KB receive buffer,
+//                      pausing after each 64 KB, into Stored(), so that
+//                      the client's sends wait for room
+//   "stor-reset=N"     the same for N bytes, then resets the connection
+//                      and answers 226
 //   "rename=HOW"       refuses a rename: HOW "rnfr" answers RNFR with 550,
 //                      "rnto" every RNTO with 553, "rnto-once" an RNTO
 //                      with 553 until its target was removed (DELE)
@@ -52,6 +57,8 @@ class FtpFaultC : public PyServerC {
 public:
     bool Start(const std::string& fault = "") { return StartScript(c_script, {fault}); }
     std::string Commands() const { return readText(Dir() + "/commands"); }
+    // The bytes of the last upload read by "stor-slow" or "stor-reset".
+    std::string Stored() const { return readText(Dir() + "/stored"); }
     std::string Url(const std::string& path = "/") const {
         return "ftp://127.0.0.1:" + std::to_string(m_port) + path;
     }
@@ -59,6 +66,7 @@ public:
 private:
     static constexpr const char* c_script = R"PY(
 import socket
+import struct
 import sys
 import threading
 import time
@@ -84,8 +92,13 @@ def endless(conn, line):
         pass
 
 
+SLOW = name in ("stor-slow", "stor-reset")
+
+
 def listener():
     s = socket.socket()
+    if SLOW:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     s.bind(("127.0.0.1", 0))
     s.listen(4)
     return s
@@ -104,6 +117,24 @@ def listing(data):
             data.sendall(line * int(arg if name == "list" else "0"))
     except OSError:
         pass
+
+
+def slow_store(conn, data):
+    limit = int(arg) if name == "stor-reset" else -1
+    count = 0
+    with open(folder + "/stored", "wb") as out:
+        while limit < 0 or count < limit:
+            piece = data.recv(4096)
+            if not piece:
+                break
+            out.write(piece)
+            count += len(piece)
+            if count % 65536 < len(piece):
+                time.sleep(0.01)
+    if name == "stor-reset":
+        data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    data.close()
+    conn.sendall(b"226 Done.\r\n")
 
 
 def transfer(conn, cmd, data_listener):
@@ -133,6 +164,9 @@ def transfer(conn, cmd, data_listener):
     data, _ = data_listener.accept()
     data_listener.close()
     data.settimeout(30)
+    if SLOW and cmd == "STOR":
+        slow_store(conn, data)
+        return
     if name == "hold" and cmd == arg:
         if cmd == "STOR":
             data.sendall(b"!")
