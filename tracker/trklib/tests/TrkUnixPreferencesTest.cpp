@@ -94,6 +94,10 @@ TEST(TrkUnixPreferences, DerivedValues) {
         trktest::PrefEnvT env;
         TrkUnixPreferencesC prefs;
         prefs.PreLoadDefaultPreferences();
+        // The folders made for the user's data lie in the test's own folder.
+        cmntest::TempDirT tmp;
+        prefs.AddValue(u8("TempDirectory"), u8(tmp.path().c_str()), 1);
+        prefs.AddValue(u8("CommonAppDataFolder"), u8(tmp.file("data").c_str()), 1);
         for (const auto& kv : row.m_set) prefs.AddValue(u8(kv.first), u8(kv.second), 1);
         prefs.PostLoadDefaultPreferences();
         for (const auto& kv : row.m_expected) EXPECT_EQ(kv.second, env.raw(kv.first)) << row.m_case << ": " << kv.first;

@@ -23,9 +23,14 @@ class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SXContextC::Current().SetEnv(m_env);
+        // The data folder is the test's own, not the machine's default.
+        setenv("CORVANEDATADIR", m_dir.file("data").c_str(), 1);
         configure("");
     }
-    void TearDown() override { unsetenv("CORVANECONFIGINI"); }
+    void TearDown() override {
+        unsetenv("CORVANECONFIGINI");
+        unsetenv("CORVANEDATADIR");
+    }
     // The configuration store's product key tree: sections below
     // "Software\Corvane Corp" ("[Corvane\Common]").
     void configure(const std::string& text) {

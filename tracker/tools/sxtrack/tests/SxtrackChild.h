@@ -35,21 +35,32 @@ namespace sxttest {
 
 typedef std::vector<std::pair<std::string, std::string>> VarsT;
 
+// p_Ini with the run's temporary folder in its data folder, never the
+// machine's own, where it names none and begins with the product key.
+inline std::string withOwnTemp(const std::string& p_Ini) {
+    const std::string product = "[Corvane]\n";
+    if (p_Ini.find("TempDirectory=") != std::string::npos || p_Ini.compare(0, product.size(), product) != 0) {
+        return p_Ini;
+    }
+    return product + "TempDirectory=$(CommonAppDataFolder)/tmp\n" + p_Ini.substr(product.size());
+}
+
 // What the configuration's product key holds unless a test says otherwise:
-// a log of every level, the quiet level, no upload, nothing to scan.
+// a log of every level, the quiet level, no upload, nothing to scan, and
+// the run's own temporary folder.
 inline std::string baseIni(const std::string& p_Extra = "", const std::string& p_Tracker = "") {
-    return "[Corvane]\nLogModules=default\nLogLevel=A-z\n" + p_Extra +
-           "[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
-           "MachineInventoryDirectory=$(CommonAppDataFolder)/inventory\n"
-           "UploadDirectory=$(CommonAppDataFolder)/upload\n" +
-           p_Tracker;
+    return withOwnTemp("[Corvane]\nLogModules=default\nLogLevel=A-z\n" + p_Extra +
+                       "[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
+                       "MachineInventoryDirectory=$(CommonAppDataFolder)/inventory\n"
+                       "UploadDirectory=$(CommonAppDataFolder)/upload\n" +
+                       p_Tracker);
 }
 
 class SxtrackT {
   public:
 
     explicit SxtrackT(const std::string& p_Ini = baseIni()) {
-        cmntest::writeFile(ini(), p_Ini);
+        cmntest::writeFile(ini(), withOwnTemp(p_Ini));
         chmod(ini().c_str(), 0600);  // a configuration file only its owner may change
         m_env = {{"CORVANECONFIGINI", ini()}, {"CORVANEDATADIR", m_dir.file("data")}};
     }
