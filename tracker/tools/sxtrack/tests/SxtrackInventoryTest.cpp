@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/DaemonC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
 namespace {
@@ -67,6 +68,38 @@ TEST(SxtrackInventoryTest, TheNextDifferenceRunSendsADelta) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(0700U, st.st_mode & 07777);
     EXPECT_TRUE(filesIn(first.file("data/tmp")).empty());
+}
+
+// However a delta run ends, its delta does not stay in the temporary
+// folder: only folders are left there.
+TEST(SxtrackInventoryTest, ADeltaRunLeavesNoFileInTheTemporaryFolder) {
+    const std::string location = "[Corvane\\Common]\nNetworkSense=False\nMaxUploadDelay=0\n"
+                                 "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\n"
+                                 "Port=" + std::to_string(testsupport::freeLoopbackPort()) + "\nPriority=10\n";
+    const struct {
+        const char* m_case;
+        const char* m_tracker;
+        const char* m_arg;       // the second run's
+        bool m_openUpload;       // the upload folder writable by others
+        bool m_succeeds;
+    } cases[] = {
+        {"an incremental delta", "IncrementalDiff=True\n", nullptr, false, true},
+        {"an upload to a closed port", "", "-oUpload=True", false, false},
+        {"an upload folder others can write", "", nullptr, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_case);
+        SxtrackT run(sxttest::baseIni(location, std::string("Difference=True\n") + c.m_tracker));
+        sxttest::installUploadLibraries(run);
+        ASSERT_EQ(0, run.run()) << run.log();
+        if (c.m_openUpload) ASSERT_EQ(0, chmod(run.file("data/upload").c_str(), 0777));
+        if (c.m_arg != nullptr) run.arg(c.m_arg);
+        const int status = run.run();
+        EXPECT_EQ(c.m_succeeds, status == 0) << status << "\n" << run.log();
+        EXPECT_TRUE(contains(run.log(), "Generating an inventory delta (generation 1 of 9)")) << run.log();
+        const std::vector<std::string> left = filesIn(run.file("data/tmp"));
+        EXPECT_TRUE(left.empty()) << left.front();
+    }
 }
 
 // A scheduler's open file-creation mask (umask 000) opens nothing the run
