@@ -92,14 +92,15 @@ TEST(SxtrackInstall, ThePrefixRunsWithTheBuildTreeGone) {
 
     testsupport::NginxC web;
     ASSERT_TRUE(startWebDav(web)) << web.Log();
-    installedMode(run, "[Corvane]\nLogModules=default\nLogLevel=A-z\n"
-                       "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\nPort=" +
+    installedMode(run, sxttest::withOwnTemp(
+                           "[Corvane]\nLogModules=default\nLogLevel=A-z\n"
+                           "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\nPort=" +
                            std::to_string(web.Port()) +
                            "\nDirectory=/upload\nUser=agent\nPassword=secret\nPriority=10\n"
                            "[Corvane\\Tracker\\CurrentVersion]\nUpload=True\n"
                            "Inventory=$(ServerLocation)/Inventories/$(MachineId).sxi\n"
                            "MachineInventoryDirectory=$(CommonAppDataFolder)/inventory\n"
-                           "UploadDirectory=$(CommonAppDataFolder)/upload\nPackageDatabaseTypes=DPKG\n");
+                           "UploadDirectory=$(CommonAppDataFolder)/upload\nPackageDatabaseTypes=DPKG\n"));
     // The program runs in a mount namespace of its own where an empty file
     // system covers the build tree.
     run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
@@ -127,7 +128,8 @@ TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsNamedInTheLog) {
     ASSERT_TRUE(writePrivate(run.file("corvane.ini"), "[Other]\nInstallDir=/opt/x\nCommonAppDataFolder=/var/x\n"));
     run.m_env = {{"CORVANEINI", run.file("corvane.ini")}};
     // The run's own folders stay in the test's folder.
-    for (const std::string& setting : {"CommonAppDataFolder=" + run.file("data"), std::string("Upload=False"),
+    for (const std::string& setting : {"CommonAppDataFolder=" + run.file("data"), "TempDirectory=" + run.file("tmp"),
+                                       std::string("Upload=False"),
                                        std::string("Hardware=False"), std::string("PackageDatabaseTypes=IA")}) {
         run.arg("-o" + setting);
     }
@@ -149,7 +151,8 @@ TEST(SxtrackInstall, WithoutAnInstallFileTheGenerationIsKeptInTheDataFolder) {
     SxtrackT run;
     run.m_env = {{"CORVANEINI", run.file("missing.ini")}};
     for (const std::string& setting :
-         {"CommonAppDataFolder=" + run.file("data"), std::string("Upload=False"), std::string("Hardware=False"),
+         {"CommonAppDataFolder=" + run.file("data"), "TempDirectory=" + run.file("tmp"), std::string("Upload=False"),
+          std::string("Hardware=False"),
           std::string("PackageDatabaseTypes=IA"), std::string("Difference=True"),
           std::string("MachineInventoryDirectory=$(CommonAppDataFolder)/inventory"),
           std::string("UploadDirectory=$(CommonAppDataFolder)/upload")}) {

@@ -147,8 +147,8 @@ TEST(SxtrackLeftovers, RunsOfAnotherDataFolderLeaveTheFilesAlone) {
         "[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
         "MachineInventoryDirectory=" +
         shared + "/inventory\nUploadDirectory=" + shared + "/upload\nPackageDatabaseTypes=IA\n";
-    ASSERT_TRUE(cmntest::writeFile(killed.ini(), settings + "InventoryFile=one.sxi\n"));
-    ASSERT_TRUE(cmntest::writeFile(other.ini(), settings + "InventoryFile=other.sxi\n"));
+    ASSERT_TRUE(cmntest::writeFile(killed.ini(), sxttest::withOwnTemp(settings + "InventoryFile=one.sxi\n")));
+    ASSERT_TRUE(cmntest::writeFile(other.ini(), sxttest::withOwnTemp(settings + "InventoryFile=other.sxi\n")));
     const std::string copies = shared + "/upload/Inventories";
     for (const std::string& folder : {shared, shared + "/inventory", shared + "/upload", copies}) {
         ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << folder;

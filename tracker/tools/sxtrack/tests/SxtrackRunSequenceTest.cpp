@@ -377,7 +377,7 @@ TEST(SxtrackRunSequence, AFullDiskLeavesTheWaitingCopies) {
                             "UserInteractionLevel=QUIET\nUpload=False\nPackageDatabaseTypes=IA\n" +
                             sxttest::fileSystemLine(run.file("")) +
                             "MachineInventoryDirectory=$(CommonAppDataFolder)/inventory\n";
-    ASSERT_TRUE(cmntest::writeFile(run.ini(), ini));
+    ASSERT_TRUE(cmntest::writeFile(run.ini(), sxttest::withOwnTemp(ini)));
     ASSERT_EQ(0, run.run()) << run.log();
     const std::string folder = run.file("data/uploads/Inventories");
     const std::vector<std::string> waiting = filesIn(folder);
