@@ -53,7 +53,9 @@ TEST_F(CodeFileTest, AScriptsInterpreterIsJudgedLikeTheScript) {
     ASSERT_EQ(0, chmod(m_Dir.path().c_str(), 0755));  // 65534 may pass through
     const std::string foreign = script("theirs/sh", "#!/bin/sh");
     const bool asRoot = geteuid() == 0;
-    if (asRoot) ASSERT_EQ(0, chown(foreign.c_str(), 65534, 65534));
+    if (asRoot) {
+        ASSERT_EQ(0, chown(foreign.c_str(), 65534, 65534));
+    }
     script("own/inner", "#!/bin/sh");
     const std::string chain = script("own/chain1", "#!" + script("own/chain2", "#!" + script("own/chain3", "#!/bin/sh")));
     const std::string deep = script("own/deep1", "#!" + script("own/deep2", "#!" + script("own/deep3", "#!" + chain)));
@@ -111,7 +113,9 @@ TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
     ASSERT_EQ(0, mkdir(m_Dir.file("libs").c_str(), 0755));
     copy(FILE_TEST_DEP, "libs/" + fs::path(FILE_TEST_DEP).filename().string());
     ASSERT_EQ(0, mkdir(m_Dir.file("theirs").c_str(), 0755));
-    if (asRoot) ASSERT_EQ(0, chown(m_Dir.file("theirs").c_str(), 65534, 65534));
+    if (asRoot) {
+        ASSERT_EQ(0, chown(m_Dir.file("theirs").c_str(), 65534, 65534));
+    }
     ASSERT_EQ(0, mkdir(m_Dir.file("shared").c_str(), 0777));
     ASSERT_EQ(0, chmod(m_Dir.file("shared").c_str(), 0777));
     ASSERT_EQ(0, mkdir(m_Dir.file("sticky").c_str(), 01777));
@@ -119,7 +123,9 @@ TEST_F(CodeFileTest, TheLibraryFoldersItNamesPassTheFolderRule) {
     // nogroup is the primary group of nobody: a group others are in.
     ASSERT_EQ(0, mkdir(m_Dir.file("groupsticky").c_str(), 01775));
     ASSERT_EQ(0, chmod(m_Dir.file("groupsticky").c_str(), 01775));
-    if (asRoot) ASSERT_EQ(0, chown(m_Dir.file("groupsticky").c_str(), 0, 65534));
+    if (asRoot) {
+        ASSERT_EQ(0, chown(m_Dir.file("groupsticky").c_str(), 0, 65534));
+    }
     const std::string libs = m_Dir.file("libs");
     const struct {
         const char* m_what;

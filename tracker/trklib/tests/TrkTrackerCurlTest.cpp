@@ -335,7 +335,9 @@ TEST_F(CurlTest, TheProgramsInterpreterIsJudgedLikeTheProgram) {
     ASSERT_TRUE(cmntest::writeFile(theirs, "#!/bin/sh\necho ran >> '" + ran + "'\n"));
     ASSERT_EQ(0, ::chmod(theirs.c_str(), 0755));
     const bool asRoot = ::geteuid() == 0;
-    if (asRoot) ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
+    if (asRoot) {
+        ASSERT_EQ(0, ::chown(theirs.c_str(), 65534, 65534));
+    }
     const std::string wrapper = m_Dir.file("curl-wrapper");
     const struct {
         std::string m_line;

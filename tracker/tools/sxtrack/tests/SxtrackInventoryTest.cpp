@@ -92,7 +92,9 @@ TEST(SxtrackInventoryTest, ADeltaRunLeavesNoFileInTheTemporaryFolder) {
         SxtrackT run(sxttest::baseIni(location, std::string("Difference=True\n") + c.m_tracker));
         sxttest::installUploadLibraries(run);
         ASSERT_EQ(0, run.run()) << run.log();
-        if (c.m_openUpload) ASSERT_EQ(0, chmod(run.file("data/upload").c_str(), 0777));
+        if (c.m_openUpload) {
+            ASSERT_EQ(0, chmod(run.file("data/upload").c_str(), 0777));
+        }
         if (c.m_arg != nullptr) run.arg(c.m_arg);
         const int status = run.run();
         EXPECT_EQ(c.m_succeeds, status == 0) << status << "\n" << run.log();
