@@ -488,7 +488,13 @@ void FTPC::HandleReply(const std::string& p_Text) {
         return;
     case FTP_RenameFrom:
         state = FtpConn;
-        if (kind == 3) SendCommand(FTP_RenameTo, m_renameTo.c_str());
+        // Only 350 leads on to RNTO: any other answer, a 2yz included,
+        // means the file did not take its new name.
+        if (kind == 3) {
+            SendCommand(FTP_RenameTo, m_renameTo.c_str());
+        } else if (kind == 2) {
+            FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
+        }
         return;
     case FTP_RenameTo:
     case FTP_Delete:

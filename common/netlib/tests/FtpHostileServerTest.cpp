@@ -268,6 +268,7 @@ TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
         {"rename=rnto-once", 0, {part, from, to, dele, from, to}, ""},
         {"rename=rnto", 1, {part, from, to, dele, from, to}, "A file of that name exists."},
         {"rename=rnfr", 1, {part, from}, "No such file."},
+        {"rename=rnfr-250", 1, {part, from}, "Renamed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_fault);

@@ -25,6 +25,7 @@
 //   "stor-reset=N"     the same for N bytes, then resets the connection
 //                      and answers 226
 //   "rename=HOW"       refuses a rename: HOW "rnfr" answers RNFR with 550,
+//                      "rnfr-250" answers RNFR with 250 (no 350 asking for RNTO),
 //                      "rnto" every RNTO with 553, "rnto-once" an RNTO
 //                      with 553 until its target was removed (DELE)
 //   "prelim2=WHEN"     a second preliminary reply "110 MARK 0 = 0" in a
@@ -212,6 +213,8 @@ def rename_reply(cmd, path):
         return REPLIES[cmd]
     if cmd == "RNFR" and arg == "rnfr":
         return "550 No such file."
+    if cmd == "RNFR" and arg == "rnfr-250":
+        return "250 Renamed."
     if cmd == "RNTO" and (arg == "rnto" or (arg == "rnto-once" and path not in removed)):
         return "553 A file of that name exists."
     return REPLIES[cmd]
