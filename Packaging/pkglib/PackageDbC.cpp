@@ -115,10 +115,13 @@ std::string PackageDbC::FolderOf(const std::string& path) {
 }
 
 bool PackageDbC::IsSafeFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return (st.st_uid == 0 || st.st_uid == geteuid()) && !PathTrustOthersMayWrite(st) &&
-           PathTrustFolderProblem(folder, false, nullptr).empty();
+    const bool safe = fstat(fd, &st) == 0 && (st.st_uid == 0 || st.st_uid == geteuid()) &&
+                      PathTrustWritableBy(fd, st, S_IWOTH).empty();
+    close(fd);
+    return safe && PathTrustFolderProblem(folder, false, nullptr).empty();
 }
 
 ErrorT PackageDbC::buildDatabase(StringC types) {

@@ -1,5 +1,6 @@
 #include "common/file/CodeFileLibraryPaths.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,13 +35,15 @@ std::string folderProblem(std::string p_Dir) {
         int err = 0;
         std::string problem = PathTrustFolderProblem(p_Dir, true, &err);
         if (problem.empty()) {
+            const int fd = open(p_Dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             struct stat st;
-            if (stat(p_Dir.c_str(), &st) == 0) {
-                const std::string outsiders = PathTrustWritableBy(st, S_IWOTH);
+            if (fd >= 0 && fstat(fd, &st) == 0) {
+                const std::string outsiders = PathTrustWritableBy(fd, st, S_IWOTH);
                 if (!outsiders.empty()) {
                     problem = "folder '" + p_Dir + "' " + outsiders + ", who may add a library there";
                 }
             }
+            if (fd >= 0) close(fd);
             return problem;
         }
         if ((err != ENOENT && err != ENOTDIR) || p_Dir == "/") return problem;

@@ -9,9 +9,17 @@
 
 // Why the group p_Gid counts as others ("has the member 'ann'", "is the
 // primary group of 'bob'"), or an empty text when it is root's or no
-// account but the running user's is in it. The password database is read
-// once per process and kept; each group's members are read once and kept.
+// account but the running user's is in it. Its members are those of every
+// entry the group database holds for p_Gid, and every account whose
+// primary group it is. The account databases are read once per process
+// and kept; so is each answer.
 std::string GroupTrustSharedBy(gid_t p_Gid);
+
+// What a write by the group p_Gid means when it counts as others: "is
+// writable by " p_Whose " 'NAME' (gid N)" p_How ", which " the reason and
+// the rule; empty when the group is root's or only ours.
+std::string GroupTrustWriteProblem(gid_t p_Gid, const std::string& p_Whose,
+                                   const std::string& p_How);
 
 // The group's name, or its number when it has none.
 std::string GroupTrustName(gid_t p_Gid);

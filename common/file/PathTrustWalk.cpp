@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/file/GroupTrust.h"
+#include "common/file/PathTrustAcl.h"
 
 namespace {
 
@@ -46,8 +47,13 @@ void pushNames(std::deque<std::string>& p_Names, const std::string& p_Path) {
 
 class WalkC {
 public:
-    WalkC(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode, bool p_ToFile = false)
-        : m_dir(p_Dir), m_outsiders(p_Outsiders), m_make(p_Make), m_mode(p_Mode), m_toFile(p_ToFile) {}
+    WalkC(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode,
+          bool p_ToFile = false)
+        : m_dir(p_Dir),
+          m_outsiders(p_Outsiders),
+          m_make(p_Make),
+          m_mode(p_Mode),
+          m_toFile(p_ToFile) {}
     ~WalkC() {
         if (m_fd >= 0) close(m_fd);
     }
@@ -82,7 +88,8 @@ public:
     }
 
 private:
-    bool refuse(const char* p_What, const std::string& p_Path, const std::string& p_Why, int p_Errno) {
+    bool refuse(const char* p_What, const std::string& p_Path, const std::string& p_Why,
+                int p_Errno) {
         m_result.m_Problem = quoted(p_What, p_Path) + p_Why;
         if (m_viaLink) m_result.m_Problem += " (on the way to '" + m_dir + "')";
         m_result.m_Errno = p_Errno;
@@ -90,7 +97,8 @@ private:
     }
     bool systemError(const std::string& p_Path) {
         const int error = errno != 0 ? errno : EIO;
-        return refuse("folder", p_Path, std::string("cannot be read: ") + std::strerror(error), error);
+        return refuse("folder", p_Path, std::string("cannot be read: ") + std::strerror(error),
+                      error);
     }
 
     // Takes p_Fd, the folder at m_path, when it passes the rule.
@@ -102,7 +110,8 @@ private:
         if (fstat(m_fd, &st) != 0) return systemError(m_path);
         if (!S_ISDIR(st.st_mode)) return refuse("folder", m_path, "is not a folder", ENOTDIR);
         std::string why = PathTrustOwnerProblem(st);
-        if (why.empty() && (st.st_mode & S_ISVTX) == 0) why = PathTrustWritableBy(st, m_outsiders);
+        if (why.empty() && (st.st_mode & S_ISVTX) == 0)
+            why = PathTrustWritableBy(m_fd, st, m_outsiders);
         return why.empty() || refuse("folder", m_path, why, EACCES);
     }
     bool fromRoot() {
@@ -123,7 +132,8 @@ private:
         const mode_t mode = m_names.empty() ? m_mode : 0755;
         if (mkdirat(m_fd, p_Name.c_str(), mode) != 0 && errno != EEXIST) return systemError(p_Path);
         errno = 0;
-        return fstatat(m_fd, p_Name.c_str(), &p_St, AT_SYMLINK_NOFOLLOW) == 0 || systemError(p_Path);
+        return fstatat(m_fd, p_Name.c_str(), &p_St, AT_SYMLINK_NOFOLLOW) == 0 ||
+               systemError(p_Path);
     }
     bool step(const std::string& p_Name) {
         const std::string path = m_path + "/" + p_Name;
@@ -150,7 +160,8 @@ private:
         m_viaLink = true;
         if (!ownedByUs(p_St)) return refuse("link", p_Path, PathTrustOwnerProblem(p_St), EACCES);
         if (++m_links > c_maxLinks) {
-            return refuse("link", p_Path, std::string("cannot be followed: ") + std::strerror(ELOOP), ELOOP);
+            return refuse("link", p_Path,
+                          std::string("cannot be followed: ") + std::strerror(ELOOP), ELOOP);
         }
         std::vector<char> target(PATH_MAX + 1);
         errno = 0;
@@ -182,8 +193,9 @@ bool absolute(std::string& p_Path, PathTrustWalkT& p_Failed) {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd) == nullptr) {
         p_Failed.m_Errno = errno;
-        p_Failed.m_Problem = quoted("folder", p_Path) + "is relative and the current folder cannot be had: " +
-                             std::strerror(p_Failed.m_Errno);
+        p_Failed.m_Problem =
+            quoted("folder", p_Path) +
+            "is relative and the current folder cannot be had: " + std::strerror(p_Failed.m_Errno);
         return false;
     }
     p_Path = std::string(cwd) + "/" + p_Path;
@@ -192,7 +204,8 @@ bool absolute(std::string& p_Path, PathTrustWalkT& p_Failed) {
 
 }  // namespace
 
-PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode) {
+PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make,
+                             mode_t p_Mode) {
     std::string dir = p_Dir.empty() ? std::string("/") : p_Dir;
     PathTrustWalkT failed;
     if (!absolute(dir, failed)) return failed;
@@ -212,22 +225,17 @@ std::string PathTrustOwnerProblem(const struct stat& p_St) {
     return ownedByUs(p_St) ? std::string() : "is owned by uid " + std::to_string(p_St.st_uid);
 }
 
-std::string PathTrustWritableBy(const struct stat& p_St, mode_t p_Outsiders) {
+std::string PathTrustWritableBy(int p_Fd, const struct stat& p_St, mode_t p_Outsiders) {
     const mode_t bits = p_St.st_mode & p_Outsiders;
     if (bits == c_groupAndOthers) return "is writable by its group and by others";
     if ((bits & S_IWOTH) != 0) return "is writable by others";
     if (bits != 0) return "is writable by its group";
-    return (p_St.st_mode & S_IWGRP) != 0 ? PathTrustSharedGroupProblem(p_St.st_gid) : std::string();
+    // Without a group write bit (an ACL's mask) nobody but the owner writes.
+    if ((p_St.st_mode & S_IWGRP) == 0) return std::string();
+    const std::string shared = PathTrustSharedGroupProblem(p_St.st_gid);
+    return shared.empty() ? PathTrustAclProblem(p_Fd) : shared;
 }
 
 std::string PathTrustSharedGroupProblem(gid_t p_Gid) {
-    const std::string shared = GroupTrustSharedBy(p_Gid);
-    if (shared.empty()) return shared;
-    return "is writable by its group '" + GroupTrustName(p_Gid) + "' (gid " + std::to_string(p_Gid) + "), which " +
-           shared + ": a group counts as others unless it is root's (gid 0) or has no member but the running user";
-}
-
-bool PathTrustOthersMayWrite(const struct stat& p_St) {
-    return (p_St.st_mode & S_IWOTH) != 0 ||
-           ((p_St.st_mode & S_IWGRP) != 0 && !PathTrustSharedGroupProblem(p_St.st_gid).empty());
+    return GroupTrustWriteProblem(p_Gid, "its group", "");
 }

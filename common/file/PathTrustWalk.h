@@ -20,7 +20,8 @@ struct PathTrustWalkT {
 // p_Make a missing folder is made, once its parent has passed (p_Mode for
 // p_Dir itself, 0755 above it), and then judged like any other; without
 // it a missing folder is refused with ENOENT.
-PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make, mode_t p_Mode);
+PathTrustWalkT PathTrustWalk(const std::string& p_Dir, mode_t p_Outsiders, bool p_Make,
+                             mode_t p_Mode);
 
 // Where a walk to a file ended: the folder holding the file (a descriptor
 // the caller closes; -1 after a refusal, and after a missing folder that
@@ -42,15 +43,14 @@ PathTrustFileWalkT PathTrustWalkToFile(const std::string& p_Path, mode_t p_Outsi
 // "is owned by uid N" unless root or the running user owns p_St.
 std::string PathTrustOwnerProblem(const struct stat& p_St);
 
-// What the write bits in p_Outsiders of p_St allow ("is writable by
-// others"), or nothing. A group write bit left out of p_Outsiders still
-// counts when the group is shared (GroupTrust.h): others may write then.
-std::string PathTrustWritableBy(const struct stat& p_St, mode_t p_Outsiders);
+// What lets those p_Outsiders stands for write what p_Fd has open (status
+// p_St; an O_PATH descriptor will do): the write bits in p_Outsiders ("is
+// writable by others"), or else, where the group write bit is set, a group
+// that counts as others (GroupTrust.h) or a named entry of its access ACL
+// that lets another user or such a group write (PathTrustAcl.h). Nothing
+// when nobody else may write.
+std::string PathTrustWritableBy(int p_Fd, const struct stat& p_St, mode_t p_Outsiders);
 
 // Why a group write bit of the group p_Gid lets others write, naming the
 // group and the rule, or nothing when the group is root's or only ours.
 std::string PathTrustSharedGroupProblem(gid_t p_Gid);
-
-// Whether others may write p_St: its write bit for others, or for a group
-// that counts as others.
-bool PathTrustOthersMayWrite(const struct stat& p_St);

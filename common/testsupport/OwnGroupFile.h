@@ -1,0 +1,89 @@
+// A group database of the test's own: a copy of /etc/group with lines
+// added, bind-mounted over /etc/group in a private mount namespace, so that
+// the machine's file and every other process stay as they are. Needs root
+// (CAP_SYS_ADMIN) and unshare.
+#pragma once
+
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/WaitLimit.h"
+
+namespace testsupport {
+
+// Whether a private mount namespace can be had (root with unshare).
+inline bool canOwnGroupFile() {
+    return geteuid() == 0 && access("/usr/bin/unshare", X_OK) == 0 &&
+           std::system("/usr/bin/unshare -m --propagation private /bin/true 2>/dev/null") == 0;
+}
+
+// A gid that names no group and is no account's primary group.
+inline gid_t unusedGid() {
+    std::vector<bool> primary(65536);
+    setpwent();
+    while (const struct passwd* pw = getpwent()) {
+        if (pw->pw_gid < primary.size()) primary[pw->pw_gid] = true;
+    }
+    endpwent();
+    for (gid_t gid = 59999; gid > 1000; --gid) {
+        if (!primary[gid] && getgrgid(gid) == nullptr) return gid;
+    }
+    return 0;
+}
+
+// The machine's group file with p_Lines (whole lines) after it, written to
+// p_Path; false when that failed.
+inline bool writeGroupFile(const std::string& p_Path, const std::string& p_Lines) {
+    std::ifstream in("/etc/group");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string all = text.str();
+    if (!all.empty() && all.back() != '\n') all += '\n';
+    std::ofstream out(p_Path, std::ios::trunc);
+    out << all << p_Lines;
+    return static_cast<bool>(out.flush());
+}
+
+// The command that runs a program with p_GroupFile over /etc/group (what
+// follows it on the command line is the program and its arguments).
+inline std::vector<std::string> withGroupFile(const std::string& p_GroupFile) {
+    return {"/usr/bin/unshare",
+            "-m",
+            "--propagation",
+            "private",
+            "/bin/sh",
+            "-c",
+            "mount --bind \"$0\" /etc/group && exec \"$@\"",
+            p_GroupFile};
+}
+
+// Runs p_Body in a child that sees p_GroupFile as /etc/group; the body's
+// result (90 when the namespace could not be had, -1 when the child did
+// not end in time).
+template <typename BodyT>
+int inGroupFile(const std::string& p_GroupFile, BodyT p_Body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(p_GroupFile.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
+            _exit(90);
+        }
+        _exit(p_Body());
+    }
+    int status = 0;
+    if (pid < 0 || !waitChildUntil(pid, status, DeadlineC())) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace testsupport
