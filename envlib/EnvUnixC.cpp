@@ -54,6 +54,7 @@ struct StartupNotesT {
     std::string m_incompleteInstall;  // an install file without the two folders
     std::string m_settingsFile;  // the file the product key is written to
     std::string m_missingInstall;  // the install file when there was none
+    bool m_stateInDataFolder = false;  // no install file names both folders
 };
 
 StartupNotesT& notes() {
@@ -203,6 +204,7 @@ ErrorT EnvUnixC::InitRegistry() {
     // folder instead (AttachStateFile).
     if (missing(installIni)) {
         notes().m_missingInstall = bytesOf(installIni);
+        notes().m_stateInDataFolder = true;
         return c_confErrNotFound;
     }
     if (!trusted(installIni)) return s_ConfigRefused;
@@ -217,6 +219,9 @@ ErrorT EnvUnixC::InitRegistry() {
         result = registry->ReadString(hive, key.m_subkey, c_sCommonAppDataFolder, &dataDir);
     }
     registry->ReadString(hive, key.m_subkey, c_sCVCPVersion, &version);
+    // An install file that does not name both folders is only read: the
+    // state goes to the data folder, as without one.
+    if (failed(result)) notes().m_stateInDataFolder = true;
     if (failed(result) && isRegularFile(installIni)) notes().m_incompleteInstall = bytesOf(installIni);
     if (!absoluteFolder(installIni, c_sInstallDir, installDir) ||
         !absoluteFolder(installIni, c_sCommonAppDataFolder, dataDir)) {
@@ -252,8 +257,10 @@ const std::string& EnvUnixC::SettingsFile() { return notes().m_settingsFile; }
 
 const std::string& EnvUnixC::MissingInstallFile() { return notes().m_missingInstall; }
 
+bool EnvUnixC::StateInDataFolder() { return notes().m_stateInDataFolder; }
+
 std::string EnvUnixC::AttachStateFile(const std::string& p_DataFolder) {
-    if (notes().m_missingInstall.empty() || p_DataFolder.empty()) return std::string();
+    if (!notes().m_stateInDataFolder || p_DataFolder.empty()) return std::string();
     ConfRegistryI* registry = storeRegistry();
     if (registry == nullptr) return std::string();
     const StringC state = sys8Text(p_DataFolder) + s_StateIni;

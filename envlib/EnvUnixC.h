@@ -53,10 +53,15 @@ class EnvUnixC {
     // The install file when the last InitRegistry found none at its name
     // (and attached nothing), else empty.
     static const std::string& MissingInstallFile();
-    // After a start-up without an install file, once the run holds its data
-    // folder: attaches p_DataFolder + s_StateIni as the product key's file,
-    // so that the Generation is read from and saved there. Empty when done
-    // (or not needed), else why the file was refused.
+    // Whether the last InitRegistry found no install file that names both
+    // folders (none, or one without InstallDir or CommonAppDataFolder): the
+    // run's state then goes to the data folder, never into that file.
+    static bool StateInDataFolder();
+    // After such a start-up, once the run holds its data folder: attaches
+    // p_DataFolder + s_StateIni as the product key's file (an install file
+    // attached before is only read up to here), so that the Generation is
+    // read from and saved there. Empty when done (or not needed), else why
+    // the file was refused.
     static std::string AttachStateFile(const std::string& p_DataFolder);
     // The product key's CommonAppDataFolder; when the store has none, the
     // safe fallback folder (see env_DataFolder.h).

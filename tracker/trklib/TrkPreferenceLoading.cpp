@@ -12,13 +12,14 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
 #include "common/string/api/Sys8C.h"
+#include "envlib/env_EnvironmentI.h"
 #include "loglib/log_LogManagerC.h"
 #include "sxklib/SXContextC.h"
-#include "envlib/env_EnvironmentI.h"
 #include "tracker/trklib/TrkFolderSettingsC.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkPreferencesC.h"
 #include "tracker/trklib/TrkSettingKindsC.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrace.h"
 #include "tracker/trklib/TrkTrackerGUIC.h"
 
@@ -83,22 +84,22 @@ const char* rejectedArgument(const std::vector<char*>& p_Args, int p_From, int p
     return p_Count > 1 ? p_Args[static_cast<size_t>(p_Count - 1)] : "";
 }
 
-// Records and logs why getopt rejected an option: "-o" or "-t" without its
-// value, or an argument that is no option of the program.
+// Records why getopt rejected an option ("-o" or "-t" without its value, or
+// an argument that is no option of the program) and says it on the
+// terminal, whatever the interaction level: the run ends without a log.
 void rejectOption(const std::vector<char*>& p_Args, int p_From, int p_Count) {
-    log_LogManagerI& log = log_LogManagerC::Instance();
     if (optopt == 'o' || optopt == 't') {
         const char option[] = {'-', static_cast<char>(optopt), '\0'};
         Error(trkmsg::c_msgOptionNeedsValue, trkmsg::c_txtOptionNeedsValue, ArgListC(option));
-        log.Log('P', 0, trkmsg::c_msgLogOptionNeedsValue, trkmsg::c_txtLogOptionNeedsValue, option);
+        TrkTerminalLine(trkmsg::c_txtOptionNeedsValue, option);
         return;
     }
     const char* text = rejectedArgument(p_Args, p_From, p_Count);
     Error(trkmsg::c_msgBadOption, trkmsg::c_txtBadOption, ArgListC(text));
-    log.Log('P', 0, trkmsg::c_msgLogBadOption, trkmsg::c_txtLogBadOption, text);
+    TrkTerminalLine(trkmsg::c_txtBadOption, text);
 }
 
-// The line that follows a rejected command line, after the error window.
+// The line that follows a rejected command line, after its message.
 void printUsage() {
     (void)fflush(stdout);
     (void)fputs("usage: sxtrack [-t Machine|User] [-o Name[=Value]] ...\n", stderr);
@@ -116,6 +117,13 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
     traced(result, "Started loading command-line preferences\n",
            "Finished loading command-line preferences\n",
            [&] { return LoadCommandPreferences(argc, argv); });
+    // A run that ends at its command line writes nothing, no log either:
+    // the terminal hears why.
+    if (result == trkmsg::c_msgBadOption) {
+        printUsage();
+        trace("Finished loading preferences\n");
+        return result;
+    }
     traced(result, "Started loading XML preferences\n", "Finished loading XML preferences\n",
            [this] { return LoadXMLPreferences(); });
     // The values as the sources gave them, before the derived ones replace
@@ -142,7 +150,6 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
         TrkTrackerGUIC::Initialise();
         TrkTrackerGUIC::Instance().DisplayErrorWindow();
         TrkTrackerGUIC::Finalise();
-        if (result == trkmsg::c_msgBadOption) printUsage();
     } else {
         log.Log('G', 0, trkmsg::c_msgPreferencesLoaded, trkmsg::c_txtPreferencesLoaded);
     }

@@ -39,6 +39,7 @@
 #include "tracker/trklib/TrkKilledRun.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkRunRecord.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrace.h"
 #include "tracker/trklib/TrkTrackerGUIC.h"
 #include "tracker/trklib/TrkUnixPreferencesC.h"
@@ -87,8 +88,11 @@ const char c_textNoSingleFile[] =
     "standard configuration files are used";
 constexpr ErrorT c_msgIncompleteInstall = 0xE0BD0073;
 const char c_textIncompleteInstall[] =
-    "\001\001w\001WARNING: The install file '%1$s' gives no InstallDir or no CommonAppDataFolder in "
-    "its [Corvane] section: no data file is read, and the default folders are used";
+    "\001\001w\001WARNING: The install file '%1$s' gives no InstallDir or no CommonAppDataFolder "
+    "in "
+    "its [Corvane] section: no data file is read, the default folders are used, and the Generation "
+    "is kept "
+    "in '%2$s'";
 constexpr ErrorT c_msgNoInstallFile = 0xE0BD0075;
 const char c_textNoInstallFile[] =
     "\001\001w\001WARNING: No install file was found at '%1$s': none of its settings are read, the default "
@@ -113,14 +117,20 @@ ErrorT withLogFailure(ErrorT p_Result) {
     return succeeded(p_Result) && lost != 0 ? static_cast<ErrorT>(errnoResult(lost)) : p_Result;
 }
 
+// Takes the start-up down before anything was written: for a refused
+// configuration file, or a command line refused (said on the terminal).
+int endStartup(ErrorT p_Code) {
+    StreamRegistryC::Terminate();
+    ComRegistryC::DeviceFinalize();
+    return exitStatus(p_Code);
+}
+
 // A refused configuration file ends the start-up before anything is
 // logged: the log's place would come from that very configuration.
 int refuseConfiguration(ErrorT p_Code) {
     fprintf(stderr, "Error (s%um%u): %s\n", static_cast<unsigned>((p_Code >> 16) & 0xFFF),
             static_cast<unsigned>(p_Code & 0xFFFF), EnvUnixC::Refusal().c_str());
-    StreamRegistryC::Terminate();
-    ComRegistryC::DeviceFinalize();
-    return exitStatus(p_Code);
+    return endStartup(p_Code);
 }
 
 // The next run's delta depends on the Generation saved: a save that failed
@@ -148,10 +158,11 @@ void saveGeneration() {
     if (s_Preferences != nullptr) reportGenerationSave(s_Preferences->SaveGeneration());
 }
 
-// Without an install file the Generation goes to a file of the data folder,
-// which the run holds now; the install file is never made.
+// Without an install file that names both folders the Generation goes to a
+// file of the data folder, which the run holds now; the install file is
+// never made or written.
 void keepStateInDataFolder(const std::string& p_Data) {
-    if (EnvUnixC::MissingInstallFile().empty()) return;
+    if (!EnvUnixC::StateInDataFolder()) return;
     const std::string refusal = EnvUnixC::AttachStateFile(p_Data);
     if (!refusal.empty()) log().Log('G', 0, c_msgStateFileRefused, c_textStateFileRefused, refusal.c_str());
 }
@@ -190,6 +201,8 @@ ErrorT prepareDataFolder(const std::string& p_Folder) {
     int error = 0;
     const std::string problem = PathTrustMakeFolder(p_Folder, false, 0700, &error);
     if (problem.empty()) return 0;
+    // The log lies in that folder as a rule: the terminal hears it too.
+    TrkTerminalLine(c_textDataFolderRefused, p_Folder, problem);
     log().Log('G', 0, c_msgDataFolderRefused, c_textDataFolderRefused, p_Folder.c_str(), problem.c_str());
     return error != 0 ? static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(error) & 0xFFFFu))
                       : static_cast<ErrorT>(c_errFailure);
@@ -315,6 +328,9 @@ int main(int argc, char** argv) {
     TrkDbgInitialise();
     TrkUnixPreferencesC preferences;
     result = preferences.LoadPreferences(argc, argv);
+    // A run that ends at its command line writes nothing: no data folder,
+    // log or lock is made for it.
+    if (result == trkmsg::c_msgBadOption) return endStartup(result);
     s_Preferences = &preferences;
     TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     // Logged once the preferences name the log.
@@ -322,13 +338,14 @@ int main(int argc, char** argv) {
         log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
                   EnvUnixC::MissingSingleFileReason().c_str());
     }
-    if (!EnvUnixC::IncompleteInstallFile().empty()) {
-        log().Log('G', 0, c_msgIncompleteInstall, c_textIncompleteInstall,
-                  EnvUnixC::IncompleteInstallFile().c_str());
-    }
     TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
 
     const std::string data = dataFolder(preferences);
+    if (!EnvUnixC::IncompleteInstallFile().empty()) {
+        const std::string state = data + Sys8C(EnvUnixC::s_StateIni).value();
+        log().Log('G', 0, c_msgIncompleteInstall, c_textIncompleteInstall,
+                  EnvUnixC::IncompleteInstallFile().c_str(), state.c_str());
+    }
     if (!EnvUnixC::MissingInstallFile().empty()) {
         const std::string state = data + Sys8C(EnvUnixC::s_StateIni).value();
         log().Log('G', 0, c_msgNoInstallFile, c_textNoInstallFile, EnvUnixC::MissingInstallFile().c_str(),

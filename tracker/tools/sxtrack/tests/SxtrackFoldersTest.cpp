@@ -101,6 +101,42 @@ TEST(SxtrackFolders, ARefusedFolderEndsTheRunAndGetsNothing) {
     }
 }
 
+// A refused data folder holds the log as a rule, so the log cannot tell it:
+// the terminal says which folder and why, in one line.
+TEST(SxtrackFolders, ARefusedDataFolderIsSaidOnTheTerminal) {
+    const struct {
+        const char* m_what;
+        const char* m_folder;
+        bool m_planted;
+        const char* m_why;  // '{}' stands for the run's folder
+    } cases[] = {
+        {"below a folder anyone may write", "open/data", false,
+         "folder '{}/open' is writable by others"},
+        {"through a planted link", "shared/inv/data", true,
+         "link '{}/shared/inv' is owned by uid 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        if (c.m_planted && geteuid() != 0) continue;  // playing uid 65534 needs root
+        SxtrackT run;
+        PlantedFoldersT folders(run);
+        if (c.m_planted) {
+            ASSERT_TRUE(folders.plant("inv"));
+        }
+        const std::string folder = run.file(c.m_folder);
+        run.set("CORVANEDATADIR", folder);
+        EXPECT_EQ(13, run.run());
+        std::string why = c.m_why;
+        why.replace(why.find("{}"), 2, run.file("").substr(0, run.file("").size() - 1));
+        const std::string said = cmntest::readFile(run.file("out.txt"));
+        const std::string line = "\nERROR: The data folder " + folder + " is not used: " + why;
+        EXPECT_TRUE(contains(said, line)) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+        EXPECT_TRUE(folders.targetEmpty());
+        EXPECT_TRUE(entriesIn(run.file("open")).empty());
+    }
+}
+
 TEST(SxtrackFolders, ARefusedTempDirectoryGivesAFullInventory) {
     if (geteuid() != 0) GTEST_SKIP() << "playing uid 65534 needs root";
     for (const char* incremental : {"False", "True"}) {

@@ -120,26 +120,69 @@ TEST(SxtrackInstall, ThePrefixRunsWithTheBuildTreeGone) {
     EXPECT_TRUE(contains(written, "CommonAppDataFolder=" + run.file("data") + "\n")) << written;
 }
 
-// An install file whose folders are not in its [Corvane] section names no
-// data file: the run goes on with the default folders, and the log says
-// which file it could not use.
-TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsNamedInTheLog) {
-    SxtrackT run;
-    ASSERT_TRUE(writePrivate(run.file("corvane.ini"), "[Other]\nInstallDir=/opt/x\nCommonAppDataFolder=/var/x\n"));
-    run.m_env = {{"CORVANEINI", run.file("corvane.ini")}};
-    // The run's own folders stay in the test's folder.
-    for (const std::string& setting : {"CommonAppDataFolder=" + run.file("data"), "TempDirectory=" + run.file("tmp"),
-                                       std::string("Upload=False"),
-                                       std::string("Hardware=False"), std::string("PackageDatabaseTypes=IA")}) {
+// Installed mode with p_Install as the install file: the run's own folders
+// stay in the test's folder, nothing is sent, and a run after the first
+// makes a delta.
+void ownFoldersWithDeltas(SxtrackT& run, const std::string& p_Install) {
+    run.m_env = {{"CORVANEINI", p_Install}};
+    for (const std::string& setting :
+         {"CommonAppDataFolder=" + run.file("data"), "TempDirectory=" + run.file("tmp"),
+          std::string("Upload=False"), std::string("Hardware=False"),
+          std::string("PackageDatabaseTypes=IA"), std::string("Difference=True"),
+          std::string("MachineInventoryDirectory=$(CommonAppDataFolder)/inventory"),
+          std::string("UploadDirectory=$(CommonAppDataFolder)/upload")}) {
         run.arg("-o" + setting);
     }
+}
+
+// The second run found the Generation the first kept in p_State: it made
+// the delta of Generation 1 and kept that.
+void expectDeltaFromKeptGeneration(SxtrackT& run, const std::string& p_State) {
     EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
-    EXPECT_TRUE(sxttest::inOrder(dataLog(run), {"WARNING: The install file '" + run.file("corvane.ini") +
-                                                    "' gives no InstallDir or no CommonAppDataFolder in its "
-                                                    "[Corvane] section: no data file is read, and the default "
-                                                    "folders are used",
-                                                "Program exited successfully"}))
-        << dataLog(run);
+    EXPECT_TRUE(contains(cmntest::readFile(p_State), "Generation=1\n"))
+        << cmntest::readFile(p_State) << dataLog(run);
+    bool delta = false;
+    for (const std::string& copy : sxttest::filesIn(run.file("data/upload"))) {
+        delta = delta || contains(gunzip(copy), "Type=\"Difference\" Generation=\"1\"");
+    }
+    EXPECT_TRUE(delta) << dataLog(run);
+}
+
+// An install file that does not name both folders in its [Corvane] section
+// names no data file and is only read: the run goes on with the default
+// folders, the log names the file, and the Generation is kept in the data
+// folder, where the next run finds it and makes its delta.
+TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsOnlyRead) {
+    const struct {
+        const char* m_what;
+        const char* m_text;
+    } rows[] = {
+        {"no [Corvane] section", "[Other]\nInstallDir=/opt/x\nCommonAppDataFolder=/var/x\n"},
+        {"no InstallDir", "[Corvane]\nCommonAppDataFolder=/var/x\n"},
+        {"no CommonAppDataFolder", "[Corvane]\nInstallDir=/opt/x\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_what);
+        SxtrackT run;
+        const std::string install = run.file("corvane.ini");
+        ASSERT_TRUE(writePrivate(install, row.m_text));
+        ownFoldersWithDeltas(run, install);
+        const std::string state = run.file("data/tracker-state.ini");
+        EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+        EXPECT_TRUE(sxttest::inOrder(dataLog(run),
+                                     {"WARNING: The install file '" + install +
+                                          "' gives no InstallDir or no CommonAppDataFolder in its "
+                                          "[Corvane] section: no data file is read, the default "
+                                          "folders are used, and the Generation is kept in '" +
+                                          state + "'",
+                                      "Program exited successfully"}))
+            << dataLog(run);
+        EXPECT_TRUE(contains(cmntest::readFile(state), "\nGeneration=Full\n"))
+            << cmntest::readFile(state);
+
+        expectDeltaFromKeptGeneration(run, state);
+        EXPECT_EQ(row.m_text, cmntest::readFile(install)) << "the install file was written";
+    }
 }
 
 // Installed mode without an install file: the file is never made, the log
@@ -149,15 +192,7 @@ TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsNamedInTheLog) {
 TEST(SxtrackInstall, WithoutAnInstallFileTheGenerationIsKeptInTheDataFolder) {
     if (access("/etc/corvane.ini", F_OK) == 0) GTEST_SKIP() << "/etc/corvane.ini exists here";
     SxtrackT run;
-    run.m_env = {{"CORVANEINI", run.file("missing.ini")}};
-    for (const std::string& setting :
-         {"CommonAppDataFolder=" + run.file("data"), "TempDirectory=" + run.file("tmp"), std::string("Upload=False"),
-          std::string("Hardware=False"),
-          std::string("PackageDatabaseTypes=IA"), std::string("Difference=True"),
-          std::string("MachineInventoryDirectory=$(CommonAppDataFolder)/inventory"),
-          std::string("UploadDirectory=$(CommonAppDataFolder)/upload")}) {
-        run.arg("-o" + setting);
-    }
+    ownFoldersWithDeltas(run, run.file("missing.ini"));
     if (geteuid() == 0) {
         run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
                          "mount --bind /etc /etc && mount -o remount,bind,ro /etc && exec \"$@\"", "sh",
@@ -174,13 +209,7 @@ TEST(SxtrackInstall, WithoutAnInstallFileTheGenerationIsKeptInTheDataFolder) {
     EXPECT_TRUE(contains(cmntest::readFile(state), "[Corvane\\Tracker\\CurrentVersion]\n")) << cmntest::readFile(state);
     EXPECT_TRUE(contains(cmntest::readFile(state), "\nGeneration=Full\n")) << cmntest::readFile(state);
 
-    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
-    EXPECT_TRUE(contains(cmntest::readFile(state), "Generation=1\n")) << cmntest::readFile(state) << dataLog(run);
-    bool delta = false;
-    for (const std::string& copy : sxttest::filesIn(run.file("data/upload"))) {
-        delta = delta || contains(gunzip(copy), "Type=\"Difference\" Generation=\"1\"");
-    }
-    EXPECT_TRUE(delta) << dataLog(run);
+    expectDeltaFromKeptGeneration(run, state);
     EXPECT_NE(0, access("/etc/corvane.ini", F_OK)) << "the install file was made";
 }
 

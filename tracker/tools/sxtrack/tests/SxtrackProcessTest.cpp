@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -22,22 +23,42 @@ namespace {
 
 const char c_Stars[] = "************************************************************";
 
-TEST(SxtrackProcess, RejectedOptionEndsTheStartUp) {
-    SxtrackT run;
-    run.usePlugin("test");
-    run.arg("-x");
-    EXPECT_EQ(9, run.run());
-    const std::string log = run.log();
-    EXPECT_TRUE(inOrder(log, {"ERROR: '-x' is not a valid command-line option", c_Stars,
-                              "Program arguments are '" SXTRACK_PROGRAM " " + run.m_args[0] + " -x'",
-                              // The error window shows what the buffer holds.
-                              "'-x' is not a valid command-line option.",
-                              "Obtaining semaphore lock (to ensure only one instance is running)...",
-                              "Obtained semaphore lock.", "Program exited with code -524484343",
-                              c_Stars}))
-        << log;
-    EXPECT_EQ(std::string::npos, log.find("Preferences loaded"));
-    EXPECT_EQ("", run.calls()) << "no tracker was made";
+// The entries below p_Dir, at any depth, by their paths relative to it.
+std::vector<std::string> entriesBelow(const std::string& p_Dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(p_Dir, ec)) {
+        out.push_back(std::filesystem::relative(e.path(), p_Dir).string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A run that ends at its command line writes nothing: no data folder, log
+// or lock, in single-file mode and in installed mode without an install
+// file; no tracker is made.
+TEST(SxtrackProcess, RejectedOptionEndsTheStartUpWritingNothing) {
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed mode without an install file" : "single-file mode");
+        SxtrackT run;
+        if (installed) {
+            run.m_env = {{"CORVANEINI", run.file("missing.ini")}};
+            run.arg("-oCommonAppDataFolder=" + run.file("data"));
+        }
+        run.usePlugin("test");
+        run.arg("-x");
+        const std::vector<std::string> before = entriesBelow(run.file(""));
+        EXPECT_EQ(9, run.run());
+        std::vector<std::string> after = entriesBelow(run.file(""));
+        after.erase(std::remove(after.begin(), after.end(), "out.txt"), after.end());
+        EXPECT_EQ(before, after) << cmntest::readFile(run.file("out.txt"));
+        EXPECT_FALSE(std::filesystem::exists(run.file("data"))) << "the data folder was made";
+        EXPECT_NE(
+            std::string::npos,
+            cmntest::readFile(run.file("out.txt")).find("'-x' is not a valid command-line option."))
+            << cmntest::readFile(run.file("out.txt"));
+        EXPECT_EQ("", run.calls()) << "no tracker was made";
+    }
 }
 
 // What a rejected command line shows at the status level: the program's
@@ -49,18 +70,19 @@ TEST(SxtrackProcess, RejectedCommandLinesSayWhyAndHowToCallIt) {
         std::vector<std::string> m_args;
         int m_exit;
         const char* m_shown;   // on the terminal
-        const char* m_logged;  // in the log
+        const char* m_logged;  // in the log; none is written for a rejected command line
         bool m_usage;
     } rows[] = {
-        {{"--help"}, 9, "'--help' is not a valid command-line option.",
-         "ERROR: '--help' is not a valid command-line option", true},
-        {{"-o"}, 9, "Option '-o' needs a value.", "ERROR: Option '-o' needs a value", true},
-        {{"-t"}, 9, "Option '-t' needs a value.", "ERROR: Option '-t' needs a value", true},
-        {{"-x"}, 9, "'-x' is not a valid command-line option.", "ERROR: '-x' is not a valid command-line option",
-         true},
+        {{"--help"}, 9, "'--help' is not a valid command-line option.", nullptr, true},
+        {{"-o"}, 9, "Option '-o' needs a value.", nullptr, true},
+        {{"-t"}, 9, "Option '-t' needs a value.", nullptr, true},
+        {{"-x"}, 9, "'-x' is not a valid command-line option.", nullptr, true},
         // A value the checks refuse is no rejected option.
-        {{"-t", "Bogus"}, 14, "Preference 'InventoryType' must be 'Machine' or 'User'.",
-         "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'", false},
+        {{"-t", "Bogus"},
+         14,
+         "Preference 'InventoryType' must be 'Machine' or 'User'.",
+         "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'",
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.m_args[0]);
@@ -69,7 +91,11 @@ TEST(SxtrackProcess, RejectedCommandLinesSayWhyAndHowToCallIt) {
         EXPECT_EQ(row.m_exit, run.run());
         const std::string shown = cmntest::readFile(run.file("out.txt"));
         EXPECT_NE(std::string::npos, shown.find(row.m_shown)) << shown;
-        EXPECT_NE(std::string::npos, run.log().find(row.m_logged)) << run.log();
+        if (row.m_logged != nullptr) {
+            EXPECT_NE(std::string::npos, run.log().find(row.m_logged)) << run.log();
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(run.logPath())) << run.log();
+        }
         for (const char* getopts : {"invalid option", "requires an argument", "unrecognized option"}) {
             EXPECT_EQ(std::string::npos, shown.find(getopts)) << shown;
         }
