@@ -4,6 +4,7 @@
 
 #include "common/netlib/ClientSocketC.h"
 #include "common/netlib/FTPC.h"
+#include "common/netlib/FTPUploadEnd.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -126,6 +127,10 @@ BooleanT FTPDataC::Open(ErrorT& p_Error) {
     } else {
         socket->SetWatcher(this);
         socket->SetParam(SR_UseTimeout, "True");
+        // An upload's connection closes abortively until its last byte is
+        // out (the orderly end follows then): a run killed while sending
+        // resets it, and the server never takes a cut file as whole.
+        if (put) ftp_AbortiveClose(socket->fd, true);
         connected = true;
     }
     stream = socket;

@@ -14,9 +14,11 @@
 #include "common/netlib/FTPDataC.h"
 #include "common/netlib/FTPListing.h"
 #include "common/netlib/FTPUploadEnd.h"
+#include "common/netlib/FTPUploadWay.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/NetMessages.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/SocketC.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -29,7 +31,6 @@
 namespace {
 
 const char c_textMoveDir[] = FTPDIR_TEXT("FTP move dir not implemented");
-const char c_textMoveFile[] = FTPDIR_TEXT("FTP move file not implemented");
 const char c_textUnknown[] = FTPDIR_TEXT("Unknown error");
 const char c_textConnection[] = FTPDIR_TEXT("Connection failed");
 const char c_textOperation[] = FTPDIR_TEXT("FTP operation failed");
@@ -44,7 +45,9 @@ const char c_textWriteRemote[] = FTPDIR_TEXT("Failed to write remote file %1$s")
 const char c_textReadLocal[] = FTPDIR_TEXT("Failed to read local file %1$s");
 const char c_textWriteLocal[] = FTPDIR_TEXT("Failed to write local file %1$s");
 const char c_textShort[] = FTPDIR_TEXT("Transfer of %1$s ended early");
-const char c_textRename[] = FTPDIR_TEXT("Failed to give the uploaded file %1$s its final name");
+const char c_textRenameRefused[] =
+    FTPDIR_TEXT("The FTP server refused to rename %1$s to %2$s: %3$s");
+const char c_textRenameFailed[] = FTPDIR_TEXT("Failed to rename remote file %1$s to %2$s");
 const char c_textUploadCut[] = FTPDIR_TEXT("Upload of %1$s ended after %2$s of its %3$s bytes");
 
 ErrorT lodge(ErrorT p_Code, const char* p_Text, const std::string& p_Arg) {
@@ -134,9 +137,12 @@ void FTPDirC::CloseData(BooleanT twoway) {
 
 ErrorT FTPDirC::EndUpload(FTPDataC& p_Put) {
     SocketC* socket = dynamic_cast<SocketC*>(p_Put.stream);
-    const std::string server = std::string(m_poURL->Host()) + ":" + std::to_string(m_poURL->Port());
     return ftp_EndUpload(socket != nullptr ? socket->fd : -1, static_cast<U64BitT>(m_moved),
-                         StreamRegistryC::Timeout(), server);
+                         StreamRegistryC::Timeout(), Server(), m_endWords);
+}
+
+std::string FTPDirC::Server() const {
+    return std::string(m_poURL->Host()) + ":" + std::to_string(m_poURL->Port());
 }
 
 void FTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
@@ -261,8 +267,27 @@ ErrorT FTPDirC::RenameDir(const char*, const char*, BooleanT) {
     return LodgeError(c_errFtpMoveDir, c_textMoveDir);
 }
 
-ErrorT FTPDirC::RenameFile(const char*, const char*, BooleanT) {
-    return LodgeError(c_errFtpMoveFile, c_textMoveFile);
+ErrorT FTPDirC::RenameFile(const char* src, const char* dest, BooleanT) {
+    const std::string from = ftp_ToPath(src != nullptr ? src : "");
+    const std::string to = ftp_ToPath(dest != nullptr ? dest : "");
+    if (m_poControl == nullptr) {
+        LodgeError(c_errFtpConnection, c_textConnection);
+        return LodgeError(c_errDirMoveFile, c_textRenameFailed,
+                          ArgListC() << from.c_str() << to.c_str());
+    }
+    ErrorCheckpointC before;
+    m_poControl->Rename(from.c_str(), to.c_str());
+    if (GetResponse() == 0) return 0;
+    if (m_poControl != nullptr && m_poControl->ErrorCode() == 0 &&
+        m_poControl->last_response >= 300) {
+        // The server answered and refused: its reply says why.
+        const std::string reply = LastReply();
+        before.rollback();
+        return LodgeError(c_errDirMoveFile, c_textRenameRefused,
+                          ArgListC() << from.c_str() << to.c_str() << reply.c_str());
+    }
+    return LodgeError(c_errDirMoveFile, c_textRenameFailed,
+                      ArgListC() << from.c_str() << to.c_str());
 }
 
 void FTPDirC::Cancel() {
@@ -275,6 +300,7 @@ ErrorT FTPDirC::Transfer(StreamC* p_Data) {
     m_poData = p_Data;
     m_moved = 0;
     error = 0;
+    m_endWords.clear();
     p_Data->SetWatcher(this);
     while (m_poData != nullptr && m_poControl != nullptr && m_poControl->State() != FtpBad &&
            m_poControl->State() != FtpDone) {
@@ -283,7 +309,11 @@ ErrorT FTPDirC::Transfer(StreamC* p_Data) {
     CloseData(true);
     if (ErrorCode() == c_errListingTooLarge) return LodgeError(c_errListingTooLarge, nullptr);
     ErrorT result = GetResponse();
-    if (result == 0 && ErrorCode() != 0) result = LodgeError(ErrorCode(), nullptr);
+    // A check of the transfer's end refused it: its words say why.
+    if (result == 0 && ErrorCode() != 0) {
+        result = m_endWords.empty() ? LodgeError(ErrorCode(), nullptr)
+                                    : LodgeError(ErrorCode(), NetTextRecord(m_endWords).c_str());
+    }
     return result;
 }
 
@@ -297,51 +327,106 @@ ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
         m_pfLocal = nullptr;
         return lodge(c_errDirReadLocal, c_textReadLocal, local);
     }
-    const std::string path = ftp_ToPath(remote != nullptr ? remote : "");
-    ErrorT result;
-    if (m_poControl == nullptr) {
-        result = LodgeError(c_errFtpConnection, c_textConnection);
-    } else {
-        // The file goes up under a temporary name and takes its own only
-        // once the server took all of it: a cut transfer (a run killed
-        // while sending ends the file in stream mode) never stands under
-        // the final name.
-        const std::string part = ftp_PartName(path);
-        result = Transfer(m_poControl->PutFile(part.c_str()));
-        if (result == 0 && m_moved != st.st_size) {
-            result = LodgeError(c_errFtpUploadCut, c_textUploadCut,
-                                ArgListC() << local << std::to_string(m_moved).c_str()
-                                           << std::to_string(st.st_size).c_str());
-        }
-        if (result == 0) result = Publish(part, path);
-    }
+    const std::string name = remote != nullptr ? remote : "";
+    const ErrorT result = m_poControl == nullptr
+                              ? LodgeError(c_errFtpConnection, c_textConnection)
+                              : Deliver(local, name, static_cast<sxoff_t>(st.st_size));
     fclose(m_pfLocal);
     m_pfLocal = nullptr;
-    return result != 0 ? lodge(c_errDirWriteRemote, c_textWriteRemote, path) : 0;
+    return result != 0 ? lodge(c_errDirWriteRemote, c_textWriteRemote, ftp_ToPath(name)) : 0;
 }
 
-ErrorT FTPDirC::Rename(const std::string& p_From, const std::string& p_To) {
+ErrorT FTPDirC::Store(const char* p_Local, const std::string& p_Path, sxoff_t p_Size) {
     if (m_poControl == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
-    m_poControl->Rename(p_From.c_str(), p_To.c_str());
-    return GetResponse();
+    rewind(m_pfLocal);
+    ErrorT result = Transfer(m_poControl->PutFile(p_Path.c_str()));
+    if (result == 0 && m_moved != p_Size) {
+        result = LodgeError(c_errFtpUploadCut, c_textUploadCut,
+                            ArgListC() << p_Local << std::to_string(m_moved).c_str()
+                                       << std::to_string(p_Size).c_str());
+    }
+    return result;
 }
 
-ErrorT FTPDirC::Publish(const std::string& p_Part, const std::string& p_Path) {
-    ErrorCheckpointC refused;
-    if (Rename(p_Part, p_Path) == 0) return 0;
-    // RNFR was taken and RNTO refused: a server that renames over no file
-    // gets the old one removed first (the new one is safe under its
-    // temporary name meanwhile).
-    if (m_poControl == nullptr || m_poControl->State() != FtpConn || m_poControl->command != FTP_RenameTo) {
-        return lodge(c_errDirMoveFile, c_textRename, p_Part);
+ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_t p_Size) {
+    const std::string path = ftp_ToPath(p_Remote);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::string where = std::string(m_poURL->Username()) + "@" + Server() + " " + folder;
+    const std::string shown = "The FTP server " + Server() +
+                              (folder.empty() ? " (the login folder)" : " (folder " + folder + ")");
+    const char* c_finalWay =
+        ": this run's copies there go up under their final names, as curl -T sends them";
+    if (ftp_UploadWay(where) == FtpWayFinal) return Store(p_Local, path, p_Size);
+
+    // The copy goes up under a temporary name and takes its own once the
+    // server took all of it: a cut transfer never stands under the final
+    // name where the server renames.
+    const std::string partName = ftp_PartName(p_Remote, ftp_MachineName());
+    const std::string part = ftp_ToPath(partName);
+    ErrorCheckpointC before;
+    ErrorT result = Store(p_Local, part, p_Size);
+    if (result != 0) {
+        if (!RefusedWith5yz(FTP_StoreFile, FTP_StoreFile)) return result;
+        // Dot names prohibited, or a temporary left there that may not be
+        // overwritten: the copy goes up under its final name, on a new
+        // control connection (the refusal ended this one).
+        const std::string reply = LastReply();
+        before.rollback();
+        Close();
+        result = Open();
+        if (result == 0) result = Store(p_Local, path, p_Size);
+        if (result == 0) {
+            ftp_NoteUploadWay(
+                where, FtpWayFinal,
+                shown + " refused the temporary name " + part + " (" + reply + ")" + c_finalWay);
+        }
+        return result;
     }
-    refused.rollback();
-    {
-        AutoRollbackErrorCheckpointC quiet;
-        Command(&FTPC::Delete, p_Path.c_str());
+    result = RenameFile(partName.c_str(), p_Remote.c_str(), true);
+    if (result == 0) {
+        ftp_NoteUploadWay(where, FtpWayTemporary,
+                          shown + " takes copies under the temporary name " + part +
+                              " and renames them once delivered");
+        return 0;
     }
-    if (Rename(p_Part, p_Path) == 0) return 0;
-    return lodge(c_errDirMoveFile, c_textRename, p_Part);
+    if (!RefusedWith5yz(FTP_RenameFrom, FTP_RenameTo)) return result;
+    // A drop box that may store but not rename: the copy goes up again
+    // under its final name, and the temporary goes where the server lets it.
+    const std::string reply = LastReply();
+    before.rollback();
+    result = Store(p_Local, path, p_Size);
+    if (result != 0) return result;
+    ftp_NoteUploadWay(where, FtpWayFinal,
+                      shown + " refused to rename " + part + " (" + reply + ")" + c_finalWay);
+    RemoveTemporary(part);
+    return 0;
+}
+
+void FTPDirC::RemoveTemporary(const std::string& p_Part) {
+    if (m_poControl == nullptr) return;
+    ErrorCheckpointC quiet;
+    if (Command(&FTPC::Delete, p_Part.c_str()) == 0) return;
+    const std::string reply = m_poControl != nullptr ? LastReply() : std::string();
+    quiet.rollback();
+    NetNote("The FTP server " + Server() + " did not remove the temporary " + p_Part + " (" +
+            reply +
+            "): it stays there, and this machine's next upload to that folder replaces it where "
+            "the server allows");
+}
+
+bool FTPDirC::RefusedWith5yz(FtpCommandT p_First, FtpCommandT p_Second) const {
+    if (m_poControl == nullptr) return false;
+    const FtpCommandT sent = m_poControl->command;
+    return (sent == p_First || sent == p_Second) && m_poControl->last_response / 100 == 5;
+}
+
+std::string FTPDirC::LastReply() const {
+    if (m_poControl == nullptr) return std::string();
+    const std::string& failed = m_poControl->FailedReply();
+    if (!failed.empty()) return NetPrintable(failed);
+    return NetPrintable(std::to_string(m_poControl->last_response) + " " +
+                        m_poControl->ResponseString());
 }
 
 ErrorT FTPDirC::RetrieveFile(const char* remote, const char* local) {

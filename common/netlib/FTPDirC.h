@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "common/netlib/FTPC.h"
 #include "common/netlib/NetDirC.h"
 
-class FTPC;
 class FTPDataC;
 
 constexpr ErrorT c_errFtpNoHost = 0xE0500005;
@@ -46,9 +46,13 @@ public:
     // the final reply is 2yz: a failed local read, a failed write on the
     // data connection and a data connection that ended early, was reset or
     // stayed open past the time-out are failures even after a 226. The
-    // file goes up as ".NAME.part" beside its final name and takes that
-    // name (RNFR, RNTO) once delivered; where the server renames over no
-    // file, the old file of that name is removed first.
+    // file goes up under the temporary name ftp_PartName gives (one per
+    // machine and folder) and takes its final name (RNFR, RNTO) once
+    // delivered. Where the server refuses the temporary's STOR or the
+    // rename with a 5yz, the file goes up under its final name, and so do
+    // the run's later files to that folder (FTPUploadWay.h); the temporary
+    // of a refused rename is removed where the server lets it. No file
+    // under a final name is ever removed.
     ErrorT CopyFile(const char* local, const char* remote) override;
     // Into a temporary file beside local, renamed once complete; fewer
     // bytes than SIZE announced is a failure.
@@ -57,6 +61,9 @@ public:
     NetDirStateT State() override;
     void Cancel() override;
     ErrorT RenameDir(const char* src, const char* dest, BooleanT force) override;
+    // RNFR and RNTO, waited for (force is not used: the server decides
+    // whether a file of the new name is replaced). A refusal says so with
+    // the server's reply (0xE0500455).
     ErrorT RenameFile(const char* src, const char* dest, BooleanT force) override;
     StrNotifyT Watching(EventStreamC* source) override;
     void CloseData(BooleanT twoway) override;
@@ -75,10 +82,18 @@ private:
     // The upload's data connection ended after the file's last byte: 0 when
     // the server closed it in order (it took every byte).
     ErrorT EndUpload(FTPDataC& p_Put);
-    // RNFR and RNTO, waited for.
-    ErrorT Rename(const std::string& p_From, const std::string& p_To);
-    // The delivered upload under p_Part takes the name p_Path.
-    ErrorT Publish(const std::string& p_Part, const std::string& p_Path);
+    std::string m_endWords;      // why the check of the upload's end refused it
+    std::string Server() const;  // "host:port"
+    // One STOR of the whole local file (from its start) to p_Path.
+    ErrorT Store(const char* p_Local, const std::string& p_Path, sxoff_t p_Size);
+    // The upload under the temporary name or the final one (CopyFile).
+    ErrorT Deliver(const char* p_Local, const std::string& p_Remote, sxoff_t p_Size);
+    // DELE of a refused rename's temporary; a refusal is only noted.
+    void RemoveTemporary(const std::string& p_Part);
+    // The last command sent was one of the two and the server answered 5yz.
+    bool RefusedWith5yz(FtpCommandT p_First, FtpCommandT p_Second) const;
+    // The server's last reply line, as a log may show it.
+    std::string LastReply() const;
     ErrorT GetResponse();
     ErrorT LodgeFTPError(BooleanT p_NotStarted);
     // Sends one directory command (by its FTPC operation) and waits.

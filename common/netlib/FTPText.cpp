@@ -1,9 +1,11 @@
 #include "common/netlib/FTPText.h"
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -174,10 +176,21 @@ std::string ftp_ToPath(const std::string& p_Path) {
     return !p_Path.empty() && p_Path[0] == '/' ? p_Path.substr(1) : p_Path;
 }
 
-std::string ftp_PartName(const std::string& p_Path) {
+std::string ftp_PartName(const std::string& p_Path, const std::string& p_Machine) {
     const size_t slash = p_Path.rfind('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    return p_Path.substr(0, base) + "." + p_Path.substr(base) + ".part";
+    return p_Path.substr(0, base) + "." + p_Machine + ".part";
+}
+
+std::string ftp_MachineName() {
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    std::string name(host);
+    for (char& c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !isDigit(c) && c != '-' && c != '_' && c != '.') c = '_';
+    }
+    return name.empty() ? std::string("agent") : name;
 }
 
 std::string ftp_GetPath(const char* p_Path) {

@@ -77,11 +77,15 @@ std::string ftp_TraceLine(const std::string& p_Line);
 // server is to get them (a URL's escapes already decoded), so only one
 // leading '/' is dropped ("//srv" names the absolute path "/srv").
 std::string ftp_ToPath(const std::string& p_Path);
-// The name an upload goes up under before it takes p_Path's name: ".NAME.part"
-// in the same folder (a dot name, which importers and listings pass over),
-// the same for every upload to that name, so that the next upload replaces
-// what a cut one left.
-std::string ftp_PartName(const std::string& p_Path);
+// The temporary name an upload goes up under before it takes p_Path's name:
+// ".MACHINE.part" in p_Path's folder (a dot name, which importers and
+// listings pass over). It is the same for every upload of that machine to
+// that folder, so the next upload there replaces what a cut one left, and a
+// server that may neither rename nor remove keeps at most one of them.
+std::string ftp_PartName(const std::string& p_Path, const std::string& p_Machine);
+// This machine's name as one path component: the host name with every byte
+// but letters, digits, '-', '_' and '.' made '_' ("agent" without one).
+std::string ftp_MachineName();
 // The path a bound download sends: one leading '/' dropped and every
 // "%XX" decoded but "%00".
 std::string ftp_GetPath(const char* p_Path);

@@ -24,7 +24,8 @@ constexpr StreamTimeT c_defaultSeconds = 600;
 
 typedef std::chrono::steady_clock ClockT;
 
-ErrorT fail(ErrorT p_Code, const std::string& p_Words) {
+ErrorT fail(std::string& p_Out, ErrorT p_Code, const std::string& p_Words) {
+    p_Out = p_Words;
     NetFailureWords(p_Words);
     if (TrcNetlib()) StreamRegistryC::TraceOutput("FTP upload end: %s\n", p_Words.c_str());
     return p_Code;
@@ -56,20 +57,34 @@ bool fewerAcknowledged(int p_Fd, U64BitT p_Sent) {
 
 }  // namespace
 
-ErrorT ftp_EndUpload(int p_Fd, U64BitT p_Sent, StreamTimeT p_Seconds, const std::string& p_Server) {
+void ftp_AbortiveClose(int p_Fd, bool p_On) {
+    if (p_Fd < 0) return;
+    const linger how = {p_On ? 1 : 0, 0};
+    setsockopt(p_Fd, SOL_SOCKET, SO_LINGER, &how, sizeof how);
+}
+
+ErrorT ftp_EndUpload(int p_Fd, U64BitT p_Sent, StreamTimeT p_Seconds, const std::string& p_Server,
+                     std::string& p_Words) {
+    p_Words.clear();
     const std::string server = "The FTP server " + p_Server;
-    if (p_Fd < 0) return fail(c_errFtpUploadCut, server + " closed the upload's data connection before the file's end");
+    if (p_Fd < 0)
+        return fail(p_Words, c_errFtpUploadCut,
+                    server + " closed the upload's data connection before the file's end");
     // The server's side ended (or was reset) while the file still went out:
     // it stopped taking the file, whatever its kernel acknowledged.
     if (eventsWithin(p_Fd, POLLRDHUP, 0) & (POLLRDHUP | POLLHUP | POLLERR)) {
-        return fail(c_errFtpUploadCut,
+        return fail(p_Words, c_errFtpUploadCut,
                     server + " ended the upload's data connection before the whole file was sent");
     }
+    // The whole file went out: from here on the connection ends in order.
+    ftp_AbortiveClose(p_Fd, false);
     if (shutdown(p_Fd, SHUT_WR) != 0) {
         const int err = errno;
-        return fail(err == ENOTCONN ? c_errFtpUploadCut : static_cast<ErrorT>(0xE0000000 | (err & 0xFFFF)),
-                    server + " did not take the whole upload: its data connection is gone (" +
-                        systemReason(err) + ")");
+        return fail(
+            p_Words,
+            err == ENOTCONN ? c_errFtpUploadCut : static_cast<ErrorT>(0xE0000000 | (err & 0xFFFF)),
+            server + " did not take the whole upload: its data connection is gone (" +
+                systemReason(err) + ")");
     }
     const StreamTimeT seconds = p_Seconds != 0 ? p_Seconds : c_defaultSeconds;
     const ClockT::time_point due = ClockT::now() + std::chrono::seconds(seconds);
@@ -86,30 +101,35 @@ ErrorT ftp_EndUpload(int p_Fd, U64BitT p_Sent, StreamTimeT p_Seconds, const std:
         } while (got < 0 && errno == EINTR);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (got < 0) {
-            return fail(c_errFtpUploadCut, server + " reset the upload's data connection (" + systemReason(errno) +
-                                               "): it did not take the whole file");
+            return fail(p_Words, c_errFtpUploadCut,
+                        server + " reset the upload's data connection (" + systemReason(errno) +
+                            "): it did not take the whole file");
         }
         if (got == 0) {
             // A reset that came after the end of file still counts.
             int pending = 0;
             socklen_t length = sizeof pending;
             if (getsockopt(p_Fd, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending != 0) {
-                return fail(c_errFtpUploadCut, server + " reset the upload's data connection (" +
-                                                   systemReason(pending) + "): it did not take the whole file");
+                return fail(p_Words, c_errFtpUploadCut,
+                            server + " reset the upload's data connection (" +
+                                systemReason(pending) + "): it did not take the whole file");
             }
             // An end of file sent before the server had the last bytes: it
             // closed early, and the bytes it lacks came after it.
             if (fewerAcknowledged(p_Fd, p_Sent)) {
-                return fail(c_errFtpUploadCut,
-                            server + " ended the upload's data connection before the whole file was sent");
+                return fail(
+                    p_Words, c_errFtpUploadCut,
+                    server + " ended the upload's data connection before the whole file was sent");
             }
             return 0;
         }
         dropped += static_cast<size_t>(got);
         if (dropped > c_droppedMax) {
-            return fail(c_errFtpUploadCut, server + " sent more than 64 KB on the upload's data connection");
+            return fail(p_Words, c_errFtpUploadCut,
+                        server + " sent more than 64 KB on the upload's data connection");
         }
     }
-    return fail(c_errNetIdle, server + " did not close the upload's data connection within " +
-                                  std::to_string(seconds) + " seconds (TimeoutWait) after the file's end");
+    return fail(p_Words, c_errNetIdle,
+                server + " did not close the upload's data connection within " +
+                    std::to_string(seconds) + " seconds (TimeoutWait) after the file's end");
 }

@@ -7,7 +7,10 @@ namespace {
 NetWarningSinkT s_sink = nullptr;
 
 void note(NetNoteKindT kind, const std::string& text) {
-    StreamRegistryC::TraceOutput(kind == NetNoteWarning ? "Warning: %s\n" : "Failure: %s\n", text.c_str());
+    const char* format = kind == NetNoteWarning   ? "Warning: %s\n"
+                         : kind == NetNoteFailure ? "Failure: %s\n"
+                                                  : "Note: %s\n";
+    StreamRegistryC::TraceOutput(format, text.c_str());
     if (s_sink != nullptr) s_sink(kind, text);
 }
 
@@ -22,3 +25,5 @@ NetWarningSinkT NetSetWarningSink(NetWarningSinkT sink) {
 void NetWarning(const std::string& text) { note(NetNoteWarning, text); }
 
 void NetFailureWords(const std::string& text) { note(NetNoteFailure, text); }
+
+void NetNote(const std::string& text) { note(NetNoteInfo, text); }

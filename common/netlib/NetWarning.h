@@ -1,14 +1,15 @@
 // Words of the transfer library that belong in the program's log, not only
-// in a trace: warnings (a check the configuration turned off) and the cause
+// in a trace: warnings (a check the configuration turned off), the cause
 // of a failure in more words than its code gives (the certificate without
-// a revocation list, the seconds an answer took). The program that runs
+// a revocation list, the seconds an answer took) and notes (the way the
+// uploads to a server's folder go, and why). The program that runs
 // transfers installs the sink (the upload engine writes the text to its
 // log); the text also goes to the trace.
 #pragma once
 
 #include <string>
 
-enum NetNoteKindT { NetNoteWarning = 0, NetNoteFailure = 1 };
+enum NetNoteKindT { NetNoteWarning = 0, NetNoteFailure = 1, NetNoteInfo = 2 };
 
 typedef void (*NetWarningSinkT)(NetNoteKindT kind, const std::string& text);
 
@@ -16,3 +17,4 @@ typedef void (*NetWarningSinkT)(NetNoteKindT kind, const std::string& text);
 NetWarningSinkT NetSetWarningSink(NetWarningSinkT sink);
 void NetWarning(const std::string& text);
 void NetFailureWords(const std::string& text);
+void NetNote(const std::string& text);

@@ -43,6 +43,8 @@ private:
     static void log(NetNoteKindT p_Kind, const std::string& p_Text) {
         if (p_Kind == NetNoteWarning) {
             uplmsg::Log('N', uplmsg::c_msgNetWarning, uplmsg::c_txtNetWarning, p_Text.c_str());
+        } else if (p_Kind == NetNoteInfo) {
+            uplmsg::Log('N', uplmsg::c_msgNetNote, uplmsg::c_txtNetNote, p_Text.c_str());
         } else {
             uplmsg::Log('N', uplmsg::c_msgNetFailure, uplmsg::c_txtNetFailure, p_Text.c_str());
         }

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
@@ -17,6 +16,7 @@
 #include "common/file/FileNameC.h"
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDirC.h"
+#include "common/netlib/FTPText.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/LocalDirC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
@@ -50,7 +50,8 @@ TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
         const std::string remote = "/upload/f" + std::to_string(size);
         ASSERT_EQ(dir.CopyFile(source.c_str(), remote.c_str()), 0);
         EXPECT_TRUE(cmntest::readFile(server.Root() + remote) == body);
-        EXPECT_NE(access((server.Root() + "/upload/.f" + std::to_string(size) + ".part").c_str(), F_OK), 0)
+        EXPECT_NE(access((server.Root() + "/upload/." + ftp_MachineName() + ".part").c_str(), F_OK),
+                  0)
             << "the temporary name took the final one";
         const std::string back = m_local.file("back" + std::to_string(size));
         ASSERT_EQ(dir.RetrieveFile(remote.c_str(), back.c_str()), 0);
@@ -69,7 +70,10 @@ TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
     EXPECT_NE(dir.RemoveDir("upload/a dir", false), 0);
     ASSERT_EQ(dir.RemoveFile("/upload/f1", false), 0);
     EXPECT_NE(access((server.Root() + "/upload/f1").c_str(), F_OK), 0);
-    EXPECT_EQ(dir.RenameFile("/upload/f0", "/upload/g0", false), c_errFtpMoveFile);
+    ASSERT_EQ(dir.RenameFile("/upload/f0", "/upload/g0", false), 0);
+    EXPECT_EQ(access((server.Root() + "/upload/g0").c_str(), F_OK), 0);
+    EXPECT_NE(access((server.Root() + "/upload/f0").c_str(), F_OK), 0);
+    EXPECT_EQ(dir.RenameFile("/upload/f0", "/upload/h0", false), c_errDirMoveFile);  // no such file
     EXPECT_EQ(dir.RenameDir("/upload", "/x", false), c_errFtpMoveDir);
     // A missing local folder fails before anything is asked of the server.
     EXPECT_EQ(dir.RetrieveFile("/upload/f0", m_local.file("no/such/file").c_str()), c_errDirWriteLocal);
@@ -99,7 +103,18 @@ TEST_F(FtpDirTest, TheTransferDriverSpeaksFtp) {
     const testsupport::ToolResultT list = testsupport::runTool({NETLIB_TRANSFER, "ls", server.Url("/upload")});
     EXPECT_EQ(list.m_status, 0);
     EXPECT_NE(list.m_out.find("inventory.sxi.gz"), std::string::npos) << list.m_out;
-    EXPECT_EQ(testsupport::runTool({NETLIB_TRANSFER, "mv", server.Url("/upload/inventory.sxi.gz"), "x"}).m_status, 1);
+    EXPECT_EQ(
+        testsupport::runTool({NETLIB_TRANSFER, "mv", server.Url("/upload/inventory.sxi.gz"), "x"})
+            .m_status,
+        0);
+    EXPECT_TRUE(cmntest::readFile(server.Upload() + "/x") == body);
+    const testsupport::ToolResultT refused = testsupport::runTool(
+        {NETLIB_TRANSFER, "mv", server.Url("/upload/inventory.sxi.gz"), "y"}, "", true);
+    EXPECT_EQ(refused.m_status, 1);
+    EXPECT_NE(refused.m_out.find(
+                  "The FTP server refused to rename upload/inventory.sxi.gz to upload/y: 550 "),
+              std::string::npos)
+        << refused.m_out;
 }
 
 // What a cut upload left under the temporary name (a run killed while
@@ -109,7 +124,8 @@ TEST_F(FtpDirTest, ACutUploadsTemporaryIsReplacedByTheNextUpload) {
     FTPTEST_START_VSFTPD(server);
     const struct passwd* ftp = getpwnam("ftp");
     ASSERT_NE(ftp, nullptr);
-    const std::string part = server.Upload() + "/.inv.sxi.part", final = server.Upload() + "/inv.sxi";
+    const std::string part = server.Upload() + "/." + ftp_MachineName() + ".part";
+    const std::string final = server.Upload() + "/inv.sxi";
     // Left by the server's own user, as an earlier session would have.
     ASSERT_TRUE(cmntest::writeFile(part, "\x1f\x8b cut short"));
     ASSERT_TRUE(cmntest::writeFile(final, "last week's"));
@@ -205,17 +221,28 @@ TEST_F(FtpDirTest, MessagesWithoutAConnection) {
         std::function<ErrorT()> m_call;
         std::vector<std::pair<ErrorT, std::string>> m_entries;
     } cases[] = {
-        {"rename file", [&] { return dir.RenameFile("a", "b", false); },
-         {{c_errFtpMoveFile, "FTP move file not implemented"}}},
-        {"rename dir", [&] { return dir.RenameDir("a", "b", false); },
+        {"rename file",
+         [&] { return dir.RenameFile("a", "b", false); },
+         {{c_errFtpConnection, "Connection failed"},
+          {c_errDirMoveFile, "Failed to rename remote file a to b"}}},
+        {"rename dir",
+         [&] { return dir.RenameDir("a", "b", false); },
          {{c_errFtpMoveDir, "FTP move dir not implemented"}}},
-        {"make dir", [&] { return dir.MakeDir("/new"); },
-         {{c_errFtpConnection, "Connection failed"}, {c_errDirMakeDir, "Failed to create remote directory new"}}},
-        {"remove dir", [&] { return dir.RemoveDir("//old", false); },
-         {{c_errFtpConnection, "Connection failed"}, {c_errDirRemoveDir, "Failed to remove remote directory /old"}}},
-        {"remove file", [&] { return dir.RemoveFile("f", false); },
-         {{c_errFtpConnection, "Connection failed"}, {c_errDirRemoveFile, "Failed to remove remote file f"}}},
-        {"change dir", [&] { return dir.ChangeDir("x"); }, {{c_errFtpOperation, "FTP operation failed"}}},
+        {"make dir",
+         [&] { return dir.MakeDir("/new"); },
+         {{c_errFtpConnection, "Connection failed"},
+          {c_errDirMakeDir, "Failed to create remote directory new"}}},
+        {"remove dir",
+         [&] { return dir.RemoveDir("//old", false); },
+         {{c_errFtpConnection, "Connection failed"},
+          {c_errDirRemoveDir, "Failed to remove remote directory /old"}}},
+        {"remove file",
+         [&] { return dir.RemoveFile("f", false); },
+         {{c_errFtpConnection, "Connection failed"},
+          {c_errDirRemoveFile, "Failed to remove remote file f"}}},
+        {"change dir",
+         [&] { return dir.ChangeDir("x"); },
+         {{c_errFtpOperation, "FTP operation failed"}}},
         {"is dir", [&] { return dir.IsDir("x"); }, {{c_errFtpConnection, "Connection failed"}}},
     };
     for (const auto& c : cases) {

@@ -6,15 +6,15 @@
 // words. A listing is capped and read a line at a time, however long it
 // is. (The driver runs as a child with a time limit of its own, so a run
 // that would wait for ever fails the test instead of holding it.)
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "common/cmnlib/tests/ForkChild.h"
+#include "common/netlib/FTPText.h"
 #include "common/netlib/tests/PeakRss.h"
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/FtpFaultC.h"
@@ -161,8 +161,7 @@ TEST_F(FtpHostileServerTest, AnIdleTransferWaitsWithoutUsingTheProcessor) {
 // final name.
 TEST_F(FtpHostileServerTest, AnUploadTheServerDidNotReadFails) {
     const std::vector<std::string> records = {
-        "\n0xE0500459 The FTP server ended the upload before the whole file was sent",
-        "\n0xE0000020 ", "\n0xE0000068 "};
+        "\n0xE0500459 The FTP server 127.0.0.1:", "\n0xE0000020 ", "\n0xE0000068 "};
     const size_t large = size_t(8) << 20;
     const std::pair<const char*, size_t> cases[] = {
         {"stor-unread", 9},          {"stor-unread", 34000},    {"stor-unread", large},
@@ -252,23 +251,51 @@ TEST_F(FtpHostileServerTest, AnUploadEndsWithTheServersOrderlyClose) {
     }
 }
 
-// The file goes up as ".NAME.part" and takes its name by RNFR and RNTO once
-// delivered. A server that renames over no file gets the old one removed
-// first; one that still refuses, or refuses RNFR, fails the upload with
-// its line, and a refused RNFR removes nothing.
+// The file goes up under the machine's temporary name and takes its own by
+// RNFR and RNTO once delivered. Where the server refuses the temporary's
+// STOR, RNFR or RNTO with a 5yz, the file goes up again under its final
+// name and the temporary is removed where the server lets it (a refused
+// DELE is only noted). A 4yz or a 350 to RNTO, or a 2yz to RNFR, fails the
+// upload with the server's line. No file under its final name is ever
+// removed.
 TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
-    const std::string part = "STOR .a.sxi.part", from = "RNFR .a.sxi.part", to = "RNTO a.sxi", dele = "DELE a.sxi";
+    const std::string temporary = "." + ftp_MachineName() + ".part";
+    const std::string part = "STOR " + temporary, from = "RNFR " + temporary, to = "RNTO a.sxi";
+    const std::string final = "STOR a.sxi", dele = "DELE " + temporary;
     const struct {
         const char* m_fault;
         int m_status;
         std::vector<std::string> m_sent;  // the file commands, in order
-        const char* m_words;              // in the output ("": none asked)
+        std::vector<std::string> m_words;  // in the output
     } cases[] = {
-        {"", 0, {part, from, to}, ""},
-        {"rename=rnto-once", 0, {part, from, to, dele, from, to}, ""},
-        {"rename=rnto", 1, {part, from, to, dele, from, to}, "A file of that name exists."},
-        {"rename=rnfr", 1, {part, from}, "No such file."},
-        {"rename=rnfr-250", 1, {part, from}, "Renamed."},
+        {"", 0, {part, from, to}, {"renames them once delivered"}},
+        {"rename=rnto-once",
+         0,
+         {part, from, to, final, dele},
+         {"refused to rename " + temporary + " (553 "}},
+        {"rename=rnto", 0, {part, from, to, final, dele}, {"up under their final names"}},
+        {"rename=rnfr",
+         0,
+         {part, from, final, dele},
+         {"refused to rename " + temporary + " (550 No such file.)"}},
+        {"rename=rnfr-502", 0, {part, from, final, dele}, {"(502 RNFR not implemented.)"}},
+        {"rename=rnfr-nodele",
+         0,
+         {part, from, final, dele},
+         {"did not remove the temporary " + temporary + " (550 Permission denied.)"}},
+        {"stor-dot",
+         0,
+         {part, final},
+         {"refused the temporary name " + temporary + " (553 Prohibited file name)"}},
+        {"rename=rnfr-250", 1, {part, from}, {"Renamed.", "Failed to rename remote file"}},
+        {"rename=rnto-450",
+         1,
+         {part, from, to},
+         {"The FTP server refused to rename " + temporary + " to a.sxi: 450 Busy, try later."}},
+        {"rename=rnto-350",
+         1,
+         {part, from, to},
+         {"The FTP server refused to rename " + temporary + " to a.sxi: 350 "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_fault);
@@ -285,9 +312,10 @@ TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
             }
         }
         EXPECT_EQ(c.m_sent, sent) << commands;
-        EXPECT_NE(std::string::npos, r.m_out.find(c.m_words)) << r.m_out;
+        for (const std::string& words : c.m_words)
+            EXPECT_NE(std::string::npos, r.m_out.find(words)) << words << "\n" << r.m_out;
         if (c.m_status != 0) {
-            EXPECT_NE(std::string::npos, r.m_out.find("Failed to give the uploaded file .a.sxi.part its final name"))
+            EXPECT_NE(std::string::npos, r.m_out.find("Failed to write remote file a.sxi"))
                 << r.m_out;
         }
     }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <ctime>
@@ -15,8 +14,10 @@
 #include "common/file/FileNameC.h"
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDataC.h"
+#include "common/netlib/FTPUploadEnd.h"
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/SocketC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/tests/NetTestSupport.h"
 #include "common/testsupport/StringText.h"
@@ -111,6 +112,11 @@ inline void runTransfer(FTPC* p_Ftp, FTPDataC* p_Data, TransferWatcherC& p_Watch
                                     p_Watcher.m_written == p_Watcher.m_out.size());
     };
     while (!done() && p_Ftp->State() != FtpBad && time(nullptr) < end) StreamRegistryC::Poll();
+    // An upload whose every byte went out ends in order (else it resets).
+    SocketC* socket = dynamic_cast<SocketC*>(p_Data->stream);
+    if (p_Data->IsPut() && p_Watcher.m_written == p_Watcher.m_out.size() && socket != nullptr) {
+        ftp_AbortiveClose(socket->fd, false);
+    }
     p_Ftp->SetData(nullptr);
     p_Data->control = nullptr;
     p_Data->Destroy();

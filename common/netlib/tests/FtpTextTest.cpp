@@ -123,15 +123,28 @@ TEST(FtpText, ToPath) {
     for (const auto& c : cases) EXPECT_EQ(ftp_ToPath(c.first), c.second) << c.first;
 }
 
-// An upload's temporary name is a dot name beside the final one, the same
-// for every upload to that name.
+// An upload's temporary name is a dot name in the final one's folder, one
+// per machine and folder whatever the file's name; the machine's name is
+// one path component.
 TEST(FtpText, PartNameBesideTheFile) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"in/Inventories/m1.sxi", "in/Inventories/.m1.sxi.part"},
-        {"a.sxi", ".a.sxi.part"},
-        {"/abs/a b.sxi", "/abs/.a b.sxi.part"},
+    const struct {
+        const char* m_path;
+        const char* m_machine;
+        const char* m_part;
+    } cases[] = {
+        {"in/Inventories/m1.sxi", "vm", "in/Inventories/.vm.part"},
+        {"in/Inventories/m2.sxi", "vm", "in/Inventories/.vm.part"},
+        {"a.sxi", "host-1.example", ".host-1.example.part"},
+        {"/abs/a b.sxi", "vm", "/abs/.vm.part"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ftp_PartName(c.first), c.second) << c.first;
+    for (const auto& c : cases)
+        EXPECT_EQ(ftp_PartName(c.m_path, c.m_machine), c.m_part) << c.m_path;
+    const std::string machine = ftp_MachineName();
+    ASSERT_FALSE(machine.empty());
+    EXPECT_EQ(std::string::npos,
+              machine.find_first_not_of(
+                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."))
+        << machine;
 }
 
 TEST(FtpText, Listings) {

@@ -25,9 +25,14 @@
 //   "stor-reset=N"     the same for N bytes, then resets the connection
 //                      and answers 226
 //   "rename=HOW"       refuses a rename: HOW "rnfr" answers RNFR with 550,
-//                      "rnfr-250" answers RNFR with 250 (no 350 asking for RNTO),
-//                      "rnto" every RNTO with 553, "rnto-once" an RNTO
-//                      with 553 until its target was removed (DELE)
+//                      "rnfr-nodele" RNFR and DELE with 550, "rnfr-502"
+//                      RNFR with 502, "rnfr-250" RNFR with 250 (no 350
+//                      asking for RNTO), "rnto" every RNTO with 553,
+//                      "rnto-once" an RNTO with 553 until its target was
+//                      removed (DELE), "rnto-450" and "rnto-350" every RNTO
+//                      with 450 or 350
+//   "stor-dot"         answers the STOR of a dot name (".x", "in/.x") with
+//                      "553 Prohibited file name", as pure-ftpd -x does
 //   "prelim2=WHEN"     a second preliminary reply "110 MARK 0 = 0" in a
 //                      transfer (STOR, LIST): WHEN "during" sends it with
 //                      the 150, "after" after the data and then the 226,
@@ -208,11 +213,19 @@ removed = set()
 
 
 def rename_reply(cmd, path):
+    if cmd == "DELE" and arg == "rnfr-nodele":
+        return "550 Permission denied."
     if cmd == "DELE":
         removed.add(path)
         return REPLIES[cmd]
-    if cmd == "RNFR" and arg == "rnfr":
+    if cmd == "RNFR" and arg in ("rnfr", "rnfr-nodele"):
         return "550 No such file."
+    if cmd == "RNFR" and arg == "rnfr-502":
+        return "502 RNFR not implemented."
+    if cmd == "RNTO" and arg == "rnto-450":
+        return "450 Busy, try later."
+    if cmd == "RNTO" and arg == "rnto-350":
+        return "350 Ready for more."
     if cmd == "RNFR" and arg == "rnfr-250":
         return "250 Renamed."
     if cmd == "RNTO" and (arg == "rnto" or (arg == "rnto-once" and path not in removed)):
@@ -258,6 +271,9 @@ def serve(conn):
                     data_listener.close()
                     data_listener = None
                 conn.sendall((pasv_line(p) + "\r\n").encode())
+            elif name == "stor-dot" and cmd == "STOR" and line.partition(" ")[2].rpartition("/")[2].startswith("."):
+                conn.sendall(b"553 Prohibited file name\r\n")
+                data_listener = None
             elif cmd in ("STOR", "LIST", "RETR"):
                 transfer(conn, cmd, data_listener)
                 data_listener = None

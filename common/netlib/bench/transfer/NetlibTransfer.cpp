@@ -248,7 +248,10 @@ ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
 }
 
 void printWarning(NetNoteKindT kind, const std::string& text) {
-    fprintf(stderr, "%s: %s\n", kind == NetNoteWarning ? "warning" : "failure", text.c_str());
+    const char* kindName = kind == NetNoteWarning   ? "warning"
+                           : kind == NetNoteFailure ? "failure"
+                                                    : "note";
+    fprintf(stderr, "%s: %s\n", kindName, text.c_str());
 }
 
 }  // namespace

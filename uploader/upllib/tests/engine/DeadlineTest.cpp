@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "common/netlib/FTPText.h"
 #include "common/testsupport/servers/FtpFaultC.h"
 #include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/PyServerC.h"
@@ -155,7 +156,9 @@ TEST_F(DeadlineTest, AnFtpServerThatIsNotReadyYetIsWaitedFor) {
         const ErrorT r = timedUpload(ftp.Url("/in/"), &seconds);
         EXPECT_LT(seconds, 15.0);
         // Delivered: sent under its temporary name, then given its own.
-        EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "STOR in/.a.sxi.part\n")) << ftp.Commands();
+        EXPECT_EQ(c.m_delivered,
+                  contains(ftp.Commands(), "STOR in/." + ftp_MachineName() + ".part\n"))
+            << ftp.Commands();
         EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "RNTO in/a.sxi\n")) << ftp.Commands();
         if (c.m_delivered) {
             EXPECT_EQ(0u, r) << log();
