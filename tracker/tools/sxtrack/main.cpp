@@ -20,14 +20,12 @@
 #include "common/comlib/ComServerC.h"
 #include "common/confapi/api/ConfRegTypes.h"
 #include "common/error/api/ResultCodes.h"
-#include "common/file/FileNameC.h"
 #include "common/file/PathTrust.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/process/ProcessEnvBlock.h"
 #include "common/semlib/FileLockC.h"
 #include "common/string/api/Sys8C.h"
-#include "common/tracing/api/TracerI.h"
 #include "envlib/EnvUnixC.h"
 #include "envlib/env_EnvironmentC.h"
 #include "loglib/log_LogFileLoggerC.h"
@@ -41,6 +39,7 @@
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrace.h"
+#include "tracker/trklib/TrkTraceProfile.h"
 #include "tracker/trklib/TrkTrackerGUIC.h"
 #include "tracker/trklib/TrkUnixPreferencesC.h"
 #include "tracker/trklib/TrkUnixTrackerC.h"
@@ -99,6 +98,8 @@ const char c_textNoInstallFile[] =
     "folders are used, and the Generation is kept in '%2$s'";
 constexpr ErrorT c_msgStateFileRefused = 0xE0BD0076;
 const char c_textStateFileRefused[] = "\001\001e\001ERROR: The Generation cannot be kept: %1$s";
+constexpr ErrorT c_msgTraceProfileRefused = 0xE0BD0086;
+const char c_textTraceProfileRefused[] = "\001\001w\001WARNING: Trace profile '%1$s' not used: %2$s";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
 
 // The process keeps only the low 8 bits of main's value: a failure whose
@@ -303,11 +304,12 @@ int main(int argc, char** argv) {
     // nothing the run makes is writable by group or others.
     umask(umask(0) | S_IWGRP | S_IWOTH);
     DropUnsafeCallerVariables();
-    // The trace profile lies in the current directory.
-    const FileNameC traceFile(StringC("sxtrack.trace", StringC::CC_ASCII));
-    {
-        const Sys8C profile(traceFile.getPath());
-        getTracer(2)->registerTask("DadirozurUrorazi", profile.value(), "Dadirozur Urorazi");
+    // The trace profile lies in the current directory; a refused one is
+    // said now and logged once there is a log.
+    const TrkTraceProfileRefusalT traceProfile = TrkLoadTraceProfile("DadirozurUrorazi", "Dadirozur Urorazi");
+    if (traceProfile.refused()) {
+        fprintf(stderr, "WARNING: Trace profile '%s' not used: %s\n", traceProfile.m_Path.c_str(),
+                traceProfile.m_Why.c_str());
     }
     std::setlocale(LC_TIME, "");
     ComRegistryC::DeviceInitialize(nullptr, ~0L);
@@ -334,6 +336,10 @@ int main(int argc, char** argv) {
     s_Preferences = &preferences;
     TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     // Logged once the preferences name the log.
+    if (traceProfile.refused()) {
+        log().Log('G', 0, c_msgTraceProfileRefused, c_textTraceProfileRefused, traceProfile.m_Path.c_str(),
+                  traceProfile.m_Why.c_str());
+    }
     if (!EnvUnixC::MissingSingleFile().empty()) {
         log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
                   EnvUnixC::MissingSingleFileReason().c_str());
