@@ -12,15 +12,14 @@
 #include "common/file/OutputStreamC.h"
 #include "common/process/CommandLineC.h"
 #include "common/process/ProcessC.h"
-#include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
 #include "common/string/api/Sys8C.h"
 
 const char* const PackageUtilC::c_DebDirectories[] = {
     "/bin", "/usr/bin", "/usr/local/bin", "/opt/bin", "/opt/local/bin", nullptr};
 const char* const PackageUtilC::c_RPMDirectories[] = {
-    "/bin", "/usr/bin", "/usr/local/bin", "/opt/freeware/bin", "/opt/sfw/bin", "/opt/local/bin",
-    nullptr};
+    "/bin",         "/usr/bin",       "/usr/local/bin", "/opt/freeware/bin",
+    "/opt/sfw/bin", "/opt/local/bin", nullptr};
 const char* const PackageUtilC::c_TrustedDirectories[] = {"/usr/sbin", "/usr/bin", "/sbin", "/bin",
                                                           nullptr};
 const char* const PackageUtilC::c_RPMDatabaseFolders[] = {"/var/lib/rpm", "/usr/lib/sysimage/rpm",
@@ -166,7 +165,8 @@ bool PackageUtilC::IsProgramMissing(ErrorT result) { return result == errnoResul
 
 StringC PackageUtilC::RPMDatabase() {
     if (!rpmDatabase().isEmpty()) {
-        return holdsRPMDatabase(std::string(Sys8C(rpmDatabase()).value())) ? rpmDatabase() : StringC();
+        return holdsRPMDatabase(std::string(Sys8C(rpmDatabase()).value())) ? rpmDatabase()
+                                                                           : StringC();
     }
     for (const char* const* folder = c_RPMDatabaseFolders; *folder != nullptr; ++folder) {
         if (holdsRPMDatabase(*folder)) return StringC(*folder, StringC::CC_ASCII);
@@ -182,7 +182,8 @@ StringC PackageUtilC::DpkgAdminDirectory() {
 }
 
 void PackageUtilC::SetDpkgAdminDirectory(const StringC& folder) {
-    dpkgAdminDirectory() = folder == StringC(c_defaultDpkgAdmin, StringC::CC_ASCII) ? StringC() : folder;
+    dpkgAdminDirectory() =
+        folder == StringC(c_defaultDpkgAdmin, StringC::CC_ASCII) ? StringC() : folder;
 }
 
 void PackageUtilC::SetOutputLimit(U64BitT bytes) { outputLimit() = bytes; }
@@ -207,10 +208,6 @@ ErrorT PackageUtilC::ExternalCommand(CommandLineC& cmdLine, unsigned long& exitC
 
     ProcessC process;
     process.SetCommandLine(resolved);
-    StringArrayC env;
-    env.add(StringC("LANG=C", StringC::CC_ASCII));
-    env.add(StringC("LC_ALL=C", StringC::CC_ASCII));
-    process.SetEnvironment(env, true);
     BoundedOutputC boundedOut(out, cmdLine);
     BoundedOutputC boundedErr(err, cmdLine);
     if (out != nullptr) {
@@ -231,7 +228,8 @@ ErrorT PackageUtilC::ExternalCommand(CommandLineC& cmdLine, unsigned long& exitC
         args << cmdLine.ToString(CommandLineC::Default)
              << static_cast<ULongLongT>(process.GetTimeout().get());
         return Error(c_errProcessTimedOut,
-                     "\x01\x01" "e\x01"
+                     "\x01\x01"
+                     "e\x01"
                      "The package query command '%1$S' did not end within %2$llu ms and was killed",
                      args);
     }

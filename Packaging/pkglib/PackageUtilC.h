@@ -32,8 +32,8 @@ public:
     static StringC CachedCommandLine(StringC& cache, const char* const* dirs, const StringC& name,
                                      const StringC& args);
 
-    // Runs cmdLine to its end with LANG=C and LC_ALL=C added to the
-    // child's fixed environment (ChildBaseEnvironment) and no input; rpm
+    // Runs cmdLine to its end in the child's fixed environment
+    // (ChildBaseEnvironment, the C locale included) with no input; rpm
     // and dpkg-query are told which database to read (RPMDatabase,
     // DpkgAdminDirectory); out and err (either may be null) receive
     // the child's standard output and error. exitCode is all ones until
@@ -45,8 +45,8 @@ public:
     // ProcessC's time-out and was killed, 0xE1AA006A when a stream received
     // more than the output limit (the rest is drained and dropped). The
     // last two are recorded with the command text.
-    static ErrorT ExternalCommand(CommandLineC& cmdLine, unsigned long& exitCode, OutputStreamC* out,
-                                  OutputStreamC* err);
+    static ErrorT ExternalCommand(CommandLineC& cmdLine, unsigned long& exitCode,
+                                  OutputStreamC* out, OutputStreamC* err);
 
     // Whether a result of ExternalCommand says only that the program is not
     // on this machine, or that rpm has no database here (its package

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,55 +90,97 @@ bool isLocaleEntry(const std::string& entry) {
 }
 
 constexpr const char* c_systemPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+constexpr size_t c_passwdStep = 4096;
+constexpr size_t c_passwdLimit = 1u << 20;
 
-std::string homeOf(const char* user) {
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwnam_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return "";
-    return found->pw_dir != nullptr ? found->pw_dir : "";
+struct UserEntryT {
+    bool m_Known = false;
+    std::string m_Name;
+    std::string m_Home;
+};
+
+// The user database's entry of p_Name, or of p_Uid when p_Name is null; its
+// buffer grows as far as the entry needs (a long GECOS field, many groups
+// in an NSS module's answer).
+UserEntryT userEntry(const char* p_Name, uid_t p_Uid) {
+    UserEntryT user;
+    std::vector<char> buffer(c_passwdStep);
+    for (;;) {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        const int rc = p_Name != nullptr
+                           ? getpwnam_r(p_Name, &entry, buffer.data(), buffer.size(), &found)
+                           : getpwuid_r(p_Uid, &entry, buffer.data(), buffer.size(), &found);
+        if (rc == ERANGE && buffer.size() < c_passwdLimit) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (rc != 0 || found == nullptr || found->pw_name == nullptr) return user;
+        user.m_Known = true;
+        user.m_Name = found->pw_name;
+        user.m_Home = found->pw_dir != nullptr ? found->pw_dir : "";
+        return user;
+    }
+}
+
+// What every child starts with: the system PATH, p_Locale, and HOME (when
+// it is known), USER and LOGNAME (when p_Name is not empty).
+std::vector<std::string> childEnvironment(const std::vector<std::string>& p_Locale,
+                                          const std::string& p_Name, const std::string& p_Home) {
+    std::vector<std::string> env = {c_systemPath};
+    env.insert(env.end(), p_Locale.begin(), p_Locale.end());
+    if (!p_Home.empty()) env.push_back("HOME=" + p_Home);
+    if (!p_Name.empty()) {
+        env.push_back("USER=" + p_Name);
+        env.push_back("LOGNAME=" + p_Name);
+    }
+    return env;
 }
 
 }  // namespace
 
 std::vector<std::string> ChildBaseEnvironment() {
-    std::vector<std::string> env = {c_systemPath};
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_name != nullptr) {
-        if (found->pw_dir != nullptr && found->pw_dir[0] != '\0') {
-            env.push_back(std::string("HOME=") + found->pw_dir);
-        }
-        env.push_back(std::string("USER=") + found->pw_name);
-        env.push_back(std::string("LOGNAME=") + found->pw_name);
-    }
-    env.push_back("LANG=C");
-    env.push_back("LC_ALL=C");
-    return env;
+    const UserEntryT user = userEntry(nullptr, geteuid());
+    return childEnvironment({"LANG=C", "LC_ALL=C"}, user.m_Name, user.m_Home);
 }
 
 std::vector<std::string> BuildUserEnvironment(const char* const* inherited, const char* p_User) {
-    std::vector<std::string> env = {c_systemPath};
+    std::vector<std::string> locale;
     for (const char* const* p = inherited; p != nullptr && *p != nullptr; ++p) {
         const std::string entry(*p);
-        if (isLocaleEntry(entry) && !IsSecretVariableName(nameOf(entry))) env.push_back(entry);
+        if (isLocaleEntry(entry) && !IsSecretVariableName(nameOf(entry))) locale.push_back(entry);
     }
-    const std::string user = p_User != nullptr ? p_User : "";
-    const std::string home = homeOf(user.c_str());
-    if (!home.empty()) env.push_back("HOME=" + home);
-    env.push_back("USER=" + user);
-    env.push_back("LOGNAME=" + user);
-    return env;
+    const std::string name = p_User != nullptr ? p_User : "";
+    const UserEntryT user = userEntry(name.c_str(), 0);
+    return childEnvironment(locale, name, user.m_Home);
+}
+
+bool IsSafeTimeZone(const char* p_Value) {
+    static const char c_zoneFolder[] = "/usr/share/zoneinfo/";
+    const char* value = p_Value[0] == ':' ? p_Value + 1 : p_Value;
+    if (std::strlen(value) >= PATH_MAX) return false;
+    if (value[0] == '/' && std::strncmp(value, c_zoneFolder, sizeof c_zoneFolder - 1) != 0)
+        return false;
+    for (const char* c = value; *c != '\0'; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte <= ' ' || byte >= 0x7f) return false;
+        // A ".." component leads out of the zone folder.
+        if (c[0] == '.' && c[1] == '.' && (c == value || c[-1] == '/') &&
+            (c[2] == '/' || c[2] == '\0')) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void DropUnsafeCallerVariables() {
-    static const char* const c_unsafe[] = {
-        "GCONV_PATH",  "GETCONF_DIR", "GLIBC_TUNABLES", "HOSTALIASES",      "LOCALDOMAIN",
-        "LOCPATH",     "MALLOC_TRACE", "NIS_PATH",      "NLSPATH",          "RESOLV_HOST_CONF",
-        "RES_OPTIONS", "TZDIR"};
+    static const char* const c_unsafe[] = {"GCONV_PATH",       "GETCONF_DIR", "GLIBC_TUNABLES",
+                                           "HOSTALIASES",      "LOCALDOMAIN", "LOCPATH",
+                                           "MALLOC_TRACE",     "NIS_PATH",    "NLSPATH",
+                                           "RESOLV_HOST_CONF", "RES_OPTIONS", "TZDIR"};
     for (const char* name : c_unsafe) (void)unsetenv(name);
+    const char* zone = getenv("TZ");
+    if (zone != nullptr && !IsSafeTimeZone(zone)) (void)unsetenv("TZ");
     // Names first: unsetenv changes environ.
     std::vector<std::string> loader;
     for (char** p = environ; p != nullptr && *p != nullptr; ++p) {

@@ -36,11 +36,20 @@ std::vector<std::string> BuildChildEnvironment(const std::vector<std::string>& b
 // user), USER and LOGNAME of that user. Nothing else of inherited.
 std::vector<std::string> BuildUserEnvironment(const char* const* inherited, const char* p_User);
 
+// Whether TZ=p_Value is kept, as sudo keeps it: a zone name or rule, or a
+// path (':' first or not) inside the system's zone folder
+// /usr/share/zoneinfo; no ".." component, no blank or unprintable
+// character, shorter than PATH_MAX. Any other TZ makes the C library read
+// a file of the caller's choosing at the first local time (a FIFO there
+// holds the run for good).
+bool IsSafeTimeZone(const char* p_Value);
+
 // Removes from the process's own environment what the C library and the
 // loader would read on the run's behalf from files the caller names
 // (modules of GCONV_PATH, locales of LOCPATH, catalogues of NLSPATH, the
-// resolver's HOSTALIASES, every LD_ variable, ...): a caller that kept
-// another user's environment (su -m, sudo -E) must not make the run load
-// or read that user's files. The run's own settings variables stay.
-// Called first thing in main, before any locale or conversion is set up.
+// resolver's HOSTALIASES, zones of TZDIR, a TZ that IsSafeTimeZone refuses,
+// every LD_ variable, ...): a caller that kept another user's environment
+// (su -m, sudo -E) must not make the run load or read that user's files.
+// The run's own settings variables stay. Called first thing in main,
+// before any locale, conversion or local time is set up.
 void DropUnsafeCallerVariables();

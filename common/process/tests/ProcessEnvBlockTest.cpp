@@ -1,8 +1,14 @@
 // The child's environment block, built from tables of cases.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
+#include <fstream>
 
+#include "common/cmnlib/tests/ForkChild.h"
 #include "common/file/tests/FileTestUtil.h"
 #include "common/process/ProcessEnvBlock.h"
 #include "common/string/api/StringArrayC.h"
@@ -82,9 +88,10 @@ TEST(ProcessEnvBlock, SecretNames) {
 // What the C library would read on the run's behalf goes; the run's own
 // settings, its temporary folder and HOME stay.
 TEST(ProcessEnvBlock, UnsafeCallerVariablesAreDropped) {
-    const std::vector<std::string> dropped = {"GCONV_PATH", "LOCPATH", "NLSPATH", "HOSTALIASES",
-                                              "LD_PRELOAD", "LD_LIBRARY_PATH", "LD_AUDIT",
-                                              "LD_ENVTEST_ANY", "RES_OPTIONS", "TZDIR"};
+    const std::vector<std::string> dropped = {
+        "GCONV_PATH",  "LOCPATH",         "NLSPATH",  "HOSTALIASES",
+        "LD_PRELOAD",  "LD_LIBRARY_PATH", "LD_AUDIT", "LD_ENVTEST_ANY",
+        "RES_OPTIONS", "TZDIR",           "TZ"};
     const std::vector<std::string> kept = {"CORVANEINI", "TMPDIR", "HOME", "PROC_ENVTEST_OTHER"};
     std::vector<std::pair<std::string, std::string>> saved;
     for (const std::vector<std::string>* list : {&dropped, &kept}) {
@@ -99,6 +106,95 @@ TEST(ProcessEnvBlock, UnsafeCallerVariablesAreDropped) {
     for (const std::string& name : kept) EXPECT_NE(nullptr, getenv(name.c_str())) << name;
     for (const std::string& name : kept) unsetenv(name.c_str());
     for (const auto& v : saved) setenv(v.first.c_str(), v.second.c_str(), 1);
+}
+
+// A TZ is kept as sudo keeps it: a zone name or rule, or a path inside the
+// system's zone folder; anything else would have the C library read a file
+// (or wait on a FIFO) of the caller's choosing.
+TEST(ProcessEnvBlock, TimeZonesKeptAsSudoKeepsThem) {
+    const std::string tooLong = "/usr/share/zoneinfo/" + std::string(PATH_MAX, 'a');
+    const struct {
+        std::string m_value;
+        bool m_kept;
+    } cases[] = {
+        {"Europe/Berlin", true},
+        {":Europe/Berlin", true},
+        {"EST5EDT,M3.2.0,M11.1.0", true},
+        {"/usr/share/zoneinfo/Etc/GMT-5", true},
+        {":/usr/share/zoneinfo/UTC", true},
+        {"", true},
+        {"a..b", true},
+        {"/home/user/zone", false},
+        {":/tmp/fifo", false},
+        {"/usr/share/zoneinfo", false},
+        {"/usr/share/zoneinfoX/UTC", false},
+        {"/usr/share/zoneinfo/../../../tmp/zone", false},
+        {"../../../../tmp/zone", false},
+        {"Europe/..", false},
+        {"Europe/Ber lin", false},
+        {"Europe/Berlin\t", false},
+        {"Europe/\x01"
+         "Berlin",
+         false},
+        {"Europe/Berl\xc3\xadn", false},
+        {tooLong, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.m_kept, IsSafeTimeZone(c.m_value.c_str())) << "TZ=" << c.m_value;
+    }
+    // The process's own TZ: a refused one is gone, a kept one stays.
+    const char* had = getenv("TZ");
+    const std::string saved = had != nullptr ? had : "";
+    setenv("TZ", ":/tmp/fifo", 1);
+    DropUnsafeCallerVariables();
+    EXPECT_EQ(nullptr, getenv("TZ"));
+    setenv("TZ", "Etc/GMT-5", 1);
+    DropUnsafeCallerVariables();
+    ASSERT_NE(nullptr, getenv("TZ"));
+    EXPECT_STREQ("Etc/GMT-5", getenv("TZ"));
+    if (had != nullptr) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+}
+
+// A user database entry larger than any fixed buffer still gives the
+// child its HOME, USER and LOGNAME: the lookup's buffer grows as the entry
+// needs. The entry lives in a private mount namespace's /etc/passwd.
+TEST(ProcessEnvBlock, ALargeUserEntryStillGivesTheChildItsHome) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for a private mount namespace";
+    cmntest::TempDirT dir;
+    const std::string gecos(40000, 'g');
+    const std::string passwd = dir.file("passwd");
+    {
+        std::ofstream out(passwd);
+        out << "root:x:0:0:" << gecos << ":/root-envtest:/bin/sh\n"
+            << "envtest-big:x:4242:4242:" << gecos << ":/home/envtest-big:/bin/sh\n";
+    }
+    const cmntest::ChildResultT result = cmntest::runChild(dir.path(), "", [&] {
+        if (unshare(CLONE_NEWNS) != 0) return 90;
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 91;
+        if (mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) return 92;
+        const std::vector<std::string> base = ChildBaseEnvironment();
+        const std::vector<std::string> wantBase = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                                                   "LANG=C",
+                                                   "LC_ALL=C",
+                                                   "HOME=/root-envtest",
+                                                   "USER=root",
+                                                   "LOGNAME=root"};
+        if (base != wantBase) return 1;
+        const char* const inherited[] = {"LANG=C.UTF-8", "PATH=/caller", nullptr};
+        const std::vector<std::string> user = BuildUserEnvironment(inherited, "envtest-big");
+        const std::vector<std::string> wantUser = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin",
+                                                   "LANG=C.UTF-8", "HOME=/home/envtest-big",
+                                                   "USER=envtest-big", "LOGNAME=envtest-big"};
+        return user == wantUser ? 0 : 2;
+    });
+    EXPECT_TRUE(result.m_exited);
+    EXPECT_EQ(0, result.m_code)
+        << "90-92: the namespace could not be set up; 1: the base environment, "
+           "2: the user's";
 }
 
 }  // namespace
