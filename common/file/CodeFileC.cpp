@@ -1,13 +1,14 @@
 #include "common/file/CodeFileC.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "common/file/CodeFileLibraryPaths.h"
 #include "common/file/TrustedFileC.h"
 
 CodeFileC::CodeFileC() : m_file(-1), m_missing(false) {}
@@ -21,9 +22,12 @@ void CodeFileC::reset() {
     m_problem.clear();
 }
 
-bool CodeFileC::Open(const std::string& p_Path) { return open(p_Path, 0); }
+bool CodeFileC::Open(const std::string& p_Path) {
+    JudgedT judged;
+    return open(p_Path, 0, judged);
+}
 
-bool CodeFileC::open(const std::string& p_Path, int p_Depth) {
+bool CodeFileC::open(const std::string& p_Path, int p_Depth, JudgedT& p_Judged) {
     reset();
     if (p_Path.empty() || p_Path[0] != '/') {
         m_problem = "'" + p_Path + "' is not an absolute path";
@@ -45,7 +49,16 @@ bool CodeFileC::open(const std::string& p_Path, int p_Depth) {
         m_problem = "file '" + judged.Path() + "' cannot be read: " + std::strerror(errno);
         return false;
     }
-    m_problem = contentsProblem(judged.Path(), p_Depth);
+    struct stat st;
+    if (fstat(m_file, &st) != 0) {
+        m_problem = "file '" + judged.Path() + "' cannot be read: " + std::strerror(errno);
+        close(m_file);
+        m_file = -1;
+        return false;
+    }
+    // Judged already, or being judged further up.
+    if (!p_Judged.insert({st.st_dev, st.st_ino}).second) return true;
+    m_problem = contentsProblem(judged.Path(), p_Depth, p_Judged);
     if (!m_problem.empty()) {
         close(m_file);
         m_file = -1;
@@ -58,7 +71,8 @@ namespace {
 
 // The kernel reads this much of a file to find its #! line.
 constexpr size_t c_scriptHead = 256;
-// Interpreters the kernel runs for one exec, a script's included.
+// Interpreters the kernel runs for one exec: a script's, that one's and so
+// on, the last one no script.
 constexpr int c_maxInterpreters = 5;
 
 // The interpreter of a #! line in p_Head: the first word after "#!",
@@ -75,29 +89,59 @@ std::string interpreterOf(const std::string& p_Head, bool& p_Script) {
 
 }  // namespace
 
-std::string CodeFileC::contentsProblem(const std::string& p_Path, int p_Depth) const {
+std::string CodeFileC::contentsProblem(const std::string& p_Path, int p_Depth,
+                                       JudgedT& p_Judged) const {
     char head[c_scriptHead];
     const ssize_t got = pread(m_file, head, sizeof head, 0);
     bool script = false;
     const std::string interpreter =
         interpreterOf(std::string(head, got > 0 ? static_cast<size_t>(got) : 0), script);
-    if (!script) return CodeFileLibraryPathProblem(m_file, p_Path);
+    if (script) return scriptProblem(p_Path, interpreter, p_Depth, p_Judged);
+    std::vector<CodeFileLoadedT> files;
+    const std::string problem = CodeFileLibraryPathProblem(m_file, p_Path, files);
+    if (!problem.empty()) return problem;
+    for (const CodeFileLoadedT& file : files) {
+        const std::string why = loadedProblem(file, p_Depth, p_Judged);
+        if (!why.empty()) return "file '" + p_Path + "' names " + file.m_Named + ": " + why;
+    }
+    return "";
+}
+
+std::string CodeFileC::scriptProblem(const std::string& p_Path, const std::string& p_Interpreter,
+                                     int p_Depth, JudgedT& p_Judged) const {
     const std::string named = "script '" + p_Path + "' ";
-    if (interpreter.empty()) return named + "names no interpreter on its #! line";
-    if (interpreter[0] != '/') {
-        return named + "names the interpreter '" + interpreter +
+    if (p_Interpreter.empty()) return named + "names no interpreter on its #! line";
+    if (p_Interpreter[0] != '/') {
+        return named + "names the interpreter '" + p_Interpreter +
                "', which is not an absolute path (it would be taken from the folder the run "
                "started in)";
     }
-    if (p_Depth + 1 >= c_maxInterpreters) {
+    if (CodeFileNamesADescriptor(p_Interpreter)) {
+        return named + "names the interpreter '" + p_Interpreter +
+               "', a descriptor of the process that runs it, not a file that can be judged";
+    }
+    if (p_Depth + 1 > c_maxInterpreters) {
         return named + "has interpreters nested more than " + std::to_string(c_maxInterpreters) +
-               " deep";
+               " deep, which the system does not run";
     }
     CodeFileC judged;
-    if (!judged.open(interpreter, p_Depth + 1)) {
-        return "interpreter '" + interpreter + "' of " + named + "is refused: " + judged.Problem();
+    if (!judged.open(p_Interpreter, p_Depth + 1, p_Judged)) {
+        return "interpreter '" + p_Interpreter + "' of " + named +
+               "is refused: " + judged.Problem();
     }
     return "";
+}
+
+// A file opened by path for an ELF file is a code file too; one that is
+// missing fails that load, unless someone else could put it there first.
+std::string CodeFileC::loadedProblem(const CodeFileLoadedT& p_File, int p_Depth,
+                                     JudgedT& p_Judged) const {
+    if (CodeFileNamesADescriptor(p_File.m_Path)) {
+        return "it names a descriptor of the process that loads it, not a file that can be judged";
+    }
+    CodeFileC judged;
+    if (judged.open(p_File.m_Path, p_Depth, p_Judged)) return "";
+    return judged.Missing() ? CodeFileMissingProblem(p_File.m_Path) : judged.Problem();
 }
 
 std::string CodeFileC::DescriptorPath() const { return "/proc/self/fd/" + std::to_string(m_file); }

@@ -6,15 +6,24 @@
 // and others, a link is followed only when root or the running user owns it,
 // and the open file is a regular file of root's or the running user's that
 // neither group nor others may write. What it brings along is judged too:
-// a script's #! interpreter by the same rule (absolute, and its own
-// interpreter in turn, at most five deep), and the library folders an ELF
-// file names for the loader (RUNPATH, RPATH) by the folder rule. The caller
+// a script's #! interpreter by the same rule (absolute, never a descriptor's
+// name, and its own interpreter in turn, as deep as the kernel goes: five
+// interpreters), and what an ELF file makes the kernel and the loader take:
+// the library folders it names (RUNPATH, RPATH) by the folder rule, and the
+// files opened by path for it (its program interpreter, libraries and audit
+// libraries named with a '/') by this rule in turn. The caller
 // then runs it through File() (fexecve) or loads it through
 // DescriptorPath(), never by its name. A script run so reads itself as
 // /dev/fd/N: its $0 names no folder of its own.
 #pragma once
 
+#include <sys/types.h>
+
+#include <set>
 #include <string>
+#include <utility>
+
+#include "common/file/CodeFileLibraryPaths.h"
 
 class CodeFileC {
 public:
@@ -39,11 +48,18 @@ public:
     bool Missing() const { return m_missing; }
 
 private:
+    // The files judged so far for one Open, by device and inode: each is
+    // judged once, however often (or circularly) the others name it.
+    typedef std::set<std::pair<dev_t, ino_t>> JudgedT;
+
     void reset();
-    bool open(const std::string& p_Path, int p_Depth);
-    // Why what the open file brings along (interpreter, library folders)
-    // may not run, or an empty text.
-    std::string contentsProblem(const std::string& p_Path, int p_Depth) const;
+    bool open(const std::string& p_Path, int p_Depth, JudgedT& p_Judged);
+    // Why what the open file brings along (interpreter, library folders,
+    // libraries) may not run, or an empty text.
+    std::string contentsProblem(const std::string& p_Path, int p_Depth, JudgedT& p_Judged) const;
+    std::string scriptProblem(const std::string& p_Path, const std::string& p_Interpreter,
+                              int p_Depth, JudgedT& p_Judged) const;
+    std::string loadedProblem(const CodeFileLoadedT& p_File, int p_Depth, JudgedT& p_Judged) const;
 
     int m_file;
     bool m_missing;

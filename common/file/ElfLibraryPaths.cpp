@@ -7,22 +7,30 @@
 namespace {
 
 constexpr size_t c_maxHeaders = 4096;
+constexpr size_t c_maxDynamics = 8;
 constexpr uint64_t c_maxDynamic = 1u << 20;
-constexpr size_t c_maxPathText = 64u << 10;
-constexpr size_t c_maxPathEntries = 64;
+constexpr size_t c_maxText = 64u << 10;
+constexpr size_t c_maxFolderTexts = 64;
+constexpr size_t c_maxLibraryTexts = 1024;
+// The kernel reads an interpreter's name of 2 to PATH_MAX bytes.
+constexpr uint64_t c_maxInterpreter = 4096;
 
 constexpr uint32_t c_ptLoad = 1;
 constexpr uint32_t c_ptDynamic = 2;
+constexpr uint32_t c_ptInterp = 3;
 constexpr uint64_t c_dtNull = 0;
+constexpr uint64_t c_dtNeeded = 1;
 constexpr uint64_t c_dtStrtab = 5;
-constexpr uint64_t c_dtStrsz = 10;
 constexpr uint64_t c_dtRpath = 15;
 constexpr uint64_t c_dtRunpath = 29;
+constexpr uint64_t c_dtDepaudit = 0x6ffffefb;
+constexpr uint64_t c_dtAudit = 0x6ffffefc;
 
 struct SegmentT {
     uint64_t m_Offset;
     uint64_t m_Address;
-    uint64_t m_Size;
+    uint64_t m_FileSize;
+    uint64_t m_MemorySize;
 };
 
 // Reads the fields of one ELF class and byte order.
@@ -67,11 +75,11 @@ private:
 
 struct LayoutT {
     std::vector<SegmentT> m_Loads;
-    bool m_HasDynamic = false;
-    SegmentT m_Dynamic = {0, 0, 0};
+    std::vector<SegmentT> m_Dynamics;
+    std::vector<SegmentT> m_Interpreters;
 };
 
-// The loadable segments and the dynamic segment, from the program headers.
+// The loadable, dynamic and interpreter segments, from the program headers.
 std::string readLayout(const ElfReaderT& p_Elf, const unsigned char* p_Header, LayoutT& p_Layout) {
     const bool wide = p_Elf.wide();
     const uint64_t table = p_Elf.word(p_Header, wide ? 32 : 28);
@@ -79,7 +87,8 @@ std::string readLayout(const ElfReaderT& p_Elf, const unsigned char* p_Header, L
     const uint64_t count = p_Elf.field(p_Header, wide ? 56 : 44, 2);
     if (count == 0) return "";
     if (count > c_maxHeaders) return "it has more than 4096 program headers";
-    if (entrySize != (wide ? 56u : 32u)) return "its program headers do not have the size of its class";
+    if (entrySize != (wide ? 56u : 32u))
+        return "its program headers do not have the size of its class";
     std::vector<unsigned char> headers;
     if (table > UINT64_MAX - count * entrySize ||
         !p_Elf.read(table, headers, static_cast<size_t>(count * entrySize))) {
@@ -91,31 +100,48 @@ std::string readLayout(const ElfReaderT& p_Elf, const unsigned char* p_Header, L
         SegmentT segment;
         segment.m_Offset = p_Elf.word(h, wide ? 8 : 4);
         segment.m_Address = p_Elf.word(h, wide ? 16 : 8);
-        segment.m_Size = p_Elf.word(h, wide ? 32 : 16);
-        if (type == c_ptLoad) {
-            p_Layout.m_Loads.push_back(segment);
-        } else if (type == c_ptDynamic && !p_Layout.m_HasDynamic) {
-            p_Layout.m_HasDynamic = true;
-            p_Layout.m_Dynamic = segment;
-        }
+        segment.m_FileSize = p_Elf.word(h, wide ? 32 : 16);
+        segment.m_MemorySize = p_Elf.word(h, wide ? 40 : 20);
+        if (type == c_ptLoad) p_Layout.m_Loads.push_back(segment);
+        if (type == c_ptDynamic) p_Layout.m_Dynamics.push_back(segment);
+        if (type == c_ptInterp) p_Layout.m_Interpreters.push_back(segment);
     }
+    if (p_Layout.m_Dynamics.size() > c_maxDynamics) return "it has more than 8 dynamic segments";
     return "";
 }
 
-// The file offset of the loaded address p_Address, found in the segment
-// that holds it in the file; false when none does.
-bool offsetOf(const LayoutT& p_Layout, uint64_t p_Address, uint64_t& p_Offset, uint64_t& p_Room) {
-    for (const SegmentT& s : p_Layout.m_Loads) {
-        if (p_Address >= s.m_Address && p_Address - s.m_Address < s.m_Size) {
+// The loaded image as the loader maps it: each loadable segment holds its
+// file bytes, then zeros up to its size in memory.
+class ImageT {
+public:
+    ImageT(const ElfReaderT& p_Elf, const LayoutT& p_Layout) : m_Elf(p_Elf), m_Layout(p_Layout) {}
+
+    // Up to p_Size bytes of the image from p_Address to the end of the
+    // segment that holds it; false when no segment holds p_Address.
+    bool read(uint64_t p_Address, size_t p_Size, std::vector<unsigned char>& p_Into) const {
+        for (const SegmentT& s : m_Layout.m_Loads) {
+            if (p_Address < s.m_Address || p_Address - s.m_Address >= s.m_MemorySize) continue;
             const uint64_t into = p_Address - s.m_Address;
-            if (s.m_Offset > UINT64_MAX - into) return false;
-            p_Offset = s.m_Offset + into;
-            p_Room = s.m_Size - into;
+            const uint64_t room = s.m_MemorySize - into;
+            const size_t size = room < p_Size ? static_cast<size_t>(room) : p_Size;
+            const uint64_t fileSize = s.m_FileSize < s.m_MemorySize ? s.m_FileSize : s.m_MemorySize;
+            const uint64_t inFile = into < fileSize ? fileSize - into : 0;
+            const size_t fromFile = inFile < size ? static_cast<size_t>(inFile) : size;
+            if (fromFile > 0 && (s.m_Offset > UINT64_MAX - into ||
+                                 !m_Elf.read(s.m_Offset + into, p_Into, fromFile))) {
+                return false;
+            }
+            if (fromFile == 0) p_Into.clear();
+            p_Into.resize(size, 0);
             return true;
         }
+        return false;
     }
-    return false;
-}
+
+private:
+    const ElfReaderT& m_Elf;
+    const LayoutT& m_Layout;
+};
 
 void split(const std::string& p_Text, std::vector<std::string>& p_Into) {
     size_t start = 0;
@@ -127,66 +153,133 @@ void split(const std::string& p_Text, std::vector<std::string>& p_Into) {
     }
 }
 
-// The text at p_At of the string table; false when it has no end within
-// the table or the bound.
-bool readText(const ElfReaderT& p_Elf, uint64_t p_Table, uint64_t p_TableSize, uint64_t p_At,
-              std::string& p_Text) {
-    if (p_At >= p_TableSize || p_Table > UINT64_MAX - p_At) return false;
-    uint64_t room = p_TableSize - p_At;
-    if (room > c_maxPathText + 1) room = c_maxPathText + 1;
+// The text at p_Address of the image; false when it has no end within its
+// segment or the bound.
+bool readText(const ImageT& p_Image, uint64_t p_Address, std::string& p_Text) {
     std::vector<unsigned char> bytes;
-    const size_t got = p_Elf.readSome(p_Table + p_At, bytes, static_cast<size_t>(room));
-    for (size_t i = 0; i < got; ++i) {
-        if (bytes[i] == 0) {
-            p_Text.assign(reinterpret_cast<const char*>(bytes.data()), i);
-            return true;
+    for (size_t size : {size_t(256), c_maxText + 1}) {
+        if (!p_Image.read(p_Address, size, bytes)) return false;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == 0) {
+                p_Text.assign(reinterpret_cast<const char*>(bytes.data()), i);
+                return true;
+            }
         }
+        if (bytes.size() < size) return false;
     }
     return false;
 }
 
-std::string readPaths(const ElfReaderT& p_Elf, const LayoutT& p_Layout, std::vector<std::string>& p_Folders) {
+struct EntriesT {
+    bool m_HasStrtab = false;
+    uint64_t m_Strtab = 0;  // the loader takes the last DT_STRTAB
+    std::vector<uint64_t> m_Needed, m_Audit, m_Depaudit, m_Rpath, m_Runpath;
+};
+
+// The entries of the dynamic segment p_Dynamic, read at its loaded address
+// up to DT_NULL as the loader reads them (its first 4 KiB, then up to the
+// bound, within the loaded segment that holds them).
+std::string readEntries(const ElfReaderT& p_Elf, const ImageT& p_Image, const SegmentT& p_Dynamic,
+                        EntriesT& p_Entries) {
     const size_t entrySize = p_Elf.wide() ? 16 : 8;
-    uint64_t size = p_Layout.m_Dynamic.m_Size;
-    if (size > c_maxDynamic) return "its dynamic segment is larger than 1 MiB";
-    size -= size % entrySize;
     std::vector<unsigned char> dynamic;
-    if (!p_Elf.read(p_Layout.m_Dynamic.m_Offset, dynamic, static_cast<size_t>(size))) {
-        return "its dynamic segment lies beyond its end";
-    }
-    uint64_t strtab = 0, strsz = UINT64_MAX;
-    bool hasStrtab = false;
-    std::vector<uint64_t> rpath, runpath;
-    for (size_t at = 0; at + entrySize <= dynamic.size(); at += entrySize) {
-        const uint64_t tag = p_Elf.word(dynamic.data(), at);
-        const uint64_t value = p_Elf.word(dynamic.data(), at + entrySize / 2);
-        if (tag == c_dtNull) break;
-        if (tag == c_dtStrtab) {
-            strtab = value;
-            hasStrtab = true;
-        } else if (tag == c_dtStrsz) {
-            strsz = value;
-        } else if (tag == c_dtRpath) {
-            rpath.push_back(value);
-        } else if (tag == c_dtRunpath) {
-            runpath.push_back(value);
+    for (size_t size : {size_t(4096), static_cast<size_t>(c_maxDynamic)}) {
+        if (!p_Image.read(p_Dynamic.m_Address, size, dynamic)) {
+            return "its dynamic segment lies in no loaded segment or beyond its end";
         }
-    }
-    if (rpath.empty() && runpath.empty()) return "";
-    if (rpath.size() + runpath.size() > c_maxPathEntries) return "it names more than 64 library paths";
-    uint64_t table = 0, room = 0;
-    if (!hasStrtab || !offsetOf(p_Layout, strtab, table, room)) {
-        return "its dynamic string table lies in no loaded segment";
-    }
-    if (strsz > room) strsz = room;
-    for (const std::vector<uint64_t>* list : {&rpath, &runpath}) {
-        for (uint64_t at : *list) {
-            std::string text;
-            if (!readText(p_Elf, table, strsz, at, text)) {
-                return "its library path lies outside its string table or is longer than 64 KiB";
+        p_Entries = EntriesT();
+        for (size_t at = 0; at + entrySize <= dynamic.size(); at += entrySize) {
+            const uint64_t tag = p_Elf.word(dynamic.data(), at);
+            const uint64_t value = p_Elf.word(dynamic.data(), at + entrySize / 2);
+            if (tag == c_dtNull) return "";
+            if (tag == c_dtStrtab) {
+                p_Entries.m_Strtab = value;
+                p_Entries.m_HasStrtab = true;
             }
-            split(text, p_Folders);
+            if (tag == c_dtNeeded) p_Entries.m_Needed.push_back(value);
+            if (tag == c_dtAudit) p_Entries.m_Audit.push_back(value);
+            if (tag == c_dtDepaudit) p_Entries.m_Depaudit.push_back(value);
+            if (tag == c_dtRpath) p_Entries.m_Rpath.push_back(value);
+            if (tag == c_dtRunpath) p_Entries.m_Runpath.push_back(value);
         }
+        if (dynamic.size() < size) return "its dynamic entries have no end in their loaded segment";
+    }
+    return "its dynamic entries exceed 1 MiB";
+}
+
+// The texts p_At of the string table at p_Strtab, split at ':' when
+// p_Split, appended to p_Into.
+std::string readTexts(const ImageT& p_Image, uint64_t p_Strtab, const std::vector<uint64_t>& p_At,
+                      bool p_Split, std::vector<std::string>& p_Into) {
+    for (uint64_t at : p_At) {
+        std::string text;
+        if (p_Strtab > UINT64_MAX - at || !readText(p_Image, p_Strtab + at, text)) {
+            return "a text of its dynamic entries lies in no loaded segment, has no end there or "
+                   "is longer "
+                   "than 64 KiB";
+        }
+        if (p_Split) {
+            split(text, p_Into);
+        } else {
+            p_Into.push_back(text);
+        }
+    }
+    return "";
+}
+
+std::string readDynamic(const ElfReaderT& p_Elf, const ImageT& p_Image, const SegmentT& p_Dynamic,
+                        ElfLibraryPathsT& p_Result) {
+    EntriesT entries;
+    std::string problem = readEntries(p_Elf, p_Image, p_Dynamic, entries);
+    if (!problem.empty()) return problem;
+    const size_t folders = entries.m_Rpath.size() + entries.m_Runpath.size();
+    const size_t libraries =
+        entries.m_Needed.size() + entries.m_Audit.size() + entries.m_Depaudit.size();
+    if (folders == 0 && libraries == 0) return "";
+    if (folders > c_maxFolderTexts) return "it names more than 64 library paths";
+    if (libraries > c_maxLibraryTexts) return "it names more than 1024 libraries";
+    if (!entries.m_HasStrtab) return "it names libraries but has no dynamic string table";
+    const uint64_t table = entries.m_Strtab;
+    const struct {
+        const std::vector<uint64_t>& m_At;
+        bool m_Split;
+        std::vector<std::string>& m_Into;
+    } lists[] = {{entries.m_Needed, false, p_Result.m_Needed},
+                 {entries.m_Audit, true, p_Result.m_Audit},
+                 {entries.m_Depaudit, true, p_Result.m_Audit},
+                 {entries.m_Rpath, true, p_Result.m_Folders},
+                 {entries.m_Runpath, true, p_Result.m_Folders}};
+    for (const auto& list : lists) {
+        problem = readTexts(p_Image, table, list.m_At, list.m_Split, list.m_Into);
+        if (!problem.empty()) return problem;
+    }
+    return "";
+}
+
+// The interpreter's name as the kernel reads it: the segment's bytes from
+// its file offset, 2 to 4096 of them, the last a NUL.
+std::string readInterpreter(const ElfReaderT& p_Elf, const SegmentT& p_Interp,
+                            ElfLibraryPathsT& p_Result) {
+    std::vector<unsigned char> bytes;
+    if (p_Interp.m_FileSize < 2 || p_Interp.m_FileSize > c_maxInterpreter ||
+        !p_Elf.read(p_Interp.m_Offset, bytes, static_cast<size_t>(p_Interp.m_FileSize)) ||
+        bytes.back() != 0) {
+        return "its program interpreter (PT_INTERP) cannot be read";
+    }
+    p_Result.m_Interpreters.emplace_back(reinterpret_cast<const char*>(bytes.data()));
+    return "";
+}
+
+std::string readNames(const ElfReaderT& p_Elf, const LayoutT& p_Layout,
+                      ElfLibraryPathsT& p_Result) {
+    for (const SegmentT& interp : p_Layout.m_Interpreters) {
+        const std::string problem = readInterpreter(p_Elf, interp, p_Result);
+        if (!problem.empty()) return problem;
+    }
+    const ImageT image(p_Elf, p_Layout);
+    for (const SegmentT& dynamic : p_Layout.m_Dynamics) {
+        const std::string problem = readDynamic(p_Elf, image, dynamic, p_Result);
+        if (!problem.empty()) return problem;
     }
     return "";
 }
@@ -214,10 +307,14 @@ ElfLibraryPathsT ElfLibraryPathsOf(const ElfReadT& p_Read) {
     const ElfReaderT elf(p_Read, wide, header[5] == 2);
     LayoutT layout;
     result.m_Problem = readLayout(elf, header, layout);
-    if (result.m_Problem.empty() && layout.m_HasDynamic) {
-        result.m_Problem = readPaths(elf, layout, result.m_Folders);
+    if (result.m_Problem.empty()) result.m_Problem = readNames(elf, layout, result);
+    if (!result.m_Problem.empty()) {
+        const bool elfFile = result.m_Elf;
+        const std::string problem = result.m_Problem;
+        result = ElfLibraryPathsT();
+        result.m_Elf = elfFile;
+        result.m_Problem = problem;
     }
-    if (!result.m_Problem.empty()) result.m_Folders.clear();
     return result;
 }
 
