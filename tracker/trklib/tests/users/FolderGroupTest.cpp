@@ -2,12 +2,13 @@
 // as one others may write unless that group is root's or has no member
 // but the running user, in every place a run judges the folders it writes
 // in (the log folder, the temporary and output folders, the package
-// database's folder).
+// database's folder). A named entry of a folder's ACL that lets another
+// user or a shared group write counts the same.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -25,7 +26,8 @@ namespace {
 using usertest::TestGroupT;
 using usertest::TestUserT;
 
-const char c_Rule[] = ": a group counts as others unless it is root's (gid 0) or has no member but the running user";
+const char c_Rule[] =
+    ": a group counts as others unless it is root's (gid 0) or has no member but the running user";
 
 class FolderGroupTest : public ::testing::Test {
 protected:
@@ -49,13 +51,20 @@ protected:
         EXPECT_EQ(0, chmod(path.c_str(), p_Mode));
         return path;
     }
-    std::string refusal(const std::string& p_Path, const TestGroupT& p_Group, const std::string& p_Why) const {
+    // p_Path with the access ACL entries p_Entries added (setfacl).
+    static std::string withAcl(const std::string& p_Path, const std::string& p_Entries) {
+        EXPECT_EQ(0, std::system(("setfacl -m '" + p_Entries + "' '" + p_Path + "'").c_str()))
+            << p_Entries;
+        return p_Path;
+    }
+    std::string refusal(const std::string& p_Path, const TestGroupT& p_Group,
+                        const std::string& p_Why) const {
         return refusal(p_Path, p_Group.name(), p_Group.gid(), p_Why);
     }
     static std::string refusal(const std::string& p_Path, const std::string& p_Group, gid_t p_Gid,
                                const std::string& p_Why) {
-        return "folder '" + p_Path + "' is writable by its group '" + p_Group + "' (gid " + std::to_string(p_Gid) +
-               "), which " + p_Why + c_Rule;
+        return "folder '" + p_Path + "' is writable by its group '" + p_Group + "' (gid " +
+               std::to_string(p_Gid) + "), which " + p_Why + c_Rule;
     }
 
     cmntest::TempDirT m_Dir;
@@ -79,10 +88,24 @@ TEST_F(FolderGroupTest, AGroupCountsAsOthersUnlessItIsRootsOrOnlyOurs) {
          refusal(m_Dir.file("shared"), m_Shared, "has the member '" + m_Member.name() + "'")},
         {"another user's primary group", folder("primary", m_Member.gid(), 0775),
          refusal(m_Dir.file("primary"), m_Member.name(), m_Member.gid(), primary)},
-        {"a shared group's folder with the sticky bit", folder("sticky", m_Shared.gid(), 01775), ""},
+        {"a shared group's folder with the sticky bit", folder("sticky", m_Shared.gid(), 01775),
+         ""},
         {"a shared group's folder it may not write", folder("readonly", m_Shared.gid(), 0755), ""},
         {"below a shared group's folder", folder("shared/in", 0, 0755),
          refusal(m_Dir.file("shared"), m_Shared, "has the member '" + m_Member.name() + "'")},
+        {"root's folder whose ACL lets another user write",
+         withAcl(folder("acl", 0, 0755), "u:" + m_Member.name() + ":rwx"),
+         "folder '" + m_Dir.file("acl") + "' is writable by user '" + m_Member.name() + "' (uid " +
+             std::to_string(m_Member.uid()) + ") through its ACL"},
+        {"root's folder whose ACL lets a shared group write",
+         withAcl(folder("aclgroup", 0, 0755), "g:" + m_Shared.name() + ":rwx"),
+         "folder '" + m_Dir.file("aclgroup") + "' is writable by the group '" + m_Shared.name() +
+             "' (gid " + std::to_string(m_Shared.gid()) +
+             ") through its ACL, which has the member '" + m_Member.name() + "'" + c_Rule},
+        {"the same with the sticky bit",
+         withAcl(folder("aclsticky", 0, 01755), "u:" + m_Member.name() + ":rwx"), ""},
+        {"root's folder whose ACL lets another user read",
+         withAcl(folder("aclread", 0, 0755), "u:" + m_Member.name() + ":r-x"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
