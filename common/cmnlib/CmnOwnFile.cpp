@@ -18,8 +18,12 @@ int closeFailing(int fd, int err) {
 // nothing does.
 std::string problemOf(const struct stat& st, int flags, bool refuse_others_write) {
     if (!S_ISREG(st.st_mode)) return "is not a regular file";
-    if (st.st_uid != geteuid()) return "is owned by uid " + std::to_string(st.st_uid);
-    if ((flags & O_ACCMODE) != O_RDONLY && st.st_nlink != 1) {
+    // What is only read may be root's too, as a configuration file may.
+    const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+    if (st.st_uid != geteuid() && !(reading && st.st_uid == 0)) {
+        return "is owned by uid " + std::to_string(st.st_uid);
+    }
+    if (!reading && st.st_nlink != 1) {
         return "has " + std::to_string(st.st_nlink) + " names (hard links)";
     }
     if (refuse_others_write && (st.st_mode & S_IWOTH) != 0) return "is writable by others";
@@ -47,7 +51,8 @@ int refusedOpen(const char* path, std::string* why) {
 
 }  // namespace
 
-int CmnOpenOwnFile(const char* path, int flags, mode_t mode, bool refuse_others_write, std::string* p_Why) {
+int CmnOpenOwnFile(const char* path, int flags, mode_t mode, bool refuse_others_write,
+                   std::string* p_Why) {
     if (p_Why != nullptr) p_Why->clear();
     const int fd = open(path, (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY, mode);
     if (fd < 0) {

@@ -41,8 +41,8 @@ class TraceConsumerFileC : public TraceDefaultConsumerI {
 
     // Reads the profile's lines (0, or the errno-based code when the file
     // cannot be read). The file is read only when it is a regular file owned
-    // by the user running the program and not writable by others, since it
-    // chooses where the program writes.
+    // by root or the user running the program and not writable by others,
+    // since it chooses where the program writes.
     ErrorT loadProfile(const char* trace_profile);
     ErrorT getMaxDetail(int* value);
     void setShowProcess(bool value) { show_process = value; }

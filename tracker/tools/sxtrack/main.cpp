@@ -99,7 +99,8 @@ const char c_textNoInstallFile[] =
 constexpr ErrorT c_msgStateFileRefused = 0xE0BD0076;
 const char c_textStateFileRefused[] = "\001\001e\001ERROR: The Generation cannot be kept: %1$s";
 constexpr ErrorT c_msgTraceProfileRefused = 0xE0BD0086;
-const char c_textTraceProfileRefused[] = "\001\001w\001WARNING: Trace profile '%1$s' not used: %2$s";
+const char c_textTraceProfileRefused[] =
+    "\001\001w\001WARNING: Trace profile '%1$s' not used: %2$s";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
 
 // The process keeps only the low 8 bits of main's value: a failure whose
@@ -306,7 +307,8 @@ int main(int argc, char** argv) {
     DropUnsafeCallerVariables();
     // The trace profile lies in the current directory; a refused one is
     // said now and logged once there is a log.
-    const TrkTraceProfileRefusalT traceProfile = TrkLoadTraceProfile("DadirozurUrorazi", "Dadirozur Urorazi");
+    const TrkTraceProfileRefusalT traceProfile =
+        TrkLoadTraceProfile("DadirozurUrorazi", "Dadirozur Urorazi");
     if (traceProfile.refused()) {
         fprintf(stderr, "WARNING: Trace profile '%s' not used: %s\n", traceProfile.m_Path.c_str(),
                 traceProfile.m_Why.c_str());
@@ -337,8 +339,8 @@ int main(int argc, char** argv) {
     TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     // Logged once the preferences name the log.
     if (traceProfile.refused()) {
-        log().Log('G', 0, c_msgTraceProfileRefused, c_textTraceProfileRefused, traceProfile.m_Path.c_str(),
-                  traceProfile.m_Why.c_str());
+        log().Log('G', 0, c_msgTraceProfileRefused, c_textTraceProfileRefused,
+                  traceProfile.m_Path.c_str(), traceProfile.m_Why.c_str());
     }
     if (!EnvUnixC::MissingSingleFile().empty()) {
         log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
