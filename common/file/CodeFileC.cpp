@@ -1,7 +1,6 @@
 #include "common/file/CodeFileC.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,15 +48,8 @@ bool CodeFileC::open(const std::string& p_Path, int p_Depth, JudgedT& p_Judged) 
         m_problem = "file '" + judged.Path() + "' cannot be read: " + std::strerror(errno);
         return false;
     }
-    struct stat st;
-    if (fstat(m_file, &st) != 0) {
-        m_problem = "file '" + judged.Path() + "' cannot be read: " + std::strerror(errno);
-        close(m_file);
-        m_file = -1;
-        return false;
-    }
     // Judged already, or being judged further up.
-    if (!p_Judged.insert({st.st_dev, st.st_ino}).second) return true;
+    if (!p_Judged.insert(judged.Path()).second) return true;
     m_problem = contentsProblem(judged.Path(), p_Depth, p_Judged);
     if (!m_problem.empty()) {
         close(m_file);

@@ -17,11 +17,8 @@
 // /dev/fd/N: its $0 names no folder of its own.
 #pragma once
 
-#include <sys/types.h>
-
 #include <set>
 #include <string>
-#include <utility>
 
 #include "common/file/CodeFileLibraryPaths.h"
 
@@ -48,9 +45,10 @@ public:
     bool Missing() const { return m_missing; }
 
 private:
-    // The files judged so far for one Open, by device and inode: each is
-    // judged once, however often (or circularly) the others name it.
-    typedef std::set<std::pair<dev_t, ino_t>> JudgedT;
+    // The files judged so far for one Open, by the path they were reached
+    // through (their $ORIGIN follows from it): each is judged once, however
+    // often (or circularly) the others name it.
+    typedef std::set<std::string> JudgedT;
 
     void reset();
     bool open(const std::string& p_Path, int p_Depth, JudgedT& p_Judged);

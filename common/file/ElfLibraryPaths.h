@@ -32,11 +32,11 @@ typedef std::function<size_t(uint64_t p_Offset, void* p_Into, size_t p_Size)> El
 // one whose headers, interpreter, dynamic entries or their texts cannot be
 // read as the kernel and the loader read them (outside the file or its
 // loaded segments, without their end) or exceed the bounds below gets
-// m_Problem and names nothing. Every dynamic segment is read (the loader
-// takes one of them: which is not the file's to say). Everything read is
-// bounded: at most 4096 program headers, 8 dynamic segments, 1 MiB of
-// dynamic entries each, 64 RPATH and RUNPATH texts, 1024 DT_NEEDED, DT_AUDIT and
-// DT_DEPAUDIT texts, 64 KiB per text.
+// m_Problem and names nothing. Every dynamic segment is read: glibc's
+// loader takes the last, another loader may take the first. Everything
+// read is bounded: at most 4096 program headers, 8 dynamic segments, 1 MiB
+// of dynamic entries each, 64 RPATH and RUNPATH texts, 1024 DT_NEEDED,
+// DT_AUDIT and DT_DEPAUDIT texts, 64 KiB per text.
 ElfLibraryPathsT ElfLibraryPathsOf(const ElfReadT& p_Read);
 
 // ElfLibraryPathsOf the file open at p_Fd, read with pread (its offset is

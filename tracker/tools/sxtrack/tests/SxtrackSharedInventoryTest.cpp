@@ -1,3 +1,4 @@
+// test-unit: alone (file-local names shared with other tests)
 // An inventory folder that a group shares with another account counts as
 // one others may write: the run writes nothing there. And whatever may
 // change what lies at the inventory's name (another process of root's)
