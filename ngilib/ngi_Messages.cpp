@@ -14,7 +14,6 @@ const ngi_MessageT ngi_msgQueryHeading = {0xE0620011, MESSAGE_RECORD("i", "QUERY
 const ngi_MessageT ngi_msgSelectDirectory = {0xE0620012,
                                              MESSAGE_RECORD("i", "SELECT DIRECTORY: %1$s")};
 const ngi_MessageT ngi_msgDirectory = {0xE0620013, MESSAGE_RECORD("i", "DIRECTORY: %1$s")};
-const ngi_MessageT ngi_msgQueryText = {0xE0620015, MESSAGE_RECORD("i", "%1$s")};
 const ngi_MessageT ngi_msgDefaultError = {0xE062001E, MESSAGE_RECORD("e", "Error")};
 const ngi_MessageT ngi_msgLogLine = {0xE0050001, MESSAGE_RECORD("i", "%1$s")};
 

@@ -19,7 +19,6 @@ extern const ngi_MessageT ngi_msgMessageHeading;  // "MESSAGE: %1$s"
 extern const ngi_MessageT ngi_msgQueryHeading;    // "QUERY: %1$s"
 extern const ngi_MessageT ngi_msgSelectDirectory; // "SELECT DIRECTORY: %1$s"
 extern const ngi_MessageT ngi_msgDirectory;       // "DIRECTORY: %1$s"
-extern const ngi_MessageT ngi_msgQueryText;       // "%1$s"
 extern const ngi_MessageT ngi_msgDefaultError;    // "Error"
 extern const ngi_MessageT ngi_msgLogLine;         // "%1$s", every line of the log interaction
 

@@ -65,7 +65,6 @@ RowsT ngiRows(const RowsT&) {
         recordRow(ngi_msgQueryHeading.m_code, ngi_msgQueryHeading.m_record),
         recordRow(ngi_msgSelectDirectory.m_code, ngi_msgSelectDirectory.m_record),
         recordRow(ngi_msgDirectory.m_code, ngi_msgDirectory.m_record),
-        recordRow(ngi_msgQueryText.m_code, ngi_msgQueryText.m_record),
         recordRow(ngi_msgDefaultError.m_code, ngi_msgDefaultError.m_record),
         recordRow(ngi_msgLogLine.m_code, ngi_msgLogLine.m_record),
     };

@@ -23,6 +23,7 @@
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
+#include "tracker/trklib/TrkWaitingCopy.h"
 
 namespace {
 
@@ -165,6 +166,17 @@ bool copyLeft(const char* p_Copy) {
     return p_Copy != nullptr && *p_Copy != '\0' && lstat(p_Copy, &info) == 0;
 }
 
+// After this run's full inventory went out past a copy of ours that cannot
+// be sent: nothing is lost, yet the run fails (and says so) while the copy
+// stays, since each later run must make a full inventory.
+ErrorT refusedCopyLeft(TrkPreferencesT& p_Prefs, const char* p_Copy) {
+    const std::string copy = p_Copy;
+    const std::string left = TrkRefusedOwnCopy(p_Prefs, copy.substr(0, copy.rfind('/')));
+    if (left.empty()) return 0;
+    TrkLog(c_msgRefusedCopyStaysLog, c_txtRefusedCopyStaysLog, left.c_str());
+    return Error(c_msgRefusedCopyStays, c_txtRefusedCopyStays, ArgListC(left.c_str()));
+}
+
 }  // namespace
 
 JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
@@ -182,6 +194,11 @@ JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
     m_Preferences.AddValue(ascii("UploadRule"), ascii("Inventory"), 0);
     m_Preferences.AddValue(ascii("UploadRuleValue"), m_Preferences.GetValue(ascii("Inventory"), 0),
                            0);
+    // This run's full inventory supersedes every copy before it: a copy of
+    // ours that cannot be sent holds back no full after it.
+    const bool full = copy != nullptr && *copy != '\0' && !TrkPrefFlag(m_Preferences, "Difference");
+    m_Preferences.AddValue(ascii("SourceSupersedes"),
+                           full ? StringC(copy, StringC::CC_SYS8) : StringC(), 0);
     ErrorT result = DynamicUpload(context, nullptr) == 0 ? 0 : c_errFailure;
     if (context != nullptr) context->Release();
     // An upload that sent nothing of what this run made has failed.
@@ -194,6 +211,7 @@ JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
         TrkRunDisplay::IncrementProgress();
         TrkRunDisplay::FlushMessageQueue();
         TrkLog(c_msgUploadFinished, c_txtUploadFinished);
+        if (full) result = refusedCopyLeft(m_Preferences, copy);
     } else if (TrkRunDisplay::IsCancelled()) {
         result = Error(c_msgCancelled, c_txtCancelled);
     } else {

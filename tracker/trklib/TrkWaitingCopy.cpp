@@ -1,4 +1,5 @@
-// Finds an unsent copy under this run's final name.
+// Finds an unsent copy under this run's final name, and a copy of ours the
+// upload refuses.
 #include "tracker/trklib/TrkWaitingCopy.h"
 
 #include <dirent.h>
@@ -59,7 +60,11 @@ std::string TrkWaitingCopy(TrkPreferencesT& p_Prefs, const StringC& p_Name) {
     const std::string path(Sys8C(FileNameC(&directory, name).getPath()).value());
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
-    return refusedOwnCopy(std::string(Sys8C(directory.getPath()).value()),
+    return TrkRefusedOwnCopy(p_Prefs, std::string(Sys8C(directory.getPath()).value()));
+}
+
+std::string TrkRefusedOwnCopy(TrkPreferencesT& p_Prefs, const std::string& p_Folder) {
+    return refusedOwnCopy(p_Folder,
                           std::string(Sys8C(TrkPrefText(p_Prefs, "InventoryExtension")).value()),
                           std::string(Sys8C(TrkPrefText(p_Prefs, "CompressedExtension")).value()));
 }

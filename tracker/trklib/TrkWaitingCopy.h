@@ -15,3 +15,6 @@
 // not replace such a copy or go out without it: the copy may be the full
 // inventory the delta is made against.
 std::string TrkWaitingCopy(TrkPreferencesT& p_Prefs, const StringC& p_Name);
+// A copy of this agent's in p_Folder that the upload refuses (it has a
+// second name), or an empty text.
+std::string TrkRefusedOwnCopy(TrkPreferencesT& p_Prefs, const std::string& p_Folder);

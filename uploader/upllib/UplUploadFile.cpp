@@ -86,11 +86,14 @@ void logRefusal(const UplWaitingFileC& p_File) {
 }
 
 // A name of the listing that may be sent, with its modification time; or
-// a refused copy of this agent's, which no later copy may go out before.
+// a refused copy of this agent's, which no later copy may go out before
+// unless a full inventory after it supersedes it.
 struct SendableT {
     std::string m_name;
     struct timespec m_time;
     std::string m_refusal;  // empty unless this is a refused copy of ours
+    dev_t m_dev;
+    ino_t m_ino;
 };
 
 // The folder's files that may be sent, oldest first: by modification
@@ -103,12 +106,15 @@ std::vector<SendableT> sendableOldestFirst(int p_Folder, const FileListingC& p_L
     std::vector<SendableT> files;
     for (size_t i = 0; i < p_Listing.size(); ++i) {
         const UplWaitingFileC file(p_Folder, Sys8C(p_Listing[i]->getPath()).value());
+        const struct stat& info = file.Info();
         if (file.OwnCopyRefused()) {
-            files.push_back({file.Name(), file.Info().st_mtim, file.Refusal()});
+            files.push_back({file.Name(), info.st_mtim, file.Refusal(), info.st_dev, info.st_ino});
         } else if (!file.Refusal().empty()) {
             logRefusal(file);
         }
-        if (file.Descriptor() >= 0) files.push_back({file.Name(), file.Info().st_mtim, std::string()});
+        if (file.Descriptor() >= 0) {
+            files.push_back({file.Name(), info.st_mtim, std::string(), info.st_dev, info.st_ino});
+        }
     }
     std::sort(files.begin(), files.end(), [](const SendableT& a, const SendableT& b) {
         if (a.m_time.tv_sec != b.m_time.tv_sec) return a.m_time.tv_sec < b.m_time.tv_sec;
@@ -116,6 +122,29 @@ std::vector<SendableT> sendableOldestFirst(int p_Folder, const FileListingC& p_L
         return a.m_name < b.m_name;
     });
     return files;
+}
+
+// How many of p_Files come before the full inventory that SourceSupersedes
+// names (the same file, judged by device and inode), which supersedes them;
+// 0 when it is not there or none is named.
+size_t supersededCount(const std::vector<SendableT>& p_Files, EnvPreferencesC& p_Prefs) {
+    const StringC named = p_Prefs.GetValue(ascii("SourceSupersedes"), 0);
+    struct stat info;
+    if (named.isEmpty() || ::stat(Sys8C(named).value(), &info) != 0) return 0;
+    for (size_t i = 0; i < p_Files.size(); ++i) {
+        if (p_Files[i].m_refusal.empty() && p_Files[i].m_dev == info.st_dev &&
+            p_Files[i].m_ino == info.st_ino) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// A copy of ours that cannot be sent, before the full inventory that
+// supersedes it: it stays where it is, named, and the upload goes on.
+void supersededCopyRefused(const std::string& p_Name, const std::string& p_Refusal) {
+    uplmsg::Log('G', uplmsg::c_msgSupersededCopyRefused, uplmsg::c_txtSupersededCopyRefused,
+                p_Name.c_str(), p_Refusal.c_str());
 }
 
 // A copy of ours that cannot be sent ends the upload: the copies after it
@@ -171,7 +200,10 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     const std::vector<SendableT> files = sendableOldestFirst(folder.fd(), listing);
     if (files.empty()) return 0;
     NoteFailureCause(std::string());
-    if (!files.front().m_refusal.empty()) return ownCopyRefused(files.front());
+    // A full inventory supersedes every copy before it: a refused copy of
+    // ours before it is only named, and it goes out with what follows it.
+    const size_t superseded = supersededCount(files, prefs);
+    if (!files.front().m_refusal.empty() && superseded == 0) return ownCopyRefused(files.front());
 
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     BooleanT reachable = 0;
@@ -217,20 +249,34 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
         LogUploadErrors(result);
         return result;
     }
-    for (const SendableT& file : files) {
-        if (failed(result)) break;
-        result = file.m_refusal.empty() ? SendListedFile(uploader, folder.fd(), file.m_name) : ownCopyRefused(file);
+    for (size_t i = 0; i < files.size() && succeeded(result); ++i) {
+        const SendableT& file = files[i];
+        if (file.m_refusal.empty()) {
+            result = SendListedFile(uploader, folder.fd(), file.m_name, i < superseded);
+        } else if (i < superseded) {
+            supersededCopyRefused(file.m_name, file.m_refusal);
+        } else {
+            result = ownCopyRefused(file);
+        }
     }
     return result;
 }
 
-ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, const std::string& p_Name) {
+ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder,
+                                    const std::string& p_Name, BooleanT p_Superseded) {
     EnvPreferencesC prefs;
     // Judged again as it is opened for its turn: what is sent is what this
     // open found.
     UplWaitingFileC file(p_Folder, p_Name);
     if (file.Gone()) return 0;
-    if (file.OwnCopyRefused()) return ownCopyRefused({p_Name, file.Info().st_mtim, file.Refusal()});
+    if (file.OwnCopyRefused() && p_Superseded) {
+        supersededCopyRefused(p_Name, file.Refusal());
+        return 0;
+    }
+    if (file.OwnCopyRefused()) {
+        return ownCopyRefused(
+            {p_Name, file.Info().st_mtim, file.Refusal(), file.Info().st_dev, file.Info().st_ino});
+    }
     if (file.Descriptor() < 0) {
         logRefusal(file);
         return 0;

@@ -129,7 +129,10 @@ private:
                            const StringArrayC& p_Passwords);
     // Sends the listed name of the source folder p_Folder (a descriptor)
     // over a connected uploader, when it is still a file the upload may send.
-    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, const std::string& p_Name);
+    // With p_Superseded (a full inventory after it supersedes it), a copy of
+    // ours that cannot be sent is only named.
+    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, const std::string& p_Name,
+                          BooleanT p_Superseded);
 
     size_t m_keyBufferSize;
 };

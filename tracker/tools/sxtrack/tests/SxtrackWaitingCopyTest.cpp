@@ -163,3 +163,59 @@ TEST(SxtrackWaitingCopy, WaitingCopiesArriveInTheOrderTheyWereMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// A waiting copy that a backup gave a second name (a hard link) cannot be
+// sent; the full inventory of each run after it supersedes it: the full
+// goes out, the refused copy stays where it is, named in the log, and the
+// run fails (8) while it stays.
+TEST(SxtrackWaitingCopy, ARefusedCopyHoldsBackNoFullAfterIt) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(startWebDav(web)) << web.Log();
+    SxtrackT run(configuration(""));
+    installUploadLibraries(run);
+    runs(run, web, {false});
+    const std::vector<std::string> waiting = sxttest::filesIn(run.file("data/upload"));
+    ASSERT_EQ(1u, waiting.size()) << run.log();
+    ASSERT_EQ(0, link(waiting[0].c_str(), run.file("backup").c_str()));
+    const std::string name = waiting[0].substr(waiting[0].rfind('/') + 1);
+
+    for (size_t after = 1; after <= 2; ++after) {
+        SCOPED_TRACE("run " + std::to_string(after) + " after the second name");
+        pointAt(run, web.Port());
+        // The copies' names tell the second they were made in: this run's
+        // full takes a name of its own, not the refused copy's.
+        sxttest::passSecondBoundary();
+        const size_t logged = run.log().size();
+        EXPECT_EQ(8, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+        const std::string log = run.log().substr(logged);
+        EXPECT_TRUE(sxttest::inOrder(
+            log, {"WARNING: '" + waiting[0] +
+                      "' has not been sent yet and this run's copy would replace it: a full "
+                      "inventory is made instead of a delta",
+                  "ERROR: File '" + name +
+                      "' is a copy of this agent's that cannot be sent: it has 2 names (hard "
+                      "links); it stays where it is, and the full inventory after it, which "
+                      "supersedes it, is sent",
+                  "Upload successful",
+                  "ERROR: '" + waiting[0] +
+                      "' is a copy of this agent's that cannot be sent (it has a second name)"}))
+            << log;
+        const std::vector<std::string> sent = received(web);
+        ASSERT_EQ(after, sent.size()) << log;
+        for (const std::string& copy : sent) {
+            EXPECT_TRUE(contains(gunzip(copy), "Type=\"Full\"")) << copy;
+            EXPECT_NE(name, copy.substr(copy.rfind('/') + 1)) << "the refused copy went out";
+        }
+        EXPECT_EQ(waiting, sxttest::filesIn(run.file("data/upload")))
+            << "only the refused copy waits";
+        struct stat st;
+        ASSERT_EQ(0, stat(run.file("backup").c_str(), &st));
+        EXPECT_EQ(2u, st.st_nlink) << "the refused copy and its other name stay";
+    }
+    EXPECT_EQ(gunzip(received(web).back()).size(), sxttest::keptInventory(run).m_text.size());
+}
+
+}  // namespace

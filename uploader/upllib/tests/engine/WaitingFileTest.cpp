@@ -151,6 +151,47 @@ TEST_F(WaitingFileTest, AnOwnCopyThatCannotBeSentFailsTheUpload) {
     EXPECT_FALSE(contains(log().substr(before), "Connecting to upload location")) << log().substr(before);
 }
 
+// A full inventory supersedes every copy before it: a refused copy of ours
+// before the file SourceSupersedes names is only named, and that file and
+// what follows it go out; what lies between goes in its order.
+TEST_F(WaitingFileTest, ARefusedCopyHoldsBackNoFullAfterIt) {
+    DAEMON_REQUIRED("nginx");
+    testsupport::NginxC web;
+    ASSERT_TRUE(web.Start()) << web.Log();
+    const char* const names[] = {"linked.sxi", "between.sxi", "full.sxi", "newer.sxi"};
+    for (int i = 0; i < 4; ++i) {
+        write(std::string("up/Inventories/") + names[i], std::string("copy ") + names[i]);
+        const struct timespec times[2] = {{1000 + i, 0}, {1000 + i, 0}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, waiting(names[i]).c_str(), times, AT_SYMLINK_NOFOLLOW));
+    }
+    ASSERT_EQ(0, link(waiting("linked.sxi").c_str(), file("backup").c_str()));
+    set("SourceFile", waiting("*.sxi"));
+    set("SourceRemove", "true");
+    set("SourceSupersedes", waiting("full.sxi"));
+    set("UploadLocation", web.Url("/up/"));
+    EXPECT_EQ(0u, upload()) << log();
+    const std::string text = log();
+    EXPECT_EQ(
+        1u,
+        count(text,
+              "ERROR: File 'linked.sxi' is a copy of this agent's that cannot be sent: it has 2 "
+              "names (hard links); it stays where it is, and the full inventory after it, which "
+              "supersedes it, is sent"))
+        << text;
+    for (const char* sent : {"between.sxi", "full.sxi", "newer.sxi"}) {
+        EXPECT_EQ(std::string("copy ") + sent, cmntest::readFile(web.Root() + "/up/" + sent))
+            << text;
+    }
+    struct stat st;
+    EXPECT_EQ(0, lstat(waiting("linked.sxi").c_str(), &st)) << "left where it is";
+    EXPECT_NE(0, lstat((web.Root() + "/up/linked.sxi").c_str(), &st)) << "not on the server";
+    // Without the full after it, it holds back what follows, as before.
+    set("SourceSupersedes", waiting("gone.sxi"));
+    write("up/Inventories/later.sxi", "later");
+    EXPECT_EQ(c_errUplOwnCopyRefused, upload()) << log();
+    EXPECT_EQ(0, lstat(waiting("later.sxi").c_str(), &st)) << "held back";
+}
+
 // Nothing but other users' files: no connection is made for them.
 TEST_F(WaitingFileTest, RefusedFilesAloneConnectNowhere) {
     const std::string forged = waiting("forged.sxi");
