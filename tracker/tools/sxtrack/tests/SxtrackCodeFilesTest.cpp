@@ -126,7 +126,9 @@ TEST(SxtrackCodeFiles, ALoggingModuleIsJudgedByWhatTheLoaderTakes) {
             const std::string warning = "WARNING: Logging module '" + module + "' not loaded: ";
             if (!foreign) {
                 EXPECT_EQ(std::string::npos, log.find(warning)) << log;
-                if (c.m_marks) EXPECT_EQ("loaded\n", cmntest::readFile(run.file("mark")));
+                if (c.m_marks) {
+                    EXPECT_EQ("loaded\n", cmntest::readFile(run.file("mark")));
+                }
                 continue;
             }
             std::string named = c.m_named;

@@ -117,7 +117,9 @@ TEST(SxtrackTimeZone, AnotherUsersZonePathIsNeverReadAndASystemZoneIsKept) {
             struct tm local;
             localtime_r(&before, &local);
             // Unless the machine's own zone is UTC+14 too.
-            if (local.tm_gmtoff != 14 * 3600) EXPECT_FALSE(zoned) << run.log().substr(0, 200);
+            if (local.tm_gmtoff != 14 * 3600) {
+                EXPECT_FALSE(zoned) << run.log().substr(0, 200);
+            }
         }
     }
 }
