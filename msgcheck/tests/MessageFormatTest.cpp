@@ -250,6 +250,7 @@ const TableT c_tables[] = {
       {uplmsg::c_msgLastCause, "s"},
       {uplmsg::c_msgNetWarning, "s"},
       {uplmsg::c_msgNetFailure, "s"},
+      {uplmsg::c_msgNetNote, "s"},
       {uplmsg::c_msgProxyGoesDirect, "s"},
       {uplmsg::c_msgProxyIgnored, "s"},
       {uplmsg::c_msgPathRankRefused, "ss"}}},

@@ -6,13 +6,15 @@
 //
 // A test that needs a daemon calls DAEMON_REQUIRED(name): a missing daemon
 // skips the test with "<name> not installed", except when CI is set, where
-// it fails. Names are programs on PATH or in the system folders, plus
+// it fails. Names are programs on PATH or in the system folders, "proftpd"
+// and "pure-ftpd" (unpacked by scripts/test-servers), plus
 // "pyftpdlib" (the Python module under the system python3) and
 // "nginx-dav-ext" (nginx's PROPFIND module).
 //
 // The launchers (one header each): TinyproxyC (here), NginxC, ApacheC,
-// SquidC, DanteC, VsftpdC, PyServerC (scripted FTP and HTTP fault servers),
-// and TestCaC (an openssl-made CA with its certificates and CRLs).
+// SquidC, DanteC, VsftpdC, ProftpdC and PureFtpdC (run from the packages'
+// files that scripts/test-servers unpacks), PyServerC (scripted FTP and
+// HTTP fault servers), and TestCaC (an openssl-made CA with its certificates and CRLs).
 #pragma once
 
 #include <arpa/inet.h>
@@ -71,7 +73,22 @@ inline std::string systemPython() {
     return access("/usr/bin/python3", X_OK) == 0 ? std::string("/usr/bin/python3") : findProgram("python3");
 }
 
+// The FTP servers that scripts/test-servers unpacks from their Debian
+// packages (never installed: each would start a system service): the
+// program FOLDER/usr/sbin/NAME, or "" when it is not there.
+inline std::string testServersFolder() { return "/usr/local/lib/agent-test-servers"; }
+inline std::string unpackedProgram(const std::string& name) {
+    const std::string path = testServersFolder() + "/usr/sbin/" + name;
+    return access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+// The command line that runs an unpacked program with its libraries.
+inline std::vector<std::string> unpackedCommand(const std::string& name) {
+    return {"/usr/bin/env", "LD_LIBRARY_PATH=" + testServersFolder() + "/usr/lib/x86_64-linux-gnu",
+            unpackedProgram(name)};
+}
+
 inline bool daemonInstalled(const std::string& name) {
+    if (name == "proftpd" || name == "pure-ftpd") return !unpackedProgram(name).empty();
     if (name == "nginx-dav-ext") {
         return access("/usr/lib/nginx/modules/ngx_http_dav_ext_module.so", R_OK) == 0;
     }

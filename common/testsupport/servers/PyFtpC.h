@@ -1,5 +1,7 @@
 // An FTP server on pyftpdlib at 127.0.0.1:Port() serving Root() (Dir()/ftp):
-// the given user may do everything there, "anonymous" may list and read.
+// the given user may do everything there (or what SetPerm gives, in
+// pyftpdlib's letters: "elw" may list and store but not rename or delete),
+// "anonymous" may list and read.
 // Passive data connections answer with 127.0.0.1. A fault, if named, makes
 // it misbehave:
 //   "banner-421"  answers every connection with 421 and closes it
@@ -41,6 +43,9 @@ public:
         WriteFile("users", user + ":" + password + "\n");
         return StartScript(c_script, {fault});
     }
+    // The user's permissions, set before Start (pyftpdlib's default set
+    // "elradfmwMT" otherwise).
+    void SetPerm(const std::string& perm) { WriteFile("perm", perm + "\n"); }
     const std::string& Root() const { return m_root; }
     std::string Commands() const { return readText(Dir() + "/commands"); }
     std::string Url(const std::string& path = "/") const {
@@ -62,8 +67,12 @@ root = folder + "/ftp"
 user, password = open(folder + "/users").read().rstrip("\n").split(":", 1)
 commands = open(folder + "/commands", "a", buffering=1)
 
+try:
+    perm = open(folder + "/perm").read().strip()
+except OSError:
+    perm = "elradfmwMT"
 authorizer = DummyAuthorizer()
-authorizer.add_user(user, password, root, perm="elradfmwMT")
+authorizer.add_user(user, password, root, perm=perm)
 authorizer.add_anonymous(root, perm="elr")
 
 ABORTED = "426 Connection closed; transfer aborted."

@@ -8,6 +8,13 @@
 //   ASSERT_TRUE(ftp.Start()) << ftp.Log() << ftp.ErrorLog();
 //   ftp.Url("/upload/a.txt") -> "ftp://127.0.0.1:<port>/upload/a.txt"
 //
+// DebianAnonymous() sets it up as Debian's vsftpd.conf does an anonymous
+// drop box (write_enable, anon_upload_enable, anon_other_write_enable and
+// anon_mkdir_write_enable left at their default NO): anonymous may store new
+// files in Upload(), never rename, remove or overwrite one, nor make a
+// folder. Every transfer is logged in ErrorLog() ("OK UPLOAD" or
+// "FAIL UPLOAD").
+//
 // Needs root (vsftpd chroots); as another user Start() fails.
 #pragma once
 
@@ -27,6 +34,8 @@ public:
     bool Start() {
         return StartOnFreePort([&] { return Prepare(); });
     }
+    // Before Start: the anonymous drop box of Debian's defaults.
+    void DebianAnonymous() { m_otherWrite = false; }
 
 protected:
     // Writes the configuration for m_port; returns the command.
@@ -36,11 +45,14 @@ protected:
             "listen=YES\nlisten_ipv6=NO\nbackground=NO\nlisten_address=127.0.0.1\nlisten_port=" +
             std::to_string(m_port) +
             "\nanonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" + m_root +
-            "\nwrite_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
-            "anon_other_write_enable=YES\nanon_umask=022\nftp_username=ftp\n"
+            "\nwrite_enable=YES\nanon_upload_enable=YES\n" +
+            std::string(m_otherWrite ? "anon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
+                                     : "") +
+            "anon_umask=022\nftp_username=ftp\n"
             "pasv_enable=YES\npasv_address=127.0.0.1\nport_enable=YES\n"
-            "seccomp_sandbox=NO\nsecure_chroot_dir=" + empty +
-            "\nxferlog_enable=YES\nvsftpd_log_file=" + m_dir + "/error.log\n"
+            "seccomp_sandbox=NO\nsecure_chroot_dir=" +
+            empty + "\nxferlog_enable=YES\nvsftpd_log_file=" + m_dir +
+            "/error.log\n"
             "dirmessage_enable=NO\nuse_localtime=NO\nmax_per_ip=0\nmax_clients=0\n";
         WriteFile("vsftpd.conf", conf);
         return {findProgram("vsftpd"), m_dir + "/vsftpd.conf"};
@@ -56,6 +68,7 @@ public:
 private:
     std::string m_root;
     std::string m_upload;
+    bool m_otherWrite = true;
 };
 
 }  // namespace testsupport

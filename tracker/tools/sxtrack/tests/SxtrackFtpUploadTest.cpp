@@ -2,19 +2,26 @@
 // The real sxtrack delivering over FTP through the build's upload library:
 // a server that ends the upload without taking its data leaves the run
 // failed and the copy waiting; a location's folder reaches the server with
-// the name it is written with.
+// the name it is written with; drop boxes set up as their servers'
+// documentation shows them (vsftpd, proftpd, pure-ftpd, pyftpdlib) get
+// every copy, under a temporary name where they rename and under the final
+// name where they do not, and keep at most one temporary of this machine.
 #include <gtest/gtest.h>
-
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/FtpFaultC.h"
+#include "common/testsupport/servers/ProftpdC.h"
+#include "common/testsupport/servers/PureFtpdC.h"
 #include "common/testsupport/servers/PyFtpC.h"
 #include "common/testsupport/servers/VsftpdC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
@@ -28,16 +35,18 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 std::string gunzip(const std::string& path) { return testsupport::runTool({"gzip", "-dc", path}).m_out; }
 
 // One ftp location (login p_User, password secret) at p_Port with the
-// folder p_Directory; uploads on, one remote name per machine; p_Extra
-// adds to the common settings.
-std::string configuration(int p_Port, const std::string& p_Directory, const std::string& p_User = "agent",
-                          const std::string& p_Extra = "") {
+// folder p_Directory; uploads on, one remote name per machine (or, without
+// p_OneName, a name of its own for each run's copy); p_Extra adds to the
+// common settings.
+std::string configuration(int p_Port, const std::string& p_Directory,
+                          const std::string& p_User = "agent", const std::string& p_Extra = "",
+                          bool p_OneName = true) {
     std::string ini = sxttest::baseIni(
         "[Corvane\\Common]\nNetworkSense=False\nMaxUploadDelay=0\nTimeoutWait=5\n" + p_Extra +
-        "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=ftp\nHost=127.0.0.1\nPort=" +
+            "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=ftp\nHost=127.0.0.1\nPort=" +
             std::to_string(p_Port) + "\nDirectory=" + p_Directory + "\nUser=" + p_User +
             "\nPassword=secret\nPriority=10\n",
-        "Inventory=$(ServerLocation)/Inventories/$(MachineId).sxi\n");
+        p_OneName ? "Inventory=$(ServerLocation)/Inventories/$(MachineId).sxi\n" : "");
     const size_t off = ini.find("Upload=False\n");
     return off == std::string::npos ? "" : ini.replace(off, 13, "Upload=True\n");
 }
@@ -75,6 +84,51 @@ TEST(SxtrackFtpUpload, AnUploadTheServerDidNotTakeFailsAndTheCopyWaits) {
     }
 }
 
+// A drop box as a run sees it: the login, the location's Directory, the
+// folder on disk that Directory names, and whether the server renames (the
+// copies go up under the temporary name) or not (under their final names).
+struct DropBoxT {
+    std::string m_what;
+    int m_port;
+    std::string m_user;
+    std::string m_directory;
+    std::string m_folder;
+    bool m_renames;
+};
+
+// The copies' folder made beforehand (a drop box need not let its users
+// make folders), owned by p_Owner.
+bool makeInventories(const std::string& p_Folder, const char* p_Owner) {
+    const std::string folder = p_Folder + "/Inventories";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const struct passwd* pw = getpwnam(p_Owner);
+    return !ec && pw != nullptr && chown(p_Folder.c_str(), pw->pw_uid, pw->pw_gid) == 0 &&
+           chown(folder.c_str(), pw->pw_uid, pw->pw_gid) == 0;
+}
+
+// The dot names below p_Folder (temporaries) and the others (copies).
+void namesBelow(const std::string& p_Folder, std::vector<std::string>& p_Dots,
+                std::vector<std::string>& p_Copies) {
+    p_Dots.clear();
+    p_Copies.clear();
+    for (const std::string& file : sxttest::filesIn(p_Folder)) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        (name[0] == '.' ? p_Dots : p_Copies).push_back(file);
+    }
+}
+
+// The temporary name of this machine's uploads: ".HOST.part".
+std::string machinePart() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string name(host);
+    for (char& c : name) {
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+    }
+    return "." + name + ".part";
+}
+
 // Starts the run and kills it (SIGKILL) a second after its upload began
 // (the server made the file in p_Root) while the copy goes out slowly:
 // its data connection then ends in order, which in stream mode ends the
@@ -93,32 +147,54 @@ bool killWhileSending(SxtrackT& p_Run, const std::string& p_Root) {
 }
 
 // A run killed while its copy goes out (slowly: NetworkMaxRate) leaves the
-// server no file under the copy's final name, only its temporary; the
-// next run (at full speed) delivers the copy under its name, and the
-// temporary is gone.
+// server no file under the copy's final name, only its temporary, and no
+// file the server logged as a complete upload but that temporary on
+// pyftpdlib (which takes a reset as the end of an upload): the data
+// connection is reset, never ended in order. The next run (at full speed)
+// delivers the copy under its name; the temporary is gone where the server
+// renames, and stays, the only one, on Debian's anonymous vsftpd, which may
+// neither rename, overwrite nor remove it.
 TEST(SxtrackFtpUpload, ARunKilledWhileSendingLeavesNoCutFileUnderTheFinalName) {
     DAEMON_REQUIRED("pyftpdlib");
     DAEMON_REQUIRED("vsftpd");
     const char c_slow[] = "NetworkMaxRate=256\n";
-    for (const std::string server : {"pyftpdlib", "vsftpd"}) {
+    for (const std::string server : {"pyftpdlib", "vsftpd", "vsftpd anonymous"}) {
         SCOPED_TRACE(server);
         testsupport::PyFtpC py;
         testsupport::VsftpdC vs;
         std::string root;
         std::string user = "agent";
         int port = 0;
+        const bool renames = server != "vsftpd anonymous";
         if (server == "pyftpdlib") {
             ASSERT_TRUE(py.Start("agent", "secret")) << py.Log();
             root = py.Root() + "/in";
             port = py.Port();
         } else {
             if (geteuid() != 0) continue;  // vsftpd chroots
+            if (!renames) {
+                vs.DebianAnonymous();
+                ASSERT_TRUE(makeInventories(vs.Upload() + "/in", "ftp"));
+            }
             ASSERT_TRUE(vs.Start()) << vs.Log();
             root = vs.Upload() + "/in";
             port = vs.Port();
             user = "anonymous";
         }
-        SxtrackT run(configuration(port, server == "vsftpd" ? "/upload/in" : "/in", user, c_slow));
+        // Upload lines of the server's log that name a complete upload.
+        auto completeUploads = [&]() {
+            std::vector<std::string> out;
+            std::istringstream lines(server == "pyftpdlib" ? py.Log() : vs.ErrorLog());
+            for (std::string line; std::getline(lines, line);) {
+                if (contains(line, "OK UPLOAD") ||
+                    (contains(line, "STOR ") && contains(line, "completed=1"))) {
+                    out.push_back(line);
+                }
+            }
+            return out;
+        };
+        SxtrackT run(
+            configuration(port, server == "pyftpdlib" ? "/in" : "/upload/in", user, c_slow));
         sxttest::installUploadLibraries(run);
         ASSERT_TRUE(killWhileSending(run, root)) << run.log();
         const std::vector<std::string> waiting = sxttest::filesIn(run.file("data/upload"));
@@ -126,9 +202,16 @@ TEST(SxtrackFtpUpload, ARunKilledWhileSendingLeavesNoCutFileUnderTheFinalName) {
         const std::vector<std::string> cut = filesBelow(root);
         ASSERT_EQ(1u, cut.size());
         const std::string name = std::filesystem::path(cut[0]).filename().string();
-        EXPECT_EQ('.', name[0]) << cut[0] << ": a cut file under a final name";
+        EXPECT_EQ(machinePart(), name) << cut[0] << ": a cut file under a final name";
         EXPECT_LT(std::filesystem::file_size(root + "/" + cut[0]), std::filesystem::file_size(waiting[0]))
             << "the kill cut the copy short";
+        usleep(500000);  // the server's log of the ended transfer
+        for (const std::string& line : completeUploads()) {
+            EXPECT_EQ("pyftpdlib", server) << line;
+            EXPECT_TRUE(contains(line, machinePart())) << line;
+        }
+        if (server != "pyftpdlib")
+            EXPECT_TRUE(contains(vs.ErrorLog(), "FAIL UPLOAD")) << vs.ErrorLog();
 
         std::string ini = cmntest::readFile(run.ini());
         const size_t slow = ini.find("NetworkMaxRate=256");
@@ -136,11 +219,12 @@ TEST(SxtrackFtpUpload, ARunKilledWhileSendingLeavesNoCutFileUnderTheFinalName) {
         ASSERT_TRUE(cmntest::writeFile(run.ini(), ini.replace(slow, 18, "NetworkMaxRate=0")));
         EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
         EXPECT_TRUE(contains(run.log(), "Upload successful")) << run.log();
-        const std::vector<std::string> sent = filesBelow(root);
-        ASSERT_EQ(1u, sent.size()) << run.log();
-        EXPECT_EQ(0u, sent[0].rfind("Inventories/", 0)) << sent[0];
-        EXPECT_NE('.', std::filesystem::path(sent[0]).filename().string()[0]) << sent[0];
-        EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(root + "/" + sent[0]));
+        std::vector<std::string> dots, copies;
+        namesBelow(root, dots, copies);
+        ASSERT_EQ(1u, copies.size()) << run.log();
+        EXPECT_EQ(root + "/Inventories", std::filesystem::path(copies[0]).parent_path().string());
+        EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(copies[0]));
+        EXPECT_EQ(renames ? 0u : 1u, dots.size()) << run.log();
         EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copy is removed";
     }
 }
@@ -161,6 +245,118 @@ TEST(SxtrackFtpUpload, TheFolderArrivesAsWritten) {
     EXPECT_EQ(0u, sent[0].rfind(folder + "/Inventories/", 0)) << sent[0];
     EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(ftp.Root() + "/" + sent[0]));
     EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copy is removed";
+}
+
+// Three runs to the box: each delivers its copy byte for byte under its
+// final name and leaves no copy waiting; the log says once which way the
+// copies went; at most one temporary of this machine stays.
+void threeRunsDeliver(const DropBoxT& p_Box) {
+    SCOPED_TRACE(p_Box.m_what);
+    SxtrackT run(configuration(p_Box.m_port, p_Box.m_directory, p_Box.m_user, "", false));
+    sxttest::installUploadLibraries(run);
+    std::vector<std::string> dots, copies;
+    for (size_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        // A copy's name holds its run's time to the second: each run's own.
+        if (i > 1) usleep(1100000);
+        const size_t before = run.log().size();
+        ASSERT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+        const std::string log = run.log().substr(before);
+        EXPECT_TRUE(contains(log, "Upload successful")) << log;
+        EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << log;
+        namesBelow(p_Box.m_folder, dots, copies);
+        ASSERT_EQ(i, copies.size()) << log;
+        std::sort(copies.begin(), copies.end(), [](const std::string& a, const std::string& b) {
+            return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
+        });
+        EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(copies.back())) << copies.back();
+        EXPECT_EQ(p_Box.m_folder + "/Inventories",
+                  std::filesystem::path(copies.back()).parent_path().string());
+        const char* way = p_Box.m_renames ? "takes copies under the temporary name"
+                                          : "up under their final names";
+        size_t said = 0;
+        for (size_t at = log.find(way); at != std::string::npos; at = log.find(way, at + 1)) ++said;
+        EXPECT_EQ(1u, said) << log;
+        EXPECT_LE(dots.size(), 1u) << log;
+        for (const std::string& dot : dots)
+            EXPECT_EQ(machinePart(), std::filesystem::path(dot).filename().string());
+        if (p_Box.m_renames) EXPECT_TRUE(dots.empty()) << "the temporary took the final name";
+    }
+}
+
+TEST(SxtrackFtpDropBox, PyftpdlibBoxesGetEveryCopy) {
+    DAEMON_REQUIRED("pyftpdlib");
+    for (const auto& perm : std::vector<std::pair<std::string, bool>>{
+             {"elradfmw", true}, {"elw", false}, {"elrafmw", true}}) {
+        testsupport::PyFtpC ftp;
+        ftp.SetPerm(perm.first);
+        ASSERT_TRUE(makeInventories(ftp.Root() + "/in", "root"));
+        ASSERT_TRUE(ftp.Start("agent", "secret")) << ftp.Log();
+        threeRunsDeliver({"pyftpdlib " + perm.first, ftp.Port(), "agent", "/in", ftp.Root() + "/in",
+                          perm.second});
+    }
+}
+
+// Debian's anonymous upload: a new file may be stored, none renamed,
+// removed or overwritten.
+TEST(SxtrackFtpDropBox, VsftpdAnonymousUploadGetsEveryCopy) {
+    DAEMON_REQUIRED("vsftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "vsftpd chroots: root only";
+    testsupport::VsftpdC ftp;
+    ftp.DebianAnonymous();
+    ASSERT_TRUE(makeInventories(ftp.Upload() + "/in", "ftp"));
+    ASSERT_TRUE(ftp.Start()) << ftp.Log();
+    threeRunsDeliver(
+        {"vsftpd anonymous", ftp.Port(), "anonymous", "/upload/in", ftp.Upload() + "/in", false});
+    // Only the STOR of the temporary that may not be overwritten failed.
+    std::istringstream lines(ftp.ErrorLog());
+    size_t ok = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (contains(line, "FAIL UPLOAD"))
+            EXPECT_TRUE(contains(line, machinePart() + "\"")) << line;
+        if (contains(line, "OK UPLOAD") && contains(line, "Machine (Full).sxi.gz\"")) ++ok;
+    }
+    EXPECT_EQ(3u, ok) << ftp.ErrorLog();
+}
+
+// A local user's home, the documentation's incoming folder (STOR and
+// nothing else that writes) and a folder where RNFR, RNTO and DELE are
+// denied.
+TEST(SxtrackFtpDropBox, ProftpdFoldersGetEveryCopy) {
+    DAEMON_REQUIRED("proftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "proftpd chroots: root only";
+    testsupport::ProftpdC ftp;
+    ASSERT_TRUE(makeInventories(ftp.Home() + "/in", "nobody"));
+    ASSERT_TRUE(makeInventories(ftp.Incoming(), "nobody"));
+    ASSERT_TRUE(makeInventories(ftp.NoRename(), "nobody"));
+    ASSERT_TRUE(ftp.Start()) << ftp.Log() << ftp.ErrorLog();
+    threeRunsDeliver({"proftpd home", ftp.Port(), "agent", "/in", ftp.Home() + "/in", true});
+    threeRunsDeliver({"proftpd incoming", ftp.Port(), "agent", "/incoming", ftp.Incoming(), false});
+    threeRunsDeliver(
+        {"proftpd no rename", ftp.Port(), "agent", "/norename", ftp.NoRename(), false});
+}
+
+// The default set-up, dot names prohibited (-x, -X) and anonymous upload.
+TEST(SxtrackFtpDropBox, PureFtpdSetUpsGetEveryCopy) {
+    DAEMON_REQUIRED("pure-ftpd");
+    if (geteuid() != 0) GTEST_SKIP() << "pure-ftpd chroots: root only";
+    const struct {
+        testsupport::PureFtpdC::ModeT m_mode;
+        const char* m_what;
+        bool m_renames;
+    } boxes[] = {
+        {testsupport::PureFtpdC::User, "pure-ftpd", true},
+        {testsupport::PureFtpdC::UserNoDots, "pure-ftpd -x", false},
+        {testsupport::PureFtpdC::UserNoDotsAtAll, "pure-ftpd -X", false},
+        {testsupport::PureFtpdC::Anonymous, "pure-ftpd anonymous", false},
+    };
+    for (const auto& box : boxes) {
+        testsupport::PureFtpdC ftp(box.m_mode);
+        ASSERT_TRUE(makeInventories(ftp.Home() + "/in", "nobody"));
+        ASSERT_TRUE(ftp.Start()) << ftp.Log();
+        threeRunsDeliver(
+            {box.m_what, ftp.Port(), ftp.UserName(), "/in", ftp.Home() + "/in", box.m_renames});
+    }
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// proftpd (unpacked by scripts/test-servers) on 127.0.0.1:Port() for one
+// local user of its own AuthUserFile (user "agent", password "secret", uid
+// and gid 65534), chrooted to Home() (DefaultRoot ~). Two folders below the
+// home are set up as proftpd's documentation shows them:
+//   Incoming()  the incoming folder: <Limit READ WRITE> DenyAll with
+//               <Limit STOR> AllowAll (store, and nothing else that writes)
+//   NoRename()  <Limit RNFR RNTO DELE> DenyAll (no rename, no removal)
+// Everywhere else the user may do everything (AllowOverwrite on, as in
+// Debian's proftpd.conf). Transfers are logged to TransferLog() in the
+// xferlog format, whose completion field is "c" for a complete transfer and
+// "i" for an incomplete one.
+//
+//   testsupport::ProftpdC ftp;
+//   ASSERT_TRUE(ftp.Start()) << ftp.Log() << ftp.ErrorLog();
+//
+// Needs root (proftpd switches to the user and chroots).
+#pragma once
+
+#include <string>
+
+#include "common/testsupport/servers/DaemonC.h"
+
+namespace testsupport {
+
+class ProftpdC : public DaemonC {
+public:
+    ProftpdC() {
+        m_home = MakeFolder("home", "nobody");
+        m_incoming = MakeFolder("home/incoming", "nobody");
+        m_noRename = MakeFolder("home/norename", "nobody");
+    }
+
+    bool Start() {
+        return StartOnFreePort([&] { return Prepare(); });
+    }
+    const std::string& Home() const { return m_home; }
+    const std::string& Incoming() const { return m_incoming; }
+    const std::string& NoRename() const { return m_noRename; }
+    std::string TransferLog() const { return readText(Dir() + "/xferlog"); }
+
+private:
+    std::vector<std::string> Prepare() {
+        // "secret", SHA-512 crypt with a fixed salt.
+        const std::string hash =
+            runTool({"openssl", "passwd", "-6", "-salt", "agenttest", "secret"}).m_out;
+        WriteFile("ftpd.passwd", "agent:" + hash.substr(0, hash.find('\n')) +
+                                     ":65534:65534::" + m_home + ":/bin/sh\n");
+        WriteFile("ftpd.group", "nogroup:x:65534:agent\n");
+        chmod((Dir() + "/ftpd.passwd").c_str(), 0600);
+        const std::string conf =
+            "ServerName \"agent test\"\nServerType standalone\nDefaultServer on\nPort " +
+            std::to_string(m_port) +
+            "\nDefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\nUseReverseDNS off\n"
+            "User nobody\nGroup nogroup\nUmask 022\nAllowOverwrite on\nMaxInstances 30\n"
+            "PidFile " +
+            Dir() + "/proftpd.pid\nScoreboardFile " + Dir() +
+            "/proftpd.scoreboard\n"
+            "DelayEngine off\nWtmpLog off\nRequireValidShell off\nAuthPAM off\n"
+            "AuthOrder mod_auth_file.c\nAuthUserFile " +
+            Dir() + "/ftpd.passwd\nAuthGroupFile " + Dir() +
+            "/ftpd.group\nDefaultRoot ~\nSystemLog " + Dir() + "/error.log\nTransferLog " + Dir() +
+            "/xferlog\n"
+            "<Directory " +
+            m_incoming +
+            ">\n  <Limit READ WRITE>\n    DenyAll\n  </Limit>\n"
+            "  <Limit STOR>\n    AllowAll\n  </Limit>\n</Directory>\n"
+            "<Directory " +
+            m_noRename + ">\n  <Limit RNFR RNTO DELE>\n    DenyAll\n  </Limit>\n</Directory>\n";
+        WriteFile("proftpd.conf", conf);
+        std::vector<std::string> argv = unpackedCommand("proftpd");
+        argv.insert(argv.end(), {"--nodaemon", "--config", Dir() + "/proftpd.conf"});
+        return argv;
+    }
+
+    std::string m_home;
+    std::string m_incoming;
+    std::string m_noRename;
+};
+
+}  // namespace testsupport
