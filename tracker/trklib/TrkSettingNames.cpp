@@ -284,11 +284,19 @@ bool KnownKey(SectionKindE p_Kind, const std::string& p_Section, const std::stri
     }
 }
 
-std::string NearestKey(SectionKindE p_Kind, const std::string& p_Section, const std::string& p_Key) {
-    if (p_Kind == LOCATION) return nearest({&locationNames()}, p_Key);
+std::string NearestKey(SectionKindE p_Kind, const std::string& p_Section,
+                       const std::string& p_Key) {
     std::vector<const NamesT*> sets = {&preferenceNames()};
     const auto found = schemaKeys().find(lower(p_Section));
     if (found != schemaKeys().end()) sets.push_back(&found->second.m_values);
+    if (p_Kind == LOCATION) sets = {&locationNames()};
+    // A locked setting's name is the setting's with the lock suffix as
+    // written: the name meant keeps it.
+    const size_t base = withoutLock(lower(p_Key)).size();
+    if (p_Kind != LOCATION && base < p_Key.size()) {
+        const std::string meant = nearest(sets, p_Key.substr(0, base));
+        if (!meant.empty()) return meant + p_Key.substr(base);
+    }
     return nearest(sets, p_Key);
 }
 

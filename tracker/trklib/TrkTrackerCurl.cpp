@@ -4,6 +4,7 @@
 // shell; the user and password reach it on its standard input as a config
 // line, never on its command line.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,6 +26,7 @@
 #include "seclib/sec_Wipe.h"
 #include "tracker/trklib/TrkCurlCommand.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
@@ -50,8 +52,8 @@ private:
     size_t m_Cap;
 };
 
-// One curl run; the wait status (exit code times 256), or -1 when it could
-// not be started or did not end in time.
+// One curl run; its wait status, or -1 when it could not be started or did
+// not end in time.
 int runCurl(const TrkCurlCommandT& command, const CodeFileC& program, std::string& output) {
     ProcessC process;
     process.SetProgramFile(program.File());
@@ -127,6 +129,41 @@ std::string locationSections() {
     return joined;
 }
 
+// Curl's output for the log on one line: its closing line break dropped,
+// every other control character escaped as in any text from outside.
+std::string logged(std::string p_Output) {
+    while (!p_Output.empty() && (p_Output.back() == '\n' || p_Output.back() == '\r'))
+        p_Output.pop_back();
+    return CmnEscapeControls(p_Output);
+}
+
+// Curl's own exit status from the wait status (a curl ended by a signal
+// gives 128 and the signal, as a shell tells it); -1 when it did not run.
+int curlExitStatus(int p_Wait) {
+    if (p_Wait < 0) return -1;
+    if (WIFEXITED(p_Wait)) return WEXITSTATUS(p_Wait);
+    return WIFSIGNALED(p_Wait) ? 128 + WTERMSIG(p_Wait) : -1;
+}
+
+// The last line of curl's output that is not empty: its error line with
+// --show-error ("curl: (7) Failed to connect ...").
+std::string lastLine(const std::string& p_Output) {
+    std::string text = p_Output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const size_t start = text.find_last_of("\r\n");
+    return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+// A failed curl upload, in the log and on the terminal: curl's exit status
+// and its last line (or why it did not run).
+void reportCurlFailure(int p_Status, const std::string& p_Output) {
+    const std::string line = logged(lastLine(p_Output));
+    if (line != logged(p_Output))
+        TrkLog(c_msgCurlOutput, c_txtCurlOutput, logged(p_Output).c_str());
+    TrkLog(c_msgCurlFailed, c_txtCurlFailed, p_Status, line.c_str());
+    TrkTerminalLine(c_txtCurlFailed, p_Status, line);
+}
+
 // The curl upload sends to UploadLocation alone: without it no command
 // is run, and the log says why (naming the location sections that only
 // the upload library reads, when there are any).
@@ -139,15 +176,8 @@ bool haveCurlLocation(const std::string& p_Location) {
             : "UploadLocation is empty: the curl upload (UseCurl=True) sends to UploadLocation only, and the upload "
               "locations of [Corvane\\Common\\UploadSettings] (" +
                   sections + ") are used only without UseCurl";
-    TrkLog(c_msgCurlFailed, c_txtCurlFailed, -1, why.c_str());
+    reportCurlFailure(-1, why);
     return false;
-}
-
-// Curl's output for the log on one line: its closing line break dropped,
-// every other control character escaped as in any text from outside.
-std::string logged(std::string p_Output) {
-    while (!p_Output.empty() && (p_Output.back() == '\n' || p_Output.back() == '\r')) p_Output.pop_back();
-    return CmnEscapeControls(p_Output);
 }
 
 }  // namespace
@@ -223,7 +253,7 @@ JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
         const std::string url = command.m_Url;
         TrkLog(c_msgCurlOutput, c_txtCurlOutput, logged(url).c_str());
         std::string output;
-        const int status = built ? runCurl(command, program, output) : -1;
+        const int status = built ? curlExitStatus(runCurl(command, program, output)) : -1;
         if (!built) output = refusal;
         command.WipeConfig();
         if (status == 0) {
@@ -231,8 +261,11 @@ JexResultT TrkTrackerC::UploadInventoryCurl(char* filePath, char* fileName) {
             TrkLog(c_msgCurlOutput, c_txtCurlOutput, logged(output).c_str());
             break;
         }
-        TrkLog(c_msgCurlFailed, c_txtCurlFailed, status, logged(output).c_str());
-        if (!fromFile || index + 1 >= pairs) break;
+        if (!fromFile || index + 1 >= pairs) {
+            reportCurlFailure(status, output);
+            break;
+        }
+        TrkLog(c_msgCurlFailed, c_txtCurlFailed, status, logged(lastLine(output)).c_str());
     }
     return toJexResult(static_cast<U32BitT>(result));
 }

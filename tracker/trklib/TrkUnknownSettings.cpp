@@ -11,6 +11,7 @@
 #include "loglib/log_LogManagerC.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkSettingNames.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ std::vector<TrkUnknownSettingT> TrkFindUnknownSettings(PrefsC& p_File, const std
     return found;
 }
 
+// The terminal hears each too: a misspelt name is a setting silently
+// without effect otherwise.
 void TrkWarnUnknownSettings(const std::string& p_File) {
     if (p_File.empty()) return;
     TrustedFileC file;
@@ -77,10 +80,12 @@ void TrkWarnUnknownSettings(const std::string& p_File) {
             const std::string hint = f.m_Nearest.empty() ? "" : " (is [" + f.m_Nearest + "] meant?)";
             log.Log('G', 0, trkmsg::c_msgUnknownSection, trkmsg::c_txtUnknownSection, p_File.c_str(),
                     f.m_Section.c_str(), hint.c_str());
+            TrkTerminalLine(trkmsg::c_txtUnknownSection, p_File, f.m_Section, hint);
         } else {
             const std::string hint = f.m_Nearest.empty() ? "" : " (is '" + f.m_Nearest + "' meant?)";
             log.Log('G', 0, trkmsg::c_msgUnknownSetting, trkmsg::c_txtUnknownSetting, p_File.c_str(),
                     f.m_Section.c_str(), f.m_Key.c_str(), hint.c_str());
+            TrkTerminalLine(trkmsg::c_txtUnknownSetting, p_File, f.m_Section, f.m_Key, hint);
         }
     }
 }

@@ -21,7 +21,7 @@ struct TrkUnknownSettingT {
 std::vector<TrkUnknownSettingT> TrkFindUnknownSettings(PrefsC& p_File, const std::string& p_OS,
                                                        const std::string& p_Policy);
 
-// Reads p_File (judged as the store judges it) and logs one WARNING for
-// each unknown section or setting; nothing when the file is missing or
-// refused (the start-up said so).
+// Reads p_File (judged as the store judges it) and gives one WARNING (in
+// the log and on the terminal) for each unknown section or setting;
+// nothing when the file is missing or refused (the start-up said so).
 void TrkWarnUnknownSettings(const std::string& p_File);

@@ -58,6 +58,10 @@ TEST(TrkUnknownSettings, FoundWithTheNameMeant) {
          "[Corvane\\Tracker\\CurentVersion]  -> Corvane\\Tracker\\CurrentVersion\n"},
         {"misspelt setting", "[Corvane\\Tracker\\CurrentVersion]\nDiference=True\nUpload=False\n", "",
          "[Corvane\\Tracker\\CurrentVersion] Diference -> Difference\n"},
+        {"misspelt locked setting",
+         "[Corvane\\Tracker\\CurrentVersion]\nDifereceFixed=True\nUplodFxd=False\n", "",
+         "[Corvane\\Tracker\\CurrentVersion] DifereceFixed -> DifferenceFixed\n"
+         "[Corvane\\Tracker\\CurrentVersion] UplodFxd -> UploadFxd\n"},
         {"setting nothing is near", "[Corvane]\nZqxwv=1\nLogLevel=A-z\n", "", "[Corvane] Zqxwv -> \n"},
         {"location attribute", "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHots=h\n", "",
          "[Corvane\\Common\\UploadSettings\\Main] Hots -> Host\n"},

@@ -108,4 +108,23 @@ TEST(SxtrackCurlUpload, CurlsOutputIsOneStampedLine) {
     EXPECT_TRUE(linesWith(log, "stored").size() == 1U) << log;
 }
 
+// A curl that fails is said on the terminal and in the log with its own
+// exit status (7: nothing listens at the port) and its last line, which
+// holds its error.
+TEST(SxtrackCurlUpload, AFailedCurlIsSaidWithItsExitStatusAndError) {
+    if (!testsupport::daemonInstalled("curl")) GTEST_SKIP() << "curl not installed";
+    SxtrackT run(curlRun("", "UploadLocation=http://127.0.0.1:" +
+                                 std::to_string(testsupport::freeLoopbackPort()) + "/\n"));
+    EXPECT_EQ(1, run.run()) << run.log();
+    const std::string said = cmntest::readFile(run.file("out.txt"));
+    const std::vector<std::string> lines =
+        linesWith(said, "ERROR: Upload by curl failed with exit status 7: curl: (7) ");
+    ASSERT_EQ(1U, lines.size()) << said;
+    EXPECT_EQ(0U, lines[0].find("ERROR: ")) << lines[0];
+    const std::vector<std::string> logged =
+        linesWith(run.log(), "Upload by curl failed with exit status");
+    ASSERT_EQ(1U, logged.size()) << run.log();
+    EXPECT_NE(std::string::npos, logged[0].find(lines[0])) << run.log();
+}
+
 }  // namespace

@@ -210,6 +210,28 @@ TEST(SxtrackPreferences, SettingsNotOfTheirKindAreNamed) {
         << failing.log();
 }
 
+// A section or setting nothing reads is said on the terminal as in the log,
+// once each, with the name meant (a locked setting's with its suffix).
+TEST(SxtrackPreferences, UnknownSettingsAreSaidOnTheTerminal) {
+    SxtrackT run(sxttest::baseIni(
+        "", "DifereceFixed=True\n[Corvane\\Tracker\\CurentVersion]\nUpload=True\n"));
+    EXPECT_EQ(0, run.run()) << run.log();
+    const std::string said = cmntest::readFile(run.file("out.txt"));
+    for (const std::string& w :
+         {"WARNING: Configuration file '" + run.ini() +
+              "', section [Corvane\\Tracker\\CurrentVersion]: the setting 'DifereceFixed' is not "
+              "one the program "
+              "knows, and it has no effect (is 'DifferenceFixed' meant?)\n",
+          "WARNING: Configuration file '" + run.ini() +
+              "': the section [Corvane\\Tracker\\CurentVersion] is not one the program knows, and "
+              "none of its "
+              "settings is read (is [Corvane\\Tracker\\CurrentVersion] meant?)\n"}) {
+        EXPECT_NE(std::string::npos, said.find(w)) << w << "\n" << said;
+        EXPECT_EQ(said.find(w), said.rfind(w)) << "once: " << w;
+        EXPECT_NE(std::string::npos, run.log().find(w.substr(0, w.size() - 1))) << run.log();
+    }
+}
+
 std::string storedGeneration(const SxtrackT& p_Run) {
     const std::string ini = cmntest::readFile(p_Run.ini());
     const size_t section = ini.find("[Corvane\\Tracker\\CurrentVersion]");
