@@ -36,6 +36,13 @@ ErrorT dbError(uint32_t code, const StringC& path) {
     return PkgError(code, args);
 }
 
+// A write of the database's file that failed: the system's reason, then the
+// failed operation.
+ErrorT writeError(const StringC& path) {
+    (void)FileSysError(errno);
+    return dbError(c_errPkgDbOperation, path);
+}
+
 // Records why the database's folder cannot take it: a folder that is not
 // there is named with the system's reason, one that others can change is
 // refused as permission denied.
@@ -167,16 +174,16 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
         // Finishing also frees the writer's tables after a failed add.
         if (cdb_make_finish(&maker) != 0 && !writeFailed) {
             writeFailed = true;
-            writeResult = dbError(c_errPkgDbOperation, m_DbPath);
+            writeResult = writeError(m_DbPath);
         }
     }
     if (!writeFailed && fsync(fd) != 0) {
         writeFailed = true;
-        writeResult = dbError(c_errPkgDbOperation, m_DbPath);
+        writeResult = writeError(m_DbPath);
     }
     if (close(fd) != 0 && !writeFailed) {
         writeFailed = true;
-        writeResult = dbError(c_errPkgDbOperation, m_DbPath);
+        writeResult = writeError(m_DbPath);
     }
     if (writeFailed) {
         unlink(temporary.c_str());

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/FileErrors.h"
 #include "common/process/MemoryStreamC.h"
 
 namespace {
@@ -22,9 +24,11 @@ constexpr size_t c_decodedLimit = 65536;
 
 ErrorT PackageDbC::addToDatabase(cdb_make* maker, int keyLength, const unsigned char* key,
                                  int dataLength, const unsigned char* data) {
-    if (keyLength < 0 || dataLength < 0 ||
-        cdb_make_add(maker, key, static_cast<unsigned>(keyLength), data,
+    if (keyLength < 0 || dataLength < 0) return PkgError(c_errPkgDbAdd);
+    if (cdb_make_add(maker, key, static_cast<unsigned>(keyLength), data,
                      static_cast<unsigned>(dataLength)) != 0) {
+        // The system's reason ("No space left on device") before the failure.
+        (void)FileSysError(errno);
         return PkgError(c_errPkgDbAdd);
     }
     return 0;

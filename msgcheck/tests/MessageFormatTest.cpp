@@ -193,7 +193,7 @@ const TableT c_tables[] = {
     {"trklib.software",
      c_trkSoftwareMessages,
      {{c_msgPkgDbStarted, "ss"},        {c_msgPkgDbFailed, "d"},
-      {c_msgPkgDbError, "s"},           {c_msgMountPoint, "SSS"},
+      {c_msgPkgDbError, "s"},           {c_msgPkgDbNotWritten, "ss"},           {c_msgMountPoint, "SSS"},
       {c_msgScanningDirectory, "S"},    {c_msgUnreadableDirectory, "Ss"}, {c_msgUnreadableFile, "Ss"},
       {c_msgPossibleRegistry, "S"},
       {c_msgInvalidSwidTag, "S"},       {c_msgEmbedFailed, "S"},

@@ -12,6 +12,7 @@
     M(PkgDbFinished, 0xE0BD004C, "i", "Finished updating package database") \
     M(PkgDbFailed, 0xE0BD004D, "i", "Package database update failed.  Return code %1$d") \
     M(PkgDbError, 0xE0BD004E, "i", "Error: %1$s") \
+    M(PkgDbNotWritten, 0xE0BD0052, "e", "ERROR: The package database '%1$s' could not be written: %2$s; no inventory is made without it, since every file would lack its package") \
     M(MountPoint, 0xE0BD004F, "i", "File tracking of files on mount point '%1$S' of type '%2$S' will be %3$S") \
     M(GeneratingPkgDb, 0xE0BD00FF, "i", "Generating package database cache") \
     /* The walk. */ \

@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
 
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
+#include "Packaging/pkglib/PkgErrors.h"
 #include "common/comlib/JexTypes.h"
 #include "common/error/api/ErrBufI.h"
+#include "common/error/api/ErrEntryI.h"
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileInfoC.h"
@@ -22,8 +25,9 @@
 #include "common/tracing/api/TraceClassC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkSoftwareMessages.h"
-#include "tracker/trklib/TrkTrackerMessages.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrace.h"
+#include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
 
@@ -95,9 +99,9 @@ JexResultT TrkUnixTrackSoftwareC::TrackSoftware() {
                        m_ExcludePermissionsOperator);
     PopulateValidDevices();
     OpenPackageDatabase();
-    UpdatePackageDatabase();
+    const ErrorT database = UpdatePackageDatabase();
 
-    const ErrorT result = TrackDirectories(tracked);
+    const ErrorT result = succeeded(database) ? TrackDirectories(tracked) : database;
     if (tracked.size() != 0) LogFileTrackEnd();
     if (succeeded(result)) TrkLog(c_msgSoftwareFinished, c_txtSoftwareFinished);
     TrcTrackerSoftware("Finished tracking software\n", ArgListNull);
@@ -117,6 +121,27 @@ ErrorT TrkUnixTrackSoftwareC::TrackDirectories(StringArrayC& tracked) {
     return result;
 }
 
+namespace {
+
+// The errno an error entry stands for (0xE000xxxx), else 0.
+int systemReason(ErrorT p_Code) {
+    const U32BitT code = static_cast<U32BitT>(p_Code);
+    return (code & 0xFFFF0000u) == 0xE0000000u ? static_cast<int>(code & 0xFFFFu) : 0;
+}
+
+// The database's file could not be written (a full disk, say): an
+// inventory made now would give every file without its package, so the
+// run ends, with the system's reason as its status where there is one.
+ErrorT databaseNotWritten(const std::string& p_Path, int p_Reason) {
+    const std::string why = p_Reason != 0 ? std::strerror(p_Reason) : "the write failed";
+    TrkLog(c_msgPkgDbNotWritten, c_txtPkgDbNotWritten, p_Path.c_str(), why.c_str());
+    TrkTerminalLine(c_txtPkgDbNotWritten, p_Path, why);
+    return p_Reason != 0 ? static_cast<ErrorT>(errnoResult(p_Reason))
+                         : static_cast<ErrorT>(c_errFailure);
+}
+
+}  // namespace
+
 void TrkUnixTrackSoftwareC::OpenPackageDatabase() {
     const StringC path = m_Preferences.GetValue(ascii("PackageDatabasePath"), 1);
     const FileNameC parent = FileNameC(path).getParent();
@@ -125,8 +150,8 @@ void TrkUnixTrackSoftwareC::OpenPackageDatabase() {
     m_PkgDb = new PackageDbC(path);
 }
 
-void TrkUnixTrackSoftwareC::UpdatePackageDatabase() {
-    if (m_PkgDb == nullptr) return;
+ErrorT TrkUnixTrackSoftwareC::UpdatePackageDatabase() {
+    if (m_PkgDb == nullptr) return 0;
     const StringC types = m_Preferences.Exists(P::c_PackageDatabaseTypes)
                               ? m_Preferences.GetValue(P::c_PackageDatabaseTypes, 1)
                               : ascii("IA,BEA,RPM,DPKG");
@@ -139,17 +164,22 @@ void TrkUnixTrackSoftwareC::UpdatePackageDatabase() {
     const ErrorT result = m_PkgDb->buildDatabase(types);
     if (result == 0) {
         TrkLog(c_msgPkgDbFinished, c_txtPkgDbFinished);
-        return;
+        return 0;
     }
     // Only the entries of the build: logging one must not lead on to any
     // that logging adds.
     const size_t end = errors->count();
+    int reason = 0;
     for (size_t i = before; i < end; ++i) {
-        const std::string message = sys8(errors->get(i)->message());
+        const ErrEntryI* entry = errors->get(i);
+        const std::string message = sys8(entry->message());
         TrkLog(c_msgPkgDbError, c_txtPkgDbError, message.c_str());
+        if (reason == 0) reason = systemReason(entry->error());
     }
     for (size_t i = errors->count(); i > before; --i) (void)errors->destroy(i - 1);
     TrkLog(c_msgPkgDbFailed, c_txtPkgDbFailed, static_cast<int>(result));
+    if (result != c_errPkgDbAdd && result != c_errPkgDbOperation) return 0;
+    return databaseNotWritten(pathText, reason);
 }
 
 // ---- Devices ------------------------------------------------------------

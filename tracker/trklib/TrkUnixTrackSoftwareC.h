@@ -51,8 +51,9 @@ public:
     // The same from a given list of mounted file systems.
     void PopulateValidDevicesFrom(OSFileSystemCollectionC& systems);
     // Rebuilds the package database file; a failure is logged and leaves
-    // the error buffer as it was.
-    void UpdatePackageDatabase();
+    // the error buffer as it was. A file that could not be written fails
+    // the scan (with the system's reason when there is one); 0 otherwise.
+    ErrorT UpdatePackageDatabase();
     // One mask preference: a leading '!' gives operator 1, the rest is
     // octal; empty or unreadable gives mask 0 (the rule is off).
     void GetPermissionsMask(const env_EnvOptsC& option, long& mask, int& op);

@@ -58,26 +58,45 @@ SxtrackT* scanningRun() {
     return run;
 }
 
+// The step that meets the full disk ends the run with its status: the
+// package database (its file lies in the data folder by default), or the
+// inventory when the database lies elsewhere.
 TEST(SxtrackFullDisk, AFullDataFolderEndsTheRunAndKeepsWhatWasThere) {
     if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
-    std::unique_ptr<SxtrackT> run(scanningRun());
-    ASSERT_EQ(0, run->run()) << run->log();
-    const std::vector<std::string> kept = sxttest::filesIn(run->file("data/inventory"));
-    ASSERT_EQ(1U, kept.size()) << run->log();
-    const std::string inventory = cmntest::readFile(kept[0]);
-    const std::string config = cmntest::readFile(run->file("data/etc/config.ini"));
+    cmntest::TempDirT elsewhere;
+    const struct {
+        const char* m_what;
+        std::string m_database;  // -o PackageDatabasePath, or none
+        int m_status;
+        const char* m_said;
+    } cases[] = {
+        {"the package database in the data folder", "", 28,
+         "' could not be written: No space left on device"},
+        {"the package database elsewhere", elsewhere.file("packages.cdb"), 50,
+         "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        std::unique_ptr<SxtrackT> run(scanningRun());
+        if (!c.m_database.empty()) run->arg("-oPackageDatabasePath=" + c.m_database);
+        ASSERT_EQ(0, run->run()) << run->log();
+        const std::vector<std::string> kept = sxttest::filesIn(run->file("data/inventory"));
+        ASSERT_EQ(1U, kept.size()) << run->log();
+        const std::string inventory = cmntest::readFile(kept[0]);
+        const std::string config = cmntest::readFile(run->file("data/etc/config.ini"));
 
-    onAFullFileSystem(*run, run->file("data"));
-    const int status = run->run();
-    const std::string said = cmntest::readFile(run->file("out.txt"));
-    EXPECT_EQ(50, status) << said;
-    EXPECT_TRUE(saysText(said, "No space left on device")) << said;
-    EXPECT_TRUE(saysText(said, "Log file '" + run->file("data/log/tracker.log") +
-                                   "' not written! Error 28: No space left on device"))
-        << said;
-    const std::string after = run->file("data.after");
-    EXPECT_EQ(config, cmntest::readFile(after + "/etc/config.ini"));
-    EXPECT_EQ(inventory, cmntest::readFile(after + kept[0].substr(run->file("data").size())));
+        onAFullFileSystem(*run, run->file("data"));
+        const int status = run->run();
+        const std::string said = cmntest::readFile(run->file("out.txt"));
+        EXPECT_EQ(c.m_status, status) << said;
+        EXPECT_TRUE(saysText(said, c.m_said)) << said;
+        EXPECT_TRUE(saysText(said, "Log file '" + run->file("data/log/tracker.log") +
+                                       "' not written! Error 28: No space left on device"))
+            << said;
+        const std::string after = run->file("data.after");
+        EXPECT_EQ(config, cmntest::readFile(after + "/etc/config.ini"));
+        EXPECT_EQ(inventory, cmntest::readFile(after + kept[0].substr(run->file("data").size())));
+    }
 }
 
 // Only the log's folder full: a run without upload ends with the errno of
@@ -108,6 +127,36 @@ TEST(SxtrackFullDisk, AFullLogFolderFailsTheRun) {
         EXPECT_EQ(std::string::npos, said.find(line, first + 1)) << said;
         EXPECT_EQ(1U, sxttest::filesIn(run.file("data/inventory")).size());
     }
+}
+
+// The package database's folder full: no inventory is made (each file
+// would lack its package), the terminal names the database and the
+// system's reason, and the run ends with that reason's errno.
+TEST(SxtrackFullDisk, APackageDatabaseThatCannotBeWrittenFailsTheRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    cmntest::TempDirT cache;
+    const std::string database = cache.file("full/packages.db");
+    SxtrackT run(sxttest::baseIni(
+        "",
+        "IncludeDirectory=/usr/bin\nIncludeExecutables=False\nIncludeExtension=none\n"
+        "IncludeFile=dpkg-query\nPackageDatabaseTypes=DPKG\nPackageDatabasePath=" +
+            database + "\n" + sxttest::fileSystemLine("/usr/bin")));
+    onAFullFileSystem(run, cache.file("full"));
+    const int status = run.run();
+    const std::string said = cmntest::readFile(run.file("out.txt"));
+    EXPECT_EQ(28, status) << said << run.log();
+    EXPECT_TRUE(saysText(
+        said, "ERROR: The package database '" + database +
+                  "' could not be written: No space left on device; no inventory is made without "
+                  "it, since every file would lack its package\n"))
+        << said;
+    EXPECT_TRUE(sxttest::inOrder(
+        run.log(),
+        {"Error: No space left on device", "Error: Failed to add an entry to the package database.",
+         "ERROR: The package database '" + database + "' could not be written"}))
+        << run.log();
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/inventory")).empty()) << run.log();
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << run.log();
 }
 
 }  // namespace
