@@ -417,7 +417,12 @@ BooleanT HTTPC::ReadHeader() {
         return false;
     }
     if (++header_lines > c_maxHeaderLines) {
-        if (TrcNetlib()) StreamRegistryC::TraceOutput("HTTPC: too many header lines\n");
+        // Informational (1xx) answers count: no peer holds the request with
+        // an endless row of them.
+        NetFailureWords("The answer of " + std::string(first_hop.Domain()) + ":" +
+                        std::to_string(first_hop.Port()) + " has more than " +
+                        std::to_string(c_maxHeaderLines) +
+                        " header lines, those of its informational (1xx) answers included");
         Fail(c_errHttpProtocol);
         return false;
     }

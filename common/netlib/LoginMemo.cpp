@@ -15,25 +15,25 @@ std::map<std::string, std::string>& asked() {
     return *s;
 }
 
-std::string keyOf(AuthTypeT kind, const URLC& party) {
-    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Protocol() + "://" + party.Host() +
-                      ":" + std::to_string(party.Port());
-    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
 }  // namespace
 
 namespace LoginMemo {
 
+std::string PartyKey(AuthTypeT kind, const URLC& party) {
+    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Host() + ":" +
+                      std::to_string(party.Port()) + " ";
+    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 void NoteAsked(AuthTypeT kind, const URLC& party, const char* challenge) {
     const std::lock_guard<std::mutex> hold(s_lock);
-    asked()[keyOf(kind, party)] = challenge != nullptr ? challenge : "";
+    asked()[PartyKey(kind, party)] = challenge != nullptr ? challenge : "";
 }
 
 std::string Challenge(AuthTypeT kind, const URLC& party) {
     const std::lock_guard<std::mutex> hold(s_lock);
-    const auto it = asked().find(keyOf(kind, party));
+    const auto it = asked().find(PartyKey(kind, party));
     return it != asked().end() ? it->second : std::string();
 }
 

@@ -44,6 +44,13 @@ bool sameOrigin(const URLC& a, const URLC& b) {
            a.Port() == b.Port();
 }
 
+// Over https unasked, only a location's own Basic authoriser (one with a
+// user name) answers: one that would ask someone waits for a challenge.
+bool namedBasic(AuthoriserC* p_Auth) {
+    const HTTPBasicAuthC* named = dynamic_cast<HTTPBasicAuthC*>(p_Auth);
+    return named != nullptr && !named->username.empty();
+}
+
 }  // namespace
 
 URLProxyC::URLProxyC(const URLC* url, StreamWatcherC* w, NetParamC* a_param, const char* a_referrer)
@@ -350,17 +357,8 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
     CredentialC* previous = held;
     held = nullptr;
     // The first authoriser of the scheme may answer only servers, the next
-    // only proxies: each is asked in turn, with its own copy of the held
-    // credential, until one answers or refuses.
-    for (; auth != nullptr && held == nullptr && err == 0;) {
-        CredentialC* offered = previous != nullptr ? previous->Clone() : nullptr;
-        held = auth->GetCredentials(scheme, &domain, &err, offered);
-        // The authorisers of the two-step schemes keep a copy they answer
-        // nothing for (without an error) with the caller; Basic ones take
-        // theirs over in every case.
-        if (held == nullptr && err == 0 && scheme != CRED_UserPass) delete offered;
-        if (held == nullptr && err == 0 && !param->FindAuthoriser(scheme, &auth, auth)) auth = nullptr;
-    }
+    // only proxies: each is asked in turn.
+    held = AskAuthorisers(scheme, domain, previous, nullptr, err);
     delete previous;
     if (held != nullptr && !FirstTry(kind, *party, held)) {
         delete held;
@@ -373,11 +371,21 @@ BooleanT URLProxyC::TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, con
     return true;
 }
 
-std::string URLProxyC::LoginKeyPrefix(AuthTypeT kind, const URLC& party) {
-    std::string key = std::to_string(static_cast<int>(kind)) + " " + party.Host() + ":" +
-                      std::to_string(party.Port()) + " ";
-    for (char& c : key) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return key;
+CredentialC* URLProxyC::AskAuthorisers(CredTypeT scheme, AuthDomainC& domain, CredentialC* p_Held,
+                                       bool (*p_Asks)(AuthoriserC*), ErrorT& p_Error) {
+    CredentialC* got = nullptr;
+    AuthoriserC* auth = nullptr;
+    for (bool more = param->FindAuthoriser(scheme, &auth); more && got == nullptr && p_Error == 0;
+         more = param->FindAuthoriser(scheme, &auth, auth)) {
+        if (p_Asks != nullptr && !p_Asks(auth)) continue;
+        CredentialC* offered = p_Held != nullptr ? p_Held->Clone() : nullptr;
+        got = auth->GetCredentials(scheme, &domain, &p_Error, offered);
+        // The authorisers of the two-step schemes keep a copy they answer
+        // nothing for (without an error) with the caller; Basic ones take
+        // theirs over in every case.
+        if (got == nullptr && p_Error == 0 && scheme != CRED_UserPass) delete offered;
+    }
+    return got;
 }
 
 BooleanT URLProxyC::FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cred) {
@@ -385,12 +393,12 @@ BooleanT URLProxyC::FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cre
     if (!text) return true;
     const size_t digest = std::hash<std::string>()(text.get());
     std::fill(text.get(), text.get() + strlen(text.get()), '\0');
-    return m_triedLogins.insert(LoginKeyPrefix(kind, party) + std::to_string(digest)).second;
+    return m_triedLogins.insert(LoginMemo::PartyKey(kind, party) + std::to_string(digest)).second;
 }
 
 void URLProxyC::CarryLogin(const URLC* next) {
     if (next != nullptr && sameOrigin(*next, *curr_url)) {
-        const std::string prefix = LoginKeyPrefix(AuthWWW, *curr_url);
+        const std::string prefix = LoginMemo::PartyKey(AuthWWW, *curr_url);
         auto it = m_triedLogins.lower_bound(prefix);
         while (it != m_triedLogins.end() && it->compare(0, prefix.size(), prefix) == 0) {
             it = m_triedLogins.erase(it);
@@ -429,14 +437,8 @@ void URLProxyC::PresetLocationLogin() {
     // would ask someone waits for the server's challenge. The realm "*"
     // stands for any realm of the server: a refusal ends the request.
     AuthDomainC domain("*", curr_url->Host(), curr_url->Port(), AuthWWW);
-    AuthoriserC* auth = nullptr;
-    for (bool more = param->FindAuthoriser(CRED_UserPass, &auth); more && my_creds == nullptr;
-         more = param->FindAuthoriser(CRED_UserPass, &auth, auth)) {
-        HTTPBasicAuthC* named = dynamic_cast<HTTPBasicAuthC*>(auth);
-        if (named == nullptr || named->username.empty()) continue;
-        ErrorT err = 0;
-        my_creds = named->GetCredentials(CRED_UserPass, &domain, &err, nullptr);
-    }
+    ErrorT err = 0;
+    my_creds = AskAuthorisers(CRED_UserPass, domain, nullptr, &namedBasic, err);
     if (my_creds != nullptr && !FirstTry(AuthWWW, *curr_url, my_creds)) {
         delete my_creds;
         my_creds = nullptr;

@@ -111,13 +111,16 @@ private:
     const char* FindAuthenticateHeader(AuthTypeT kind, CredTypeT scheme);
     BooleanT TryAuthorisationMethod(AuthTypeT kind, CredTypeT scheme, const char* challenge,
                                     ErrorT* outcome);
+    // The authorisers of scheme that p_Asks takes (all when null), asked in
+    // turn for domain, each with its own copy of p_Held, until one answers
+    // or fails (p_Error); the answer, or null.
+    CredentialC* AskAuthorisers(CredTypeT scheme, AuthDomainC& domain, CredentialC* p_Held,
+                                bool (*p_Asks)(AuthoriserC*), ErrorT& p_Error);
     // False when cred was sent to party already for this request (the
     // transfer's requests since its last redirection); else notes it. Each
     // party (server or proxy, by host and port) gets every credential once
     // per request, whatever the realms of its challenges.
     BooleanT FirstTry(AuthTypeT kind, const URLC& party, CredentialC* cred);
-    // The start of the keys FirstTry notes for kind and party.
-    static std::string LoginKeyPrefix(AuthTypeT kind, const URLC& party);
     // A redirection to next within the current server (same scheme, host
     // and port): a Basic login that answered the server goes on with the
     // new request (as with curl -L), and the server's logins may be tried

@@ -14,6 +14,7 @@
 #include "common/netlib/BasicCredentialC.h"
 #include "common/netlib/HTTPBasicAuthC.h"
 #include "common/netlib/HTTPC.h"
+#include "common/netlib/NetWarning.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
 #include "common/netlib/URLC.h"
 #include "common/netlib/URLProxyC.h"
@@ -532,6 +533,37 @@ TEST_F(UrlStreamTest, InformationalAnswersAreReadPastToTheFinalOne) {
         }
         EXPECT_EQ(c.size, body.size());
     }
+}
+
+// A row of informational answers counts towards an answer's cap of 100
+// header lines: past it the request fails (0xE0500004) and the log's words
+// say why, not only a trace.
+TEST_F(UrlStreamTest, InformationalAnswersPastTheHeaderCapFailWithWords) {
+    static std::string s_words;
+    s_words.clear();
+    const NetWarningSinkT before =
+        NetSetWarningSink([](NetNoteKindT, const std::string& text) { s_words += text + "\n"; });
+    std::string row;
+    for (int i = 0; i < 51; ++i) row += "HTTP/1.1 102 Processing\r\n\r\n";
+    {
+        ScriptServer server([&row](int fd) {
+            if (ScriptServer::readUntil(fd, "\r\n\r\n").empty()) return;
+            ScriptServer::writeAll(fd, row);
+            ScriptServer::waitClose(fd, 3000);
+        });
+        URLC u((origin(server.port()) + "/put").c_str(), nullptr);
+        UrlRun r;
+        new URLGetC(&u, &r, &param, nullptr);
+        r.run();
+        EXPECT_TRUE(r.done);
+        EXPECT_EQ(0xE0500004u, r.error);
+        nettest::dropTransferState();
+    }
+    NetSetWarningSink(before);
+    EXPECT_NE(std::string::npos,
+              s_words.find("has more than 100 header lines, those of its informational (1xx) "
+                           "answers included"))
+        << s_words;
 }
 
 // Once a server asked for Basic, later requests to it (by scheme, host and
