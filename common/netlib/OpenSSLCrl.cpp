@@ -152,6 +152,9 @@ void OpenSSLStreamC::FinishCRLDownload() {
     getErrBuf(2)->rollback(m_errMark);
     const std::string file = CrlFile(crl_issuer_hash);
     const bool loaded = r == 0 && TlsLoadList(TlsContext(), TlsListName(crl_issuer_hash));
+    // Served whole, yet no list the folder's reader takes (only DER is):
+    // a PEM list, say, which the words of a missing list tell.
+    if (r == 0 && !loaded && TlsContext().m_crlRefused.empty()) m_crlNotDer.insert(crl_issuer_hash);
     if (TrcNetlibDetailSSL()) {
         StreamRegistryC::TraceOutput("OpenSSLStreamC: revocation list %s %s (0x%08X)\n", file.c_str(),
                                      loaded ? "loaded" : "not fetched", static_cast<unsigned>(r));

@@ -153,6 +153,7 @@ private:
     BooleanT m_fetchLists;
     int m_crlDownloads;      // list downloads started by this handshake
     std::set<unsigned long> m_crlPointIssuers;  // issuers with a distribution point
+    std::set<unsigned long> m_crlNotDer;        // issuers whose point served what is no DER list
     std::string m_crlRefused;  // words on the certificate whose list is missing
     // read has answered the end that the server's close_notify marks.
     BooleanT m_endRead;

@@ -114,14 +114,18 @@ void OpenSSLStreamC::NoteMissingList(X509* certificate, int verify_result) {
     const char* why = ossl::X509_verify_cert_error_string(verify_result);
     const unsigned long hash = ossl::X509_issuer_name_hash(certificate);
     const std::string& folder = TlsContext().m_crlPath;
-    m_crlRefused = "certificate '" + std::string(cn) + "' has no revocation list (" +
-                   (why != nullptr ? why : "revocation list error") + "): " +
-                   (m_crlPointIssuers.count(hash) != 0 ? "its distribution point did not serve one"
-                                                       : "it names no distribution point over plain http") +
-                   ", and " +
-                   (!TlsContext().m_crlRefused.empty() ? TlsContext().m_crlRefused
-                    : folder.empty()                    ? std::string("no SSLCRLPath folder is usable")
-                                     : "the SSLCRLPath folder '" + folder + "' holds none for its issuer");
+    m_crlRefused =
+        "certificate '" + std::string(cn) + "' has no revocation list (" +
+        (why != nullptr ? why : "revocation list error") + "): " +
+        (m_crlNotDer.count(hash) != 0
+             ? "its distribution point served one that is not in DER form (a PEM list, say), the "
+               "only form read"
+         : m_crlPointIssuers.count(hash) != 0 ? "its distribution point did not serve one"
+                                              : "it names no distribution point over plain http") +
+        ", and " +
+        (!TlsContext().m_crlRefused.empty() ? TlsContext().m_crlRefused
+         : folder.empty()                   ? std::string("no SSLCRLPath folder is usable")
+                          : "the SSLCRLPath folder '" + folder + "' holds none for its issuer");
 }
 
 // A handshake stopped by a certificate check reports the check's result,

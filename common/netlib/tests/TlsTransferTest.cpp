@@ -17,6 +17,7 @@
 #include "TlsPeer.h"
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/WaitLimit.h"
 #include "common/testsupport/servers/BodyEndC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/SquidC.h"
@@ -228,40 +229,50 @@ TEST_F(TlsTransferTest, AKeptConnectionEndedDuringAPutIsTriedAgain) {
 }
 
 // Answers without a length whose last bytes come with the server's
-// close_notify, the connection left open after it (as stunnel leaves it):
-// downloads and a delivery end at once and whole, well within TimeoutWait.
-// The same answer ended by a TCP close without close_notify is not whole.
+// close_notify, the connection left open after it (as stunnel leaves it,
+// for a minute): downloads and a delivery end whole, and the client is the
+// one that closes the connection, so the close_notify ended the answer:
+// neither the server's close (a minute on) nor the idle time-out (two
+// minutes) came first. The same answer ended by a TCP close without
+// close_notify is not whole.
 TEST_F(TlsTransferTest, CloseNotifyEndsAnAnswerAtOnce) {
     ASSERT_TRUE(ca.Make({"good"})) << ca.Log();
     testsupport::BodyEndC web;
     ASSERT_TRUE(web.Start(ca.Chain("good"), ca.Key("good"))) << web.Log();
-    const double bound = 10;  // seconds, a third of TimeoutWait
-    const auto timed = [&](const std::vector<std::string>& args, double& seconds) {
-        std::vector<std::string> all = {"--timeout-wait", "30"};
+    const auto run = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"--timeout-wait", "120"};
         all.insert(all.end(), args.begin(), args.end());
-        const auto start = std::chrono::steady_clock::now();
-        const ToolResultT r = transfer(trusting(), all);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return r;
+        return transfer(trusting(), all);
     };
-    double seconds = 0;
+    // Who ended the connection of the answer at p_Path, as the server logs
+    // it once it sees the end.
+    const auto endedBy = [&](const std::string& p_Path) {
+        const std::string line = "END " + p_Path + " by the ";
+        const testsupport::DeadlineC deadline;
+        std::string found;
+        while (found.empty() && deadline.msLeft() > 0) {
+            found = web.AccessLogLine(line);
+        }
+        return found.empty() ? std::string("(not logged)") : found.substr(line.size());
+    };
     for (size_t size : {0, 1, 200000}) {
         SCOPED_TRACE(size);
         const std::string target = dir.file("got" + std::to_string(size));
-        const ToolResultT r = timed({"get", web.Url("localhost", "/closenotify/" + std::to_string(size)), target}, seconds);
+        const std::string path = "/closenotify/" + std::to_string(size);
+        const ToolResultT r = run({"get", web.Url("localhost", path), target});
         EXPECT_EQ(0, r.m_status) << r.m_out;
-        EXPECT_LT(seconds, bound);
         EXPECT_TRUE(cmntest::readFile(target) == testsupport::BodyEndC::Body(size));
+        EXPECT_EQ("client", endedBy(path));
     }
-    const ToolResultT put = timed({"put", local("up.txt", "hello\n"), web.Url("localhost", "/closenotify/10/")}, seconds);
+    const ToolResultT put =
+        run({"put", local("up.txt", "hello\n"), web.Url("localhost", "/closenotify/10/")});
     EXPECT_EQ(0, put.m_status) << put.m_out;
-    EXPECT_LT(seconds, bound);
     EXPECT_NE("", web.AccessLogLine("PUT /closenotify/10/up.txt 6"));
+    EXPECT_EQ("client", endedBy("/closenotify/10/up.txt"));
 
     const std::string cut = dir.file("cut.bin");
-    const ToolResultT r = timed({"get", web.Url("localhost", "/tcpclose/200000"), cut}, seconds);
+    const ToolResultT r = run({"get", web.Url("localhost", "/tcpclose/200000"), cut});
     EXPECT_EQ(1, r.m_status) << r.m_out;
-    EXPECT_LT(seconds, bound);
     EXPECT_FALSE(fs::exists(cut));
 }
 
@@ -344,6 +355,7 @@ struct CrlCaseT {
     const char* m_output;  // a text the run must print; "" none
     const char* m_words = "";  // and the words of a missing list
     bool m_nested = false;     // SSLCRLPath below folders that do not exist yet
+    bool m_pem = false;        // the intermediate's list served in PEM
 };
 
 // Revocation checks on: lists fetched from the distribution points into
@@ -366,6 +378,11 @@ TEST_F(TlsTransferTest, RevocationLists) {
          "(unable to get certificate CRL): its distribution point did not serve one, and the SSLCRLPath "
          "folder '"},
         {"no list folder", "current", "good", "", false, 1, "0xE1BBFC03", "no SSLCRLPath folder is usable"},
+        {"a list served in PEM", "current", "good", "", true, 1, "0xE1BBFC03",
+         "failure: The server 'localhost' is refused: certificate 'localhost' has no revocation list "
+         "(unable to get certificate CRL): its distribution point served one that is not in DER "
+         "form (a PEM list, say), the only form read, and the SSLCRLPath folder '",
+         false, true},
         {"stale list fetched again", "current", "good", "expired", true, 0, ""},
         {"expired list", "expired", "good", "", true, 1, "0xE1BBFC0C"},
     };
@@ -376,6 +393,12 @@ TEST_F(TlsTransferTest, RevocationLists) {
         fs::remove(crls.Root() + "/intermediate.crl", ignored);
         if (*c.m_served != '\0') {
             ASSERT_TRUE(ca.ServeCrls(crls.Root(), c.m_served));
+        }
+        if (c.m_pem) {
+            const std::string served = crls.Root() + "/intermediate.crl";
+            ASSERT_EQ(0, testsupport::runTool({"openssl", "crl", "-inform", "DER", "-in",
+                                               ca.Crl(c.m_served), "-outform", "PEM", "-out", served})
+                             .m_status);
         }
         const std::string folder =
             dir.file((c.m_nested ? "new/ssl/crls" : "crls") + std::to_string(++n));

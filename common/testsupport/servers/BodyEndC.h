@@ -9,7 +9,9 @@
 //   /closenotify/N 200 (201 for PUT) with N bytes and no length
 //                  (Connection: close); the last bytes and the TLS close
 //                  (close_notify) leave in one send, then the connection
-//                  stays open for a minute at most, as stunnel's does
+//                  stays open for a minute at most, as stunnel's does; the
+//                  access log's line "END <path> by the client" (or "by
+//                  the server", after that minute) says who ended it
 //   /tcpclose/N    the same answer, ended by a TCP close without close_notify
 // Anything else is 404. The body bytes are "0123456789" repeated. AccessLog()
 // lines read "<method> <path> <body bytes read>".
@@ -186,13 +188,19 @@ def answer(conn, sock, method, path):
             sock.shutdown(socket.SHUT_RDWR)
             return
         conn.send_last(data)
-        # The connection stays open until the client closes it.
+        # The connection stays open until the client closes it; which side
+        # ended it is logged.
         sock.settimeout(60)
+        ended = "client"
         try:
             while sock.recv(65536):
                 pass
+        except socket.timeout:
+            ended = "server"
         except OSError:
             pass
+        with log_lock, open(folder + "/access.log", "a") as f:
+            f.write("END %s by the %s\n" % (path, ended))
     else:
         conn.send(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
 
