@@ -45,11 +45,11 @@ ssize_t readOnce(int p_Fd, std::vector<unsigned char>& p_Bytes) {
     if (got >= 0 || errno != EBADF || p_Fd < 0) return got;
     const int folder = openat(p_Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
-        const ssize_t read = fgetxattr(folder, c_accessAcl, p_Bytes.data(), p_Bytes.size());
+        const ssize_t fromFolder = fgetxattr(folder, c_accessAcl, p_Bytes.data(), p_Bytes.size());
         const int error = errno;
         close(folder);
         errno = error;
-        return read;
+        return fromFolder;
     }
     const std::string name = "/proc/self/fd/" + std::to_string(p_Fd);
     return getxattr(name.c_str(), c_accessAcl, p_Bytes.data(), p_Bytes.size());
