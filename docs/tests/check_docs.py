@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the README and docs/ against the program.
 
-usage: check_docs.py SOURCE_ROOT INI_KEYS_TOOL
+usage: check_docs.py SOURCE_ROOT INI_KEYS_TOOL KNOWN_SETTINGS_TOOL
 
 - every relative link (and its #anchor) resolves;
 - every code block that is a configuration of the agent (a fenced ```ini
@@ -12,7 +12,9 @@ usage: check_docs.py SOURCE_ROOT INI_KEYS_TOOL
   first column is headed "setting" or "key");
 - every setting the docs document, and every `Name=Value` they write inline,
   is one the program knows: a row of the configuration schema
-  (sxconfig/tools/conf_schema_rows.py) or a name the program's sources read;
+  (sxconfig/tools/conf_schema_rows.py) or a setting name the program reads
+  (what KNOWN_SETTINGS_TOOL prints: the names its warning of unknown
+  settings knows), compared ignoring case as the program compares them;
 - every exit status the program defines is in the table of
   docs/exit-status.md with its code, and every code there is the program's.
 
@@ -28,6 +30,7 @@ import tempfile
 
 ROOT = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 INI_KEYS = sys.argv[2] if len(sys.argv) > 2 else None
+KNOWN_SETTINGS = sys.argv[3] if len(sys.argv) > 3 else None
 
 # Configuration files the demos run with.
 DEMO_CONFIGURATIONS = [
@@ -39,6 +42,11 @@ DEMO_CONFIGURATIONS = [
 NOT_SETTINGS = {
     "UMask": "a systemd unit's file-creation mask",
     "MD5": "an attribute of the inventory's Content element",
+    # The environment of the tools the run starts, which it sets, and the
+    # zone it keeps.
+    "PATH": "the tools' PATH",
+    "LANG": "the tools' locale",
+    "TZ": "the caller's zone, kept as sudo keeps it",
 }
 
 # Exit statuses that the table gives by the code the program ends with,
@@ -165,22 +173,23 @@ def without_code(text):
 
 # --- The program ------------------------------------------------------------
 
+def environment_variables():
+    """The variables the start-up reads to find the configuration."""
+    return set(re.findall(r'pathFromEnv\("([A-Z_]+)"', read("envlib/EnvUnixC.cpp")))
+
+
 def known_settings():
-    """The names the program knows as settings or sections."""
+    """The names the program knows as settings or schema keys, lower case:
+    the configuration schema's rows and the setting names the program reads
+    (its own list, the one its warning of unknown settings judges by)."""
     rows = read("sxconfig/tools/conf_schema_rows.py")
     names = set(re.findall(r'\b[SBIL]\(r?"([^"]+)"', rows))
     names |= set(re.findall(r"\bKey\('[^']*', [^,]*, r?\"([^\"]+)\"", rows))
-    for top in ("common", "envlib", "lkilib", "loglib", "sxklib", "sxllib", "tracker", "uploader", "seclib"):
-        for folder, dirs, files in os.walk(os.path.join(ROOT, top), followlinks=True):
-            dirs[:] = [d for d in dirs if d not in ("tests", "fuzz", "bench", "testsupport")]
-            for name in files:
-                if name.endswith((".cpp", ".h")):
-                    with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
-                        source = f.read()
-                    names |= set(re.findall(r'"([A-Za-z][A-Za-z0-9_]*)"', source))
-                    if name.endswith("PreferenceNames.h"):
-                        names |= set(re.findall(r"\bX\((\w+)\)", source))
-    return names
+    done = subprocess.run([KNOWN_SETTINGS], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0 or not done.stdout.strip():
+        fail(KNOWN_SETTINGS, "the program's setting names could not be listed: " + done.stderr.strip())
+    names |= set(done.stdout.split())
+    return {n.lower() for n in names}
 
 
 def ini_entries(where, lines):
@@ -292,6 +301,7 @@ def documented_settings(texts):
 def main():
     texts = {name: read(name) for name in documents()}
     known = known_settings()
+    variables = environment_variables()
     documented = documented_settings(texts)
 
     for name, text in texts.items():
@@ -320,13 +330,13 @@ def main():
     for setting, where in sorted(documented.items()):
         if setting.startswith("["):
             continue
-        if setting not in known:
+        if setting.lower() not in known:
             fail(where, f"the setting {setting} is documented, but neither the configuration schema "
                         "(sxconfig/tools/conf_schema_rows.py) nor the program knows it")
     for name, text in texts.items():
         for number, line in enumerate(without_code(text), 1):
             for setting in re.findall(r"`([A-Z][A-Za-z0-9]*)=[^`]*`", line):
-                if setting not in known and setting not in NOT_SETTINGS:
+                if setting.lower() not in known and setting not in NOT_SETTINGS and setting not in variables:
                     fail(f"{name}:{number}", f"`{setting}=...` names a setting the program does not know")
 
     # Every exit status is in the table, with its code.
@@ -358,7 +368,7 @@ def main():
 
 
 if __name__ == "__main__":
-    if ROOT is None or INI_KEYS is None:
+    if ROOT is None or INI_KEYS is None or KNOWN_SETTINGS is None:
         print(__doc__, file=sys.stderr)
         sys.exit(100)
     sys.exit(main())

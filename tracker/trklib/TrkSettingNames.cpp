@@ -300,6 +300,16 @@ std::string NearestKey(SectionKindE p_Kind, const std::string& p_Section,
     return nearest(sets, p_Key);
 }
 
+std::vector<std::string> KnownSettingNames() {
+    std::vector<std::string> out;
+    for (const NamesT* names : {&preferenceNames(), &locationNames()}) {
+        for (const auto& name : *names) out.push_back(name.second);
+    }
+    // A hardware class's section is free, but its provider is read by name.
+    out.push_back("provider");
+    return out;
+}
+
 std::string NearestSection(const std::string& p_Section, const std::string& p_OS) {
     NamesT sections;
     for (const std::string& s : preferenceSections(p_OS)) add(sections, s);

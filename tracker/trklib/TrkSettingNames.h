@@ -30,6 +30,10 @@ SectionKindE SectionKind(const std::string& p_Section, const std::string& p_OS, 
 // lock of a name counts as the name).
 bool KnownKey(SectionKindE p_Kind, const std::string& p_Section, const std::string& p_Key);
 
+// Every setting name the program reads (the preference names, the
+// locations' attributes and a hardware class's provider), as written.
+std::vector<std::string> KnownSettingNames();
+
 // The known name nearest to p_Name (a few edits away at most), else empty.
 std::string NearestKey(SectionKindE p_Kind, const std::string& p_Section, const std::string& p_Key);
 std::string NearestSection(const std::string& p_Section, const std::string& p_OS);
