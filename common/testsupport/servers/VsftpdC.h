@@ -15,6 +15,10 @@
 // folder. Every transfer is logged in ErrorLog() ("OK UPLOAD" or
 // "FAIL UPLOAD").
 //
+// LocalUsers() serves the system's local users instead (PAM service
+// "vsftpd", as Debian's vsftpd.conf has it), each chrooted to its home, where
+// it may store, rename and remove; anonymous logins are refused.
+//
 // Needs root (vsftpd chroots); as another user Start() fails.
 #pragma once
 
@@ -36,6 +40,8 @@ public:
     }
     // Before Start: the anonymous drop box of Debian's defaults.
     void DebianAnonymous() { m_otherWrite = false; }
+    // Before Start: local users log in, not anonymous.
+    void LocalUsers() { m_local = true; }
 
 protected:
     // Writes the configuration for m_port; returns the command.
@@ -43,12 +49,7 @@ protected:
         const std::string empty = MakeFolder("empty", nullptr);
         const std::string conf =
             "listen=YES\nlisten_ipv6=NO\nbackground=NO\nlisten_address=127.0.0.1\nlisten_port=" +
-            std::to_string(m_port) +
-            "\nanonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" + m_root +
-            "\nwrite_enable=YES\nanon_upload_enable=YES\n" +
-            std::string(m_otherWrite ? "anon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
-                                     : "") +
-            "anon_umask=022\nftp_username=ftp\n"
+            std::to_string(m_port) + "\n" + Logins() +
             "pasv_enable=YES\npasv_address=127.0.0.1\nport_enable=YES\n"
             "seccomp_sandbox=NO\nsecure_chroot_dir=" +
             empty + "\nxferlog_enable=YES\nvsftpd_log_file=" + m_dir +
@@ -56,6 +57,19 @@ protected:
             "dirmessage_enable=NO\nuse_localtime=NO\nmax_per_ip=0\nmax_clients=0\n";
         WriteFile("vsftpd.conf", conf);
         return {findProgram("vsftpd"), m_dir + "/vsftpd.conf"};
+    }
+
+    std::string Logins() const {
+        if (m_local) {
+            return "anonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022\n"
+                   "chroot_local_user=YES\nallow_writeable_chroot=YES\npam_service_name=vsftpd\n";
+        }
+        return "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" + m_root +
+               "\nwrite_enable=YES\nanon_upload_enable=YES\n" +
+               std::string(m_otherWrite
+                               ? "anon_mkdir_write_enable=YES\nanon_other_write_enable=YES\n"
+                               : "") +
+               "anon_umask=022\nftp_username=ftp\n";
     }
 
 public:
@@ -69,6 +83,7 @@ private:
     std::string m_root;
     std::string m_upload;
     bool m_otherWrite = true;
+    bool m_local = false;
 };
 
 }  // namespace testsupport

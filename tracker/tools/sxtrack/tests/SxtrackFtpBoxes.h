@@ -1,0 +1,130 @@
+// The FTP runs' common parts: an ftp location's configuration, the copies
+// and temporaries a drop box holds, and three runs that each deliver their
+// copy there.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/testsupport/RunTool.h"
+#include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+
+namespace sxtftp {
+
+using sxttest::SxtrackT;
+
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+inline std::string gunzip(const std::string& path) {
+    return testsupport::runTool({"gzip", "-dc", path}).m_out;
+}
+
+// One ftp location (login p_User, password secret) at p_Port with the
+// folder p_Directory; uploads on, one remote name per machine (or, without
+// p_OneName, a name of its own for each run's copy); p_Extra adds to the
+// common settings.
+inline std::string configuration(int p_Port, const std::string& p_Directory,
+                                 const std::string& p_User = "agent",
+                                 const std::string& p_Extra = "", bool p_OneName = true) {
+    std::string ini = sxttest::baseIni(
+        "[Corvane\\Common]\nNetworkSense=False\nMaxUploadDelay=0\nTimeoutWait=5\n" + p_Extra +
+            "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=ftp\nHost=127.0.0.1\nPort=" +
+            std::to_string(p_Port) + "\nDirectory=" + p_Directory + "\nUser=" + p_User +
+            "\nPassword=secret\nPriority=10\n",
+        p_OneName ? "Inventory=$(ServerLocation)/Inventories/$(MachineId).sxi\n" : "");
+    const size_t off = ini.find("Upload=False\n");
+    return off == std::string::npos ? "" : ini.replace(off, 13, "Upload=True\n");
+}
+
+// A drop box as a run sees it: the login, the location's Directory, the
+// folder on disk that Directory names, and whether the server renames (the
+// copies go up under the temporary name) or not (under their final names).
+struct DropBoxT {
+    std::string m_what;
+    int m_port;
+    std::string m_user;
+    std::string m_directory;
+    std::string m_folder;
+    bool m_renames;
+};
+
+// The copies' folder made beforehand (a drop box need not let its users
+// make folders), owned by p_Owner.
+inline bool makeInventories(const std::string& p_Folder, const char* p_Owner) {
+    const std::string folder = p_Folder + "/Inventories";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const struct passwd* pw = getpwnam(p_Owner);
+    return !ec && pw != nullptr && chown(p_Folder.c_str(), pw->pw_uid, pw->pw_gid) == 0 &&
+           chown(folder.c_str(), pw->pw_uid, pw->pw_gid) == 0;
+}
+
+// The dot names below p_Folder (temporaries) and the others (copies).
+inline void namesBelow(const std::string& p_Folder, std::vector<std::string>& p_Dots,
+                       std::vector<std::string>& p_Copies) {
+    p_Dots.clear();
+    p_Copies.clear();
+    for (const std::string& file : sxttest::filesIn(p_Folder)) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        (name[0] == '.' ? p_Dots : p_Copies).push_back(file);
+    }
+}
+
+// The temporary name of this machine's uploads: ".HOST.part".
+inline std::string machinePart() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string name(host);
+    for (char& c : name) {
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+    }
+    return "." + name + ".part";
+}
+
+// Three runs to the box: each delivers its copy byte for byte under its
+// final name and leaves no copy waiting; the log says once which way the
+// copies went; at most one temporary of this machine stays.
+inline void threeRunsDeliver(const DropBoxT& p_Box) {
+    SCOPED_TRACE(p_Box.m_what);
+    SxtrackT run(configuration(p_Box.m_port, p_Box.m_directory, p_Box.m_user, "", false));
+    sxttest::installUploadLibraries(run);
+    std::vector<std::string> dots, copies;
+    for (size_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("run " + std::to_string(i));
+        // A copy's name holds its run's time to the second: each run's own.
+        if (i > 1) usleep(1100000);
+        const size_t before = run.log().size();
+        ASSERT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+        const std::string log = run.log().substr(before);
+        EXPECT_TRUE(contains(log, "Upload successful")) << log;
+        EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << log;
+        namesBelow(p_Box.m_folder, dots, copies);
+        ASSERT_EQ(i, copies.size()) << log;
+        std::sort(copies.begin(), copies.end(), [](const std::string& a, const std::string& b) {
+            return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
+        });
+        EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(copies.back())) << copies.back();
+        EXPECT_EQ(p_Box.m_folder + "/Inventories",
+                  std::filesystem::path(copies.back()).parent_path().string());
+        const char* way = p_Box.m_renames ? "takes copies under the temporary name"
+                                          : "up under their final names";
+        size_t said = 0;
+        for (size_t at = log.find(way); at != std::string::npos; at = log.find(way, at + 1)) ++said;
+        EXPECT_EQ(1u, said) << log;
+        EXPECT_LE(dots.size(), 1u) << log;
+        for (const std::string& dot : dots)
+            EXPECT_EQ(machinePart(), std::filesystem::path(dot).filename().string());
+        if (p_Box.m_renames) EXPECT_TRUE(dots.empty()) << "the temporary took the final name";
+    }
+}
+
+}  // namespace sxtftp
