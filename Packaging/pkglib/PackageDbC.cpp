@@ -72,16 +72,14 @@ bool isBuildTemporary(const std::string& p_Entry, const std::string& p_Base) {
 void removeKilledBuilds(const std::string& p_Db) {
     const size_t slash = p_Db.rfind('/');
     const std::string base = slash == std::string::npos ? p_Db : p_Db.substr(slash + 1);
-    std::vector<std::string> removed;
-    const std::string folder = PackageDbC::FolderOf(p_Db);
-    (void)RemoveLeftovers(
-        folder, [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); },
-        removed);
-    for (const std::string& name : removed) {
-        const std::string path = folder + "/" + name;
-        log_LogManagerC::Instance().Log('G', 0, static_cast<ErrorT>(c_msgPkgDbLeftover),
-                                        c_pkgMessages.Record(c_msgPkgDbLeftover), path.c_str());
-    }
+    (void)RemoveLeftoversSaying(
+        PackageDbC::FolderOf(p_Db),
+        [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); },
+        [](const std::string& p_Path) {
+            log_LogManagerC::Instance().Log('G', 0, static_cast<ErrorT>(c_msgPkgDbLeftover),
+                                            c_pkgMessages.Record(c_msgPkgDbLeftover),
+                                            p_Path.c_str());
+        });
 }
 
 }  // namespace

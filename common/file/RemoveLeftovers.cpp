@@ -56,3 +56,12 @@ int RemoveLeftovers(const std::string& p_Dir, const std::function<bool(const std
     close(walked.m_Folder);
     return result;
 }
+
+int RemoveLeftoversSaying(const std::string& p_Dir,
+                          const std::function<bool(const std::string&)>& p_IsLeft,
+                          const std::function<void(const std::string&)>& p_Removed) {
+    std::vector<std::string> removed;
+    const int result = RemoveLeftovers(p_Dir, p_IsLeft, removed);
+    for (const std::string& name : removed) p_Removed(p_Dir + "/" + name);
+    return result;
+}

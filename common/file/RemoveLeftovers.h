@@ -17,3 +17,9 @@
 // that is refused or cannot be read (ENOENT when it is missing).
 int RemoveLeftovers(const std::string& p_Dir, const std::function<bool(const std::string&)>& p_IsLeft,
                     std::vector<std::string>& p_Removed);
+
+// RemoveLeftovers, then p_Removed called with the path of each file removed
+// (its folder, "/" and its name), for the caller to say so.
+int RemoveLeftoversSaying(const std::string& p_Dir,
+                          const std::function<bool(const std::string&)>& p_IsLeft,
+                          const std::function<void(const std::string&)>& p_Removed);

@@ -179,6 +179,8 @@ const TableT c_tables[] = {
       {c_msgRunRecordUnread, "ss"},
       {c_msgCopyNotNamed, "sss"},
       {c_msgKeptNotMoved, "sss"},
+      {c_msgRunRecordOfOther, "ss"},
+      {c_msgRunRecordRefused, "ss"},
       {c_msgCopyNotSent, "s"},
       {c_msgRefusedCopyStays, "s"},
       {c_msgRefusedCopyStaysLog, "s"},

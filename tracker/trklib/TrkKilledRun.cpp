@@ -1,5 +1,6 @@
 #include "tracker/trklib/TrkKilledRun.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,14 +8,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/confapi/impl/UnxFilckerC.h"
-#include "common/error/api/ErrorCheckpointC.h"
 #include "common/file/FileNameC.h"
+#include "common/file/PathTrustWalk.h"
 #include "common/file/RemoveLeftovers.h"
-#include "tracker/trklib/TrkKeepInventory.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
@@ -27,27 +29,213 @@ FileNameC nameOf(const std::string& p_Path) {
 
 std::string folderOf(const std::string& p_Path) {
     const size_t slash = p_Path.rfind('/');
+    if (slash == std::string::npos) return std::string();
     return slash == 0 ? "/" : p_Path.substr(0, slash);
 }
 
 std::string baseOf(const std::string& p_Path) { return p_Path.substr(p_Path.rfind('/') + 1); }
 
-bool exists(const std::string& p_Path) {
-    struct stat st;
-    return lstat(p_Path.c_str(), &st) == 0;
+// p_Path without doubled slashes, "." components or a trailing slash; a
+// ".." stays, so that a path holding one is told from every folder
+// without.
+std::string tidy(const std::string& p_Path) {
+    std::string out;
+    size_t at = 0;
+    while (at <= p_Path.size()) {
+        size_t end = p_Path.find('/', at);
+        if (end == std::string::npos) end = p_Path.size();
+        const std::string part = p_Path.substr(at, end - at);
+        if (!part.empty() && part != ".") out += "/" + part;
+        at = end + 1;
+    }
+    if (p_Path.empty() || p_Path[0] != '/') return out.empty() ? out : out.substr(1);
+    return out.empty() ? "/" : out;
 }
 
-// Removes the entries of p_Dir that p_IsLeft names, logging each.
-void removeFrom(const std::string& p_Dir, const std::function<bool(const std::string&)>& p_IsLeft) {
-    std::vector<std::string> removed;
-    (void)RemoveLeftovers(p_Dir, p_IsLeft, removed);
-    for (const std::string& name : removed) {
-        const std::string path = p_Dir + "/" + name;
-        TrkLog(c_msgLeftTemporary, c_txtLeftTemporary, path.c_str());
+bool plainName(const std::string& p_Name) {
+    return !p_Name.empty() && p_Name != "." && p_Name != ".." &&
+           p_Name.find('/') == std::string::npos;
+}
+
+// A folder the run writes in, open as the folder rule walks it.
+class FolderT {
+public:
+    explicit FolderT(const std::string& p_Path)
+        : m_Fd(PathTrustWalkToFile(p_Path + "/.", S_IWOTH, false).m_Folder) {}
+    ~FolderT() {
+        if (m_Fd >= 0) close(m_Fd);
+    }
+    FolderT(const FolderT&) = delete;
+    FolderT& operator=(const FolderT&) = delete;
+    int Fd() const { return m_Fd; }
+    // Syncs the folder once an entry of it changed.
+    void Sync() const {
+        const int fd = openat(m_Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        (void)fsync(fd);
+        close(fd);
+    }
+
+private:
+    int m_Fd;
+};
+
+bool ownFile(const struct stat& p_St) {
+    return S_ISREG(p_St.st_mode) && p_St.st_uid == geteuid() && p_St.st_nlink == 1;
+}
+
+// Whether p_St is the file p_Id names; without an id (an earlier version's
+// record), whether it is a regular file of this user with one name.
+bool isRecorded(const struct stat& p_St, const TrkFileIdT& p_Id) {
+    if (p_Id.m_Known) return p_St.st_dev == p_Id.m_Device && p_St.st_ino == p_Id.m_Inode;
+    return ownFile(p_St);
+}
+
+// The first name of the record that is no plain name in one of p_Folders,
+// or its folder when a folder line names another; empty when there is none.
+std::string outsideName(const TrkRunRecordT& p_Record, const std::vector<std::string>& p_Folders) {
+    const auto inside = [&](const std::string& p_Folder) {
+        return std::find(p_Folders.begin(), p_Folders.end(), tidy(p_Folder)) != p_Folders.end();
+    };
+    for (const std::string& folder : p_Record.m_Folders) {
+        if (!inside(folder)) return folder;
+    }
+    if (!p_Record.m_HasCommit) return std::string();
+    const TrkCommitT& commit = p_Record.m_Commit;
+    std::vector<std::string> names = {commit.m_Before, commit.m_Copy, commit.m_Kept};
+    if (!commit.m_Pending.empty()) names.push_back(commit.m_Pending);
+    names.insert(names.end(), commit.m_Superseded.begin(), commit.m_Superseded.end());
+    for (const std::string& name : names) {
+        const std::string path = tidy(name);
+        if (!inside(folderOf(path)) || !plainName(baseOf(path))) return name;
+    }
+    return std::string();
+}
+
+// The first folder of the record's commit that cannot be opened as the
+// folder rule walks it, or empty: without it the copy cannot be judged.
+std::string unopenedFolder(const TrkRunRecordT& p_Record) {
+    if (!p_Record.m_HasCommit) return std::string();
+    const TrkCommitT& commit = p_Record.m_Commit;
+    std::vector<std::string> folders = {folderOf(commit.m_Before), folderOf(commit.m_Kept)};
+    for (const std::string& copy : commit.m_Superseded) folders.push_back(folderOf(copy));
+    for (const std::string& folder : folders) {
+        if (FolderT(folder).Fd() < 0) return folder;
+    }
+    return std::string();
+}
+
+// Whether the copy still stands under its temporary name.
+bool stillUnnamed(const TrkCommitT& p_Commit) {
+    const FolderT folder(folderOf(p_Commit.m_Before));
+    struct stat st;
+    return folder.Fd() >= 0 &&
+           fstatat(folder.Fd(), baseOf(p_Commit.m_Before).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           isRecorded(st, p_Commit.m_BeforeId);
+}
+
+// The mode of the kept inventory's successor: the kept file's own (a
+// regular file of this user), else what a plain create gives.
+mode_t keptMode(int p_Folder, const std::string& p_Kept) {
+    struct stat st;
+    if (fstatat(p_Folder, p_Kept.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == geteuid()) {
+        return ReplaceFileKeptMode(st.st_mode);
+    }
+    return ReplaceFileCreateMode(0644);
+}
+
+// The inventory the killed run wrote beside the kept one takes its place
+// (it is gone once it did). When it cannot, the kept one goes too: the
+// next run then has no base and sends a full inventory.
+void keepPending(const TrkCommitT& p_Commit) {
+    const FolderT folder(folderOf(p_Commit.m_Kept));
+    const std::string pending = baseOf(p_Commit.m_Pending);
+    const std::string kept = baseOf(p_Commit.m_Kept);
+    const int fd = folder.Fd() < 0 ? -1
+                                   : openat(folder.Fd(), pending.c_str(),
+                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return;
+    std::string why = std::strerror(errno);
+    bool placed = false;
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !isRecorded(st, p_Commit.m_PendingId)) {
+            why = "it is not the file the run that was killed wrote there";
+        } else if (fchmod(fd, keptMode(folder.Fd(), kept)) != 0 ||
+                   renameat(folder.Fd(), pending.c_str(), folder.Fd(), kept.c_str()) != 0) {
+            why = std::strerror(errno);
+        } else {
+            placed = true;
+        }
+        close(fd);
+    }
+    if (!placed) {
+        TrkLog(c_msgKeptNotMoved, c_txtKeptNotMoved, p_Commit.m_Pending.c_str(),
+               p_Commit.m_Kept.c_str(), why.c_str());
+        if (folder.Fd() >= 0) (void)unlinkat(folder.Fd(), kept.c_str(), 0);
+    }
+    if (folder.Fd() >= 0) folder.Sync();
+}
+
+void sayRemoved(const std::string& p_Path) {
+    TrkLog(c_msgLeftTemporary, c_txtLeftTemporary, p_Path.c_str());
+}
+
+// The killed run's commit: finished when its copy left its temporary name
+// (the copy may have been sent since), else dropped, its files going with
+// the run's other temporaries.
+void finishCommit(const TrkCommitT& p_Commit, const TrkGenerationSaverT& p_SaveGeneration) {
+    if (stillUnnamed(p_Commit)) {
+        TrkLog(c_msgKilledCommitDropped, c_txtKilledCommitDropped, p_Commit.m_Copy.c_str());
+        return;
+    }
+    if (!p_Commit.m_Pending.empty()) keepPending(p_Commit);
+    p_SaveGeneration(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8), p_Commit.m_Type);
+    for (const std::string& copy : p_Commit.m_Superseded) {
+        if (copy == p_Commit.m_Copy) continue;
+        const std::string name = baseOf(copy);
+        std::vector<std::string> removed;
+        (void)RemoveLeftovers(
+            folderOf(copy), [&](const std::string& p_Entry) { return p_Entry == name; }, removed);
+    }
+    TrkLog(c_msgKilledCommitDone, c_txtKilledCommitDone, p_Commit.m_Copy.c_str(),
+           p_Commit.m_Generation.c_str());
+}
+
+// The killed run's own record: its commit, then its temporaries.
+void finishRun(const TrkRunRecordT& p_Record, const TrkGenerationSaverT& p_SaveGeneration) {
+    if (p_Record.m_HasCommit) finishCommit(p_Record.m_Commit, p_SaveGeneration);
+    std::vector<std::string> folders;
+    for (const std::string& folder : p_Record.m_Folders) folders.push_back(tidy(folder));
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders) {
+        (void)RemoveLeftoversSaying(
+            folder,
+            [&](const std::string& p_Entry) {
+                return TrkIsMarkedTemporary(p_Entry, p_Record.m_Mark);
+            },
+            sayRemoved);
     }
 }
 
-// Whether p_Entry is p_Base, a dot, a number and p_Suffix.
+// The names of the entries of the open folder p_Folder.
+std::vector<std::string> entriesOf(int p_Folder) {
+    std::vector<std::string> names;
+    const int fd = openat(p_Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) close(fd);
+        return names;
+    }
+    while (const struct dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Whether p_Entry is "NAME.NUMBER.tmp", NAME the base name p_Base.
 bool isNumbered(const std::string& p_Entry, const std::string& p_Base,
                 const std::string& p_Suffix) {
     const size_t head = p_Base.size() + 1;
@@ -62,37 +250,6 @@ bool isNumbered(const std::string& p_Entry, const std::string& p_Base,
     return true;
 }
 
-// The killed run's commit: finished when its copy got its final name (the
-// temporary name is gone; the copy may have been sent since), else
-// dropped, its files going with the run's other temporaries.
-void finishCommit(const TrkCommitT& p_Commit,
-                  const std::function<void(const StringC&)>& p_SaveGeneration) {
-    if (exists(p_Commit.m_Before)) {
-        TrkLog(c_msgKilledCommitDropped, c_txtKilledCommitDropped, p_Commit.m_Copy.c_str());
-        return;
-    }
-    if (!p_Commit.m_Pending.empty() && exists(p_Commit.m_Pending)) {
-        ErrorCheckpointC mark;
-        if (failed(TrkKeepInventory(nameOf(p_Commit.m_Pending), TrkFileIdT(),
-                                    nameOf(p_Commit.m_Kept)))) {
-            const int cause = errno;
-            TrkLog(c_msgKeptNotMoved, c_txtKeptNotMoved, p_Commit.m_Pending.c_str(),
-                   p_Commit.m_Kept.c_str(), std::strerror(cause));
-        }
-        mark.rollback();
-    }
-    p_SaveGeneration(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8));
-    for (const std::string& copy : p_Commit.m_Superseded) {
-        if (copy == p_Commit.m_Copy) continue;
-        const std::string name = baseOf(copy);
-        std::vector<std::string> removed;
-        (void)RemoveLeftovers(
-            folderOf(copy), [&](const std::string& p_Entry) { return p_Entry == name; }, removed);
-    }
-    TrkLog(c_msgKilledCommitDone, c_txtKilledCommitDone, p_Commit.m_Copy.c_str(),
-           p_Commit.m_Generation.c_str());
-}
-
 // The temporaries of the settings file's saves, under its lock.
 void removeSettingsTemporaries(const std::string& p_Settings) {
     // No save made temporaries of a file that does not exist.
@@ -103,38 +260,84 @@ void removeSettingsTemporaries(const std::string& p_Settings) {
     UnxFilckerC lock(nameOf(p_Settings + ".lck"));
     if (lock.lockFile() != 0) return;
     const std::string base = baseOf(p_Settings);
-    removeFrom(folderOf(p_Settings),
-               [&](const std::string& p_Entry) { return isNumbered(p_Entry, base, ".tmp"); });
+    (void)RemoveLeftoversSaying(
+        folderOf(p_Settings),
+        [&](const std::string& p_Entry) { return isNumbered(p_Entry, base, ".tmp"); }, sayRemoved);
     (void)lock.releaseFile();
+}
+
+// Judges the record named p_Name in the data folder and, when it is this
+// configuration's, finishes its run and removes it. False when the record
+// stays, with what it names.
+bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunPlacesT& p_Run,
+                 const std::vector<std::string>& p_Folders,
+                 const TrkGenerationSaverT& p_SaveGeneration) {
+    const std::string path = p_Run.m_DataFolder + "/" + p_Name;
+    TrkRunRecordT record;
+    std::string why;
+    const int read = TrkRunRecordC::ReadAt(p_Data.Fd(), p_Name, record, why);
+    if (read == ENOENT) return true;
+    if (read != 0)
+        TrkLog(c_msgRunRecordUnread, c_txtRunRecordUnread, path.c_str(),
+               why.empty() ? std::strerror(read) : why.c_str());
+    // A record that is no whole record of a run is of no use to any run.
+    if (read != 0 && read != EINVAL) return false;
+    if (read == 0 && record.m_HasSettings && !TrkIsOwnRecord(record, p_Run.m_SettingsFile)) {
+        TrkLog(c_msgRunRecordOfOther, c_txtRunRecordOfOther, path.c_str(),
+               record.m_Settings.c_str());
+        return false;
+    }
+    const std::string outside = read == 0 ? outsideName(record, p_Folders) : std::string();
+    if (!outside.empty()) {
+        TrkLog(c_msgRunRecordRefused, c_txtRunRecordRefused, path.c_str(), outside.c_str());
+        return false;
+    }
+    const std::string unopened = read == 0 ? unopenedFolder(record) : std::string();
+    if (!unopened.empty()) {
+        const std::string why =
+            "its folder '" + unopened + "' cannot be opened as the folder rule walks it";
+        TrkLog(c_msgRunRecordUnread, c_txtRunRecordUnread, path.c_str(), why.c_str());
+        return false;
+    }
+    if (read == 0) {
+        TrkCommitT& commit = record.m_Commit;
+        for (std::string* name :
+             {&commit.m_Before, &commit.m_Copy, &commit.m_Pending, &commit.m_Kept}) {
+            if (!name->empty()) *name = tidy(*name);
+        }
+        for (std::string& name : commit.m_Superseded) name = tidy(name);
+        finishRun(record, p_SaveGeneration);
+    }
+    if (unlinkat(p_Data.Fd(), p_Name.c_str(), 0) == 0) p_Data.Sync();
+    return true;
 }
 
 }  // namespace
 
-void TrkFinishKilledRun(const std::string& p_DataFolder, const std::string& p_SettingsFile,
-                        const std::function<void(const StringC&)>& p_SaveGeneration) {
-    const std::string path = TrkRunRecordPath(p_DataFolder);
-    TrkRunRecordT record;
-    std::string why;
-    const int read = TrkRunRecordC::Read(path, record, why);
-    if (read == 0) {
-        if (record.m_HasCommit) finishCommit(record.m_Commit, p_SaveGeneration);
-        std::vector<std::string> folders = record.m_Folders;
-        std::sort(folders.begin(), folders.end());
-        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-        for (const std::string& folder : folders) {
-            if (folder.empty() || folder[0] != '/') continue;
-            removeFrom(folder, [&](const std::string& p_Entry) {
-                return TrkIsMarkedTemporary(p_Entry, record.m_Mark);
-            });
-        }
-    } else if (read != ENOENT) {
-        TrkLog(c_msgRunRecordUnread, c_txtRunRecordUnread, path.c_str(),
-               why.empty() ? std::strerror(read) : why.c_str());
+void TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationSaverT& p_SaveGeneration) {
+    std::vector<std::string> folders = {tidy(p_Run.m_DataFolder)};
+    for (const std::string& folder : p_Run.m_Folders) {
+        if (!folder.empty() && folder[0] == '/') folders.push_back(tidy(folder));
     }
-    const std::string recordName = baseOf(path);
-    removeFrom(p_DataFolder,
-               [&](const std::string& p_Entry) { return isNumbered(p_Entry, recordName, ".tmp"); });
-    // A record that is no whole record of a run is of no use to any run.
-    if (read == 0 || read == EINVAL) (void)TrkRunRecordC::Remove(path);
-    removeSettingsTemporaries(p_SettingsFile);
+    const FolderT data(p_Run.m_DataFolder);
+    if (data.Fd() >= 0) {
+        // The marks of the records that stay, whose temporaries stay too.
+        std::set<std::string> staying;
+        std::vector<std::string> entries = entriesOf(data.Fd());
+        for (const std::string& entry : entries) {
+            std::string mark;
+            if (TrkIsRunRecordName(entry, mark) &&
+                !judgeRecord(data, entry, p_Run, folders, p_SaveGeneration)) {
+                staying.insert(mark);
+            }
+        }
+        (void)RemoveLeftoversSaying(
+            p_Run.m_DataFolder,
+            [&](const std::string& p_Entry) {
+                std::string mark;
+                return TrkIsRunRecordTemporary(p_Entry, mark) && staying.count(mark) == 0;
+            },
+            sayRemoved);
+    }
+    removeSettingsTemporaries(p_Run.m_SettingsFile);
 }

@@ -159,6 +159,11 @@ ErrorT TrkPreferencesC::PostLoadDefaultPreferences() {
     }
 
     s_DifferenceAsked = GetBoolean(c_Difference, 0);
+    // A user inventory counts from its own Generation; the machine's stays
+    // as stored.
+    if (IsUserType(GetValue(c_InventoryType, 1)) && !s_GenerationOnCommandLine) {
+        AddValue(c_Generation, GetValue(c_UserGeneration, 1), 0);
+    }
     GenerationAsLoaded() = GetValue(c_Generation, 1);
     DeriveGeneration();
 

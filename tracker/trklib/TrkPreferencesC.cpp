@@ -14,6 +14,11 @@ TRK_PREFERENCE_NAMES(TRK_DEFINE_PREFERENCE)
 
 const StringC TrkPreferencesC::c_MachineInventory("Machine", StringC::CC_ASCII);
 const StringC TrkPreferencesC::c_UserInventory("User", StringC::CC_ASCII);
+const StringC TrkPreferencesC::c_UserGeneration("UserGeneration", StringC::CC_ASCII);
+
+bool TrkPreferencesC::IsUserType(const StringC& p_Type) {
+    return p_Type.equalCI(c_UserInventory) != 0;
+}
 
 const env_EnvOptsC* const TrkPreferencesC::c_EnvironmentList[] = {
     &TrkPreferencesC::c_IncludeDirectory,

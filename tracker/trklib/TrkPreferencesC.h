@@ -23,6 +23,12 @@ class TrkPreferencesC : public EnvPreferencesC {
     // The two inventory types, "Machine" and "User".
     static const StringC c_MachineInventory;
     static const StringC c_UserInventory;
+    // "UserGeneration": the value of the inventory agent's key that keeps
+    // the user inventory's Generation; the machine inventory's is
+    // "Generation". Each inventory type counts its own generations.
+    static const StringC c_UserGeneration;
+    // Whether p_Type names the user inventory (ignoring case).
+    static bool IsUserType(const StringC& p_Type);
     // The 94 names GetOption knows, null-ended.
     static const env_EnvOptsC* const c_EnvironmentList[];
 

@@ -11,10 +11,9 @@
 #include <ctime>
 
 #include "common/cmnlib/CmnTempName.h"
-#include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/Error.h"
 #include "common/file/PathTrustWalk.h"
-#include "common/file/TempFileAt.h"
+#include "common/file/ReplacingWriterC.h"
 #include "common/string/api/ArgListC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
@@ -22,6 +21,7 @@
 namespace {
 
 const char c_header[] = "sxtrack run record 1";
+const char c_recordName[] = "tracker.run";
 const char c_end[] = "End";
 const size_t c_maxRecord = 1024 * 1024;
 const size_t c_markDigits = 9;
@@ -72,6 +72,39 @@ void line(std::string& p_Text, const char* p_Name, const std::string& p_Value) {
     p_Text += '\n';
 }
 
+// A device and inode as "DEVICE:INODE".
+std::string idText(const TrkFileIdT& p_Id) {
+    return std::to_string(static_cast<unsigned long long>(p_Id.m_Device)) + ":" +
+           std::to_string(static_cast<unsigned long long>(p_Id.m_Inode));
+}
+
+bool parseNumber(const std::string& p_Text, unsigned long long& p_Value) {
+    if (p_Text.empty() || p_Text.size() > 20) return false;
+    p_Value = 0;
+    for (const char c : p_Text) {
+        if (c < '0' || c > '9') return false;
+        p_Value = p_Value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+bool parseId(const std::string& p_Text, TrkFileIdT& p_Id) {
+    const size_t colon = p_Text.find(':');
+    unsigned long long device = 0, inode = 0;
+    if (colon == std::string::npos || !parseNumber(p_Text.substr(0, colon), device) ||
+        !parseNumber(p_Text.substr(colon + 1), inode)) {
+        return false;
+    }
+    p_Id.m_Known = true;
+    p_Id.m_Device = static_cast<dev_t>(device);
+    p_Id.m_Inode = static_cast<ino_t>(inode);
+    return true;
+}
+
+void idLine(std::string& p_Text, const char* p_Name, const TrkFileIdT& p_Id) {
+    if (p_Id.m_Known) line(p_Text, p_Name, idText(p_Id));
+}
+
 // A mark of c_markDigits decimal digits, drawn at random.
 std::string newMark() {
     unsigned long long value = 0;
@@ -100,10 +133,6 @@ bool allDigits(const std::string& p_Text) {
     return true;
 }
 
-bool writeWhole(int p_Fd, const std::string& p_Text) {
-    return ReplaceFileWriteAll(p_Fd, p_Text.data(), p_Text.size());
-}
-
 // Syncs the folder p_Folder (which may be open for its path only): 0, or the errno.
 int syncFolder(int p_Folder) {
     const int fd = openat(p_Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -121,19 +150,77 @@ PathTrustFileWalkT folderOf(const std::string& p_Path) {
 }  // namespace
 
 std::string TrkRunRecordPath(const std::string& p_DataFolder) {
-    return p_DataFolder + "/tracker.run";
+    return p_DataFolder + "/" + c_recordName;
+}
+
+std::string TrkRunRecordName(const std::string& p_Mark) {
+    return std::string(c_recordName) + "." + p_Mark;
+}
+
+bool TrkIsRunRecordName(const std::string& p_Entry, std::string& p_Mark) {
+    const size_t head = sizeof c_recordName - 1;
+    if (p_Entry.compare(0, head, c_recordName) != 0) return false;
+    if (p_Entry.size() == head) {
+        p_Mark.clear();
+        return true;
+    }
+    p_Mark = p_Entry.substr(head + 1);
+    return p_Entry[head] == '.' && allDigits(p_Mark);
+}
+
+bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark) {
+    // "tracker.run.NUMBER.tmp" for an earlier version's record,
+    // "tracker.run.MARK.NUMBER.tmp" for a record of a run marked MARK.
+    const std::string suffix = ".tmp";
+    const size_t head = sizeof c_recordName;
+    if (p_Entry.size() <= head + suffix.size() || p_Entry.compare(0, head - 1, c_recordName) != 0 ||
+        p_Entry[head - 1] != '.' ||
+        p_Entry.compare(p_Entry.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const std::string middle = p_Entry.substr(head, p_Entry.size() - head - suffix.size());
+    const size_t dot = middle.find('.');
+    if (dot == std::string::npos) {
+        p_Mark.clear();
+        return allDigits(middle);
+    }
+    p_Mark = middle.substr(0, dot);
+    return allDigits(p_Mark) && allDigits(middle.substr(dot + 1));
+}
+
+TrkFileIdT TrkSettingsFileId(const std::string& p_Path) {
+    struct stat st;
+    if (p_Path.empty() || stat(p_Path.c_str(), &st) != 0) return TrkFileIdT();
+    return TrkFileIdT::Of(st);
+}
+
+bool TrkIsOwnRecord(const TrkRunRecordT& p_Record, const std::string& p_Settings) {
+    if (p_Record.m_Settings == p_Settings) return true;
+    const TrkFileIdT now = TrkSettingsFileId(p_Settings);
+    const TrkFileIdT& then = p_Record.m_SettingsId;
+    return now.m_Known && then.m_Known && now.m_Device == then.m_Device &&
+           now.m_Inode == then.m_Inode;
 }
 
 std::string TrkRunRecordText(const TrkRunRecordT& p_Record) {
     std::string text = std::string(c_header) + "\n";
     line(text, "Mark", p_Record.m_Mark);
+    if (p_Record.m_HasSettings) {
+        line(text, "Settings", p_Record.m_Settings);
+        idLine(text, "SettingsId", p_Record.m_SettingsId);
+    }
     for (const std::string& folder : p_Record.m_Folders) line(text, "Folder", folder);
     if (p_Record.m_HasCommit) {
         const TrkCommitT& commit = p_Record.m_Commit;
         line(text, "Before", commit.m_Before);
+        idLine(text, "BeforeId", commit.m_BeforeId);
         line(text, "Copy", commit.m_Copy);
-        if (!commit.m_Pending.empty()) line(text, "Pending", commit.m_Pending);
+        if (!commit.m_Pending.empty()) {
+            line(text, "Pending", commit.m_Pending);
+            idLine(text, "PendingId", commit.m_PendingId);
+        }
         line(text, "Kept", commit.m_Kept);
+        if (!commit.m_Type.empty()) line(text, "Type", commit.m_Type);
         line(text, "Generation", commit.m_Generation);
         for (const std::string& copy : commit.m_Superseded) line(text, "Superseded", copy);
     }
@@ -170,8 +257,20 @@ bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::
         }
         const std::string name = text.substr(0, equals);
         TrkCommitT& commit = p_Record.m_Commit;
+        bool taken = true;
         if (name == "Mark") {
             p_Record.m_Mark = value;
+        } else if (name == "Settings") {
+            p_Record.m_HasSettings = true;
+            p_Record.m_Settings = value;
+        } else if (name == "SettingsId") {
+            taken = parseId(value, p_Record.m_SettingsId);
+        } else if (name == "BeforeId") {
+            taken = parseId(value, commit.m_BeforeId);
+        } else if (name == "PendingId") {
+            taken = parseId(value, commit.m_PendingId);
+        } else if (name == "Type") {
+            commit.m_Type = value;
         } else if (name == "Folder") {
             p_Record.m_Folders.push_back(value);
         } else if (name == "Before") {
@@ -188,6 +287,10 @@ bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::
             commit.m_Superseded.push_back(value);
         } else {
             p_Why = "it names '" + name + "', which a run record does not hold";
+            return false;
+        }
+        if (!taken) {
+            p_Why = "its " + name + " is no device and inode";
             return false;
         }
     }
@@ -229,11 +332,18 @@ TrkRunRecordC& TrkRunRecordC::Instance() {
     return s_record;
 }
 
-void TrkRunRecordC::Open(const std::string& p_DataFolder) {
+void TrkRunRecordC::Open(const std::string& p_DataFolder, const std::string& p_SettingsFile) {
     m_Folder = p_DataFolder;
-    m_Path = TrkRunRecordPath(p_DataFolder);
     m_Record = TrkRunRecordT();
-    m_Record.m_Mark = newMark();
+    m_Record.m_HasSettings = true;
+    m_Record.m_Settings = p_SettingsFile;
+    m_Record.m_SettingsId = TrkSettingsFileId(p_SettingsFile);
+    // A mark another record (or any entry) has would mix two runs' files.
+    struct stat st;
+    do {
+        m_Record.m_Mark = newMark();
+        m_Path = p_DataFolder + "/" + TrkRunRecordName(m_Record.m_Mark);
+    } while (lstat(m_Path.c_str(), &st) == 0);
     m_Written = false;
 }
 
@@ -287,11 +397,25 @@ void TrkRunRecordC::End() {
 int TrkRunRecordC::Read(const std::string& p_Path, TrkRunRecordT& p_Record, std::string& p_Why) {
     const PathTrustFileWalkT walked = folderOf(p_Path);
     if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
-    const int fd = openat(walked.m_Folder, walked.m_Name.c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
+    const int error = ReadAt(walked.m_Folder, walked.m_Name, p_Record, p_Why);
     close(walked.m_Folder);
-    if (fd < 0) return error;
+    return error;
+}
+
+int TrkRunRecordC::ReadAt(int p_Folder, const std::string& p_Name, TrkRunRecordT& p_Record,
+                          std::string& p_Why) {
+    const int fd = openat(p_Folder, p_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st;
+        // A link at the name is no record of this run's.
+        if (error == ELOOP && fstatat(p_Folder, p_Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            p_Why = "it is a symbolic link, not a regular file of this user with one name";
+            return EPERM;
+        }
+        return error;
+    }
+    int error = 0;
     struct stat st;
     std::string text;
     if (fstat(fd, &st) != 0) {
@@ -320,22 +444,20 @@ int TrkRunRecordC::Read(const std::string& p_Path, TrkRunRecordT& p_Record, std:
 int TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Record) {
     const PathTrustFileWalkT walked = folderOf(p_Path);
     if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
-    std::string temp;
-    const int fd = CreateTempFileAt(walked.m_Folder, walked.m_Name + ".", ".tmp", temp);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        if (!writeWhole(fd, TrkRunRecordText(p_Record)) || fsync(fd) != 0) error = errno;
-        if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-        if (error == 0 &&
-            renameat(walked.m_Folder, temp.c_str(), walked.m_Folder, walked.m_Name.c_str()) != 0) {
-            error = errno;
-        }
-        if (error != 0) {
-            (void)unlinkat(walked.m_Folder, temp.c_str(), 0);
-        } else {
-            error = syncFolder(walked.m_Folder);
+    // The record stays private to the running user whatever lies at its name.
+    struct stat own = {};
+    own.st_mode = S_IFREG | 0600;
+    own.st_uid = geteuid();
+    own.st_gid = getegid();
+    int error = 0;
+    {
+        ReplacingWriterC writer(walked.m_Folder, walked.m_Name, &own, walked.m_Name + ".", ".tmp");
+        errno = 0;
+        if (!writer.write(TrkRunRecordText(p_Record)) || !writer.commit()) {
+            error = errno != 0 ? errno : EIO;
         }
     }
+    if (error == 0) error = syncFolder(walked.m_Folder);
     close(walked.m_Folder);
     return error;
 }

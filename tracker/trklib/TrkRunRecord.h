@@ -1,18 +1,21 @@
-// The run record: a small file in the data folder, "tracker.run", that
-// lives while a run writes its output. It names the run's mark (a number
-// that every temporary of the output carries in its name, right after
-// "tqm"), the folders the output writes in, and, from just before the copy
-// takes its final name in the upload folder until what that rename commits
-// is done, the commit: the copy under its temporary and its final name, the
-// inventory that takes the kept one's place, the Generation the copy
-// carries and the earlier copies it supersedes.
+// The run record: a small file in the data folder, "tracker.run." followed
+// by the run's mark (a number that every temporary of the output carries
+// in its name, right after "tqm"), that lives while a run writes its
+// output. It names the settings file of the run's configuration (its path,
+// device and inode), the folders the output writes in, and, from just
+// before the copy takes its final name in the upload folder until what
+// that rename commits is done, the commit: the copy under its temporary
+// name (with its device and inode) and its final name, the inventory that
+// takes the kept one's place, the inventory type and the Generation the
+// copy carries, and the earlier copies it supersedes.
 //
 // The copy's final name is the run's one commit point: whichever run comes
-// next sends the copy. A run killed after it finds the record, once it
-// holds the lock of the data folder: a copy still under its temporary name
-// never got its final name, and the commit is dropped; otherwise the next
-// run finishes it (TrkKilledRun.h). Every write of the record goes to a new
-// file in the data folder, is synced, renamed over "tracker.run" and the
+// next sends the copy. The next run of the same configuration finds the
+// record once it holds the lock of the data folder (TrkKilledRun.h); a
+// record of another configuration sharing the data folder is left to that
+// configuration, and since each run's record has a name of its own, no run
+// writes over another's. Every write of the record goes to a new file in
+// the data folder, is synced, renamed over the record's name and the
 // folder synced, so the record on the disk is always one whole record.
 #pragma once
 
@@ -20,18 +23,25 @@
 #include <vector>
 
 #include "common/error/api/ErrorTypes.h"
+#include "tracker/trklib/TrkWrittenFile.h"
 
 struct TrkCommitT {
     std::string m_Before;                   // the copy under its temporary name
+    TrkFileIdT m_BeforeId;                  // the copy's device and inode
     std::string m_Copy;                     // the copy's final name
     std::string m_Pending;                  // what takes the kept inventory's place, or empty
+    TrkFileIdT m_PendingId;                 // its device and inode
     std::string m_Kept;                     // the kept inventory
+    std::string m_Type;                     // the inventory type, whose Generation it is
     std::string m_Generation;               // the Generation the copy carries
     std::vector<std::string> m_Superseded;  // earlier copies, removed once it is safe
 };
 
 struct TrkRunRecordT {
     std::string m_Mark;
+    bool m_HasSettings = false;  // false in a record of an earlier version
+    std::string m_Settings;      // the configuration's settings file
+    TrkFileIdT m_SettingsId;
     std::vector<std::string> m_Folders;
     bool m_HasCommit = false;
     TrkCommitT m_Commit;
@@ -56,8 +66,9 @@ class TrkRunRecordC {
 public:
     static TrkRunRecordC& Instance();
 
-    // The data folder whose lock the run holds; a new mark is drawn.
-    void Open(const std::string& p_DataFolder);
+    // The data folder whose lock the run holds and the run's settings
+    // file; a new mark is drawn, one that names no entry there yet.
+    void Open(const std::string& p_DataFolder, const std::string& p_SettingsFile);
     bool IsOpen() const { return !m_Folder.empty(); }
     const std::string& Mark() const { return m_Record.m_Mark; }
     const std::string& Path() const { return m_Path; }
@@ -73,11 +84,14 @@ public:
     // Removes the record once the run's temporaries are gone.
     void End();
 
-    // The record at p_Path: 0 with p_Record filled, ENOENT when there is
-    // none, else the errno why it was not read, with words in p_Why for
+    // The record at p_Path, or at p_Name in the open folder p_Folder, opened
+    // without following a link: 0 with p_Record filled, ENOENT when there
+    // is none, else the errno why it was not read, with words in p_Why for
     // EPERM (no regular file of this user with one name) and EINVAL (no
     // whole record of this form).
     static int Read(const std::string& p_Path, TrkRunRecordT& p_Record, std::string& p_Why);
+    static int ReadAt(int p_Folder, const std::string& p_Name, TrkRunRecordT& p_Record,
+                      std::string& p_Why);
     // Writes p_Record at p_Path as said above: 0, or the errno.
     static int Write(const std::string& p_Path, const TrkRunRecordT& p_Record);
     // Removes the record at p_Path and syncs its folder: 0, or the errno.
@@ -93,5 +107,21 @@ private:
     bool m_Written = false;
 };
 
-// "tracker.run" in p_DataFolder.
+// "tracker.run" in p_DataFolder: the name of an earlier version's record,
+// and the start of every record's name.
 std::string TrkRunRecordPath(const std::string& p_DataFolder);
+// The name of the record of the run marked p_Mark: "tracker.run." + p_Mark.
+std::string TrkRunRecordName(const std::string& p_Mark);
+// The mark of the record named p_Entry ("tracker.run." and a number),
+// empty for the name an earlier version's record has ("tracker.run");
+// false for any other name.
+bool TrkIsRunRecordName(const std::string& p_Entry, std::string& p_Mark);
+// Whether p_Entry is a temporary of a write of a record, the mark of that
+// record (empty for an earlier version's) in p_Mark.
+bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark);
+// The settings file p_Path as it stands (its device and inode; unknown
+// when there is none).
+TrkFileIdT TrkSettingsFileId(const std::string& p_Path);
+// Whether the record p_Record belongs to the configuration whose settings
+// file is p_Settings (the same path, or the same file under another).
+bool TrkIsOwnRecord(const TrkRunRecordT& p_Record, const std::string& p_Settings);

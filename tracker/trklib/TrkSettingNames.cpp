@@ -39,7 +39,7 @@ const char* const c_readByName[] = {
     "LogFileSize", "LogType", "TraceDepthMultiplier", "UploadRetries", "MaxUploadDelay", "NetworkSense",
     "TempDirectory", "CommonAppDataFolder", "AppDataFolder", "InstallDir", "CVCPInstallDir", "CVCPVersion",
     "PluginDirectory", "MachineAlternateRegistryHive", "UserAlternateRegistryHive", "http_proxy",
-    "https_proxy", "no_proxy",
+    "https_proxy", "no_proxy", "UserGeneration",
 };
 
 const char* const c_locationKeys[] = {"Protocol", "Host", "Port", "Directory", "User",

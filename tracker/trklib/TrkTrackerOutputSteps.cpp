@@ -23,6 +23,7 @@
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkKeepInventory.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkRunFolders.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTamperSeal.h"
 #include "tracker/trklib/TrkTempFolder.h"
@@ -30,7 +31,6 @@
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWaitingCopy.h"
 #include "tracker/trklib/TrkWrittenFile.h"
-#include "uploader/upllib/UplUploaderC.h"
 
 namespace {
 
@@ -133,17 +133,21 @@ struct StepsT {
     bool ok() const { return succeeded(m_Result); }
 };
 
+// The seal's key text into p_Key; false (said in the log) when none is set.
+bool sealKey(TrkPreferencesT& prefs, StringC& p_Key) {
+    p_Key = TrkPrefText(prefs, "TamperShieldKey");
+    if (!p_Key.isEmpty()) return true;
+    TrkLog(c_msgNoSealKey, c_txtNoSealKey);
+    return false;
+}
+
 // Appends the tamper seal to the file this run wrote at path when
 // TamperShield asks for it: it is read only while its name holds
 // p_Written, and the sealed file then takes its place, as the source too
 // where it was that.
 void sealFile(TrkPreferencesT& prefs, const FileNameC& path, TrkFileIdT& p_Written, StepsT& st) {
-    if (!TrkPrefFlag(prefs, "TamperShield")) return;
-    const StringC key = TrkPrefText(prefs, "TamperShieldKey");
-    if (key.isEmpty()) {
-        TrkLog(c_msgNoSealKey, c_txtNoSealKey);
-        return;
-    }
+    StringC key;
+    if (!TrkPrefFlag(prefs, "TamperShield") || !sealKey(prefs, key)) return;
     const bool isSource = st.m_Source.compareTo(&path) == 0;
     if (failed(TrkAppendTamperSeal(pathText(path).c_str(), Sys8C(key).value(), p_Written))) {
         TrkLog(c_msgSealFailed, c_txtSealFailed, pathText(path).c_str());
@@ -152,27 +156,13 @@ void sealFile(TrkPreferencesT& prefs, const FileNameC& path, TrkFileIdT& p_Writt
     }
 }
 
-// The upload folder as the output will find it, or "" when it cannot be
-// known (the output step that makes it then says why).
-std::string uploadFolderOf(TrkPreferencesT& prefs) {
-    StringC type = TrkPrefText(prefs, "InventoryType");
-    StringC rule = TrkPrefText(prefs, "Inventory");
-    ErrorCheckpointC mark;
-    const FileNameC folder = UplUploaderC::GetUploadDirectory(type, rule);
-    mark.rollback();
-    return folder.isValid() ? pathText(folder) : std::string();
-}
-
 // For a delta run without IncrementalDiff: a new file beside the kept one
 // (p_Pending) holding the kept file and its seal, which takes the kept
 // one's place once the copy is safe. False when none was made (logged).
 bool sealKept(TrkPreferencesT& prefs, const StringC& p_Suffix, const FileNameC& p_Kept,
               FileNameC& p_Pending, TrkFileIdT& p_Written) {
-    const StringC key = TrkPrefText(prefs, "TamperShieldKey");
-    if (key.isEmpty()) {
-        TrkLog(c_msgNoSealKey, c_txtNoSealKey);
-        return false;
-    }
+    StringC key;
+    if (!sealKey(prefs, key)) return false;
     const std::string kept = pathText(p_Kept);
     p_Written = TrkFileIdT();
     if (succeeded(makeTemp(p_Kept.getParent(), p_Suffix, p_Pending))) {
@@ -186,15 +176,33 @@ bool sealKept(TrkPreferencesT& prefs, const StringC& p_Suffix, const FileNameC& 
     return false;
 }
 
-// What the copy's final rename (before to final) commits.
+// The device and inode of the file this run made at p_Name; unknown when
+// the name holds no regular file of this user.
+TrkFileIdT madeFile(const FileNameC& p_Name) {
+    struct stat st;
+    if (lstat(pathText(p_Name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != geteuid()) {
+        return TrkFileIdT();
+    }
+    return TrkFileIdT::Of(st);
+}
+
+// What the copy's final rename (before to final) commits, for the
+// inventory type p_Type.
 TrkCommitT commitOf(const FileNameC& p_Before, const FileNameC& p_Final, const FileNameC* p_Pending,
-                    const FileNameC& p_Kept, const std::vector<FileNameC>& p_Superseded,
+                    const TrkFileIdT& p_PendingId, const FileNameC& p_Kept,
+                    const std::vector<FileNameC>& p_Superseded, const StringC& p_Type,
                     const StringC& p_Generation) {
     TrkCommitT commit;
     commit.m_Before = pathText(p_Before);
+    commit.m_BeforeId = madeFile(p_Before);
     commit.m_Copy = pathText(p_Final);
-    if (p_Pending != nullptr) commit.m_Pending = pathText(*p_Pending);
+    if (p_Pending != nullptr) {
+        commit.m_Pending = pathText(*p_Pending);
+        commit.m_PendingId = p_PendingId;
+    }
     commit.m_Kept = pathText(p_Kept);
+    commit.m_Type = Sys8C(p_Type).value();
     commit.m_Generation = Sys8C(p_Generation).value();
     for (const FileNameC& copy : p_Superseded) commit.m_Superseded.push_back(pathText(copy));
     return commit;
@@ -213,16 +221,12 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     st.m_GuidAsName = TrkPrefFlag(prefs, "GuidAsName");
     if (files.m_HasInventory) {
         if (st.m_GuidAsName) m_guidName = NewGuid() + ascii(".sxi");
-        const StringC job = TrkPrefText(prefs, "job");
-        StringC name = st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "InventoryFile");
-        if (!job.isEmpty()) name = job + ascii("_") + name;
-        const StringC directory = TrkPrefText(prefs, "InventoryDirectory");
         // An empty directory would put the kept inventory, and with it the
         // upload directory's cleaning, into the working directory.
-        if (directory.isEmpty()) {
+        if (TrkPrefText(prefs, "InventoryDirectory").isEmpty()) {
             st.m_Result = Error(c_msgNoInventoryDirectory, c_txtNoInventoryDirectory);
         }
-        files.m_Inventory = FileNameC(directory, name);
+        files.m_Inventory = TrkInventoryFileOf(prefs, st.m_GuidAsName ? m_guidName : StringC());
     }
     // Nothing is read, moved or written in an inventory folder others can change.
     if (st.ok() && files.m_HasInventory &&
@@ -263,11 +267,20 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
         }
     }
 
-    // The run's record names the folders its temporaries go to before the
-    // first is made.
+    // The upload folder, resolved once: the run's record names it, with
+    // the other folders its temporaries go to, before the first is made
+    // (one that cannot be known fails the run where the copy is made).
+    ErrorT uploadFailure = 0;
     if (st.ok() && files.m_HasInventory) {
-        TrkRunRecordC::Instance().Begin(
-            {pathText(files.m_Inventory.getParent()), tempPath, uploadFolderOf(prefs)});
+        const size_t before = ErrorRecordCount();
+        st.m_UploadDirectory = TrkUploadFolderOf(prefs);
+        std::vector<std::string> folders = {pathText(files.m_Inventory.getParent()), tempPath};
+        if (st.m_UploadDirectory.isValid()) {
+            folders.push_back(pathText(st.m_UploadDirectory));
+        } else {
+            uploadFailure = NewestFailureSince(before);
+        }
+        TrkRunRecordC::Instance().Begin(folders);
     }
 
     // The full inventory, beside the kept one: that stays the next delta's
@@ -327,11 +340,8 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
 
     // The upload directory; a full inventory supersedes what waits there
     // now, which goes once this run's copy is safe.
-    StringC type = TrkPrefText(prefs, "InventoryType");
-    StringC rule = TrkPrefText(prefs, "Inventory");
-    const size_t before = ErrorRecordCount();
-    st.m_UploadDirectory = UplUploaderC::GetUploadDirectory(type, rule);
-    if (!st.m_UploadDirectory.isValid()) st.m_Result = NewestFailureSince(before);
+    if (!st.m_UploadDirectory.isValid())
+        st.m_Result = failed(uploadFailure) ? uploadFailure : c_errFailure;
     if (st.ok()) st.m_Result = TrkPrepareOutputFolder(Sys8C(st.m_UploadDirectory.getPath()).value());
     if (st.ok() && !st.m_Difference && TrkPrefText(prefs, "UploadDirectory").isEmpty()) {
         st.m_Result = listWaiting(st.m_UploadDirectory, st.m_Superseded);
@@ -380,7 +390,8 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
     if (st.ok()) {
         st.m_Result = TrkRunRecordC::Instance().Commit(commitOf(
             files.m_Compression, files.m_Final, files.m_HasPending ? &files.m_Pending : nullptr,
-            files.m_Inventory, st.m_Superseded, TrkPrefText(prefs, "Generation")));
+            files.m_PendingId, files.m_Inventory, st.m_Superseded,
+            TrkPrefText(prefs, "InventoryType"), TrkPrefText(prefs, "Generation")));
     }
     if (st.ok()) {
         st.m_Result = nameCopy(files.m_Compression, files.m_Final);

@@ -149,24 +149,36 @@ void TrkUnixPreferencesC::ReloadGeneration() {
     if (s_GenerationOnCommandLine) return;
     AddValue(c_Generation, GenerationAsLoaded(), 0);
     EnvMSWPreferencesC keys(m_Environment, this);
+    const bool user = IsUserType(GetValue(c_InventoryType, 1));
+    const env_EnvOptsC stored(user ? c_UserGeneration : c_Generation.Name(), 0);
     keys.GetValueFromRegistry(EnvMSWPreferencesC::s_InventoryAgent, EnvMSWPreferencesC::s_AllUsers,
-                              c_Generation, StringC());
+                              stored, StringC());
+    if (user) AddValue(c_Generation, GetValue(c_UserGeneration, 1), 0);
     DeriveGeneration();
 }
 
-ErrorT TrkUnixPreferencesC::SaveGeneration() {
+ErrorT TrkUnixPreferencesC::saveGenerationOf(bool p_User) {
     EnvMSWPreferencesC keys(m_Environment, this);
     const StringC key = EnvMSWPreferencesC::GetProductKey(EnvMSWPreferencesC::s_InventoryAgent,
                                                           EnvMSWPreferencesC::s_AllUsers);
-    return keys.SetToRegistry(key, c_Generation, ascii(";"));
+    if (!p_User) return keys.SetToRegistry(key, c_Generation, ascii(";"));
+    const BooleanT resolve = GetResolve();
+    SetResolve(0);
+    AddValue(c_UserGeneration, GetValue(c_Generation, 1), 0);
+    SetResolve(resolve);
+    return keys.SetToRegistry(key, env_EnvOptsC(c_UserGeneration, 0), ascii(";"));
 }
 
-ErrorT TrkUnixPreferencesC::SaveGeneration(const StringC& p_Generation) {
+ErrorT TrkUnixPreferencesC::SaveGeneration() {
+    return saveGenerationOf(IsUserType(GetValue(c_InventoryType, 1)));
+}
+
+ErrorT TrkUnixPreferencesC::SaveGeneration(const StringC& p_Generation, const std::string& p_Type) {
     const BooleanT resolve = GetResolve();
     SetResolve(0);
     const StringC own = GetValue(c_Generation, 1);
     AddValue(c_Generation, p_Generation, 0);
-    const ErrorT saved = SaveGeneration();
+    const ErrorT saved = saveGenerationOf(IsUserType(StringC(p_Type.c_str(), StringC::CC_SYS8)));
     AddValue(c_Generation, own, 0);
     SetResolve(resolve);
     return saved;

@@ -5,6 +5,8 @@
 // the one write-back of the tracker: the inventory generation counter.
 #pragma once
 
+#include <string>
+
 #include "tracker/trklib/TrkPreferencesC.h"
 
 class TrkUnixPreferencesC : public TrkPreferencesC {
@@ -20,14 +22,21 @@ class TrkUnixPreferencesC : public TrkPreferencesC {
     // False on Unix.
     virtual BooleanT IsRemote();
 
-    // Once the single-instance lock is held: the Generation stored by a run
-    // that finished while this one waited, with the generation derived from
-    // it again (a command-line or locked value stays).
+    // Once the single-instance lock is held: the Generation of the run's
+    // inventory type stored by a run that finished while this one waited,
+    // with the generation derived from it again (a command-line or locked
+    // value stays).
     void ReloadGeneration();
     // Writes Generation (resolved, ";"-joined; empty when missing) into the
-    // product's InventoryAgent key of the machine hive; the store's result.
+    // product's InventoryAgent key of the machine hive, as the value of the
+    // run's inventory type ("Generation", or c_UserGeneration for the user
+    // inventory); the store's result.
     ErrorT SaveGeneration();
-    // The same for the text p_Generation (a killed run's, whose copy carries
-    // it); the run's own Generation stays as it is.
-    ErrorT SaveGeneration(const StringC& p_Generation);
+    // The same for the text p_Generation of the inventory type p_Type (a
+    // killed run's, whose copy carries it; the machine's when empty); the
+    // run's own Generation stays as it is.
+    ErrorT SaveGeneration(const StringC& p_Generation, const std::string& p_Type);
+
+private:
+    ErrorT saveGenerationOf(bool p_User);
 };

@@ -36,6 +36,7 @@
 #include "tracker/trklib/JexSXTTrackerI.h"
 #include "tracker/trklib/TrkKilledRun.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
+#include "tracker/trklib/TrkRunFolders.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrace.h"
@@ -369,11 +370,12 @@ int main(int argc, char** argv) {
         // Without an install file the state file of the data folder is the
         // one a killed run's commit is finished in.
         keepStateInDataFolder(data);
-        TrkFinishKilledRun(data, EnvUnixC::SettingsFile(),
-                           [&preferences](const StringC& p_Generation) {
-                               reportGenerationSave(preferences.SaveGeneration(p_Generation));
-                           });
-        TrkRunRecordC::Instance().Open(data);
+        TrkFinishKilledRun(
+            {data, EnvUnixC::SettingsFile(), TrkRunFolders(preferences)},
+            [&preferences](const StringC& p_Generation, const std::string& p_Type) {
+                reportGenerationSave(preferences.SaveGeneration(p_Generation, p_Type));
+            });
+        TrkRunRecordC::Instance().Open(data, EnvUnixC::SettingsFile());
         letStoreSeeSettings(settingsAtStart);
         preferences.ReloadGeneration();
     }

@@ -13,12 +13,32 @@
 
 namespace {
 
+TrkFileIdT idOf(unsigned long long p_Device, unsigned long long p_Inode) {
+    TrkFileIdT id;
+    id.m_Known = true;
+    id.m_Device = static_cast<dev_t>(p_Device);
+    id.m_Inode = static_cast<ino_t>(p_Inode);
+    return id;
+}
+
+void expectSameId(const TrkFileIdT& p_A, const TrkFileIdT& p_B) {
+    EXPECT_EQ(p_A.m_Known, p_B.m_Known);
+    EXPECT_EQ(p_A.m_Device, p_B.m_Device);
+    EXPECT_EQ(p_A.m_Inode, p_B.m_Inode);
+}
+
 TrkRunRecordT sample() {
     TrkRunRecordT record;
     record.m_Mark = "123456789";
+    record.m_HasSettings = true;
+    record.m_Settings = "/etc/sx/a b.ini";
+    record.m_SettingsId = idOf(2049, 77);
     record.m_Folders = {"/var/x/inventory", "/tmp", "/srv/up load/Inventories"};
     record.m_HasCommit = true;
     record.m_Commit.m_Before = "/srv/up load/Inventories/tqm1234567895.sxi.gz.tmp";
+    record.m_Commit.m_BeforeId = idOf(2050, 18446744073709551615ULL);
+    record.m_Commit.m_PendingId = idOf(2049, 1);
+    record.m_Commit.m_Type = "User";
     record.m_Commit.m_Copy = "/srv/up load/Inventories/100% of\nvm (3).sxi.gz";
     record.m_Commit.m_Pending = "/var/x/inventory/tqm1234567897.sxi";
     record.m_Commit.m_Kept = "/var/x/inventory/vm.sxi";
@@ -29,6 +49,12 @@ TrkRunRecordT sample() {
 
 void expectSame(const TrkRunRecordT& p_A, const TrkRunRecordT& p_B) {
     EXPECT_EQ(p_A.m_Mark, p_B.m_Mark);
+    EXPECT_EQ(p_A.m_HasSettings, p_B.m_HasSettings);
+    EXPECT_EQ(p_A.m_Settings, p_B.m_Settings);
+    expectSameId(p_A.m_SettingsId, p_B.m_SettingsId);
+    expectSameId(p_A.m_Commit.m_BeforeId, p_B.m_Commit.m_BeforeId);
+    expectSameId(p_A.m_Commit.m_PendingId, p_B.m_Commit.m_PendingId);
+    EXPECT_EQ(p_A.m_Commit.m_Type, p_B.m_Commit.m_Type);
     EXPECT_EQ(p_A.m_Folders, p_B.m_Folders);
     EXPECT_EQ(p_A.m_HasCommit, p_B.m_HasCommit);
     EXPECT_EQ(p_A.m_Commit.m_Before, p_B.m_Commit.m_Before);
@@ -97,6 +123,10 @@ TEST(TrkRunRecord, TextsThatAreNoWholeRecordAreRefused) {
          "absolute"},
         {"a commit without its temporary", "sxtrack run record 1\nMark=1\nCopy=/c\nKept=/k\nEnd\n",
          "temporary"},
+        {"an id that is no device and inode", "sxtrack run record 1\nMark=1\nSettingsId=12\nEnd\n",
+         "device and inode"},
+        {"an id with a sign", "sxtrack run record 1\nMark=1\nSettingsId=-1:3\nEnd\n",
+         "device and inode"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.m_What);
@@ -128,6 +158,63 @@ TEST(TrkRunRecord, MarkedTemporaries) {
         EXPECT_EQ(row.m_Marked, TrkIsMarkedTemporary(row.m_Entry, "123456789")) << row.m_Entry;
     }
     EXPECT_FALSE(TrkIsMarkedTemporary("tqm1234567895.sxi", ""));
+}
+
+// The names of the records and of their writes' temporaries in the data
+// folder, told from every other name; each record's mark goes with it.
+TEST(TrkRunRecord, RecordNamesAndTheirTemporaries) {
+    EXPECT_EQ("tracker.run.42", TrkRunRecordName("42"));
+    const struct {
+        const char* m_Entry;
+        bool m_Record;
+        bool m_Temporary;
+        const char* m_Mark;
+    } cases[] = {
+        {"tracker.run", true, false, ""},
+        {"tracker.run.123456789", true, false, "123456789"},
+        {"tracker.run.123456789.987.tmp", false, true, "123456789"},
+        {"tracker.run.987.tmp", false, true, ""},
+        {"tracker.run.", false, false, ""},
+        {"tracker.run.12a", false, false, ""},
+        {"tracker.runs", false, false, ""},
+        {"tracker.run.1.2.3.tmp", false, false, ""},
+        {"tracker.run..tmp", false, false, ""},
+        {"tracker.lock", false, false, ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.m_Entry);
+        std::string mark = "unset";
+        EXPECT_EQ(row.m_Record, TrkIsRunRecordName(row.m_Entry, mark));
+        if (row.m_Record) EXPECT_EQ(row.m_Mark, mark);
+        mark = "unset";
+        EXPECT_EQ(row.m_Temporary, TrkIsRunRecordTemporary(row.m_Entry, mark));
+        if (row.m_Temporary) EXPECT_EQ(row.m_Mark, mark);
+    }
+}
+
+// A record is its configuration's when it names the same settings file, by
+// its path or as the same file under another path; another settings file
+// is another configuration.
+TEST(TrkRunRecord, ARecordBelongsToTheConfigurationOfItsSettingsFile) {
+    cmntest::TempDirT dir;
+    const std::string a = dir.file("a.ini");
+    const std::string b = dir.file("b.ini");
+    const std::string alias = dir.file("alias.ini");
+    ASSERT_TRUE(cmntest::writeFile(a, "[Corvane]\n"));
+    ASSERT_TRUE(cmntest::writeFile(b, "[Corvane]\n"));
+    ASSERT_EQ(0, symlink(a.c_str(), alias.c_str()));
+    TrkRunRecordT record;
+    record.m_HasSettings = true;
+    record.m_Settings = a;
+    record.m_SettingsId = TrkSettingsFileId(a);
+    ASSERT_TRUE(record.m_SettingsId.m_Known);
+    EXPECT_TRUE(TrkIsOwnRecord(record, a));
+    EXPECT_TRUE(TrkIsOwnRecord(record, alias));
+    EXPECT_FALSE(TrkIsOwnRecord(record, b));
+    EXPECT_FALSE(TrkIsOwnRecord(record, dir.file("missing.ini")));
+    // A save replaces the file: its path still names the configuration.
+    ASSERT_EQ(0, rename(b.c_str(), a.c_str()));
+    EXPECT_TRUE(TrkIsOwnRecord(record, a));
 }
 
 }  // namespace

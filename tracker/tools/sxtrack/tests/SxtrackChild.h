@@ -351,12 +351,17 @@ struct KillPointT {
     const char* m_Name;
     bool m_Prefix;  // m_Name is a prefix of the entry's name
     int m_Skip;
+    const char* m_Suffix = nullptr;  // with m_Prefix, what the entry's name ends with
 };
 
 inline bool matches(const KillPointT& p_At, const char* p_Entry) {
     const size_t n = std::strlen(p_At.m_Name);
-    return p_At.m_Prefix ? std::strncmp(p_Entry, p_At.m_Name, n) == 0
-                         : std::strcmp(p_Entry, p_At.m_Name) == 0;
+    if (!p_At.m_Prefix) return std::strcmp(p_Entry, p_At.m_Name) == 0;
+    const size_t length = std::strlen(p_Entry);
+    const size_t suffix = p_At.m_Suffix == nullptr ? 0 : std::strlen(p_At.m_Suffix);
+    return std::strncmp(p_Entry, p_At.m_Name, n) == 0 &&
+           (suffix == 0 ||
+            (length >= n + suffix && std::strcmp(p_Entry + length - suffix, p_At.m_Suffix) == 0));
 }
 
 // Starts the run and kills it (SIGKILL) at p_At; true when it was killed

@@ -20,28 +20,19 @@
 
 #include "common/testsupport/RunTool.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+#include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
 
 namespace {
 
+using sxttest::c_rebuild;
+using sxttest::copiesInOrder;
 using sxttest::filesIn;
+using sxttest::holds;
 using sxttest::killAt;
 using sxttest::KillPointT;
+using sxttest::kindOf;
 using sxttest::SxtrackT;
-
-bool holds(const std::string& p_Text, const std::string& p_Part) { return p_Text.find(p_Part) != std::string::npos; }
-
-std::string unzipped(const std::string& p_Path) { return testsupport::runTool({"gzip", "-dc", p_Path}).m_out; }
-
-// Type and generation of a copy, as the server reads them: "Full", or
-// "Difference N".
-std::string kindOf(const std::string& p_Copy) {
-    const std::string text = unzipped(p_Copy);
-    if (holds(text, "Type=\"Full\"")) return "Full";
-    const size_t at = text.find("Type=\"Difference\" Generation=\"");
-    if (at == std::string::npos) return "?";
-    const size_t from = at + 30;
-    return "Difference " + text.substr(from, text.find('"', from) - from);
-}
+using sxttest::unzipped;
 
 // Deltas asked for, each copy under a name of its own (the default names).
 std::string deltaIni() { return sxttest::baseIni("", "Difference=True\n"); }
@@ -131,74 +122,6 @@ TEST(SxtrackRunSequence, ARunKilledAtAnyStepLosesNothing) {
     }
 }
 
-// The server's view, rebuilt from the copies it was handed, oldest first:
-// a full inventory replaces what it had; a delta (made against the kept
-// inventory) removes, replaces and adds the groups of elements of one tag
-// and attributes. With IncrementalDiff each delta counts from the one
-// before; without it each counts from the last full inventory. The
-// rebuilt elements are compared with those of p_Machine, a full inventory
-// of the machine as it is; exit 0 when they are the same.
-const char c_rebuild[] = R"(
-import gzip, sys, xml.etree.ElementTree as ET
-def root(path):
-    return ET.fromstring(gzip.open(path).read())
-def key(e):
-    return (e.tag, tuple(sorted(e.attrib.items())))
-def canon(e):
-    return (e.tag, tuple(sorted(e.attrib.items())), (e.text or '').strip(), tuple(canon(c) for c in e))
-def apply(state, r):
-    if r.get('Type') == 'Full':
-        state.clear()
-        for e in r:
-            state.setdefault(key(e), []).append(canon(e))
-        return
-    sections = {s.tag: s for s in r}
-    for e in sections.get('Remove', []):
-        state.pop(key(e), None)
-    for name in ('Update', 'Add'):
-        groups = {}
-        for e in sections.get(name, []):
-            groups.setdefault(key(e), []).append(canon(e))
-        state.update(groups)
-incremental, copies, machine = sys.argv[1] == 'incremental', sys.argv[2:-1], sys.argv[-1]
-state, base, last = {}, None, None
-for copy in copies:
-    r = root(copy)
-    if incremental:
-        apply(state, r)
-    elif r.get('Type') == 'Full':
-        base, last = r, None
-    else:
-        last = r
-if not incremental:
-    apply(state, base)
-    if last is not None:
-        apply(state, last)
-want = {}
-apply(want, root(machine))
-got = sorted(x for v in state.values() for x in v)
-expected = sorted(x for v in want.values() for x in v)
-if got != expected:
-    print('the server lacks', [x for x in expected if x not in got])
-    print('the server has in excess', [x for x in got if x not in expected])
-    sys.exit(1)
-)";
-
-// The copies in the upload folder, oldest first (by modification time).
-std::vector<std::string> copiesInOrder(const std::string& p_Folder) {
-    std::vector<std::pair<std::pair<int64_t, std::string>, std::string>> dated;
-    for (const std::string& copy : filesIn(p_Folder)) {
-        struct stat st;
-        if (stat(copy.c_str(), &st) != 0) continue;
-        dated.push_back(
-            {{int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, copy}, copy});
-    }
-    std::sort(dated.begin(), dated.end());
-    std::vector<std::string> out;
-    for (const auto& d : dated) out.push_back(d.second);
-    return out;
-}
-
 size_t countOf(const std::string& p_Text, const std::string& p_Part) {
     size_t n = 0;
     for (size_t at = p_Text.find(p_Part); at != std::string::npos; at = p_Text.find(p_Part, at + 1))
@@ -216,12 +139,14 @@ size_t countOf(const std::string& p_Text, const std::string& p_Part) {
 void killedCommit(const char* p_Mode, const std::string& p_Settings) {
     const char* const copies = "data/upload/Inventories";
     const KillPointT points[] = {
-        {"commit recorded", "data", IN_MOVED_TO, "tracker.run", false, 1},
+        {"commit recorded", "data", IN_MOVED_TO, "tracker.run.", true, 1},
         {"copy named", copies, IN_MOVED_TO, "system on", true, 0},
         {"inventory kept", "data/inventory", IN_MOVED_TO, "kept.sxi", false, 0},
-        {"generation being saved", ".", IN_CREATE, "one.ini.", true, 0},
-        {"generation saved", ".", IN_MOVED_TO, "one.ini", false, 0},
-        {"commit done", "data", IN_MOVED_TO, "tracker.run", false, 2},
+        // The settings file is written once at the start (the data folder's
+        // name), then with the Generation, each time under its lock file.
+        {"generation being saved", ".", IN_CREATE, "one.ini.", true, 1, ".tmp"},
+        {"generation saved", ".", IN_MOVED_TO, "one.ini", false, 1},
+        {"commit done", "data", IN_MOVED_TO, "tracker.run.", true, 2},
     };
     const bool incremental = holds(p_Settings, "IncrementalDiff=True");
     const bool sealed = holds(p_Settings, "TamperShield=True");
