@@ -185,10 +185,14 @@ TEST(TrkRunRecord, RecordNamesAndTheirTemporaries) {
         SCOPED_TRACE(row.m_Entry);
         std::string mark = "unset";
         EXPECT_EQ(row.m_Record, TrkIsRunRecordName(row.m_Entry, mark));
-        if (row.m_Record) EXPECT_EQ(row.m_Mark, mark);
+        if (row.m_Record) {
+            EXPECT_EQ(row.m_Mark, mark);
+        }
         mark = "unset";
         EXPECT_EQ(row.m_Temporary, TrkIsRunRecordTemporary(row.m_Entry, mark));
-        if (row.m_Temporary) EXPECT_EQ(row.m_Mark, mark);
+        if (row.m_Temporary) {
+            EXPECT_EQ(row.m_Mark, mark);
+        }
     }
 }
 
