@@ -121,9 +121,12 @@ inline void threeRunsDeliver(const DropBoxT& p_Box) {
         for (size_t at = log.find(way); at != std::string::npos; at = log.find(way, at + 1)) ++said;
         EXPECT_EQ(1u, said) << log;
         EXPECT_LE(dots.size(), 1u) << log;
-        for (const std::string& dot : dots)
+        for (const std::string& dot : dots) {
             EXPECT_EQ(machinePart(), std::filesystem::path(dot).filename().string());
-        if (p_Box.m_renames) EXPECT_TRUE(dots.empty()) << "the temporary took the final name";
+        }
+        if (p_Box.m_renames) {
+            EXPECT_TRUE(dots.empty()) << "the temporary took the final name";
+        }
     }
 }
 

@@ -146,8 +146,9 @@ TEST(SxtrackFtpUpload, ARunKilledWhileSendingLeavesNoCutFileUnderTheFinalName) {
             EXPECT_EQ("pyftpdlib", server) << line;
             EXPECT_TRUE(contains(line, machinePart())) << line;
         }
-        if (server != "pyftpdlib")
+        if (server != "pyftpdlib") {
             EXPECT_TRUE(contains(vs.ErrorLog(), "FAIL UPLOAD")) << vs.ErrorLog();
+        }
 
         std::string ini = cmntest::readFile(run.ini());
         const size_t slow = ini.find("NetworkMaxRate=256");
@@ -264,8 +265,9 @@ TEST(SxtrackFtpDropBox, VsftpdAnonymousUploadGetsEveryCopy) {
     std::istringstream lines(ftp.ErrorLog());
     size_t ok = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (contains(line, "FAIL UPLOAD"))
+        if (contains(line, "FAIL UPLOAD")) {
             EXPECT_TRUE(contains(line, machinePart() + "\"")) << line;
+        }
         if (contains(line, "OK UPLOAD") && contains(line, "Machine (Full).sxi.gz\"")) ++ok;
     }
     EXPECT_EQ(3u, ok) << ftp.ErrorLog();
