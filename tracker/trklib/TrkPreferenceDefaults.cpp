@@ -95,7 +95,7 @@ BooleanT TrkPreferencesC::s_FinalFileMade = 0;
 
 TrkPreferencesC::GenerationSaverT TrkPreferencesC::s_GenerationSaver = nullptr;
 
-void TrkPreferencesC::MarkFinalFileMade(BooleanT p_Made) {
+void TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made) {
     const bool first = p_Made && !s_FinalFileMade;
     s_FinalFileMade = p_Made;
     if (first && s_GenerationSaver != nullptr) s_GenerationSaver();

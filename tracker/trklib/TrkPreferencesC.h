@@ -68,9 +68,10 @@ class TrkPreferencesC : public EnvPreferencesC {
     static BooleanT IsBoolean(StringC p_Text);
 
     // The run marks that its final inventory file is safe and its kept
-    // inventory in place; only such a run saves its Generation, which the
-    // saver (when one is set) does at once, so that the two advance together.
-    static void MarkFinalFileMade(BooleanT p_Made);
+    // inventory in place, and so saves its Generation: only such a run
+    // does, through the saver (when one is set) at once, so that the two
+    // advance together.
+    static void MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made);
     static BooleanT FinalFileMade();
     typedef void (*GenerationSaverT)();
     static void SetGenerationSaver(GenerationSaverT p_Saver);

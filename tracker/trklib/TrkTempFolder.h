@@ -1,6 +1,6 @@
 // The folders a run writes in: the temporary folder (TempDirectory), which
-// holds the delta and the previous inventory moved aside while the new one
-// is written, and the output folders (the inventory and upload folders).
+// holds the delta while it is made against the kept inventory, and the
+// output folders (the inventory and upload folders).
 #pragma once
 
 #include <string>

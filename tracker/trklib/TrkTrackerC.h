@@ -115,14 +115,14 @@ protected:
         // only once the copy made of this run is safe in the upload folder.
         FileNameC m_Pending;
         FileNameC m_Delta;        // the delta file
-        FileNameC m_Compression;  // the gzip file before its rename
+        FileNameC m_Copy;         // the copy (gzip or plain) before its final name
         FileNameC m_Final;        // in the upload directory
         TrkFileIdT m_PendingId;    // what was written at m_Pending
         TrkFileIdT m_DeltaId;      // what was written at m_Delta
         bool m_HasInventory = false;
         bool m_HasPending = false;
         bool m_HasDelta = false;
-        bool m_HasCompression = false;
+        bool m_HasCopy = false;
         bool m_HasFinal = false;
     };
     // Names, writes, diffs, seals and compresses the inventory.
@@ -134,6 +134,8 @@ private:
     // Writes this run's full inventory (through the current tracker) to a
     // new file beside the kept one: files.m_Pending.
     ErrorT WritePending(JexSXContextI* context, OutputFilesT& files);
+    // The steps of WriteOutput (TrkTrackerOutputSteps.cpp).
+    struct OutputStepsT;
     ErrorT RunSteps(JexSXContextI* context, OutputFilesT& files);
     ErrorT TrackAll(JexSXContextI* context);
     void SetRootAttributes();

@@ -153,7 +153,7 @@ void TrkTrackerC::RemoveTemporaries(const OutputFilesT& files) {
     FileServiceI* fs = FileService();
     if (files.m_HasPending) (void)fs->remove(&files.m_Pending, 1, 0);
     if (files.m_HasDelta) (void)fs->remove(&files.m_Delta, 1, 0);
-    if (files.m_HasCompression && fs->exists(&files.m_Compression)) {
-        (void)fs->remove(&files.m_Compression, 1, 0);
+    if (files.m_HasCopy && fs->exists(&files.m_Copy)) {
+        (void)fs->remove(&files.m_Copy, 1, 0);
     }
 }

@@ -1,11 +1,14 @@
-// The output steps of a run, in order: name the inventory file, move the
-// previous one aside, write the full inventory, make the delta, clean the
-// upload directory, seal the kept file and place the final file.
+// The output steps of a run, in order: name the inventory file, judge its
+// folder, choose a delta or a full inventory, write the full inventory
+// beside the kept one, make the delta against the kept one where it lies,
+// prepare the upload directory, seal the file to be kept, make the copy
+// under a temporary name and commit it.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,20 +122,6 @@ void removeSuperseded(const std::vector<FileNameC>& waiting, const FileNameC& fi
     }
 }
 
-// The state the steps share.
-struct StepsT {
-    ErrorT m_Result = 0;
-    bool m_Difference = false;
-    bool m_Incremental = false;
-    bool m_GuidAsName = false;
-    StringC m_Extension;
-    FileNameC m_Source;
-    TrkFileIdT m_SourceId;
-    FileNameC m_UploadDirectory;
-    std::vector<FileNameC> m_Superseded;  // earlier copies a full one replaces
-    bool ok() const { return succeeded(m_Result); }
-};
-
 // The seal's key text into p_Key; false (said in the log) when none is set.
 bool sealKey(TrkPreferencesT& prefs, StringC& p_Key) {
     p_Key = TrkPrefText(prefs, "TamperShieldKey");
@@ -144,15 +133,16 @@ bool sealKey(TrkPreferencesT& prefs, StringC& p_Key) {
 // Appends the tamper seal to the file this run wrote at path when
 // TamperShield asks for it: it is read only while its name holds
 // p_Written, and the sealed file then takes its place, as the source too
-// where it was that.
-void sealFile(TrkPreferencesT& prefs, const FileNameC& path, TrkFileIdT& p_Written, StepsT& st) {
+// (p_SourceId) where it was that.
+void sealFile(TrkPreferencesT& prefs, const FileNameC& path, TrkFileIdT& p_Written,
+              const FileNameC& p_Source, TrkFileIdT& p_SourceId) {
     StringC key;
     if (!TrkPrefFlag(prefs, "TamperShield") || !sealKey(prefs, key)) return;
-    const bool isSource = st.m_Source.compareTo(&path) == 0;
+    const bool isSource = p_Source.compareTo(&path) == 0;
     if (failed(TrkAppendTamperSeal(pathText(path).c_str(), Sys8C(key).value(), p_Written))) {
         TrkLog(c_msgSealFailed, c_txtSealFailed, pathText(path).c_str());
     } else if (isSource) {
-        st.m_SourceId = p_Written;
+        p_SourceId = p_Written;
     }
 }
 
@@ -210,204 +200,302 @@ TrkCommitT commitOf(const FileNameC& p_Before, const FileNameC& p_Final, const F
 
 }  // namespace
 
+// The steps of one run's output and the state they share. Each step
+// returns its result; the run stops at the first that fails.
+struct TrkTrackerC::OutputStepsT {
+    typedef ErrorT (OutputStepsT::*StepF)();
+
+    OutputStepsT(TrkTrackerC& p_Tracker, JexSXContextI* p_Context, OutputFilesT& p_Files)
+        : m_Tracker(p_Tracker),
+          m_Prefs(p_Tracker.m_Preferences),
+          m_Context(p_Context),
+          m_Files(p_Files),
+          m_Compress(TrkPrefFlag(p_Tracker.m_Preferences, "Compress")) {}
+
+    ErrorT Run(std::initializer_list<StepF> p_Steps) {
+        for (const StepF step : p_Steps) {
+            const ErrorT result = (this->*step)();
+            if (failed(result)) return result;
+        }
+        return 0;
+    }
+
+    ErrorT WithoutInventory();
+    ErrorT NameInventory();
+    ErrorT JudgeInventoryFolder();
+    ErrorT ChooseDelta();
+    ErrorT BeginRecord();
+    ErrorT WriteFull();
+    ErrorT MakeDelta();
+    ErrorT SayKind();
+    ErrorT PrepareUploadFolder();
+    ErrorT Seal();
+    ErrorT CopyAndCommit();
+    ErrorT MakeCopy();
+    ErrorT CommitCopy();
+    ErrorT KeepInventory();
+    ErrorT Finish();
+    bool DeltaHasBase();
+    void SendFull();
+    StringC UploadName();
+
+    TrkTrackerC& m_Tracker;
+    TrkPreferencesT& m_Prefs;
+    JexSXContextI* m_Context;
+    OutputFilesT& m_Files;
+    const bool m_Compress;
+    bool m_Difference = false;
+    bool m_Incremental = false;
+    bool m_GuidAsName = false;
+    StringC m_Suffix;      // "." and the inventory extension
+    FileNameC m_TempDirectory;
+    std::string m_TempPath;
+    FileNameC m_Source;  // what the copy is made of: the delta or the full inventory
+    TrkFileIdT m_SourceId;
+    FileNameC m_UploadDirectory;
+    ErrorT m_UploadFailure = 0;           // why the upload folder is not known
+    std::vector<FileNameC> m_Superseded;  // earlier copies a full one replaces
+};
+
 ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
-    TrkPreferencesT& prefs = m_Preferences;
-    FileServiceI* fs = FileService();
-    StepsT st;
-
-    // Which file, and under which name.
-    files.m_HasInventory = TrkPrefFlag(prefs, "IncludeMachineInventory") ||
-                           TrkPrefFlag(prefs, "IncludeUserInventory");
-    st.m_GuidAsName = TrkPrefFlag(prefs, "GuidAsName");
-    if (files.m_HasInventory) {
-        if (st.m_GuidAsName) m_guidName = NewGuid() + ascii(".sxi");
-        // An empty directory would put the kept inventory, and with it the
-        // upload directory's cleaning, into the working directory.
-        if (TrkPrefText(prefs, "InventoryDirectory").isEmpty()) {
-            st.m_Result = Error(c_msgNoInventoryDirectory, c_txtNoInventoryDirectory);
-        }
-        files.m_Inventory = TrkInventoryFileOf(prefs, st.m_GuidAsName ? m_guidName : StringC());
-    }
-    // Nothing is read, moved or written in an inventory folder others can change.
-    if (st.ok() && files.m_HasInventory &&
-        failed(TrkPrepareOutputFolder(Sys8C(files.m_Inventory.getParent().getPath()).value()))) {
-        st.m_Result = Error(c_msgRawInventory, c_txtRawInventory);
-    }
-    if (st.ok() && files.m_HasInventory && TrkPrefFlag(prefs, "Difference") &&
-        !fs->exists(&files.m_Inventory)) {
-        TrkPrefSet(prefs, "Difference", "False");
-    }
-    st.m_Difference = TrkPrefFlag(prefs, "Difference");
-    // A delta must not replace an unsent copy: that may be the full
-    // inventory the server has not had yet, the base of the delta.
-    if (st.ok() && files.m_HasInventory && st.m_Difference) {
-        const std::string waiting =
-            TrkWaitingCopy(prefs, st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "UploadFile"));
-        if (!waiting.empty()) {
-            TrkLog(c_msgWaitingCopyFull, c_txtWaitingCopyFull, waiting.c_str());
-            TrkPrefSet(prefs, "Difference", "False");
-            st.m_Difference = false;
-        }
-    }
-    st.m_Incremental = TrkPrefFlag(prefs, "IncrementalDiff");
-    st.m_Extension = TrkPrefText(prefs, "InventoryExtension");
-    const FileNameC tempDirectory(TrkPrefText(prefs, "TempDirectory"));
-    const StringC tempSuffix = ascii(".") + st.m_Extension;
-
-    const std::string tempPath(Sys8C(tempDirectory.getPath()).value());
-    // Without a usable temporary folder there is no delta: the run sends a
-    // full inventory.
-    if (st.ok() && files.m_HasInventory && st.m_Difference && st.m_Incremental) {
-        ErrorCheckpointC tempMark;
-        if (failed(TrkPrepareTempFolder(tempPath))) {
-            TrkLog(c_msgDeltaFallback, c_txtDeltaFallback);
-            TrkLogFailureCause(tempMark);
-            TrkPrefSet(prefs, "Difference", "False");
-            st.m_Difference = false;
-        }
-    }
-
-    // The upload folder, resolved once: the run's record names it, with
-    // the other folders its temporaries go to, before the first is made
-    // (one that cannot be known fails the run where the copy is made).
-    ErrorT uploadFailure = 0;
-    if (st.ok() && files.m_HasInventory) {
-        const size_t before = ErrorRecordCount();
-        st.m_UploadDirectory = TrkUploadFolderOf(prefs);
-        std::vector<std::string> folders = {pathText(files.m_Inventory.getParent()), tempPath};
-        if (st.m_UploadDirectory.isValid()) {
-            folders.push_back(pathText(st.m_UploadDirectory));
-        } else {
-            uploadFailure = NewestFailureSince(before);
-        }
-        TrkRunRecordC::Instance().Begin(folders);
-    }
-
-    // The full inventory, beside the kept one: that stays the next delta's
-    // base until this run's copy is safe.
-    const bool writeFull = !st.m_Difference || st.m_Incremental;
-    if (st.ok() && files.m_HasInventory && writeFull) {
-        st.m_Result = WritePending(context, files);
-    } else if (st.ok()) {
-        TrkRunDisplay::NextStatusItem(true);
-    }
-
-    // The delta against the kept inventory, or the full inventory as the source.
-    if (st.ok() && files.m_HasInventory) {
-        st.m_Source = files.m_Pending;
-        st.m_SourceId = files.m_PendingId;
-        if (st.m_Difference) {
-            ErrorCheckpointC deltaMark;
-            ErrorT diff = TrkPrepareTempFolder(tempPath);
-            if (succeeded(diff)) diff = makeTemp(tempDirectory, tempSuffix, files.m_Delta);
-            files.m_HasDelta = succeeded(diff);
-            if (succeeded(diff)) {
-                diff = GenerateDiff(files.m_Inventory, files.m_Delta);
-                files.m_DeltaId = m_LastWritten;
-            }
-            if (succeeded(diff)) {
-                st.m_Source = files.m_Delta;
-                st.m_SourceId = files.m_DeltaId;
-            } else if (TrkRunDisplay::IsCancelled()) {
-                st.m_Result = Error(c_msgCancelled, c_txtCancelled);
-            } else {
-                TrkLog(c_msgDeltaFallback, c_txtDeltaFallback);
-                TrkLogFailureCause(deltaMark);
-                TrkPrefSet(prefs, "Difference", "False");
-                st.m_Difference = false;
-                // Without IncrementalDiff this run's full inventory is not
-                // written yet.
-                if (!st.m_Incremental) st.m_Result = WritePending(context, files);
-                st.m_Source = files.m_Pending;
-                st.m_SourceId = files.m_PendingId;
-            }
-        }
-    }
-    if (st.ok() && files.m_HasInventory && !st.m_Difference) TrkPrefSet(prefs, "Generation", "Full");
-
+    typedef OutputStepsT S;
+    S steps(*this, context, files);
+    files.m_HasInventory = TrkPrefFlag(m_Preferences, "IncludeMachineInventory") ||
+                           TrkPrefFlag(m_Preferences, "IncludeUserInventory");
+    if (!files.m_HasInventory) return steps.WithoutInventory();
+    const ErrorT made = steps.Run({&S::NameInventory, &S::JudgeInventoryFolder, &S::ChooseDelta,
+                                   &S::BeginRecord, &S::WriteFull, &S::MakeDelta});
     TrkLog(c_msgUploadStarted, c_txtUploadStarted);
-    if (!st.ok() || !files.m_HasInventory) {
-        if (st.ok() && TrkPrefFlag(prefs, "Compress")) TrkRunDisplay::NextStatusItem(true);
-        return st.m_Result;
+    if (failed(made)) return made;
+    return steps.Run({&S::SayKind, &S::PrepareUploadFolder, &S::Seal, &S::CopyAndCommit,
+                      &S::KeepInventory, &S::Finish});
+}
+
+// A run without an inventory passes the status items of its output.
+ErrorT TrkTrackerC::OutputStepsT::WithoutInventory() {
+    TrkRunDisplay::NextStatusItem(true);
+    TrkLog(c_msgUploadStarted, c_txtUploadStarted);
+    if (m_Compress) TrkRunDisplay::NextStatusItem(true);
+    return 0;
+}
+
+// Which file, and under which name: the kept inventory, the copy's final
+// name, the temporary folder.
+ErrorT TrkTrackerC::OutputStepsT::NameInventory() {
+    m_GuidAsName = TrkPrefFlag(m_Prefs, "GuidAsName");
+    if (m_GuidAsName) m_Tracker.m_guidName = NewGuid() + ascii(".sxi");
+    ErrorT result = 0;
+    // An empty directory would put the kept inventory, and with it the
+    // upload directory's cleaning, into the working directory.
+    if (TrkPrefText(m_Prefs, "InventoryDirectory").isEmpty()) {
+        result = Error(c_msgNoInventoryDirectory, c_txtNoInventoryDirectory);
     }
-    if (!st.m_Difference) {
-        TrkLog(c_msgFullInventory, c_txtFullInventory);
+    m_Files.m_Inventory =
+        TrkInventoryFileOf(m_Prefs, m_GuidAsName ? m_Tracker.m_guidName : StringC());
+    return result;
+}
+
+// The copy's final name, before a compressed extension, as the Generation
+// stands now: UploadFile may name it, and a delta that falls back to a
+// full inventory changes it.
+StringC TrkTrackerC::OutputStepsT::UploadName() {
+    return m_GuidAsName ? m_Tracker.m_guidName : TrkPrefText(m_Prefs, "UploadFile");
+}
+
+// Nothing is read, moved or written in an inventory folder others can change.
+ErrorT TrkTrackerC::OutputStepsT::JudgeInventoryFolder() {
+    if (succeeded(TrkPrepareOutputFolder(pathText(m_Files.m_Inventory.getParent())))) return 0;
+    return Error(c_msgRawInventory, c_txtRawInventory);
+}
+
+// The one place a delta asked for becomes a full inventory.
+void TrkTrackerC::OutputStepsT::SendFull() {
+    TrkPrefSet(m_Prefs, "Difference", "False");
+    m_Difference = false;
+}
+
+// Whether the delta asked for has its base: a kept inventory, and no
+// unsent copy waits (that may be the full inventory the server has not
+// had yet, the base of the delta).
+bool TrkTrackerC::OutputStepsT::DeltaHasBase() {
+    if (!FileService()->exists(&m_Files.m_Inventory)) return false;
+    const std::string waiting = TrkWaitingCopy(m_Prefs, UploadName());
+    if (waiting.empty()) return true;
+    TrkLog(c_msgWaitingCopyFull, c_txtWaitingCopyFull, waiting.c_str());
+    return false;
+}
+
+// A delta when one is asked for and has its base; with IncrementalDiff
+// the temporary folder must be usable too.
+ErrorT TrkTrackerC::OutputStepsT::ChooseDelta() {
+    m_Difference = TrkPrefFlag(m_Prefs, "Difference");
+    if (m_Difference && !DeltaHasBase()) SendFull();
+    m_Incremental = TrkPrefFlag(m_Prefs, "IncrementalDiff");
+    m_Suffix = ascii(".") + TrkPrefText(m_Prefs, "InventoryExtension");
+    m_TempDirectory = FileNameC(TrkPrefText(m_Prefs, "TempDirectory"));
+    m_TempPath = pathText(m_TempDirectory);
+    if (!m_Difference || !m_Incremental) return 0;
+    ErrorCheckpointC tempMark;
+    if (failed(TrkPrepareTempFolder(m_TempPath))) {
+        TrkLog(c_msgDeltaFallback, c_txtDeltaFallback);
+        TrkLogFailureCause(tempMark);
+        SendFull();
+    }
+    return 0;
+}
+
+// The upload folder, resolved once: the run's record names it, with the
+// other folders its temporaries go to, before the first is made (one that
+// cannot be known fails the run where the copy is made).
+ErrorT TrkTrackerC::OutputStepsT::BeginRecord() {
+    const size_t before = ErrorRecordCount();
+    m_UploadDirectory = TrkUploadFolderOf(m_Prefs);
+    std::vector<std::string> folders = {pathText(m_Files.m_Inventory.getParent()), m_TempPath};
+    if (m_UploadDirectory.isValid()) {
+        folders.push_back(pathText(m_UploadDirectory));
     } else {
-        const Sys8C generation(TrkPrefText(prefs, "Generation"));
-        const Sys8C generationMax(TrkPrefText(prefs, "GenerationMax"));
-        TrkLog(c_msgDeltaInventory, c_txtDeltaInventory, generation.value(), generationMax.value());
+        m_UploadFailure = NewestFailureSince(before);
     }
+    TrkRunRecordC::Instance().Begin(folders);
+    return 0;
+}
 
-    // The upload directory; a full inventory supersedes what waits there
-    // now, which goes once this run's copy is safe.
-    if (!st.m_UploadDirectory.isValid())
-        st.m_Result = failed(uploadFailure) ? uploadFailure : c_errFailure;
-    if (st.ok()) st.m_Result = TrkPrepareOutputFolder(Sys8C(st.m_UploadDirectory.getPath()).value());
-    if (st.ok() && !st.m_Difference && TrkPrefText(prefs, "UploadDirectory").isEmpty()) {
-        st.m_Result = listWaiting(st.m_UploadDirectory, st.m_Superseded);
-    }
+// The full inventory, beside the kept one: that stays the next delta's
+// base until this run's copy is safe. A delta without IncrementalDiff is
+// made without it.
+ErrorT TrkTrackerC::OutputStepsT::WriteFull() {
+    if (!m_Difference || m_Incremental) return m_Tracker.WritePending(m_Context, m_Files);
+    TrkRunDisplay::NextStatusItem(true);
+    return 0;
+}
 
-    // The seal goes into the file that is to be kept: this run's full
-    // inventory before its copy is made; for a delta run without
-    // IncrementalDiff, a sealed copy of the kept file made beside it, which
-    // takes the kept one's place with the commit.
-    if (st.ok() && files.m_HasPending) sealFile(prefs, files.m_Pending, files.m_PendingId, st);
-    if (st.ok() && !files.m_HasPending && TrkPrefFlag(prefs, "TamperShield")) {
-        files.m_HasPending =
-            sealKept(prefs, tempSuffix, files.m_Inventory, files.m_Pending, files.m_PendingId);
+// The delta against the kept inventory where it lies, else the full
+// inventory, as the source of the copy.
+ErrorT TrkTrackerC::OutputStepsT::MakeDelta() {
+    m_Source = m_Files.m_Pending;
+    m_SourceId = m_Files.m_PendingId;
+    if (!m_Difference) return 0;
+    ErrorCheckpointC deltaMark;
+    ErrorT diff = TrkPrepareTempFolder(m_TempPath);
+    if (succeeded(diff)) diff = makeTemp(m_TempDirectory, m_Suffix, m_Files.m_Delta);
+    m_Files.m_HasDelta = succeeded(diff);
+    if (succeeded(diff)) {
+        diff = m_Tracker.GenerateDiff(m_Files.m_Inventory, m_Files.m_Delta);
+        m_Files.m_DeltaId = m_Tracker.m_LastWritten;
     }
+    if (succeeded(diff)) {
+        m_Source = m_Files.m_Delta;
+        m_SourceId = m_Files.m_DeltaId;
+        return 0;
+    }
+    if (TrkRunDisplay::IsCancelled()) return Error(c_msgCancelled, c_txtCancelled);
+    TrkLog(c_msgDeltaFallback, c_txtDeltaFallback);
+    TrkLogFailureCause(deltaMark);
+    SendFull();
+    // Without IncrementalDiff this run's full inventory is not written yet.
+    const ErrorT result = m_Incremental ? 0 : m_Tracker.WritePending(m_Context, m_Files);
+    m_Source = m_Files.m_Pending;
+    m_SourceId = m_Files.m_PendingId;
+    return result;
+}
 
-    // The copy under a temporary name in the upload folder.
-    const StringC finalName = st.m_GuidAsName ? m_guidName : TrkPrefText(prefs, "UploadFile");
-    const StringC compressedExtension = TrkPrefText(prefs, "CompressedExtension");
-    const bool compress = TrkPrefFlag(prefs, "Compress");
-    const bool compressing = st.ok() && compress;
-    if (st.ok()) {
-        const StringC copySuffix =
-            compress ? tempSuffix + ascii(".") + compressedExtension : tempSuffix;
-        st.m_Result =
-            makeTemp(st.m_UploadDirectory, copySuffix + ascii(".tmp"), files.m_Compression);
-        files.m_HasCompression = st.ok();
-        files.m_Final =
-            FileNameC(&st.m_UploadDirectory,
-                      compress ? finalName + ascii(".") + compressedExtension : finalName);
+// Which inventory the run sends; a full one's Generation is "Full".
+ErrorT TrkTrackerC::OutputStepsT::SayKind() {
+    if (!m_Difference) {
+        TrkPrefSet(m_Prefs, "Generation", "Full");
+        TrkLog(c_msgFullInventory, c_txtFullInventory);
+        return 0;
     }
-    if (st.ok() && compress) {
-        const FileSizeT size = fs->length(&st.m_Source, nullptr);
-        TrkRunDisplay::SetProgressMax(size > 0 ? static_cast<int>(size / s_CompressBufferSize) : 0);
-        const Sys8C from(st.m_Source.getBase(StringC()));
-        const Sys8C to(files.m_Compression.getBase(StringC()));
-        TrkProgressText(&m_FilePathTruncator, c_msgCompressing, c_txtCompressing, from.value(),
-                        to.value());
-        st.m_Result = CompressInventory(st.m_Source, files.m_Compression, st.m_SourceId);
-    } else if (st.ok()) {
-        st.m_Result = copyFile(st.m_Source, st.m_SourceId, files.m_Compression);
-    }
+    const Sys8C generation(TrkPrefText(m_Prefs, "Generation"));
+    const Sys8C generationMax(TrkPrefText(m_Prefs, "GenerationMax"));
+    TrkLog(c_msgDeltaInventory, c_txtDeltaInventory, generation.value(), generationMax.value());
+    return 0;
+}
 
-    // The commit: what the copy's final name moves is recorded first; once
-    // the copy has its name, the kept inventory and the Generation advance,
-    // then the earlier copies it supersedes go.
-    if (st.ok()) {
-        st.m_Result = TrkRunRecordC::Instance().Commit(commitOf(
-            files.m_Compression, files.m_Final, files.m_HasPending ? &files.m_Pending : nullptr,
-            files.m_PendingId, files.m_Inventory, st.m_Superseded,
-            TrkPrefText(prefs, "InventoryType"), TrkPrefText(prefs, "Generation")));
+// The upload directory; a full inventory supersedes what waits there now,
+// which goes once this run's copy is safe.
+ErrorT TrkTrackerC::OutputStepsT::PrepareUploadFolder() {
+    if (!m_UploadDirectory.isValid()) {
+        return failed(m_UploadFailure) ? m_UploadFailure : c_errFailure;
     }
-    if (st.ok()) {
-        st.m_Result = nameCopy(files.m_Compression, files.m_Final);
-        files.m_HasFinal = st.ok();
+    const ErrorT result = TrkPrepareOutputFolder(pathText(m_UploadDirectory));
+    if (failed(result) || m_Difference || !TrkPrefText(m_Prefs, "UploadDirectory").isEmpty()) {
+        return result;
     }
-    if (compressing) TrkRunDisplay::NextStatusItem(st.ok());
-    if (files.m_HasFinal && files.m_HasPending) {
-        st.m_Result = TrkKeepInventory(files.m_Pending, files.m_PendingId, files.m_Inventory);
-        files.m_HasPending = !st.ok();
+    return listWaiting(m_UploadDirectory, m_Superseded);
+}
+
+// The seal goes into the file that is to be kept: this run's full
+// inventory before its copy is made; for a delta run without
+// IncrementalDiff, a sealed copy of the kept file made beside it, which
+// takes the kept one's place with the commit.
+ErrorT TrkTrackerC::OutputStepsT::Seal() {
+    if (m_Files.m_HasPending) {
+        sealFile(m_Prefs, m_Files.m_Pending, m_Files.m_PendingId, m_Source, m_SourceId);
+    } else if (TrkPrefFlag(m_Prefs, "TamperShield")) {
+        m_Files.m_HasPending = sealKept(m_Prefs, m_Suffix, m_Files.m_Inventory, m_Files.m_Pending,
+                                        m_Files.m_PendingId);
     }
-    if (files.m_HasFinal && st.ok()) {
-        TrkPreferencesC::MarkFinalFileMade(1);
-        removeSuperseded(st.m_Superseded, files.m_Final);
-        st.m_Result = TrkRunRecordC::Instance().Committed();
-    }
-    return st.m_Result;
+    return 0;
+}
+
+// The copy and its commit, one status item when the copy is compressed.
+ErrorT TrkTrackerC::OutputStepsT::CopyAndCommit() {
+    ErrorT result = MakeCopy();
+    if (succeeded(result)) result = CommitCopy();
+    if (m_Compress) TrkRunDisplay::NextStatusItem(succeeded(result));
+    return result;
+}
+
+// The copy under a temporary name in the upload folder.
+ErrorT TrkTrackerC::OutputStepsT::MakeCopy() {
+    const StringC compressed = ascii(".") + TrkPrefText(m_Prefs, "CompressedExtension");
+    const StringC copySuffix = m_Compress ? m_Suffix + compressed : m_Suffix;
+    const ErrorT result = makeTemp(m_UploadDirectory, copySuffix + ascii(".tmp"), m_Files.m_Copy);
+    m_Files.m_HasCopy = succeeded(result);
+    const StringC name = UploadName();
+    m_Files.m_Final = FileNameC(&m_UploadDirectory, m_Compress ? name + compressed : name);
+    if (failed(result)) return result;
+    if (!m_Compress) return copyFile(m_Source, m_SourceId, m_Files.m_Copy);
+    const FileSizeT size = FileService()->length(&m_Source, nullptr);
+    TrkRunDisplay::SetProgressMax(size > 0 ? static_cast<int>(size / s_CompressBufferSize) : 0);
+    const Sys8C from(m_Source.getBase(StringC()));
+    const Sys8C to(m_Files.m_Copy.getBase(StringC()));
+    TrkProgressText(&m_Tracker.m_FilePathTruncator, c_msgCompressing, c_txtCompressing,
+                    from.value(), to.value());
+    return m_Tracker.CompressInventory(m_Source, m_Files.m_Copy, m_SourceId);
+}
+
+// The commit: what the copy's final name moves is recorded first, then
+// the copy takes that name, the run's commit point.
+ErrorT TrkTrackerC::OutputStepsT::CommitCopy() {
+    const OutputFilesT& f = m_Files;
+    const ErrorT result = TrkRunRecordC::Instance().Commit(commitOf(
+        f.m_Copy, f.m_Final, f.m_HasPending ? &f.m_Pending : nullptr, f.m_PendingId,
+        f.m_Inventory, m_Superseded, TrkPrefText(m_Prefs, "InventoryType"),
+        TrkPrefText(m_Prefs, "Generation")));
+    if (failed(result)) return result;
+    const ErrorT named = nameCopy(f.m_Copy, f.m_Final);
+    m_Files.m_HasFinal = succeeded(named);
+    return named;
+}
+
+// Once the copy has its name, the inventory beside the kept one takes the
+// kept one's place.
+ErrorT TrkTrackerC::OutputStepsT::KeepInventory() {
+    if (!m_Files.m_HasPending) return 0;
+    const ErrorT result =
+        TrkKeepInventory(m_Files.m_Pending, m_Files.m_PendingId, m_Files.m_Inventory);
+    m_Files.m_HasPending = failed(result);
+    return result;
+}
+
+// Then the Generation advances, the earlier copies the copy supersedes
+// go, and the record no longer names the commit.
+ErrorT TrkTrackerC::OutputStepsT::Finish() {
+    TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(1);
+    removeSuperseded(m_Superseded, m_Files.m_Final);
+    return TrkRunRecordC::Instance().Committed();
 }
 
 ErrorT TrkTrackerC::WritePending(JexSXContextI* context, OutputFilesT& files) {
