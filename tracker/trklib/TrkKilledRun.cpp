@@ -101,13 +101,9 @@ std::string outsideName(const TrkRunRecordT& p_Record, const std::vector<std::st
         if (!inside(folder)) return folder;
     }
     if (!p_Record.m_HasCommit) return std::string();
-    const TrkCommitT& commit = p_Record.m_Commit;
-    std::vector<std::string> names = {commit.m_Before, commit.m_Copy, commit.m_Kept};
-    if (!commit.m_Pending.empty()) names.push_back(commit.m_Pending);
-    names.insert(names.end(), commit.m_Superseded.begin(), commit.m_Superseded.end());
-    for (const std::string& name : names) {
-        const std::string path = tidy(name);
-        if (!inside(folderOf(path)) || !plainName(baseOf(path))) return name;
+    for (const std::string* name : TrkCommitPaths(p_Record.m_Commit)) {
+        const std::string path = tidy(*name);
+        if (!inside(folderOf(path)) || !plainName(baseOf(path))) return *name;
     }
     return std::string();
 }
@@ -300,12 +296,7 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
         return false;
     }
     if (read == 0) {
-        TrkCommitT& commit = record.m_Commit;
-        for (std::string* name :
-             {&commit.m_Before, &commit.m_Copy, &commit.m_Pending, &commit.m_Kept}) {
-            if (!name->empty()) *name = tidy(*name);
-        }
-        for (std::string& name : commit.m_Superseded) name = tidy(name);
+        for (std::string* name : TrkCommitPaths(record.m_Commit)) *name = tidy(*name);
         finishRun(record, p_SaveGeneration);
     }
     if (unlinkat(p_Data.Fd(), p_Name.c_str(), 0) == 0) p_Data.Sync();

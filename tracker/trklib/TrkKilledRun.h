@@ -1,29 +1,34 @@
 // What a run killed before its end left, dealt with by the next run of the
-// same data folder once it holds that folder's lock, before anything else.
-// Each run record there (TrkRunRecord.h) is judged first:
-// - a record of another configuration sharing the data folder (another
-//   settings file) is left, with the files it names, to that
-//   configuration's next run, and said so;
-// - a record of this configuration that names anything but a plain name in
-//   a folder its runs write in (the inventory and upload folders of either
-//   inventory type, the data and the temporary folder, as this run
-//   resolves them now) is refused with words and not acted on;
-// - otherwise a recorded commit whose copy left its temporary name (judged
-//   by the file the record names, never by whatever entry has that name)
-//   is finished: the inventory written beside the kept one takes its
-//   place, the Generation of the copy's inventory type is saved in this
-//   configuration's settings file, the earlier copies it supersedes go; one
-//   whose copy still stands under its temporary name is dropped. Then the
-//   temporaries the killed run made, which carry its mark, are removed
-//   from its folders, and the record with them.
-// A record's name that is no regular file of the running user with one
-// name is named in one WARNING and not used. The temporaries of record
-// writes go with their record, or when it is gone; the temporaries of a
-// save of the settings file ("NAME.NUMBER.tmp" beside it) are removed
-// under that file's lock, under which alone they are made. Only regular
-// files of the running user with one name are removed, through the
-// folder's descriptor; each removal is logged. Nothing of another data
-// folder's runs or of another program (rsync's ".NAME.XXXXXX") is touched.
+// same data folder once it holds that folder's lock, before anything else,
+// by these rules:
+//
+// 1. Each run record there (TrkRunRecord.h) is judged first. A record of
+//    another configuration sharing the data folder (another settings file)
+//    is left, with the files it names, to that configuration's next run,
+//    and said so.
+// 2. A record of this configuration that names anything but a plain name
+//    in a folder its runs write in (the inventory and upload folders of
+//    either inventory type, the data and the temporary folder, as this run
+//    resolves them now), or whose commit's folders cannot be opened as the
+//    folder rule walks them, is refused with words and not acted on.
+// 3. Otherwise a recorded commit whose copy left its temporary name (judged
+//    by the file the record names, never by whatever entry has that name)
+//    is finished: the inventory written beside the kept one takes its
+//    place, the Generation of the copy's inventory type is saved in this
+//    configuration's settings file, the earlier copies it supersedes go.
+//    One whose copy still stands under its temporary name is dropped.
+// 4. Then the temporaries the killed run made, which carry its mark, are
+//    removed from its folders, and the record with them.
+// 5. A record's name that is no regular file of the running user with one
+//    name is named in one WARNING and not used.
+// 6. The temporaries of record writes go with their record, or when it is
+//    gone; the temporaries of a save of the settings file
+//    ("NAME.NUMBER.tmp" beside it) are removed under that file's lock,
+//    under which alone they are made.
+// 7. Only regular files of the running user with one name are removed,
+//    through the folder's descriptor; each removal is logged. Nothing of
+//    another data folder's runs or of another program (rsync's
+//    ".NAME.XXXXXX") is touched.
 #pragma once
 
 #include <functional>

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/assert.h"
 #include "common/error/api/Error.h"
 #include "common/file/PathTrustWalk.h"
 #include "common/file/ReplacingWriterC.h"
@@ -133,6 +134,146 @@ bool allDigits(const std::string& p_Text) {
     return true;
 }
 
+// Which records hold a field.
+enum class HeldE {
+    c_Always,
+    c_Settings,  // one that names its settings file (not an earlier version's)
+    c_Commit,    // one with a commit
+    c_Pending,   // one whose commit names what takes the kept inventory's place
+};
+
+bool holds(const TrkRunRecordT& p_Record, HeldE p_Held) {
+    switch (p_Held) {
+        case HeldE::c_Always: return true;
+        case HeldE::c_Settings: return p_Record.m_HasSettings;
+        case HeldE::c_Commit: return p_Record.m_HasCommit;
+        case HeldE::c_Pending: return p_Record.m_HasCommit && !p_Record.m_Commit.m_Pending.empty();
+    }
+    return false;
+}
+
+typedef TrkRunRecordT RecordT;
+
+// A field of the record, a "Name=value" line: a text, a device and inode,
+// or a list with a line for each entry (exactly one of m_Text, m_Id and
+// m_List is set). An optional text and every id are written only when
+// they hold something; reading the field sets m_Present, where one is named.
+struct FieldT {
+    const char* m_Name;
+    HeldE m_Held;
+    bool m_Optional;
+    std::string* (*m_Text)(RecordT&);
+    TrkFileIdT* (*m_Id)(RecordT&);
+    std::vector<std::string>* (*m_List)(RecordT&);
+    bool RecordT::*m_Present;
+};
+
+FieldT text(const char* p_Name, HeldE p_Held, bool p_Optional, std::string* (*p_At)(RecordT&)) {
+    return {p_Name, p_Held, p_Optional, p_At, nullptr, nullptr, nullptr};
+}
+
+FieldT id(const char* p_Name, HeldE p_Held, TrkFileIdT* (*p_At)(RecordT&)) {
+    return {p_Name, p_Held, true, nullptr, p_At, nullptr, nullptr};
+}
+
+FieldT list(const char* p_Name, HeldE p_Held, std::vector<std::string>* (*p_At)(RecordT&)) {
+    return {p_Name, p_Held, false, nullptr, nullptr, p_At, nullptr};
+}
+
+// The record's fields in the order a record is written.
+const FieldT c_fields[] = {
+    text("Mark", HeldE::c_Always, false, [](RecordT& r) { return &r.m_Mark; }),
+    {"Settings", HeldE::c_Settings, false, [](RecordT& r) { return &r.m_Settings; }, nullptr,
+     nullptr, &RecordT::m_HasSettings},
+    id("SettingsId", HeldE::c_Settings, [](RecordT& r) { return &r.m_SettingsId; }),
+    list("Folder", HeldE::c_Always, [](RecordT& r) { return &r.m_Folders; }),
+    text("Before", HeldE::c_Commit, false, [](RecordT& r) { return &r.m_Commit.m_Before; }),
+    id("BeforeId", HeldE::c_Commit, [](RecordT& r) { return &r.m_Commit.m_BeforeId; }),
+    text("Copy", HeldE::c_Commit, false, [](RecordT& r) { return &r.m_Commit.m_Copy; }),
+    text("Pending", HeldE::c_Commit, true, [](RecordT& r) { return &r.m_Commit.m_Pending; }),
+    id("PendingId", HeldE::c_Pending, [](RecordT& r) { return &r.m_Commit.m_PendingId; }),
+    text("Kept", HeldE::c_Commit, false, [](RecordT& r) { return &r.m_Commit.m_Kept; }),
+    text("Type", HeldE::c_Commit, true, [](RecordT& r) { return &r.m_Commit.m_Type; }),
+    text("Generation", HeldE::c_Commit, false,
+         [](RecordT& r) { return &r.m_Commit.m_Generation; }),
+    list("Superseded", HeldE::c_Commit, [](RecordT& r) { return &r.m_Commit.m_Superseded; }),
+};
+
+void writeField(std::string& p_Text, const FieldT& p_Field, RecordT& p_Record) {
+    if (p_Field.m_List != nullptr) {
+        for (const std::string& value : *p_Field.m_List(p_Record)) line(p_Text, p_Field.m_Name, value);
+    } else if (p_Field.m_Id != nullptr) {
+        idLine(p_Text, p_Field.m_Name, *p_Field.m_Id(p_Record));
+    } else {
+        const std::string& value = *p_Field.m_Text(p_Record);
+        if (!p_Field.m_Optional || !value.empty()) line(p_Text, p_Field.m_Name, value);
+    }
+}
+
+const FieldT* fieldNamed(const std::string& p_Name) {
+    for (const FieldT& field : c_fields) {
+        if (p_Name == field.m_Name) return &field;
+    }
+    return nullptr;
+}
+
+// Reads the line p_Line into p_Record: false, with why in p_Why, when it
+// is no line of a field or its id no device and inode.
+bool readField(const std::string& p_Line, RecordT& p_Record, std::string& p_Why) {
+    const size_t equals = p_Line.find('=');
+    std::string value;
+    if (equals == std::string::npos || !unescaped(p_Line.substr(equals + 1), value)) {
+        p_Why = "a line is no Name=value line";
+        return false;
+    }
+    const std::string name = p_Line.substr(0, equals);
+    const FieldT* field = fieldNamed(name);
+    if (field == nullptr) {
+        p_Why = "it names '" + name + "', which a run record does not hold";
+        return false;
+    }
+    if (field->m_Present != nullptr) p_Record.*field->m_Present = true;
+    if (field->m_List != nullptr) {
+        field->m_List(p_Record)->push_back(value);
+    } else if (field->m_Text != nullptr) {
+        *field->m_Text(p_Record) = value;
+    } else if (!parseId(value, *field->m_Id(p_Record))) {
+        p_Why = "its " + name + " is no device and inode";
+        return false;
+    }
+    return true;
+}
+
+// The header line, the fields' lines and the end line of p_Text, the
+// last line of the text, into p_Record.
+bool readLines(const std::string& p_Text, RecordT& p_Record, std::string& p_Why) {
+    size_t at = 0;
+    bool first = true;
+    bool ended = false;
+    while (at < p_Text.size() && !ended) {
+        const size_t end = p_Text.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string text = p_Text.substr(at, end - at);
+        at = end + 1;
+        if (first && text != c_header) {
+            p_Why = "it does not begin with \"" + std::string(c_header) + "\"";
+            return false;
+        }
+        if (first) {
+            first = false;
+        } else if (text == c_end) {
+            ended = true;
+        } else if (!readField(text, p_Record, p_Why)) {
+            return false;
+        }
+    }
+    if (first || !ended || at != p_Text.size()) {
+        p_Why = "it is not whole";
+        return false;
+    }
+    return true;
+}
+
 // Syncs the folder p_Folder (which may be open for its path only): 0, or the errno.
 int syncFolder(int p_Folder) {
     const int fd = openat(p_Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -202,102 +343,34 @@ bool TrkIsOwnRecord(const TrkRunRecordT& p_Record, const std::string& p_Settings
            now.m_Inode == then.m_Inode;
 }
 
-std::string TrkRunRecordText(const TrkRunRecordT& p_Record) {
-    std::string text = std::string(c_header) + "\n";
-    line(text, "Mark", p_Record.m_Mark);
-    if (p_Record.m_HasSettings) {
-        line(text, "Settings", p_Record.m_Settings);
-        idLine(text, "SettingsId", p_Record.m_SettingsId);
+std::vector<std::string*> TrkCommitPaths(TrkCommitT& p_Commit) {
+    std::vector<std::string*> paths;
+    for (std::string* path :
+         {&p_Commit.m_Before, &p_Commit.m_Copy, &p_Commit.m_Kept, &p_Commit.m_Pending}) {
+        if (!path->empty()) paths.push_back(path);
     }
-    for (const std::string& folder : p_Record.m_Folders) line(text, "Folder", folder);
-    if (p_Record.m_HasCommit) {
-        const TrkCommitT& commit = p_Record.m_Commit;
-        line(text, "Before", commit.m_Before);
-        idLine(text, "BeforeId", commit.m_BeforeId);
-        line(text, "Copy", commit.m_Copy);
-        if (!commit.m_Pending.empty()) {
-            line(text, "Pending", commit.m_Pending);
-            idLine(text, "PendingId", commit.m_PendingId);
-        }
-        line(text, "Kept", commit.m_Kept);
-        if (!commit.m_Type.empty()) line(text, "Type", commit.m_Type);
-        line(text, "Generation", commit.m_Generation);
-        for (const std::string& copy : commit.m_Superseded) line(text, "Superseded", copy);
+    for (std::string& copy : p_Commit.m_Superseded) paths.push_back(&copy);
+    return paths;
+}
+
+std::vector<const std::string*> TrkCommitPaths(const TrkCommitT& p_Commit) {
+    const std::vector<std::string*> paths = TrkCommitPaths(const_cast<TrkCommitT&>(p_Commit));
+    return std::vector<const std::string*>(paths.begin(), paths.end());
+}
+
+std::string TrkRunRecordText(const TrkRunRecordT& p_Record) {
+    // The table reaches a field through a record it may change: a copy.
+    TrkRunRecordT record = p_Record;
+    std::string text = std::string(c_header) + "\n";
+    for (const FieldT& field : c_fields) {
+        if (holds(record, field.m_Held)) writeField(text, field, record);
     }
     return text + c_end + "\n";
 }
 
 bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::string& p_Why) {
     p_Record = TrkRunRecordT();
-    size_t at = 0;
-    bool first = true;
-    bool ended = false;
-    while (at < p_Text.size()) {
-        const size_t end = p_Text.find('\n', at);
-        if (end == std::string::npos) break;
-        const std::string text = p_Text.substr(at, end - at);
-        at = end + 1;
-        if (first) {
-            if (text != c_header) {
-                p_Why = "it does not begin with \"" + std::string(c_header) + "\"";
-                return false;
-            }
-            first = false;
-            continue;
-        }
-        if (text == c_end) {
-            ended = at == p_Text.size();
-            break;
-        }
-        const size_t equals = text.find('=');
-        std::string value;
-        if (equals == std::string::npos || !unescaped(text.substr(equals + 1), value)) {
-            p_Why = "a line is no Name=value line";
-            return false;
-        }
-        const std::string name = text.substr(0, equals);
-        TrkCommitT& commit = p_Record.m_Commit;
-        bool taken = true;
-        if (name == "Mark") {
-            p_Record.m_Mark = value;
-        } else if (name == "Settings") {
-            p_Record.m_HasSettings = true;
-            p_Record.m_Settings = value;
-        } else if (name == "SettingsId") {
-            taken = parseId(value, p_Record.m_SettingsId);
-        } else if (name == "BeforeId") {
-            taken = parseId(value, commit.m_BeforeId);
-        } else if (name == "PendingId") {
-            taken = parseId(value, commit.m_PendingId);
-        } else if (name == "Type") {
-            commit.m_Type = value;
-        } else if (name == "Folder") {
-            p_Record.m_Folders.push_back(value);
-        } else if (name == "Before") {
-            commit.m_Before = value;
-        } else if (name == "Copy") {
-            commit.m_Copy = value;
-        } else if (name == "Pending") {
-            commit.m_Pending = value;
-        } else if (name == "Kept") {
-            commit.m_Kept = value;
-        } else if (name == "Generation") {
-            commit.m_Generation = value;
-        } else if (name == "Superseded") {
-            commit.m_Superseded.push_back(value);
-        } else {
-            p_Why = "it names '" + name + "', which a run record does not hold";
-            return false;
-        }
-        if (!taken) {
-            p_Why = "its " + name + " is no device and inode";
-            return false;
-        }
-    }
-    if (first || !ended) {
-        p_Why = "it is not whole";
-        return false;
-    }
+    if (!readLines(p_Text, p_Record, p_Why)) return false;
     if (!allDigits(p_Record.m_Mark)) {
         p_Why = "its mark is no number";
         return false;
@@ -308,9 +381,8 @@ bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::
         p_Why = "its commit does not name the copy's temporary and the kept inventory";
         return false;
     }
-    for (const std::string* path :
-         {&commit.m_Before, &commit.m_Copy, &commit.m_Pending, &commit.m_Kept}) {
-        if (!path->empty() && (*path)[0] != '/') {
+    for (const std::string* path : TrkCommitPaths(commit)) {
+        if ((*path)[0] != '/') {
             p_Why = "it names a path that is not absolute";
             return false;
         }
@@ -332,8 +404,17 @@ TrkRunRecordC& TrkRunRecordC::Instance() {
     return s_record;
 }
 
+bool TrkRunRecordC::move(TrkRunStageE p_From, TrkRunStageE p_To) {
+    if (!IsOpen()) return false;
+    (void)CMN_ASSERT_MSG(m_Stage == p_From, "the run record's calls come in their order");
+    m_Stage = p_To;
+    return true;
+}
+
 void TrkRunRecordC::Open(const std::string& p_DataFolder, const std::string& p_SettingsFile) {
+    (void)CMN_ASSERT_MSG(m_Stage == TrkRunStageE::c_Closed, "a run record is opened once");
     m_Folder = p_DataFolder;
+    m_Stage = TrkRunStageE::c_Open;
     m_Record = TrkRunRecordT();
     m_Record.m_HasSettings = true;
     m_Record.m_Settings = p_SettingsFile;
@@ -344,28 +425,22 @@ void TrkRunRecordC::Open(const std::string& p_DataFolder, const std::string& p_S
         m_Record.m_Mark = newMark();
         m_Path = p_DataFolder + "/" + TrkRunRecordName(m_Record.m_Mark);
     } while (lstat(m_Path.c_str(), &st) == 0);
-    m_Written = false;
 }
 
-int TrkRunRecordC::write() {
-    if (!IsOpen()) return 0;
-    const int error = Write(m_Path, m_Record);
-    if (error == 0) m_Written = true;
-    return error;
-}
+int TrkRunRecordC::write() { return Write(m_Path, m_Record); }
 
 ErrorT TrkRunRecordC::unwritten(int p_Error) const {
+    if (p_Error == 0) return 0;
     ArgListC args;
     args << m_Path.c_str() << std::strerror(p_Error);
     return Error(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, args);
 }
 
 void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
-    m_Record.m_Folders.clear();
+    if (!move(TrkRunStageE::c_Open, TrkRunStageE::c_Begun)) return;
     for (const std::string& folder : p_Folders) {
         if (!folder.empty() && folder[0] == '/') m_Record.m_Folders.push_back(folder);
     }
-    m_Record.m_HasCommit = false;
     // Without it a kill would leave the temporaries for good, but nothing
     // is committed yet: the run goes on (a full disk fails its next write).
     const int error = write();
@@ -376,22 +451,25 @@ void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
 }
 
 ErrorT TrkRunRecordC::Commit(const TrkCommitT& p_Commit) {
+    if (!move(TrkRunStageE::c_Begun, TrkRunStageE::c_Committing)) return 0;
     m_Record.m_HasCommit = true;
     m_Record.m_Commit = p_Commit;
-    const int error = write();
-    return error == 0 ? 0 : unwritten(error);
+    return unwritten(write());
 }
 
 ErrorT TrkRunRecordC::Committed() {
+    if (!move(TrkRunStageE::c_Committing, TrkRunStageE::c_Committed)) return 0;
     m_Record.m_HasCommit = false;
     m_Record.m_Commit = TrkCommitT();
-    const int error = write();
-    return error == 0 ? 0 : unwritten(error);
+    return unwritten(write());
 }
 
 void TrkRunRecordC::End() {
-    if (IsOpen() && m_Written) (void)Remove(m_Path);
-    m_Written = false;
+    if (!IsOpen()) return;
+    // A record is written from Begin on; one whose write failed left
+    // nothing at its name.
+    if (m_Stage != TrkRunStageE::c_Open && m_Stage != TrkRunStageE::c_Ended) (void)Remove(m_Path);
+    m_Stage = TrkRunStageE::c_Ended;
 }
 
 int TrkRunRecordC::Read(const std::string& p_Path, TrkRunRecordT& p_Record, std::string& p_Why) {

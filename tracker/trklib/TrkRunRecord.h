@@ -37,6 +37,12 @@ struct TrkCommitT {
     std::vector<std::string> m_Superseded;  // earlier copies, removed once it is safe
 };
 
+// The paths the commit names, each once and the empty ones left out: the
+// copy under its temporary and its final name, the kept inventory, what
+// takes its place, then the earlier copies it supersedes.
+std::vector<std::string*> TrkCommitPaths(TrkCommitT& p_Commit);
+std::vector<const std::string*> TrkCommitPaths(const TrkCommitT& p_Commit);
+
 struct TrkRunRecordT {
     std::string m_Mark;
     bool m_HasSettings = false;  // false in a record of an earlier version
@@ -48,7 +54,8 @@ struct TrkRunRecordT {
 };
 
 // The record's text: a first line naming the format, then "Name=value"
-// lines, a value's bytes below 0x20, 0x7F and '%' written as %XX.
+// lines in the order of the record's fields (TrkRunRecord.cpp), a value's
+// bytes below 0x20, 0x7F and '%' written as %XX, and a last line "End".
 std::string TrkRunRecordText(const TrkRunRecordT& p_Record);
 // The record p_Text holds; false, with why in p_Why, for a text that is
 // no whole record of this form.
@@ -59,9 +66,37 @@ bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::
 // temporary of such a name (CmnTempName.h).
 bool TrkIsMarkedTemporary(const std::string& p_Entry, const std::string& p_Mark);
 
+// The record's life, one stage at a time, each move made by one call and
+// only in this order (a call out of order is an assertion):
+//
+//   c_Closed     -> c_Open        Open        tracker/tools/sxtrack/main.cpp,
+//       once the run holds the data folder's lock and the records of killed
+//       runs are dealt with (TrkFinishKilledRun): a new mark, nothing written.
+//   c_Open       -> c_Begun       Begin       TrkTrackerOutputSteps.cpp,
+//       BeginRecord, before the output's first temporary is made: the record
+//       names the folders the output writes in.
+//   c_Begun      -> c_Committing  Commit      TrkTrackerOutputSteps.cpp,
+//       CommitCopy, just before the copy's final rename (nameCopy), the
+//       run's commit point: the record names what that rename commits.
+//       After the rename the kept inventory takes its successor
+//       (KeepInventory, TrkKeepInventory.h), then the Generation is saved
+//       and the superseded copies go (Finish).
+//   c_Committing -> c_Committed   Committed   TrkTrackerOutputSteps.cpp,
+//       Finish, once all that is done: the record names the folders only.
+//   any stage    -> c_Ended       End         TrkTrackerC.cpp, Run, once the
+//       run's temporaries are removed: the record is removed.
+//
+// A run killed on the way leaves its record at its last stage; the next run
+// of the configuration (TrkKilledRun.h) finds it: in c_Begun or
+// c_Committed it removes the marked temporaries of the folders named
+// (rule 4); in c_Committing it first finishes the commit when the copy left
+// its temporary name, else drops it (rule 3). A run killed in c_Open
+// wrote nothing. A record that is not open (a tracker run in a test of its
+// own, without a data folder) stays c_Closed: its calls write nothing.
+enum class TrkRunStageE { c_Closed, c_Open, c_Begun, c_Committing, c_Committed, c_Ended };
+
 // The run's own record, in the data folder the program names once it holds
-// that folder's lock. Without one (a tracker run in a test of its own) the
-// mark is empty and nothing is written.
+// that folder's lock. Without one the mark is empty and nothing is written.
 class TrkRunRecordC {
 public:
     static TrkRunRecordC& Instance();
@@ -70,6 +105,7 @@ public:
     // file; a new mark is drawn, one that names no entry there yet.
     void Open(const std::string& p_DataFolder, const std::string& p_SettingsFile);
     bool IsOpen() const { return !m_Folder.empty(); }
+    TrkRunStageE Stage() const { return m_Stage; }
     const std::string& Mark() const { return m_Record.m_Mark; }
     const std::string& Path() const { return m_Path; }
 
@@ -98,13 +134,16 @@ public:
     static int Remove(const std::string& p_Path);
 
 private:
+    // Whether the record moves from p_From to p_To: an open record asserts
+    // that it stands at p_From, and moves; one that is not open stays.
+    bool move(TrkRunStageE p_From, TrkRunStageE p_To);
     int write();
     ErrorT unwritten(int p_Error) const;
 
     std::string m_Folder;
     std::string m_Path;
     TrkRunRecordT m_Record;
-    bool m_Written = false;
+    TrkRunStageE m_Stage = TrkRunStageE::c_Closed;
 };
 
 // "tracker.run" in p_DataFolder: the name of an earlier version's record,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/cmnlib/tests/ExpectAssert.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/tests/TrkTestSupport.h"
 
@@ -219,6 +220,100 @@ TEST(TrkRunRecord, ARecordBelongsToTheConfigurationOfItsSettingsFile) {
     // A save replaces the file: its path still names the configuration.
     ASSERT_EQ(0, rename(b.c_str(), a.c_str()));
     EXPECT_TRUE(TrkIsOwnRecord(record, a));
+}
+
+// The record's life on the disk: nothing until Begin, then the folders,
+// the commit from just before the copy's rename, the folders again once
+// the commit is done, and nothing after End.
+TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
+    cmntest::TempDirT dir;
+    TrkRunRecordC record;
+    EXPECT_EQ(TrkRunStageE::c_Closed, record.Stage());
+    record.Open(dir.path(), dir.file("settings.ini"));
+    EXPECT_EQ(TrkRunStageE::c_Open, record.Stage());
+    ASSERT_EQ(9U, record.Mark().size());
+    TrkRunRecordT back;
+    std::string why;
+    EXPECT_EQ(ENOENT, TrkRunRecordC::Read(record.Path(), back, why));
+
+    record.Begin({dir.path(), "relative/folder"});
+    EXPECT_EQ(TrkRunStageE::c_Begun, record.Stage());
+    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back, why)) << why;
+    EXPECT_EQ(record.Mark(), back.m_Mark);
+    EXPECT_EQ(dir.file("settings.ini"), back.m_Settings);
+    EXPECT_EQ(std::vector<std::string>{dir.path()}, back.m_Folders);
+    EXPECT_FALSE(back.m_HasCommit);
+
+    TrkCommitT commit = sample().m_Commit;
+    EXPECT_EQ(0U, record.Commit(commit));
+    EXPECT_EQ(TrkRunStageE::c_Committing, record.Stage());
+    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back, why)) << why;
+    EXPECT_TRUE(back.m_HasCommit);
+    EXPECT_EQ(commit.m_Copy, back.m_Commit.m_Copy);
+    EXPECT_EQ(commit.m_Superseded, back.m_Commit.m_Superseded);
+
+    EXPECT_EQ(0U, record.Committed());
+    EXPECT_EQ(TrkRunStageE::c_Committed, record.Stage());
+    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back, why)) << why;
+    EXPECT_FALSE(back.m_HasCommit);
+    EXPECT_EQ(std::vector<std::string>{dir.path()}, back.m_Folders);
+
+    record.End();
+    EXPECT_EQ(TrkRunStageE::c_Ended, record.Stage());
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path(), ec));
+}
+
+// A call out of its order is an assertion; a record that is not open
+// (no data folder) keeps no stage and writes nothing, whatever the order.
+TEST(TrkRunRecord, ACallOutOfOrderIsAnAssertion) {
+    const struct {
+        const char* m_What;
+        void (*m_Calls)(TrkRunRecordC&, const std::string&);
+    } cases[] = {
+        {"a commit before Begin",
+         [](TrkRunRecordC& r, const std::string&) { (void)r.Commit(sample().m_Commit); }},
+        {"Committed before Commit",
+         [](TrkRunRecordC& r, const std::string& d) {
+             r.Begin({d});
+             (void)r.Committed();
+         }},
+        {"Begin twice",
+         [](TrkRunRecordC& r, const std::string& d) {
+             r.Begin({d});
+             r.Begin({d});
+         }},
+        {"Begin after End",
+         [](TrkRunRecordC& r, const std::string& d) {
+             r.End();
+             r.Begin({d});
+         }},
+        {"a second Open", [](TrkRunRecordC& r, const std::string& d) { r.Open(d, ""); }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.m_What);
+        cmntest::TempDirT dir;
+        const cmntest::AssertRunT run = cmntest::runContinuingAssert([&] {
+            TrkRunRecordC record;
+            record.Open(dir.path(), "");
+            row.m_Calls(record, dir.path());
+            return 0;
+        });
+        EXPECT_TRUE(run.m_exited);
+        EXPECT_NE(std::string::npos, run.m_log.find("run record")) << run.m_log;
+        EXPECT_NE(std::string::npos, run.m_log.find("TrkRunRecord.cpp")) << run.m_log;
+    }
+    const cmntest::AssertRunT closed = cmntest::runContinuingAssert([] {
+        TrkRunRecordC record;
+        record.Begin({"/"});
+        (void)record.Committed();
+        record.Begin({"/"});
+        const bool wrote = record.Commit(sample().m_Commit) != 0 || !record.Path().empty();
+        record.End();
+        return wrote || record.Stage() != TrkRunStageE::c_Closed ? 1 : 0;
+    });
+    EXPECT_EQ(0, closed.m_answer);
+    EXPECT_EQ("", closed.m_log);
 }
 
 }  // namespace
