@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/cmnlib/CmnTerminalLine.h"
 #include "common/comlib/JexStringC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
@@ -89,8 +90,10 @@ void log_LogManagerC::Initialize() {
             delete instance;
         }
     }
-    // Told once the loggers that were loaded can show it.
+    // Told once the loggers that were loaded can show it, and on the
+    // terminal, where a run without a logger is read.
     for (const auto& r : refused) {
         (void)Log('G', 0, c_logCodeModuleRefused, c_logRecModuleRefused, r.first.c_str(), r.second.c_str());
+        CmnTerminalLine(c_logRecModuleRefused, r.first.c_str(), r.second);
     }
 }

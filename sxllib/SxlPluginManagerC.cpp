@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/CmnTerminalLine.h"
 #include "common/comlib/ComRegistryC.h"
 #include "common/file/CodeFileC.h"
 #include "common/file/DynLoadC.h"
@@ -40,21 +41,29 @@ BooleanT SxlPluginManagerC::LoadPlugins() {
 
 BooleanT SxlPluginManagerC::UnLoadPlugins() { return false; }
 
+namespace {
+
+// A plug-in not loaded is named with why, in the log and on the terminal.
+void refused(const JexStringC& p_Path, const std::string& p_Why) {
+    (void)log_LogManagerC::Instance().Log('G', 0, c_logCodePluginRefused, c_logRecPluginRefused, p_Path.c_str(),
+                                          p_Why.c_str());
+    CmnTerminalLine(c_logRecPluginRefused, p_Path.c_str(), p_Why);
+}
+
+}  // namespace
+
 // The plug-in is judged by the descriptor it is then loaded through.
 BooleanT SxlPluginManagerC::LoadPlugin(const JexStringC& p_Path) {
     CodeFileC file;
     if (!file.Open(p_Path.c_str())) {
-        (void)log_LogManagerC::Instance().Log('G', 0, c_logCodePluginRefused, c_logRecPluginRefused,
-                                              p_Path.c_str(), file.Problem().c_str());
+        refused(p_Path, file.Problem());
         return false;
     }
     ComModuleC* module = nullptr;
     const BooleanT loaded = ComRegistryC::RegisterModule(file, &module) == 0;
     if (module == nullptr) {
         // The loader's own words, taken before anything else can clear them.
-        const std::string why = DynLoadC::LastError();
-        (void)log_LogManagerC::Instance().Log('G', 0, c_logCodePluginRefused, c_logRecPluginRefused,
-                                              p_Path.c_str(), why.c_str());
+        refused(p_Path, DynLoadC::LastError());
     } else {
         // Never unregistered: kept, reachable, until the process ends.
         static std::vector<ComModuleC*>* s_loaded = new std::vector<ComModuleC*>();

@@ -142,6 +142,32 @@ TEST(SxtrackCodeFiles, ALoggingModuleIsJudgedByWhatTheLoaderTakes) {
     }
 }
 
+// A logging module and a plug-in that others may change are not loaded:
+// each is named with why in the log and on the terminal, and the run goes
+// on without them.
+TEST(SxtrackCodeFiles, ARefusedModuleOrPlugInIsSaidOnTheTerminal) {
+    SxtrackT run;
+    const std::string module = run.file("mods/module.so");
+    const std::string plugin = run.file("plugins/p.so");
+    for (const std::string& file : {module, plugin}) {
+        fs::create_directories(fs::path(file).parent_path());
+        ASSERT_TRUE(cmntest::writeFile(file, "not loaded"));
+        ASSERT_EQ(0, chmod(file.c_str(), 0646));
+    }
+    std::string ini = sxttest::baseIni();
+    ini.replace(ini.find("LogModules=default"), 18, "LogModules=default;" + module);
+    ASSERT_TRUE(cmntest::writeFile(run.ini(), ini));
+    run.arg("-oPluginDirectory=" + run.file("plugins"));
+    EXPECT_EQ(0, run.run()) << run.log();
+    const std::string said = cmntest::readFile(run.file("out.txt"));
+    for (const std::string& line :
+         {"WARNING: Logging module '" + module + "' not loaded: file '" + module + "' is writable by others\n",
+          "WARNING: Plug-in '" + plugin + "' not loaded: file '" + plugin + "' is writable by others\n"}) {
+        EXPECT_NE(std::string::npos, said.find(line)) << said;
+        EXPECT_NE(std::string::npos, run.log().find(line)) << run.log();
+    }
+}
+
 // The curl program's interpreter is judged like the program: in another
 // user's folder it is never run, and the upload fails with words; the same
 // program with root's copy of the interpreter runs.

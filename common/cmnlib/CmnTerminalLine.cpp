@@ -1,11 +1,11 @@
-#include "tracker/trklib/TrkTerminalLine.h"
+#include "common/cmnlib/CmnTerminalLine.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "common/cmnlib/CmnControls.h"
 
-namespace trkterminal {
+namespace cmnterminal {
 
 void PrintFormatted(const char* p_Format, ...) {
     std::string line(256, '\0');
@@ -36,4 +36,4 @@ const char* LineText(const char* p_Text) {
 
 std::string Held(const std::string& p_Text) { return CmnEscapeControls(p_Text); }
 
-}  // namespace trkterminal
+}  // namespace cmnterminal
