@@ -1,6 +1,7 @@
 #include "common/process/ProcessEnvBlock.h"
 
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,14 +174,20 @@ bool IsSafeTimeZone(const char* p_Value) {
     return true;
 }
 
+bool RunsAboveItsCaller() {
+    return geteuid() == 0 || geteuid() != getuid() || getegid() != getgid() || getauxval(AT_SECURE) != 0;
+}
+
 void DropUnsafeCallerVariables() {
     static const char* const c_unsafe[] = {"GCONV_PATH",       "GETCONF_DIR", "GLIBC_TUNABLES",
                                            "HOSTALIASES",      "LOCALDOMAIN", "LOCPATH",
                                            "MALLOC_TRACE",     "NIS_PATH",    "NLSPATH",
                                            "RESOLV_HOST_CONF", "RES_OPTIONS", "TZDIR"};
     for (const char* name : c_unsafe) (void)unsetenv(name);
+    // sudo's rule guards a run with more privilege than its caller: a plain
+    // user's own run keeps the zone that user chose.
     const char* zone = getenv("TZ");
-    if (zone != nullptr && !IsSafeTimeZone(zone)) (void)unsetenv("TZ");
+    if (zone != nullptr && RunsAboveItsCaller() && !IsSafeTimeZone(zone)) (void)unsetenv("TZ");
     // Names first: unsetenv changes environ.
     std::vector<std::string> loader;
     for (char** p = environ; p != nullptr && *p != nullptr; ++p) {

@@ -44,12 +44,18 @@ std::vector<std::string> BuildUserEnvironment(const char* const* inherited, cons
 // holds the run for good).
 bool IsSafeTimeZone(const char* p_Value);
 
+// Whether the run has more privilege than whoever started it: it runs as
+// root, its effective user or group differs from the real one, or the
+// loader runs it in secure mode (set-id or file capabilities).
+bool RunsAboveItsCaller();
+
 // Removes from the process's own environment what the C library and the
 // loader would read on the run's behalf from files the caller names
 // (modules of GCONV_PATH, locales of LOCPATH, catalogues of NLSPATH, the
-// resolver's HOSTALIASES, zones of TZDIR, a TZ that IsSafeTimeZone refuses,
-// every LD_ variable, ...): a caller that kept another user's environment
-// (su -m, sudo -E) must not make the run load or read that user's files.
-// The run's own settings variables stay. Called first thing in main,
-// before any locale, conversion or local time is set up.
+// resolver's HOSTALIASES, zones of TZDIR, every LD_ variable, ...): a
+// caller that kept another user's environment (su -m, sudo -E) must not
+// make the run load or read that user's files. A TZ that IsSafeTimeZone
+// refuses goes only when RunsAboveItsCaller: a plain user's own run keeps
+// its zone. The run's own settings variables stay. Called first thing in
+// main, before any locale, conversion or local time is set up.
 void DropUnsafeCallerVariables();

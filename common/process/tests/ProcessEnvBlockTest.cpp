@@ -11,6 +11,7 @@
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/file/tests/FileTestUtil.h"
 #include "common/process/ProcessEnvBlock.h"
+#include "common/testsupport/WaitLimit.h"
 #include "common/string/api/StringArrayC.h"
 
 namespace {
@@ -91,10 +92,13 @@ TEST(ProcessEnvBlock, UnsafeCallerVariablesAreDropped) {
     const std::vector<std::string> dropped = {
         "GCONV_PATH",  "LOCPATH",         "NLSPATH",  "HOSTALIASES",
         "LD_PRELOAD",  "LD_LIBRARY_PATH", "LD_AUDIT", "LD_ENVTEST_ANY",
-        "RES_OPTIONS", "TZDIR",           "TZ"};
+        "RES_OPTIONS", "TZDIR"};
     const std::vector<std::string> kept = {"CORVANEINI", "TMPDIR", "HOME", "PROC_ENVTEST_OTHER"};
+    // A zone path of the caller's goes only where the run is above it.
+    const std::vector<std::string> zone = {"TZ"};
+    const std::vector<std::string>& goneZone = RunsAboveItsCaller() ? zone : std::vector<std::string>();
     std::vector<std::pair<std::string, std::string>> saved;
-    for (const std::vector<std::string>* list : {&dropped, &kept}) {
+    for (const std::vector<std::string>* list : {&dropped, &kept, &zone}) {
         for (const std::string& name : *list) {
             const char* had = getenv(name.c_str());
             if (had != nullptr) saved.emplace_back(name, had);
@@ -104,7 +108,9 @@ TEST(ProcessEnvBlock, UnsafeCallerVariablesAreDropped) {
     DropUnsafeCallerVariables();
     for (const std::string& name : dropped) EXPECT_EQ(nullptr, getenv(name.c_str())) << name;
     for (const std::string& name : kept) EXPECT_NE(nullptr, getenv(name.c_str())) << name;
+    EXPECT_EQ(goneZone.empty(), getenv("TZ") != nullptr);
     for (const std::string& name : kept) unsetenv(name.c_str());
+    unsetenv("TZ");
     for (const auto& v : saved) setenv(v.first.c_str(), v.second.c_str(), 1);
 }
 
@@ -142,12 +148,13 @@ TEST(ProcessEnvBlock, TimeZonesKeptAsSudoKeepsThem) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.m_kept, IsSafeTimeZone(c.m_value.c_str())) << "TZ=" << c.m_value;
     }
-    // The process's own TZ: a refused one is gone, a kept one stays.
+    // The process's own TZ: a refused one is gone from a run above its
+    // caller, a kept one stays.
     const char* had = getenv("TZ");
     const std::string saved = had != nullptr ? had : "";
     setenv("TZ", ":/tmp/fifo", 1);
     DropUnsafeCallerVariables();
-    EXPECT_EQ(nullptr, getenv("TZ"));
+    EXPECT_EQ(!RunsAboveItsCaller(), getenv("TZ") != nullptr);
     setenv("TZ", "Etc/GMT-5", 1);
     DropUnsafeCallerVariables();
     ASSERT_NE(nullptr, getenv("TZ"));
@@ -156,6 +163,34 @@ TEST(ProcessEnvBlock, TimeZonesKeptAsSudoKeepsThem) {
         setenv("TZ", saved.c_str(), 1);
     } else {
         unsetenv("TZ");
+    }
+}
+
+// A run is above its caller as root, or where its effective ids differ
+// from the real ones; a plain user's own run is not. Played by children
+// that take uid 65534's ids.
+TEST(ProcessEnvBlock, ARunIsAboveItsCallerOnlyWithMorePrivilege) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to take other ids";
+    EXPECT_TRUE(RunsAboveItsCaller());
+    const struct {
+        const char* m_what;
+        uid_t m_ruid, m_euid;
+        gid_t m_rgid, m_egid;
+        bool m_above;
+    } cases[] = {
+        {"uid 65534's own run", 65534, 65534, 65534, 65534, false},
+        {"set-user-id root over uid 65534", 65534, 0, 65534, 65534, true},
+        {"set-group-id over uid 65534", 65534, 65534, 65534, 0, true},
+    };
+    for (const auto& c : cases) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (setresgid(c.m_rgid, c.m_egid, c.m_egid) != 0 || setresuid(c.m_ruid, c.m_euid, c.m_euid) != 0) {
+                _exit(90);
+            }
+            _exit(RunsAboveItsCaller() ? 1 : 0);
+        }
+        EXPECT_EQ(c.m_above ? 1 : 0, testsupport::childExitStatus(pid)) << c.m_what;
     }
 }
 

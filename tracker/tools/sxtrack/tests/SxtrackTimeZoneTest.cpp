@@ -1,7 +1,8 @@
 // A TZ the caller left (su -m keeps it for a root run) is kept only as sudo
 // keeps it: a path of another user's (a FIFO, a zone file) is dropped before
 // anything reads it, so the run neither waits on the FIFO nor reads the
-// file; a zone of the system's zone folder stays and stamps the log.
+// file; a zone of the system's zone folder stays and stamps the log. A
+// plain user's own run keeps the zone file that user names.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -122,6 +123,35 @@ TEST(SxtrackTimeZone, AnotherUsersZonePathIsNeverReadAndASystemZoneIsKept) {
             }
         }
     }
+}
+
+// A plain user's own run (uid 65534 when the test runs as root) keeps the
+// zone file of that user's that TZ names: its log is stamped in that zone.
+TEST(SxtrackTimeZone, APlainUsersOwnRunKeepsItsZone) {
+    SxtrackT run;
+    const std::string zoneFile = run.file("zoneinfo/MyZone");
+    std::error_code ec;
+    std::filesystem::create_directories(run.file("zoneinfo"), ec);
+    ASSERT_TRUE(std::filesystem::copy_file("/usr/share/zoneinfo/Etc/GMT-14", zoneFile, ec)) << ec.message();
+    run.set("TZ", zoneFile);
+    if (geteuid() == 0) {
+        const std::string program = SXTRACK_PROGRAM;
+        if (!asNobody([&] { return access(program.c_str(), X_OK) == 0; })) {
+            GTEST_SKIP() << "uid 65534 cannot run " << program;
+        }
+        ASSERT_EQ(0, chmod(run.file("").c_str(), 0755));
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(run.file(""))) {
+            ASSERT_EQ(0, lchown(entry.path().c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid));
+        }
+        ASSERT_EQ(0, lchown(run.file("").c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid));
+        run.m_program = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
+        run.set("HOME", run.file(""));
+    }
+    const time_t before = time(nullptr);
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+    const time_t after = time(nullptr);
+    const int hour = firstStampHour(run.log());
+    EXPECT_TRUE(hour == hourAt(before, 14) || hour == hourAt(after, 14)) << run.log().substr(0, 200);
 }
 
 }  // namespace
