@@ -209,6 +209,7 @@ void HTTPC::ClearResponse() {
     m_cut = false;
     m_interim = false;
     timeout_words.clear();
+    refusal_words.clear();
     strcpy(transparent, "TRUE");
     if (header_values != nullptr) {
         for (int i = 0; i < c_numHeaders; ++i) header_values[i].ClearValues();
@@ -419,11 +420,8 @@ BooleanT HTTPC::ReadHeader() {
     if (++header_lines > c_maxHeaderLines) {
         // Informational (1xx) answers count: no peer holds the request with
         // an endless row of them.
-        NetFailureWords("The answer of " + std::string(first_hop.Domain()) + ":" +
-                        std::to_string(first_hop.Port()) + " has more than " +
-                        std::to_string(c_maxHeaderLines) +
-                        " header lines, those of its informational (1xx) answers included");
-        Fail(c_errHttpProtocol);
+        RefuseAnswer("has more than " + std::to_string(c_maxHeaderLines) +
+                     " header lines, those of its informational (1xx) answers included");
         return false;
     }
     if (state <= HttpPrologue) {
@@ -617,9 +615,7 @@ sxoff_t HTTPC::ReadChunked(char* buf, sxoff_t n) {
         if (r <= 0) return r;
         const sxoff_t data = static_cast<sxoff_t>(chunks.Decode(buf, static_cast<size_t>(r)));
         if (chunks.Broken()) {
-            NetFailureWords("The answer of " + std::string(first_hop.Domain()) + ":" +
-                            std::to_string(first_hop.Port()) + " breaks its chunked framing: " + chunks.Why());
-            Fail(c_errHttpProtocol);
+            RefuseAnswer(std::string("breaks its chunked framing: ") + chunks.Why());
             return -1;
         }
         content_read += data;
@@ -722,6 +718,13 @@ BooleanT HTTPC::WithinDeadlines() {
     m_windowStart = now;
     m_windowMoved = moved;
     return true;
+}
+
+void HTTPC::RefuseAnswer(const std::string& p_Why) {
+    refusal_words = "The answer of " + std::string(first_hop.Domain()) + ":" + std::to_string(first_hop.Port()) +
+                    " " + p_Why;
+    NetFailureWords(refusal_words);
+    Fail(c_errHttpProtocol);
 }
 
 void HTTPC::TimedOutInWords(const std::string& what) {

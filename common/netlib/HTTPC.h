@@ -93,6 +93,9 @@ public:
     // The words of this answer's time-out ("Time-out: host:port sent only
     // ..."), empty when it had none here.
     const std::string& TimeoutWords() const { return timeout_words; }
+    // The words of the check that refused this answer ("The answer of
+    // host:port has more than 100 header lines ..."), empty when none did.
+    const std::string& RefusalWords() const { return refusal_words; }
     // The first value of header index i, or null.
     const char* Header(int i) const;
     ByteRangesI* Ranges() const { return param != nullptr ? param->byte_ranges : nullptr; }
@@ -129,10 +132,14 @@ public:
     char transparent[6];
     std::string status_line;
     std::string timeout_words;
+    std::string refusal_words;
 
 private:
     void AdvanceState();
     void Fail(ErrorT code);
+    // Fails the answer as one that does not follow the protocol, with the
+    // words of the check that refused it.
+    void RefuseAnswer(const std::string& p_Why);
     void EndOfHeaders();
     BooleanT StatusLine(const std::string& line);
     BooleanT HeaderLine(const std::string& line);

@@ -169,6 +169,7 @@ BooleanT HTTPDirC::StartRequest(CommandT command, const char* name) {
     m_sAnswered.clear();
     m_sStatusLine.clear();
     m_sTimeoutWords.clear();
+    m_sRefusalWords.clear();
     m_LastCommand = command;
     m_LastError = 0;
     m_Status = 0;
@@ -259,6 +260,12 @@ ErrorT HTTPDirC::Judge() {
                 m_sTimedOutText = m_sTimeoutWords;
             }
             return LodgeError(e, NetTextRecord(m_sTimeoutWords).c_str());
+        }
+        // An answer the engine refused says which check refused it.
+        if (e == c_errHttpProtocol && !m_sRefusalWords.empty()) {
+            const std::string words = m_sRefusalWords + (m_sStatusLine.empty() ? " (" + m_sTarget + ")"
+                                                                               : ": '" + m_sStatusLine + "' from " + from);
+            return LodgeError(e, NetTextRecord(words).c_str());
         }
         // A failure after an answer (a refused login, say) names that answer.
         if (!m_sStatusLine.empty()) {
@@ -608,6 +615,7 @@ void HTTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
         if (!answered.empty()) m_sAnswered = answered;
         const HTTPC* http = event == SN_Error ? connectionOf(s) : nullptr;
         if (http != nullptr && !http->TimeoutWords().empty()) m_sTimeoutWords = http->TimeoutWords();
+        if (http != nullptr && !http->RefusalWords().empty()) m_sRefusalWords = http->RefusalWords();
     }
     switch (event) {
     case SN_Connect:

@@ -122,6 +122,7 @@ private:
     std::string m_sAnswered;  // the URL that gave the last answer (after redirections), or ""
     std::string m_sStatusLine;  // the last status line the server sent for it
     std::string m_sTimeoutWords;  // the words of its connection's time-out, if any
+    std::string m_sRefusalWords;  // the words of the check that refused its answer, if any
     std::string m_sTimedOutText;  // what was recorded for the request that timed out
     ErrorT m_timedOut = 0;    // a request here timed out: later ones fail at once with it
 };

@@ -683,10 +683,48 @@ TEST_F(HttpDirFaultTest, EndlessChunkFramingFailsPromptly) {
         EXPECT_EQ((std::vector<ErrorT>{c.code, c_errDirWriteLocal}), Since(mark));
         EXPECT_NE(std::string::npos, s_words.find("127.0.0.1:" + std::to_string(server.port()) + " ")) << s_words;
         EXPECT_NE(std::string::npos, s_words.find(c.words)) << s_words;
+        // The entry says it too, not only that the answer broke the protocol.
+        if (c.code == c_errHttpProtocol) {
+            EXPECT_NE(std::string::npos, Text(mark).find(c.words)) << Text(mark);
+        }
         EXPECT_EQ(0u, LocalEntries());
         nettest::dropTransferState();
     }
     NetSetWarningSink(before);
+}
+
+// An answer past the cap of 100 header lines (its informational answers'
+// lines counted) is recorded in the words of that cap, with the status
+// line and the URL where one came.
+TEST_F(HttpDirFaultTest, AnAnswerPastTheHeaderCapIsRecordedInItsWords) {
+    std::string interims;
+    for (int i = 0; i < 51; ++i) interims += "HTTP/1.1 102 Processing\r\n\r\n";
+    std::string headers = "HTTP/1.1 201 Created\r\n";
+    for (int i = 0; i < 101; ++i) headers += "X-Line: " + std::to_string(i) + "\r\n";
+    const struct {
+        const char* name;
+        std::string answer;
+    } cases[] = {
+        {"a row of informational answers", interims},
+        {"a final answer's own lines", headers + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SeenT> seen;
+        ScriptServer server(answer({c.answer}, &seen));
+        HTTPDirC dir(Url(server).c_str(), &param);
+        const size_t mark = Mark();
+        EXPECT_EQ(c_errDirWriteRemote, dir.CopyFile(file.c_str(), "/f"));
+        ASSERT_EQ((std::vector<ErrorT>{c_errHttpProtocol, c_errDirWriteRemote}), Since(mark));
+        const std::string text = Text(mark);
+        EXPECT_EQ(0u, text.find("The answer of 127.0.0.1:" + std::to_string(server.port()) +
+                                " has more than 100 header lines, those of its informational (1xx) answers "
+                                "included"))
+            << text;
+        EXPECT_NE(std::string::npos, text.find(Url(server) + "f")) << text;
+        EXPECT_EQ(std::string::npos, text.find("does not follow the protocol")) << text;
+        nettest::dropTransferState();
+    }
 }
 
 // A server that is too slow, not silent: the recorded failure says what it

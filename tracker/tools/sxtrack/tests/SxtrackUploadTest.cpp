@@ -2,11 +2,19 @@
 // The real sxtrack handing its inventory to a stand-in libkestrel placed in
 // the lib folder of the CVCPInstallDir of the product's machine key: the
 // library reads the four preferences through the context it is given.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "common/testsupport/servers/DaemonC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
@@ -108,6 +116,84 @@ TEST(SxtrackUploadTest, ATlsModuleOthersMayChangeIsNotLoaded) {
     // The location's failure, and the cause the terminal shows.
     EXPECT_TRUE(contains(log, "/upload/Inventories' failed: " + why)) << log;
     EXPECT_TRUE(contains(log, "The last upload location tried failed: " + why)) << log;
+}
+
+// A server on 127.0.0.1 that answers every request with p_Answer and
+// closes; every wait is bounded, and it stops when it goes.
+class FixedAnswerServerT {
+  public:
+    explicit FixedAnswerServerT(const std::string& p_Answer) : m_answer(p_Answer) {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at = {};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+            listen(m_listen, 8) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+            return;
+        }
+        m_port = ntohs(at.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FixedAnswerServerT() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_listen >= 0) close(m_listen);
+    }
+    int Port() const { return m_port; }
+
+  private:
+    void serve() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            pollfd p = {m_listen, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            std::string head;
+            char buffer[4096];
+            while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+                pollfd in = {fd, POLLIN, 0};
+                if (poll(&in, 1, 2000) <= 0) break;
+                const ssize_t got = read(fd, buffer, sizeof buffer);
+                if (got <= 0) break;
+                head.append(buffer, static_cast<size_t>(got));
+            }
+            (void)!send(fd, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+            close(fd);
+        }
+    }
+
+    std::string m_answer;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// An answer past the cap of 100 header lines fails the location in the
+// words of that cap, in the location's error entry and in the summary the
+// terminal shows, not as an answer that "does not follow the protocol".
+TEST(SxtrackUploadTest, AnAnswerPastTheHeaderCapIsNamedWhereTheFailureIsTold) {
+    std::string answer = "HTTP/1.1 201 Created\r\n";
+    for (int i = 0; i < 101; ++i) answer += "X-Line: " + std::to_string(i) + "\r\n";
+    FixedAnswerServerT server(answer + "\r\n");
+    ASSERT_NE(0, server.Port());
+    SxtrackT run(sxttest::baseIni("[Corvane\\Common]\nNetworkSense=False\nMaxUploadDelay=0\n"
+                                  "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\nPort=" +
+                                      std::to_string(server.Port()) + "\nDirectory=/upload\nPriority=10\n",
+                                  "Upload=True\n"));
+    sxttest::installUploadLibraries(run);
+    run.arg("-oUserInteractionLevel=status");
+    EXPECT_EQ(7, run.run()) << run.log();
+    const std::string log = run.log();
+    const std::string words = "The answer of 127.0.0.1:" + std::to_string(server.Port()) +
+                              " has more than 100 header lines, those of its informational (1xx) answers included";
+    EXPECT_TRUE(contains(log, "/upload/Inventories' failed: " + words)) << log;
+    EXPECT_TRUE(contains(log, "The last upload location tried failed: " + words)) << log;
+    EXPECT_TRUE(contains(cmntest::readFile(run.file("out.txt")), "The last upload location tried failed: " + words))
+        << cmntest::readFile(run.file("out.txt"));
+    EXPECT_FALSE(contains(log, "does not follow the protocol")) << log;
 }
 
 }  // namespace
