@@ -273,7 +273,18 @@ std::string EnvUnixC::AttachStateFile(const std::string& p_DataFolder) {
     }
     const ProductKeyT key;
     registry->AddIniFile(state, key.m_hive, key.m_parent);
+    registry->SetWriteThrough(1);
     return std::string();
+}
+
+void EnvUnixC::HoldWrites() {
+    ConfRegistryI* registry = storeRegistry();
+    if (registry != nullptr) registry->SetWriteThrough(0);
+}
+
+void EnvUnixC::ReleaseWrites() {
+    ConfRegistryI* registry = storeRegistry();
+    if (registry != nullptr && !notes().m_stateInDataFolder) registry->SetWriteThrough(1);
 }
 
 StringC EnvUnixC::GetInstallDir() {
@@ -284,8 +295,7 @@ StringC EnvUnixC::GetInstallDir() {
 StringC EnvUnixC::GetCommonAppDataFolder() {
     const StringC value = productValue(c_sCommonAppDataFolder);
     if (!value.isEmpty()) return value;
-    const std::string& fallback = env_FallbackDataFolder();
-    return StringC(fallback.c_str(), StringC::CC_SYS8);
+    return sys8Text(env_FallbackDataFolderName());
 }
 
 ErrorT EnvUnixC::AddPath(StringC bindir) {

@@ -60,11 +60,21 @@ class EnvUnixC {
     // After such a start-up, once the run holds its data folder: attaches
     // p_DataFolder + s_StateIni as the product key's file (an install file
     // attached before is only read up to here), so that the Generation is
-    // read from and saved there. Empty when done (or not needed), else why
-    // the file was refused.
+    // read from and saved there, and lets writes through (ReleaseWrites).
+    // Empty when done (or not needed), else why the file was refused: the
+    // writes are then still held, and nothing reaches the install file.
     static std::string AttachStateFile(const std::string& p_DataFolder);
+    // Before InitRegistry: what the store is given from here on stays in
+    // memory (reads see it), so that a run ending at its command line
+    // writes no configuration file.
+    static void HoldWrites();
+    // Once the run goes on: saves what the start-up changed and lets later
+    // writes through; without an install file naming both folders only once
+    // the state file is attached (AttachStateFile), so that an install file
+    // is only ever read.
+    static void ReleaseWrites();
     // The product key's CommonAppDataFolder; when the store has none, the
-    // safe fallback folder (see env_DataFolder.h).
+    // fallback folder's name, made by nothing here (env_DataFolder.h).
     static StringC GetCommonAppDataFolder();
     // The product key's InstallDir, else "/opt/corvane".
     static StringC GetInstallDir();

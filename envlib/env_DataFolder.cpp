@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/file/PathTrust.h"
+#include "envlib/EnvPreferencesC.h"
+#include "envlib/env_Names.h"
 
 namespace {
 
@@ -34,7 +36,32 @@ std::string env_SafeDataFolder(const std::string& p_Path) {
     return p_Path;
 }
 
+namespace {
+
+const char c_fallback[] = "/var/tmp/corvane";
+
+// The folder decided, empty until then.
+std::string& decidedFallback() {
+    static std::string s_folder;
+    return s_folder;
+}
+
+}  // namespace
+
 const std::string& env_FallbackDataFolder() {
-    static const std::string folder = env_SafeDataFolder("/var/tmp/corvane");
+    std::string& folder = decidedFallback();
+    if (folder.empty()) folder = env_SafeDataFolder(c_fallback);
     return folder;
+}
+
+std::string env_FallbackDataFolderName() {
+    const std::string& folder = decidedFallback();
+    return folder.empty() ? std::string(c_fallback) : folder;
+}
+
+void env_MakeFallbackDataFolder(EnvPreferencesC& p_Prefs) {
+    const StringC named(c_fallback, StringC::CC_ASCII);
+    if (p_Prefs.GetValue(c_sCommonAppDataFolder, 0) != named) return;
+    const std::string& made = env_FallbackDataFolder();
+    if (made != c_fallback) p_Prefs.AddValue(c_sCommonAppDataFolder, StringC(made.c_str(), StringC::CC_SYS8), 0);
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class EnvPreferencesC;
+
 // p_Path when it is safe to use: made 0700 when missing, or an existing
 // directory (not a link) owned by the effective user that neither group nor
 // others may write. Otherwise a fresh mkdtemp(p_Path + ".XXXXXX") folder;
@@ -16,3 +18,14 @@ std::string env_SafeDataFolder(const std::string& p_Path);
 
 // env_SafeDataFolder("/var/tmp/corvane"), decided once per process.
 const std::string& env_FallbackDataFolder();
+
+// What the defaults name without making anything: the folder
+// env_FallbackDataFolder decided, "/var/tmp/corvane" before that. A run
+// that goes on makes it with env_FallbackDataFolder (a run that ends at its
+// command line makes nothing).
+std::string env_FallbackDataFolderName();
+
+// Once the run goes on: when p_Prefs's CommonAppDataFolder is the fallback
+// as the defaults name it, the fallback is made (env_FallbackDataFolder) and
+// the folder decided replaces the name where it differs.
+void env_MakeFallbackDataFolder(EnvPreferencesC& p_Prefs);

@@ -3,8 +3,8 @@
 #include "common/error/api/Error.h"
 #include "common/string/api/Sys8C.h"
 #include "envlib/env_AbsolutePath.h"
-#include "loglib/log_LogManagerC.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 
 const std::vector<const char*>& TrkFolderSettingsC::Names() {
     // The data and temporary folders first: the others are mostly made of them.
@@ -30,10 +30,6 @@ TrkFolderSettingsC::TrkFolderSettingsC(EnvPreferencesC& p_Prefs) {
         if (!problem.empty()) {
             m_Refusals.push_back({setting, problem});
             p_Prefs.Remove(name);
-            const char* place = std::string(setting) == "LogFile"      ? c_LogFileDefault
-                                : std::string(setting) == "LogFileOld" ? c_LogFileOldDefault
-                                                                       : nullptr;
-            if (place != nullptr) p_Prefs.AddValue(name, StringC(place, StringC::CC_ASCII), 1);
             continue;
         }
         p_Prefs.AddValue(name, StringC(absolute.c_str(), StringC::CC_SYS8), 1);
@@ -45,9 +41,7 @@ ErrorT TrkFolderSettingsC::Report(ErrorT p_Result) const {
     for (const RefusalT& refusal : m_Refusals) {
         Error(trkmsg::c_msgFolderSettingRefused, trkmsg::c_txtFolderSettingRefused,
               ArgListC(refusal.m_Name.c_str()) << refusal.m_Why.c_str());
-        log_LogManagerC::Instance().Log('P', 2, trkmsg::c_msgLogFolderSettingRefused,
-                                        trkmsg::c_txtLogFolderSettingRefused, refusal.m_Name.c_str(),
-                                        refusal.m_Why.c_str());
+        TrkTerminalLine(trkmsg::c_txtFolderSettingRefused, refusal.m_Name, refusal.m_Why);
         p_Result = trkmsg::c_msgFolderSettingRefused;
     }
     return p_Result;

@@ -2,8 +2,8 @@
 // writes in or reads from, made absolute against the folder the run started
 // in once every source is loaded and before the log opens, so that no step
 // (the upload changes its working folder) finds them elsewhere. One that
-// starts with '~' is refused: it is removed (the log file takes its default
-// place, so that the refusal is read there), and Report records and logs it.
+// starts with '~' is refused: it is removed, and Report records it and says
+// it on the terminal (the run then ends writing nothing).
 #pragma once
 
 #include <string>
@@ -21,8 +21,8 @@ class TrkFolderSettingsC {
     // Makes the named settings of p_Prefs absolute (a value locked as fixed
     // too: the folder stays the same).
     explicit TrkFolderSettingsC(EnvPreferencesC& p_Prefs);
-    // Once the log is open: each refusal recorded and logged. p_Result, or
-    // the refusal's code when there was one.
+    // Each refusal recorded and said on the terminal. p_Result, or the
+    // refusal's code when there was one.
     ErrorT Report(ErrorT p_Result) const;
 
     // The setting names, folders and files alike.

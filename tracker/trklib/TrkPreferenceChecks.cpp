@@ -1,5 +1,6 @@
 // The checks that end the loading chain: every check runs, each failure is
-// recorded and logged, and the result is the code of the last failure.
+// recorded and said on the terminal, and the result is the code of the last
+// failure. A run whose checks fail writes nothing, no log either.
 #include <initializer_list>
 
 #include "common/error/api/Error.h"
@@ -9,23 +10,23 @@
 #include "loglib/log_LogManagerC.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkPreferencesC.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/WildCardDirectoryListingC.h"
 
 namespace {
 
 StringC ascii(const char* p_Text) { return StringC(p_Text, StringC::CC_ASCII); }
 
-// Records the failure and logs its line at level P, sub-level 2; both take
-// the optional key text as argument.
-ErrorT fail(ErrorT p_Code, const char* p_Text, ErrorT p_LogCode, const char* p_LogText,
-            const StringC* p_Key = nullptr) {
+// Records the failure and says it on the terminal, whatever the interaction
+// level; both take the optional key text as argument.
+ErrorT fail(ErrorT p_Code, const char* p_Text, const StringC* p_Key = nullptr) {
     if (p_Key == nullptr) {
         Error(p_Code, p_Text);
-        log_LogManagerC::Instance().Log('P', 2, p_LogCode, p_LogText);
+        TrkTerminalLine(p_Text);
     } else {
         const Sys8C key(*p_Key);
         Error(p_Code, p_Text, ArgListC(key.value()));
-        log_LogManagerC::Instance().Log('P', 2, p_LogCode, p_LogText, key.value());
+        TrkTerminalLine(p_Text, key.value());
     }
     return p_Code;
 }
@@ -66,20 +67,14 @@ ErrorT TrkPreferencesC::CheckPreferences() {
         const env_EnvOptsC* m_option;
         ErrorT m_code;
         const char* m_text;
-        ErrorT m_logCode;
-        const char* m_logText;
     } digests[] = {
-        {&c_IncludeMD5, trkmsg::c_msgBadIncludeMD5, trkmsg::c_txtBadIncludeMD5,
-         trkmsg::c_msgLogBadIncludeMD5, trkmsg::c_txtLogBadIncludeMD5},
-        {&c_ExcludeMD5, trkmsg::c_msgBadExcludeMD5, trkmsg::c_txtBadExcludeMD5,
-         trkmsg::c_msgLogBadExcludeMD5, trkmsg::c_txtLogBadExcludeMD5},
+        {&c_IncludeMD5, trkmsg::c_msgBadIncludeMD5, trkmsg::c_txtBadIncludeMD5},
+        {&c_ExcludeMD5, trkmsg::c_msgBadExcludeMD5, trkmsg::c_txtBadExcludeMD5},
     };
     for (const auto& row : digests) {
         StringArrayC* values = GetMultiValue(*row.m_option, 1);
         for (size_t i = 0; i < values->size(); ++i) {
-            if (!IsMD5((*values)[i])) {
-                result = fail(row.m_code, row.m_text, row.m_logCode, row.m_logText);
-            }
+            if (!IsMD5((*values)[i])) result = fail(row.m_code, row.m_text);
         }
         delete values;
     }
@@ -87,8 +82,7 @@ ErrorT TrkPreferencesC::CheckPreferences() {
     auto checkBoolean = [&](const env_EnvOptsC& p_Option) {
         if (IsBoolean(GetValue(p_Option, 1))) return;
         const StringC key = p_Option.Name();
-        result = fail(trkmsg::c_msgBadBoolean, trkmsg::c_txtBadBoolean, trkmsg::c_msgLogBadBoolean,
-                      trkmsg::c_txtLogBadBoolean, &key);
+        result = fail(trkmsg::c_msgBadBoolean, trkmsg::c_txtBadBoolean, &key);
     };
     checkBoolean(c_Recurse);
     checkBoolean(c_VersionInfo);
@@ -97,33 +91,31 @@ ErrorT TrkPreferencesC::CheckPreferences() {
     const StringC level = GetValue(c_UserInteractionLevel, 1);
     BooleanT known = 0;
     for (const char* word : {"QUIET", "FULL", "STATUS", "AUTO"}) known = known || level.equalCI(ascii(word));
-    if (!known) {
-        result = fail(trkmsg::c_msgBadInteractionLevel, trkmsg::c_txtBadInteractionLevel,
-                      trkmsg::c_msgLogBadInteractionLevel, trkmsg::c_txtLogBadInteractionLevel);
-    }
+    if (!known) result = fail(trkmsg::c_msgBadInteractionLevel, trkmsg::c_txtBadInteractionLevel);
 
     const StringC type = GetValue(c_InventoryType, 1);
     if (!type.equalCI(c_MachineInventory) && !type.equalCI(c_UserInventory)) {
-        result = fail(trkmsg::c_msgBadInventoryType, trkmsg::c_txtBadInventoryType,
-                      trkmsg::c_msgLogBadInventoryType, trkmsg::c_txtLogBadInventoryType);
+        result = fail(trkmsg::c_msgBadInventoryType, trkmsg::c_txtBadInventoryType);
     }
 
     checkBoolean(c_Upload);
     checkBoolean(c_Compress);
     checkBoolean(c_ShowIcon);
+    checkBoolean(c_LowProfile);
+    return result;
+}
 
+void TrkPreferencesC::MakeDefaultFolders() {}
+
+void TrkPreferencesC::CompletePreferences() {
     const int depth = static_cast<int>(GetValue(c_ProgressDepth, 1).asLong(nullptr, 0));
     if (depth < 1 || depth > 10) {
         AddValue(c_ProgressDepth, ascii("3"), 0);
         log_LogManagerC::Instance().Log('P', 2, trkmsg::c_msgLogProgressDepth,
                                         trkmsg::c_txtLogProgressDepth);
     }
-
-    checkBoolean(c_LowProfile);
-
     ExpandWildCardDirectories(c_IncludeDirectory);
     ExpandWildCardDirectories(c_EmbedFileContentDirectory);
-    return result;
 }
 
 void TrkPreferencesC::ExpandWildCardDirectories(env_EnvOptsC p_Option) {

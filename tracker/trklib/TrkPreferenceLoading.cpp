@@ -21,7 +21,6 @@
 #include "tracker/trklib/TrkSettingKindsC.h"
 #include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrace.h"
-#include "tracker/trklib/TrkTrackerGUIC.h"
 
 namespace {
 
@@ -133,9 +132,6 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
            "Finished postloading default preferences\n", [this] { return PostLoadDefaultPreferences(); });
     // Before the log opens in the folder they may name.
     const TrkFolderSettingsC folders(*this);
-    log_LogManagerI& log = log_LogManagerC::Instance();
-    log.Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
-    kinds.Log();
     if (succeeded(result)) result = folders.Report(result);
     traced(result, "Started checking preferences\n", "Finished checking preferences\n",
            [this] { return CheckPreferences(); });
@@ -143,16 +139,21 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
         TrkTraceEnvironmentC dump;
         SXContextC::Current().GetEnv().Apply(dump);
     }
+    // A value refused ends the run here too, with nothing written: the
+    // terminal heard why.
+    if (failed(result)) {
+        trace("Finished loading preferences\n");
+        return result;
+    }
+    MakeDefaultFolders();
+    log_LogManagerI& log = log_LogManagerC::Instance();
+    log.Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
+    kinds.Log();
+    CompletePreferences();
     const std::string arguments = shownArguments(argc, argv);
     log.Log('G', 0, trkmsg::c_msgProgramArguments, trkmsg::c_txtProgramArguments,
             arguments.c_str());
-    if (failed(result)) {
-        TrkTrackerGUIC::Initialise();
-        TrkTrackerGUIC::Instance().DisplayErrorWindow();
-        TrkTrackerGUIC::Finalise();
-    } else {
-        log.Log('G', 0, trkmsg::c_msgPreferencesLoaded, trkmsg::c_txtPreferencesLoaded);
-    }
+    log.Log('G', 0, trkmsg::c_msgPreferencesLoaded, trkmsg::c_txtPreferencesLoaded);
     trace("Finished loading preferences\n");
     return result;
 }

@@ -54,8 +54,17 @@ class TrkPreferencesC : public EnvPreferencesC {
     virtual ErrorT LoadCommandPreferences(int argc, char** argv);
     // Nothing here; 0.
     virtual ErrorT LoadXMLPreferences();
-    // Runs every check; 0 or the code of the last one that failed.
+    // Runs every check, each failure recorded and said on the terminal
+    // (nothing is logged: a run whose checks fail writes nothing); 0 or the
+    // code of the last one that failed.
     virtual ErrorT CheckPreferences();
+    // Once the checks passed and before anything is written: makes the
+    // folders the defaults name (nothing here).
+    virtual void MakeDefaultFolders();
+    // After the checks, with the log open: ProgressDepth repaired (logged)
+    // and the wildcard elements of IncludeDirectory and
+    // EmbedFileContentDirectory expanded.
+    void CompletePreferences();
     // Replaces the list's wildcard elements by the directories they match.
     virtual void ExpandWildCardDirectories(env_EnvOptsC p_Option);
 

@@ -77,6 +77,8 @@ ErrorT TrkUnixPreferencesC::PostLoadDefaultPreferences() {
     // The fall-backs lie in the temporary folder, which anyone may write:
     // one is used only when it is (or is made as) a folder of this user's
     // that nobody else may write, else a fresh private folder beside it.
+    // Made only once the run goes on (MakeDefaultFolders).
+    m_DefaultFolders.clear();
     const struct {
         const char* m_name;
         const char* m_fallback;
@@ -85,18 +87,12 @@ ErrorT TrkUnixPreferencesC::PostLoadDefaultPreferences() {
     for (const auto& row : folders) {
         const StringC name = ascii(row.m_name);
         if (!IsEmpty(name)) continue;
-        const StringC fallback = ascii(row.m_fallback);
+        AddValue(name, ascii(row.m_fallback), 0);
         // Made where the run started; one that cannot be made absolute is
         // left for the folder checks to refuse, and nothing is made for it.
         std::string problem;
-        const std::string substituted(Sys8C(Substitute(fallback)).value());
-        const std::string wanted = env_AbsolutePath(substituted, &problem);
-        if (!problem.empty()) {
-            AddValue(name, fallback, 0);
-            continue;
-        }
-        const std::string safe = env_SafeDataFolder(wanted);
-        AddValue(name, safe == substituted ? fallback : StringC(safe.c_str(), StringC::CC_SYS8), 0);
+        const std::string wanted = env_AbsolutePath(Sys8C(Substitute(ascii(row.m_fallback))).value(), &problem);
+        if (problem.empty()) m_DefaultFolders.push_back({row.m_name, wanted});
     }
 
     const BooleanT expectHardware = (machine && GetBoolean(c_Hardware, 0)) ||
@@ -115,6 +111,14 @@ ErrorT TrkUnixPreferencesC::PostLoadDefaultPreferences() {
     }
     SetResolve(resolve);
     return result;
+}
+
+void TrkUnixPreferencesC::MakeDefaultFolders() {
+    env_MakeFallbackDataFolder(*this);
+    for (const auto& folder : m_DefaultFolders) {
+        const std::string safe = env_SafeDataFolder(folder.second);
+        if (safe != folder.second) AddValue(ascii(folder.first.c_str()), StringC(safe.c_str(), StringC::CC_SYS8), 0);
+    }
 }
 
 ErrorT TrkUnixPreferencesC::LoadRegistryPreferences() {

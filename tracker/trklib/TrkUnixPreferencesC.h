@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tracker/trklib/TrkPreferencesC.h"
 
@@ -21,6 +23,11 @@ class TrkUnixPreferencesC : public TrkPreferencesC {
     ErrorT LoadRegistryPreferences() override;
     // False on Unix.
     virtual BooleanT IsRemote();
+    // The data folder's fallback (env_DataFolder.h) and the fallbacks of
+    // AppDataFolder and CommonAppDataFolder in the temporary folder, each
+    // only where the defaults gave it: made private to this user, or a
+    // fresh folder beside one that is not, which then replaces the name.
+    void MakeDefaultFolders() override;
 
     // Once the single-instance lock is held: the Generation of the run's
     // inventory type stored by a run that finished while this one waited,
@@ -39,4 +46,8 @@ class TrkUnixPreferencesC : public TrkPreferencesC {
 
 private:
     ErrorT saveGenerationOf(bool p_User);
+
+    // The settings PostLoadDefaultPreferences gave a fallback folder, with
+    // that folder made absolute.
+    std::vector<std::pair<std::string, std::string>> m_DefaultFolders;
 };

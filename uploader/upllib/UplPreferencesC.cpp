@@ -10,6 +10,7 @@
 #include "envlib/EnvMSWPreferencesC.h"
 #include "envlib/EnvUnixC.h"
 #include "envlib/env_Conversions.h"
+#include "envlib/env_DataFolder.h"
 #include "envlib/env_EnvDefaultBuilderC.h"
 #include "envlib/env_EnvironmentI.h"
 
@@ -43,6 +44,7 @@ ErrorT UplPreferencesC::LoadPreferences(int p_argc, char** p_argv) {
     if (LoadCommandPreferences(p_argc, p_argv) != 0) return 1;
     if (PostLoadDefaultPreferences() != 0) return 1;
     if (CheckPreferences() != 0) return 1;
+    env_MakeFallbackDataFolder(*this);
     return 0;
 }
 

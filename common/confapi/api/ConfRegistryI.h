@@ -66,7 +66,8 @@ public:
     // Attaches the INI file under rootKey (either name) and subKey; a file
     // attached earlier under the same base key is replaced.
     virtual ErrorT AddIniFile(StringC path, StringC rootKey, StringC subKey) = 0;
-    // Switched on, saves every attached file at once.
+    // Switched off, changes stay in memory (reads see them); switched on,
+    // saves at once every attached file changed meanwhile, and only those.
     virtual ErrorT SetWriteThrough(BooleanT writethru) = 0;
 
 protected:

@@ -72,7 +72,9 @@ ErrorT ConfRegistryIniC::ConfRegUpdateIniCache(int fileIndex) {
 ErrorT ConfRegistryIniC::ConfRegSaveIniFile(int fileIndex) {
     if (fileIndex == c_allFiles) {
         for (size_t i = 0; i < m_iniFiles.size(); ++i) {
-            saveFile(m_iniFiles[i]);
+            if (m_iniFiles[i]->m_unsaved) {
+                saveFile(m_iniFiles[i]);
+            }
         }
         return 0;
     }
@@ -102,6 +104,7 @@ bool mergeInto(ConfRegIniFileC& p_File, const std::string& p_Path) {
 
 ErrorT ConfRegistryIniC::saveFile(ConfRegIniFileC* file) {
     if (!m_writeThru) {
+        file->m_unsaved = true;
         return 0;
     }
     // Missing folders are made (through folders that pass) before the lock
@@ -118,6 +121,7 @@ ErrorT ConfRegistryIniC::saveFile(ConfRegIniFileC* file) {
     }
     const bool saved = mergeInto(*file, path);
     if (saved) {
+        file->m_unsaved = false;
         file->reload(true);
     }
     if (took) {

@@ -66,4 +66,5 @@ public:
     time_t m_lastCheck;       // whole seconds; 0 at first
     UnxFilckerC m_lock;
     std::string m_refusal;
+    bool m_unsaved = false;  // changed while the store held its writes
 };

@@ -111,8 +111,8 @@ private:
     ErrorT ConfRegDeleteKey(ConfRegKeyT hKey);
     // Re-reads the file at that index, or every file, when changed on disk.
     ErrorT ConfRegUpdateIniCache(int fileIndex);
-    // Saves the file at that index; every file (results ignored) for
-    // c_allFiles.
+    // Saves the file at that index; for c_allFiles every file changed
+    // while writes were held (results ignored).
     ErrorT ConfRegSaveIniFile(int fileIndex);
 
     // The table entry of a handle, or null.

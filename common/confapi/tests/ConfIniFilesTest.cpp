@@ -359,6 +359,25 @@ TEST_F(ConfIniFilesTest, WriteThroughOffKeepsChangesUntilSwitchedBackOn) {
     EXPECT_EQ(read("b.ini"), "[Other]\nx=2\n");
 }
 
+// Switching back on saves only what changed meanwhile: a file only read
+// keeps its inode and its time.
+TEST_F(ConfIniFilesTest, WriteThroughOnAgainLeavesFilesOnlyRead) {
+    attach("[Corvane\\Common]\nv=1\n", "a.ini");
+    write("[Other]\nx=1\n", "b.ini");
+    ASSERT_EQ(m_store.AddIniFile(s(path("b.ini")), s("HKCU"), s("")), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path("a.ini").c_str(), &before), 0);
+    ASSERT_EQ(m_store.SetWriteThrough(false), 0);
+    ASSERT_EQ(m_store.CreateString(HKEY_CURRENT_USER, s("Other"), s("x"), s("2")), 0);
+    ASSERT_EQ(m_store.SetWriteThrough(true), 0);
+    EXPECT_EQ(read("b.ini"), "[Other]\nx=2\n");
+    struct stat after;
+    ASSERT_EQ(stat(path("a.ini").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    EXPECT_EQ(read("a.ini"), "[Corvane\\Common]\nv=1\n");
+}
+
 TEST_F(ConfIniFilesTest, LockObject) {
     const std::string lock = path("x.lck");
     UnxFilckerC first{FileNameC(s(lock))};

@@ -163,11 +163,29 @@ void saveGeneration() {
 
 // Without an install file that names both folders the Generation goes to a
 // file of the data folder, which the run holds now; the install file is
-// never made or written.
-void keepStateInDataFolder(const std::string& p_Data) {
-    if (!EnvUnixC::StateInDataFolder()) return;
+// never made or written. A state file refused fails the run, in the log
+// and on the terminal.
+ErrorT keepStateInDataFolder(const std::string& p_Data) {
+    if (!EnvUnixC::StateInDataFolder()) return 0;
     const std::string refusal = EnvUnixC::AttachStateFile(p_Data);
-    if (!refusal.empty()) log().Log('G', 0, c_msgStateFileRefused, c_textStateFileRefused, refusal.c_str());
+    if (!refusal.empty()) {
+        TrkTerminalLine(c_textStateFileRefused, refusal);
+        log().Log('G', 0, c_msgStateFileRefused, c_textStateFileRefused, refusal.c_str());
+        return EnvUnixC::s_ConfigRefused;
+    }
+    const std::string state = p_Data + Sys8C(EnvUnixC::s_StateIni).value();
+    // An install file that names one folder only is the administrator's to
+    // mend: the terminal hears it too, since the log lies elsewhere then.
+    if (!EnvUnixC::IncompleteInstallFile().empty()) {
+        TrkTerminalLine(c_textIncompleteInstall, EnvUnixC::IncompleteInstallFile(), state);
+        log().Log('G', 0, c_msgIncompleteInstall, c_textIncompleteInstall,
+                  EnvUnixC::IncompleteInstallFile().c_str(), state.c_str());
+    }
+    if (!EnvUnixC::MissingInstallFile().empty()) {
+        log().Log('G', 0, c_msgNoInstallFile, c_textNoInstallFile, EnvUnixC::MissingInstallFile().c_str(),
+                  state.c_str());
+    }
+    return 0;
 }
 
 // Says once that the run waits, in the log and on the status line.
@@ -318,11 +336,13 @@ int main(int argc, char** argv) {
     ComRegistryC::DeviceInitialize(nullptr, ~0L);
     StreamRegistryC::Initialise(0, nullptr);
     InetAddressC localhost("localhost", 0);
+    // What the start-up writes into the configuration waits until the
+    // command line is accepted.
+    EnvUnixC::HoldWrites();
     const ErrorT startup = EnvUnixC::InitRegistry();
     if (startup == EnvUnixC::s_ConfigRefused || startup == EnvUnixC::s_FolderRefused) {
         return refuseConfiguration(startup);
     }
-    const SettingsStampT settingsAtStart = settingsStamp();
     env_EnvironmentC environment;
     SXContextC::Current().SetEnv(environment);
 
@@ -333,9 +353,11 @@ int main(int argc, char** argv) {
     TrkDbgInitialise();
     TrkUnixPreferencesC preferences;
     result = preferences.LoadPreferences(argc, argv);
-    // A run that ends at its command line writes nothing: no data folder,
-    // log or lock is made for it.
-    if (result == trkmsg::c_msgBadOption) return endStartup(result);
+    // A run that ends at its command line (an option or a value refused)
+    // writes nothing: no configuration file, data folder, log or lock.
+    if (failed(result)) return endStartup(result);
+    EnvUnixC::ReleaseWrites();
+    const SettingsStampT settingsAtStart = settingsStamp();
     s_Preferences = &preferences;
     TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     // Logged once the preferences name the log.
@@ -350,26 +372,16 @@ int main(int argc, char** argv) {
     TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
 
     const std::string data = dataFolder(preferences);
-    if (!EnvUnixC::IncompleteInstallFile().empty()) {
-        const std::string state = data + Sys8C(EnvUnixC::s_StateIni).value();
-        log().Log('G', 0, c_msgIncompleteInstall, c_textIncompleteInstall,
-                  EnvUnixC::IncompleteInstallFile().c_str(), state.c_str());
-    }
-    if (!EnvUnixC::MissingInstallFile().empty()) {
-        const std::string state = data + Sys8C(EnvUnixC::s_StateIni).value();
-        log().Log('G', 0, c_msgNoInstallFile, c_textNoInstallFile, EnvUnixC::MissingInstallFile().c_str(),
-                  state.c_str());
-    }
     FileLockC lock(data + "/" + s_TrackerLockName);
     const ErrorT folder = prepareDataFolder(data);
     result = succeeded(folder) ? obtainLock(lock, result) : folder;
     // Before anything else: what a run of this data folder that was killed
     // committed is finished (its Generation saved), what it left removed.
     // A run that finished while this one waited saved its Generation.
+    // Without an install file the state file of the data folder is the one
+    // a killed run's commit is finished in.
+    if (succeeded(result)) result = keepStateInDataFolder(data);
     if (succeeded(result)) {
-        // Without an install file the state file of the data folder is the
-        // one a killed run's commit is finished in.
-        keepStateInDataFolder(data);
         TrkFinishKilledRun(
             {data, EnvUnixC::SettingsFile(), TrkRunFolders(preferences)},
             [&preferences](const StringC& p_Generation, const std::string& p_Type) {

@@ -102,6 +102,7 @@ TEST(TrkPreferenceChecks, ProgressDepthRepair) {
         baseline(prefs);
         prefs.AddValue(TrkPreferencesC::c_ProgressDepth, u8(row.m_value), 1);
         EXPECT_EQ(0, prefs.CheckPreferences());
+        prefs.CompletePreferences();
         EXPECT_EQ(row.m_after, env.raw("ProgressDepth")) << row.m_value;
     }
 }
@@ -155,6 +156,7 @@ TEST(TrkPreferenceChecks, WildcardDirectoriesExpand) {
         trktest::setText(prefs, row.m_name, row.m_value);
         if (row.m_locked) prefs.AddValue(u8((std::string(row.m_name) + "Fixed").c_str()), u8("True"), 1);
         EXPECT_EQ(0, prefs.CheckPreferences());
+        prefs.CompletePreferences();
         const env_EnvOptsC option = prefs.GetOption(u8(row.m_name));
         EXPECT_EQ(row.m_exists, prefs.Exists(option) != 0) << row.m_value;
         std::vector<std::string> after = env.list(option);
@@ -168,7 +170,7 @@ TEST(TrkPreferenceChecks, WildcardDirectoriesExpand) {
     TrkPreferencesC prefs;
     prefs.PreLoadDefaultPreferences();
     EXPECT_FALSE(prefs.IsEmpty(TrkPreferencesC::c_IncludeDirectory));
-    prefs.CheckPreferences();
+    prefs.CompletePreferences();
     EXPECT_TRUE(prefs.IsEmpty(TrkPreferencesC::c_IncludeDirectory));
 }
 

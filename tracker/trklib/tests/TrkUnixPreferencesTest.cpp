@@ -121,9 +121,14 @@ TEST(TrkUnixPreferences, FoldersInTheTemporaryFolder) {
     prefs.AddValue(u8("TempDirectory"), u8(tmp.path().c_str()), 1);
     prefs.AddValue(u8("UserName"), u8("someone"), 1);
     prefs.PostLoadDefaultPreferences();
-    // Made here, private: the folder is used by its reference.
+    // Named, not made: a run may still end at its checks.
     EXPECT_EQ("$(TempDirectory)/AllUsers", env.raw("CommonAppDataFolder"));
+    EXPECT_EQ("$(TempDirectory)/$(UserName)", env.raw("AppDataFolder"));
     struct stat st;
+    EXPECT_NE(0, lstat(tmp.file("AllUsers").c_str(), &st));
+    prefs.MakeDefaultFolders();
+    // Made once the run goes on, private: the folder is used by its reference.
+    EXPECT_EQ("$(TempDirectory)/AllUsers", env.raw("CommonAppDataFolder"));
     ASSERT_EQ(0, lstat(tmp.file("AllUsers").c_str(), &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(0700u, st.st_mode & 0777u);

@@ -179,10 +179,49 @@ TEST(SxtrackInstall, AnInstallFileWithoutItsFoldersIsOnlyRead) {
             << dataLog(run);
         EXPECT_TRUE(contains(cmntest::readFile(state), "\nGeneration=Full\n"))
             << cmntest::readFile(state);
+        // Where the log lies is no longer where the install file says: the
+        // terminal hears the warning too.
+        EXPECT_TRUE(contains(cmntest::readFile(run.file("out.txt")),
+                             "WARNING: The install file '" + install + "' gives no InstallDir"))
+            << cmntest::readFile(run.file("out.txt"));
 
         expectDeltaFromKeptGeneration(run, state);
         EXPECT_EQ(row.m_text, cmntest::readFile(install)) << "the install file was written";
     }
+}
+
+// The state file the Generation would go to is refused (others may write
+// it): the run fails with the refusal's words on the terminal and in the
+// log, and the install file, only ever read, stays as it was, byte for byte
+// and the same file.
+TEST(SxtrackInstall, ARefusedStateFileFailsTheRunAndLeavesTheInstallFile) {
+    SxtrackT run;
+    const std::string install = run.file("corvane.ini");
+    const std::string text = "[Corvane]\nInstallDir=/opt/x\n";
+    ASSERT_TRUE(writePrivate(install, text));
+    struct stat before;
+    ASSERT_EQ(0, stat(install.c_str(), &before));
+    ownFoldersWithDeltas(run, install);
+    std::filesystem::create_directories(run.file("data"));
+    const std::string state = run.file("data/tracker-state.ini");
+    ASSERT_TRUE(cmntest::writeFile(state, ""));
+    ASSERT_EQ(0, chmod(state.c_str(), 0666));
+    const std::string refusal = "ERROR: The Generation cannot be kept: Configuration file '" + state +
+                                "' not used: file '" + state + "' is writable by its group and by others";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(112, run.run()) << cmntest::readFile(run.file("out.txt")) << dataLog(run);
+        EXPECT_TRUE(contains(cmntest::readFile(run.file("out.txt")), refusal))
+            << cmntest::readFile(run.file("out.txt"));
+        EXPECT_TRUE(contains(dataLog(run), refusal)) << dataLog(run);
+        EXPECT_FALSE(contains(dataLog(run), "the Generation is kept in")) << dataLog(run);
+        EXPECT_EQ(text, cmntest::readFile(install));
+        EXPECT_EQ("", cmntest::readFile(state));
+        struct stat after;
+        ASSERT_EQ(0, stat(install.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+    }
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "no copy was made";
 }
 
 // Installed mode without an install file: the file is never made, the log

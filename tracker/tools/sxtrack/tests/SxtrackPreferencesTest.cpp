@@ -162,24 +162,24 @@ TEST(SxtrackPreferences, ConfigurationKeysAndCommandLine) {
     }
 }
 
-TEST(SxtrackPreferences, ChecksAreLoggedAndFailTheStartUp) {
+// Values the checks refuse end the start-up: each is said on the terminal,
+// whatever the interaction level, and nothing is written, no log either.
+TEST(SxtrackPreferences, ChecksFailTheStartUpWritingNothing) {
     SxtrackT run(sxttest::baseIni("", "InventoryType=Both\nUpload=maybe\nProgressDepth=0\n"));
     run.usePlugin("test");
     // 0xE0BD010C, the later of the two failures.
     EXPECT_EQ(12, run.run());
-    const std::string log = run.log();
-    EXPECT_TRUE(sxttest::inOrder(
-        log, {"(P, 2)", "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'",
-              "(P, 2)", "ERROR: Preference 'Upload' is invalid: must be boolean value", "(P, 2)",
-              "WARNING: Preference 'ProgressDepth' is invalid: Default to 3",
-              "Program exited with code -524484340"}))
-        << log;
+    const std::string said = cmntest::readFile(run.file("out.txt"));
+    EXPECT_TRUE(sxttest::inOrder(said, {"Preference 'InventoryType' must be 'Machine' or 'User'.\n",
+                                        "Preference 'Upload' must be a boolean value.\n"}))
+        << said;
+    EXPECT_FALSE(std::filesystem::exists(run.file("data"))) << run.log();
     EXPECT_EQ("", run.calls());
 }
 
 // Boolean and number settings that are not of their kind: a run that reads
 // them goes on with the value each takes and says so, one WARNING each;
-// Upload, which the checks judge, still fails the start-up.
+// Upload, which the checks judge, still fails the start-up (and says why).
 TEST(SxtrackPreferences, SettingsNotOfTheirKindAreNamed) {
     const std::string settings = "Difference=Ture\nTamperShield=Ture\nTamperShieldKey=k\nGenerateMD5=Ture\n"
                                  "GenerationMax=nine\n";
@@ -205,9 +205,8 @@ TEST(SxtrackPreferences, SettingsNotOfTheirKindAreNamed) {
     SxtrackT failing(sxttest::baseIni("", settings + "Upload=Ture\n"));
     failing.usePlugin("test");
     EXPECT_EQ(12, failing.run());
-    EXPECT_TRUE(sxttest::inOrder(failing.log(), {warnings[0], warnings[3],
-                                                 "ERROR: Preference 'Upload' is invalid: must be boolean value"}))
-        << failing.log();
+    const std::string said = cmntest::readFile(failing.file("out.txt"));
+    EXPECT_NE(std::string::npos, said.find("Preference 'Upload' must be a boolean value.")) << said;
 }
 
 // A section or setting nothing reads is said on the terminal as in the log,

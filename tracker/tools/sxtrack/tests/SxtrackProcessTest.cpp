@@ -23,41 +23,78 @@ namespace {
 
 const char c_Stars[] = "************************************************************";
 
-// The entries below p_Dir, at any depth, by their paths relative to it.
-std::vector<std::string> entriesBelow(const std::string& p_Dir) {
+// The entries below p_Dir, at any depth, by their paths relative to it,
+// each with the contents of a regular file; p_Skip left out.
+std::vector<std::string> entriesBelow(const std::string& p_Dir, const std::vector<std::string>& p_Skip = {}) {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::recursive_directory_iterator(p_Dir, ec)) {
-        out.push_back(std::filesystem::relative(e.path(), p_Dir).string());
+        const std::string name = std::filesystem::relative(e.path(), p_Dir).string();
+        if (std::find(p_Skip.begin(), p_Skip.end(), name) != p_Skip.end()) continue;
+        out.push_back(e.is_regular_file() && !e.is_symlink() ? name + ": " + cmntest::readFile(e.path()) : name);
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-// A run that ends at its command line writes nothing: no data folder, log
-// or lock, in single-file mode and in installed mode without an install
-// file; no tracker is made.
-TEST(SxtrackProcess, RejectedOptionEndsTheStartUpWritingNothing) {
-    for (const bool installed : {false, true}) {
-        SCOPED_TRACE(installed ? "installed mode without an install file" : "single-file mode");
-        SxtrackT run;
-        if (installed) {
-            run.m_env = {{"CORVANEINI", run.file("missing.ini")}};
-            run.arg("-oCommonAppDataFolder=" + run.file("data"));
+// A run that ends at its command line, an option or a value refused,
+// writes nothing: no configuration file is brought up to date, no data
+// folder, log or lock is made, in the test's folder or in /var/tmp (an
+// empty file system there, in a mount namespace of the run's own, as root);
+// no tracker is made; the terminal says why.
+TEST(SxtrackProcess, ARefusedCommandLineWritesNothing) {
+    const struct {
+        std::vector<std::string> m_args;
+        int m_exit;
+        const char* m_said;
+    } refusals[] = {
+        {{"--help"}, 9, "'--help' is not a valid command-line option."},
+        {{"-x"}, 9, "'-x' is not a valid command-line option."},
+        {{"-t"}, 9, "Option '-t' needs a value."},
+        {{"-t", "Foo"}, 14, "Preference 'InventoryType' must be 'Machine' or 'User'."},
+        {{"-o", "UserInteractionLevel=bogus"}, 13, "Preference 'UserInteractionLevel' must be"},
+        {{"-oUpload=maybe"}, 12, "Preference 'Upload' must be a boolean value."},
+        {{"-oIncludeMD5=zz"}, 10, "Preference \"IncludeMD5' must be a hexadecimal MD5 digest."},
+        {{"-oInventoryDirectory=~/inv"}, 116, "Preference 'InventoryDirectory' is not used: '~/inv' starts with '~'"},
+    };
+    enum ModeE { SINGLE_FILE, INSTALLED, INCOMPLETE_INSTALL, NO_INSTALL_FILE };
+    const bool root = geteuid() == 0;
+    for (const ModeE mode : {SINGLE_FILE, INSTALLED, INCOMPLETE_INSTALL, NO_INSTALL_FILE}) {
+        // Without a namespace of its own the fallback would lie in the
+        // machine's /var/tmp.
+        if (mode == NO_INSTALL_FILE && !root) continue;
+        for (const auto& refusal : refusals) {
+            SCOPED_TRACE(std::to_string(mode) + " " + refusal.m_args[0]);
+            SxtrackT run;
+            const std::string install = run.file("corvane.ini");
+            if (mode == INSTALLED || mode == INCOMPLETE_INSTALL) {
+                const std::string data = mode == INSTALLED ? "CommonAppDataFolder=" + run.file("data") + "\n" : "";
+                ASSERT_TRUE(cmntest::writeFile(install, "[Corvane]\nInstallDir=" + run.file("opt") + "\n" + data));
+                ASSERT_EQ(0, chmod(install.c_str(), 0600));
+            }
+            if (mode != SINGLE_FILE) run.m_env = {{"CORVANEINI", install}};
+            if (mode == INCOMPLETE_INSTALL || (mode == NO_INSTALL_FILE && !root)) {
+                run.arg("-oCommonAppDataFolder=" + run.file("data"));
+            }
+            if (mode != SINGLE_FILE) run.arg("-oTempDirectory=" + run.file("tmp"));
+            run.usePlugin("test");
+            for (const std::string& a : refusal.m_args) run.arg(a);
+            if (root) {
+                run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                                 "mount -t tmpfs -o size=1m,mode=1777 none /var/tmp || exit 90; \"$@\"; s=$?; "
+                                 "ls -A /var/tmp >\"$0\"; exit $s",
+                                 run.file("vartmp.txt"), SXTRACK_PROGRAM};
+            }
+            const std::vector<std::string> before = entriesBelow(run.file(""));
+            EXPECT_EQ(refusal.m_exit, run.run());
+            const std::string said = cmntest::readFile(run.file("out.txt"));
+            EXPECT_EQ(before, entriesBelow(run.file(""), {"out.txt", "vartmp.txt"})) << said;
+            if (root) {
+                EXPECT_EQ("", cmntest::readFile(run.file("vartmp.txt"))) << "made in /var/tmp";
+            }
+            EXPECT_NE(std::string::npos, said.find(refusal.m_said)) << said;
+            EXPECT_EQ("", run.calls()) << "no tracker was made";
         }
-        run.usePlugin("test");
-        run.arg("-x");
-        const std::vector<std::string> before = entriesBelow(run.file(""));
-        EXPECT_EQ(9, run.run());
-        std::vector<std::string> after = entriesBelow(run.file(""));
-        after.erase(std::remove(after.begin(), after.end(), "out.txt"), after.end());
-        EXPECT_EQ(before, after) << cmntest::readFile(run.file("out.txt"));
-        EXPECT_FALSE(std::filesystem::exists(run.file("data"))) << "the data folder was made";
-        EXPECT_NE(
-            std::string::npos,
-            cmntest::readFile(run.file("out.txt")).find("'-x' is not a valid command-line option."))
-            << cmntest::readFile(run.file("out.txt"));
-        EXPECT_EQ("", run.calls()) << "no tracker was made";
     }
 }
 
@@ -69,20 +106,15 @@ TEST(SxtrackProcess, RejectedCommandLinesSayWhyAndHowToCallIt) {
     const struct {
         std::vector<std::string> m_args;
         int m_exit;
-        const char* m_shown;   // on the terminal
-        const char* m_logged;  // in the log; none is written for a rejected command line
+        const char* m_shown;  // on the terminal; no log is written
         bool m_usage;
     } rows[] = {
-        {{"--help"}, 9, "'--help' is not a valid command-line option.", nullptr, true},
-        {{"-o"}, 9, "Option '-o' needs a value.", nullptr, true},
-        {{"-t"}, 9, "Option '-t' needs a value.", nullptr, true},
-        {{"-x"}, 9, "'-x' is not a valid command-line option.", nullptr, true},
-        // A value the checks refuse is no rejected option.
-        {{"-t", "Bogus"},
-         14,
-         "Preference 'InventoryType' must be 'Machine' or 'User'.",
-         "ERROR: Preference 'InventoryType' is invalid: must be 'Machine' or 'User'",
-         false},
+        {{"--help"}, 9, "'--help' is not a valid command-line option.", true},
+        {{"-o"}, 9, "Option '-o' needs a value.", true},
+        {{"-t"}, 9, "Option '-t' needs a value.", true},
+        {{"-x"}, 9, "'-x' is not a valid command-line option.", true},
+        // A value the checks refuse is no rejected option: no usage line.
+        {{"-t", "Bogus"}, 14, "Preference 'InventoryType' must be 'Machine' or 'User'.", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.m_args[0]);
@@ -91,11 +123,7 @@ TEST(SxtrackProcess, RejectedCommandLinesSayWhyAndHowToCallIt) {
         EXPECT_EQ(row.m_exit, run.run());
         const std::string shown = cmntest::readFile(run.file("out.txt"));
         EXPECT_NE(std::string::npos, shown.find(row.m_shown)) << shown;
-        if (row.m_logged != nullptr) {
-            EXPECT_NE(std::string::npos, run.log().find(row.m_logged)) << run.log();
-        } else {
-            EXPECT_FALSE(std::filesystem::exists(run.logPath())) << run.log();
-        }
+        EXPECT_FALSE(std::filesystem::exists(run.logPath())) << run.log();
         for (const char* getopts : {"invalid option", "requires an argument", "unrecognized option"}) {
             EXPECT_EQ(std::string::npos, shown.find(getopts)) << shown;
         }
