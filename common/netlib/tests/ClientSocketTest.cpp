@@ -1,6 +1,6 @@
 // Client sockets against scripted servers on 127.0.0.1: direct connects,
 // SOCKS 4 entries of the "Proxy" preference, CONNECT tunnels, time-outs and
-// cancellation. The real proxies (tinyproxy, squid, dante) are driven by the
+// cancellation. The real proxies (tinyproxy, squid, hpsockd) are driven by the
 // daemon tests of the harness.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

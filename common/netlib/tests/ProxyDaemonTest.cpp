@@ -1,5 +1,5 @@
 // Client sockets through real proxies started on loopback by the harness:
-// tinyproxy and squid for CONNECT tunnels, danted for SOCKS 4, each in front
+// tinyproxy and squid for CONNECT tunnels, hpsockd for SOCKS 4, each in front
 // of a scripted echo server.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "common/netlib/ClientSocketC.h"
 #include "common/netlib/NetWarning.h"
 #include "common/testsupport/servers/DaemonC.h"
-#include "common/testsupport/servers/DanteC.h"
+#include "common/testsupport/servers/HpsockdC.h"
 #include "common/testsupport/servers/SquidC.h"
 
 using nettest::ScriptServer;
@@ -100,12 +100,12 @@ TEST_F(ProxyDaemonTest, SquidTunnelsAndAsksCredentialsWith407) {
     EXPECT_NE("", auth_proxy.AccessLogLine("TCP_DENIED/407")) << auth_proxy.ErrorLog();
 }
 
-TEST_F(ProxyDaemonTest, DanteGrantsOrRefusesByRuleAndDirectFollows) {
-    DAEMON_REQUIRED("danted");
+TEST_F(ProxyDaemonTest, SocksServerGrantsOrRefusesByRuleAndDirectFollows) {
+    DAEMON_REQUIRED("hpsockd");
     netif.seconds = 5;
     ScriptServer allowed(echo, 1);
     ScriptServer blocked(echo, 2);
-    testsupport::DanteC socks;
+    testsupport::HpsockdC socks;
     ASSERT_TRUE(socks.Start(blocked.port())) << socks.Log();
     const std::string entry = "socks:127.0.0.1:" + std::to_string(socks.Port());
 
@@ -127,7 +127,11 @@ TEST_F(ProxyDaemonTest, DanteGrantsOrRefusesByRuleAndDirectFollows) {
     }
     EXPECT_EQ(1, allowed.accepted());
     EXPECT_EQ(1, blocked.accepted());  // only the direct connect reached it
-    EXPECT_NE(std::string::npos, socks.Log().find("block")) << socks.Log();
+    // The usage log names both requests: the one granted, the one its rule denied.
+    for (const ScriptServer* target : {&allowed, &blocked}) {
+        const std::string request = ":127.0.0.1:" + std::to_string(target->port()) + ":";
+        EXPECT_NE(std::string::npos, socks.Log().find(request)) << socks.Log();
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 // "nginx-dav-ext" (nginx's PROPFIND module).
 //
 // The launchers (one header each): TinyproxyC (here), NginxC, ApacheC,
-// SquidC, DanteC, VsftpdC, ProftpdC and PureFtpdC (run from the packages'
+// SquidC, HpsockdC, VsftpdC, ProftpdC and PureFtpdC (run from the packages'
 // files that scripts/test-servers unpacks), PyServerC (scripted FTP and
 // HTTP fault servers), and TestCaC (an openssl-made CA with its certificates and CRLs).
 #pragma once
