@@ -80,8 +80,8 @@ BooleanT SxkNetTransFileC::notFound(const StringC& remotedir) {
     if (r == 0) return false;
     if (r == errnoResult(ENOENT) || r == (c_errHttpStatus | c_httpNotFound)) return true;
     const FTPDirC* ftp = dynamic_cast<const FTPDirC*>(m_poDir);
-    return ftp != nullptr && ftp->m_poControl != nullptr &&
-           ftp->m_poControl->last_response == c_ftpNotFound;
+    return ftp != nullptr && ftp->Control() != nullptr &&
+           ftp->Control()->last_response == c_ftpNotFound;
 }
 
 ErrorT SxkNetTransFileC::RemoveDir(const StringC& remotedir, const StringC& localdir,

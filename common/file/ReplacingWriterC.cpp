@@ -93,6 +93,10 @@ bool ReplacingWriterC::write(std::string_view text) {
 // Through the descriptor only. A replaced file of root's or the running
 // user's lends its mode and owner; nobody else's ownership is ever taken.
 void ReplacingWriterC::takeAttributes() {
+    if (m_haveMode) {
+        static_cast<void>(::fchmod(m_file, m_mode));
+        return;
+    }
     struct stat named;
     if (!m_haveReplaced && ::fstatat(m_folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(named.st_mode)) {

@@ -39,6 +39,17 @@ public:
 
     // Whether the temporary file is open and nothing has failed yet.
     bool good() const { return m_file >= 0 && !m_failed; }
+    // The temporary file's descriptor (-1 when none could be made), for a
+    // writer of the caller's own, a stream engine's FILE on a duplicate,
+    // say: the bytes go either through it or through write(), never both,
+    // and the caller's own buffers are flushed before commit().
+    int descriptor() const { return m_file; }
+    // The mode the file gets at commit(), whatever it replaces; without it
+    // the replaced file's mode or a new file's.
+    void setMode(mode_t p_Mode) {
+        m_mode = p_Mode;
+        m_haveMode = true;
+    }
     // Appends bytes as they are; false once any write has failed.
     bool write(std::string_view text);
     // Puts the file in place; false (the target untouched) when writing,
@@ -63,4 +74,6 @@ private:
     std::string m_pending;
     bool m_failed;
     bool m_committed;
+    bool m_haveMode = false;
+    mode_t m_mode = 0;
 };

@@ -150,13 +150,17 @@ void FTPC::SendCommand(FtpCommandT p_Command, const char* p_Argument) {
         return;
     }
     std::string line;
-    if (!ftp_CommandLine(Commands[p_Command], p_Argument,
-                         p_Argument != nullptr ? std::char_traits<char>::length(p_Argument) : 0,
-                         line)) {
+    const size_t length = p_Argument != nullptr ? std::char_traits<char>::length(p_Argument) : 0;
+    if (!ftp_CommandLine(Commands[p_Command], p_Argument, length, line)) {
+        // No reply's words belong to this failure: the argument says why.
+        m_failedReply.clear();
+        m_replyInHand.clear();
+        m_refusedArgument = NetPrintable(std::string(p_Argument, length));
         Fail(c_errFtpBadArgument);
         return;
     }
     command = p_Command;
+    if (OpensTransfer(p_Command)) m_transferBegan = false;
     m_failedReply.clear();
     m_replyInHand.clear();  // what fails from now on is this command's
     if (TrcNetlib()) {
@@ -213,6 +217,7 @@ void FTPC::Chdir(const char* path) { SendCommand(FTP_Chdir, path); }
 void FTPC::Mkdir(const char* path) { SendCommand(FTP_Mkdir, path); }
 void FTPC::Rmdir(const char* path) { SendCommand(FTP_Rmdir, path); }
 void FTPC::Delete(const char* path) { SendCommand(FTP_Delete, path); }
+void FTPC::Size(const char* path) { SendCommand(FTP_Size, path); }
 void FTPC::Rename(const char* from, const char* to) {
     m_renameTo = to != nullptr ? to : "";
     SendCommand(FTP_RenameFrom, from);
@@ -292,7 +297,7 @@ void FTPC::OpenData(const std::string& p_Text) {
     if (!ftp_ParsePassive(p_Text, n)) {
         // Nothing would follow an address that cannot be read: no data
         // connection, no transfer command, no reply to wait for.
-        FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
+        FailOnReply(c_errFtpUnexpected, ReplyLine());
         return;
     }
     if (TrcNetlib()) {
@@ -309,7 +314,7 @@ void FTPC::OpenData(const std::string& p_Text) {
         // port the server named.
         NetFailureWords("The FTP server " + std::string(first_hop.Domain()) + ":" +
                         std::to_string(first_hop.Port()) + " named a data port that could not be reached: '" +
-                        NetPrintable(ReplyLine(p_Text)) + "'");
+                        NetPrintable(ReplyLine()) + "'");
         Fail(why != 0 ? why : c_errFtpUnexpected);
         return;
     }
@@ -337,10 +342,11 @@ void FTPC::SendTransfer() {
 void FTPC::HandleDataReply(long p_Code) {
     if (p_Code / 100 == 1) {
         if (data != nullptr) data->ServerReady();
+        m_transferBegan = true;
         state = FtpData;
     } else if (p_Code / 100 >= 3 && data != nullptr) {
         state = FtpConn;
-        FailOnReply(c_errFtpRefused, ReplyLine(m_Reply.m_Text));
+        FailOnReply(c_errFtpRefused, ReplyLine());
     } else {
         state = FtpConn;
         AwaitClose(awaiting_data_close);
@@ -370,10 +376,6 @@ BooleanT FTPC::OpensTransfer(FtpCommandT p_Command) {
 
 BooleanT FTPC::OpensData() const {
     return OpensTransfer(command) && data != nullptr && !data->server_ready;
-}
-
-std::string FTPC::ReplyLine(const std::string& p_Text) const {
-    return std::to_string(last_response) + " " + p_Text;
 }
 
 BooleanT FTPC::ReadResponse() {
@@ -414,8 +416,11 @@ BooleanT FTPC::ReadResponse() {
     ExpectRead(false);
     response = 0;
     last_response = m_Reply.m_LastResponse;
-    if (last_response / 100 >= 3) response_string = m_Reply.m_Text;
-    m_replyInHand = ReplyLine(m_Reply.m_Text);
+    if (last_response / 100 >= 3) {
+        response_string = m_Reply.m_Text;
+        m_lastRefusal = m_Reply.m_Whole;
+    }
+    m_replyInHand = ReplyLine();
     HandleReply(m_Reply.m_Text);
     m_replyInHand.clear();
     return false;
@@ -433,7 +438,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
             state = FtpLogin;
             Restart(0);
         } else {
-            FailOnReply(c_errFtpGreeting, ReplyLine(p_Text));
+            FailOnReply(c_errFtpGreeting, ReplyLine());
         }
         return;
     case FTP_User:
@@ -471,7 +476,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
     case FTP_Type:
         state = FtpConn;
         if (kind != 2) {
-            FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
+            FailOnReply(c_errFtpUnexpected, ReplyLine());
         } else if (!StartTransfer()) {
             SendCommand(FTP_PrintWorkingDir, nullptr);
         }
@@ -493,7 +498,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
         if (kind == 3) {
             SendCommand(FTP_RenameTo, m_renameTo.c_str());
         } else if (kind == 2) {
-            FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
+            FailOnReply(c_errFtpUnexpected, ReplyLine());
         }
         return;
     case FTP_RenameTo:
@@ -505,6 +510,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
         return;
     case FTP_Size: {
         state = FtpConn;
+        if (data == nullptr) return;  // SIZE alone
         unsigned long size = 0;
         if (kind == 2 && data != nullptr && std::sscanf(p_Text.c_str(), "%lu", &size) == 1) {
             data->ContentLength(static_cast<sxoff_t>(size));
@@ -526,7 +532,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
         if (code == 227) {
             OpenData(p_Text);
         } else {
-            FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
+            FailOnReply(c_errFtpUnexpected, ReplyLine());
         }
         return;
     case FTP_List:
@@ -540,7 +546,7 @@ void FTPC::HandleReply(const std::string& p_Text) {
     default:
         // Commands of the data connections, and ones never sent.
         state = FtpConn;
-        FailOnReply(c_errFtpUnexpected, ReplyLine(p_Text));
+        FailOnReply(c_errFtpUnexpected, ReplyLine());
         return;
     }
 }

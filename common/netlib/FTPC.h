@@ -101,6 +101,8 @@ public:
     void Mkdir(const char* path);
     void Rmdir(const char* path);
     void Delete(const char* path);
+    // SIZE alone (no transfer follows); the reply is the command's.
+    void Size(const char* path);
     // RNFR from, then RNTO to once the server answers 350; the RNTO's reply
     // is the rename's.
     void Rename(const char* from, const char* to);
@@ -125,10 +127,21 @@ public:
     int Response() const { return static_cast<int>(last_response / 100); }
     const char* ResponseString() const { return response_string.c_str(); }
     const char* CurrentDirectory() const { return current_dir.c_str(); }
-    // The server's line when a reply ended the connection (an unexpected or
-    // unreadable reply, a refusal), else "" (a time-out, a dropped
-    // connection).
+    // The server's reply, whole, when a reply ended the connection (an
+    // unexpected or unreadable reply, a refusal), else "" (a time-out, a
+    // dropped connection).
     const std::string& FailedReply() const { return m_failedReply; }
+    // The last reply of class 3, 4 or 5, whole: each line as the server
+    // sent it (FTPReplyC::m_Whole).
+    const std::string& LastRefusal() const { return m_lastRefusal; }
+    // The text of the last complete reply, after its code (its last line).
+    const std::string& LastReplyText() const { return m_Reply.m_Text; }
+    // A 1yz reply opened the data of the transfer command sent last: a
+    // refusal after it ends a transfer that began, not the command.
+    bool TransferBegan() const { return m_transferBegan; }
+    // The argument a command was refused for (CR, LF or NUL in it, so
+    // c_errFtpBadArgument), control characters shown as '?'; else "".
+    const std::string& RefusedArgument() const { return m_refusedArgument; }
 
     // Builds the engine over a buffered stream for the pool.
     static PersistC* Build(BufferedStreamC* stream, URLC* connect_to, BooleanT via_proxy,
@@ -161,8 +174,8 @@ private:
     // The 1yz reply just read starts the data of the transfer under way:
     // a transfer command whose data stream the server has not yet taken.
     BooleanT OpensData() const;
-    // The line of the reply just read: its code and text.
-    std::string ReplyLine(const std::string& p_Text) const;
+    // The reply just read, whole (FTPReplyC::m_Whole).
+    std::string ReplyLine() const { return m_Reply.m_Whole; }
     // Fails with the time-out once a reply is awaited past its deadline.
     BooleanT ReplyOverdue(StreamTimeT p_Now);
     FTPDataC* NewData(const char* p_Path, BooleanT p_Put);
@@ -179,6 +192,9 @@ private:
     bool m_Registered;
     StreamTimeT m_replyDue = 0;  // a reply is awaited: due then (0: none)
     std::string m_failedReply;
+    std::string m_lastRefusal;
+    std::string m_refusedArgument;
+    bool m_transferBegan = false;
     std::string m_replyInHand;  // the line of the reply being handled
     std::string m_renameTo;     // RNTO's path while RNFR's reply is awaited
     // The logins sent (user and password): one attempt each, so a server

@@ -10,6 +10,7 @@
 
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ErrorCheckpointC.h"
+#include "common/file/ReplacingWriterC.h"
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDataC.h"
 #include "common/netlib/FTPListing.h"
@@ -34,8 +35,9 @@ const char c_textMoveDir[] = FTPDIR_TEXT("FTP move dir not implemented");
 const char c_textUnknown[] = FTPDIR_TEXT("Unknown error");
 const char c_textConnection[] = FTPDIR_TEXT("Connection failed");
 const char c_textOperation[] = FTPDIR_TEXT("FTP operation failed");
-const char c_textResponse[] =
-    FTPDIR_TEXT("FTP server returned unsuccessful response code %2$d: message \"%1$s\"");
+const char c_textResponse[] = FTPDIR_TEXT("The FTP server %2$s answered '%1$s'");
+const char c_textBadArgument[] = FTPDIR_TEXT(
+    "The name '%1$s' holds a line break or NUL (shown as '?'): no FTP command is sent with it");
 const char c_textChangeDir[] = FTPDIR_TEXT("Failed to change to remote directory %1$s");
 const char c_textMakeDir[] = FTPDIR_TEXT("Failed to create remote directory %1$s");
 const char c_textRemoveDir[] = FTPDIR_TEXT("Failed to remove remote directory %1$s");
@@ -49,6 +51,17 @@ const char c_textRenameRefused[] =
     FTPDIR_TEXT("The FTP server refused to rename %1$s to %2$s: %3$s");
 const char c_textRenameFailed[] = FTPDIR_TEXT("Failed to rename remote file %1$s to %2$s");
 const char c_textUploadCut[] = FTPDIR_TEXT("Upload of %1$s ended after %2$s of its %3$s bytes");
+const char c_textFileRefused[] =
+    FTPDIR_TEXT("The FTP server %1$s refused to take %2$s: '%3$s'");
+const char c_textPartGone[] = FTPDIR_TEXT(
+    "The temporary %1$s on the FTP server %2$s is gone after its upload ('%3$s'): it is not renamed, "
+    "and the copy waits");
+const char c_textPartChanged[] = FTPDIR_TEXT(
+    "The temporary %1$s on the FTP server %2$s holds %3$s bytes, not the %4$s this upload sent: "
+    "another upload wrote under its name; it is not renamed, and the copy waits");
+// The way left before the final name's STOR: said as a warning, so that
+// the copy's failure, if that STOR fails too, is the STOR's.
+const char c_textWayLeft[] = "\x01\x01" "w\x01" "%1$s";
 
 ErrorT lodge(ErrorT p_Code, const char* p_Text, const std::string& p_Arg) {
     return NetDirC::LodgeError(p_Code, p_Text, ArgListC() << p_Arg.c_str());
@@ -88,7 +101,7 @@ bool closeLocal(FILE*& p_File) {
 
 }  // namespace
 
-FTPDirC::FTPDirC(const char* url, NetParamC* param) : NetDirC(url, param), m_poControl(nullptr) {
+FTPDirC::FTPDirC(const char* url, NetParamC* param) : NetDirC(url, param) {
     if (m_poURL == nullptr || *m_poURL->Host() == '\0') error = c_errFtpNoHost;
 }
 
@@ -107,18 +120,18 @@ ErrorT FTPDirC::Open() {
         }
         return LodgeError(c_errFtpUnknown, c_textUnknown);
     }
-    m_poControl = static_cast<FTPC*>(got);
-    m_poControl->SetWatcher(this);
+    m_control = static_cast<FTPC*>(got);
+    m_control->SetWatcher(this);
     const ErrorT result = GetResponse();
-    if (result == 0) m_sDir = m_poControl->CurrentDirectory();
+    if (result == 0) m_sDir = m_control->CurrentDirectory();
     return result;
 }
 
 void FTPDirC::Close() {
     CloseData(true);
-    if (m_poControl == nullptr) return;
-    FTPC* control = m_poControl;
-    m_poControl = nullptr;
+    if (m_control == nullptr) return;
+    FTPC* control = m_control;
+    m_control = nullptr;
     control->SetWatcher(nullptr);
     if (PersistentConnectionPoolC* pool = HTTPC::PersistentConnectionsWeakRef()) {
         pool->DoneStream(control);
@@ -130,7 +143,7 @@ void FTPDirC::CloseData(BooleanT twoway) {
     // it now ends the data connection in order, whatever its replies say.
     FTPDataC* put = static_cast<FTPDataC*>(m_poData);
     if (!twoway && put != nullptr && put->IsPut() && error == 0) error = EndUpload(*put);
-    if (m_poControl != nullptr && m_poData != nullptr) m_poControl->SetData(nullptr);
+    if (m_control != nullptr && m_poData != nullptr) m_control->SetData(nullptr);
     if (FTPDataC* data = static_cast<FTPDataC*>(m_poData)) data->control = nullptr;
     NetDirC::CloseData(true);
 }
@@ -154,7 +167,7 @@ void FTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
         m_poData = nullptr;  // destroyed by its control connection
         return;
     }
-    if (event == SN_Error && source == m_poControl) {
+    if (event == SN_Error && source == m_control) {
         error = static_cast<ErrorT>(value);
         CloseData(true);
         return;
@@ -169,25 +182,25 @@ void FTPDirC::Observe(EventStreamC* source, StrNotifyT event, long value) {
 void FTPDirC::RefuseListing() {
     error = c_errListingTooLarge;
     CloseData(true);
-    if (m_poControl != nullptr) m_poControl->Close();
+    if (m_control != nullptr) m_control->Close();
 }
 
 StrNotifyT FTPDirC::Watching(EventStreamC* source) {
-    if (m_poControl != nullptr && source == m_poControl) return SN_Read | SN_Error | SN_Close;
+    if (m_control != nullptr && source == m_control) return SN_Read | SN_Error | SN_Close;
     return NetDirC::Watching(source) | SN_Destroy | SN_Report;
 }
 
 NetDirStateT FTPDirC::State() {
     if (StreamRegistryC::NumActiveStream() == 0) return NetDirDone;
-    if (m_poControl == nullptr) return NetDirFail;
-    switch (m_poControl->State()) {
+    if (m_control == nullptr) return NetDirFail;
+    switch (m_control->State()) {
     case FtpWaiting:
     case FtpData:
         return NetDirWaiting;
     case FtpLogin:
-        return m_poControl->ErrorCode() == 0 ? NetDirWaiting : NetDirFail;
+        return m_control->ErrorCode() == 0 ? NetDirWaiting : NetDirFail;
     case FtpConn:
-        return m_poControl->Response() == FtpSuccessComplete ? NetDirOK : NetDirFail;
+        return m_control->Response() == FtpSuccessComplete ? NetDirOK : NetDirFail;
     case FtpDone:
         return NetDirDone;
     default:
@@ -196,39 +209,41 @@ NetDirStateT FTPDirC::State() {
 }
 
 ErrorT FTPDirC::GetResponse() {
-    if (m_poControl == nullptr) return LodgeError(c_errFtpOperation, c_textOperation);
+    if (m_control == nullptr) return LodgeError(c_errFtpOperation, c_textOperation);
     while (State() == NetDirWaiting) Continue();
     return LodgeFTPError(false);
 }
 
 ErrorT FTPDirC::LodgeFTPError(BooleanT p_NotStarted) {
-    if (m_poControl == nullptr) {
-        CMN_ASSERT_MSG(false, "m_poControl");
+    if (m_control == nullptr) {
+        CMN_ASSERT_MSG(false, "m_control");
         return c_errFtpOperation;
     }
-    if (m_poControl->ErrorCode() != 0) {
-        // The server's reply line says why, when a reply caused the failure.
-        const ErrorT code = m_poControl->ErrorCode();
-        const std::string& line = m_poControl->FailedReply();
+    if (m_control->ErrorCode() != 0) {
+        // The server's reply says why, when a reply caused the failure.
+        const ErrorT code = m_control->ErrorCode();
+        const std::string& line = m_control->FailedReply();
         if (!line.empty()) return LodgeError(code, NetDetailRecord(code, NetPrintable(line)).c_str());
+        if (code == c_errFtpBadArgument) {
+            return LodgeError(code, c_textBadArgument, ArgListC() << m_control->RefusedArgument().c_str());
+        }
         return LodgeError(code, nullptr);
     }
-    if (m_poControl->State() != FtpConn || m_poControl->Response() != FtpSuccessComplete) {
-        return LodgeError(c_errFtpResponse, c_textResponse,
-                          ArgListC() << m_poControl->ResponseString() << m_poControl->Response());
+    if (m_control->State() != FtpConn || m_control->Response() != FtpSuccessComplete) {
+        return LodgeError(c_errFtpResponse, c_textResponse, ArgListC() << LastReply().c_str() << Server().c_str());
     }
     return p_NotStarted ? LodgeError(c_errFtpOperation, c_textOperation) : 0;
 }
 
 ErrorT FTPDirC::Command(void (FTPC::*p_Send)(const char*), const char* p_Path) {
-    if (m_poControl == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
-    (m_poControl->*p_Send)(p_Path);
+    if (m_control == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    (m_control->*p_Send)(p_Path);
     return GetResponse();
 }
 
 ErrorT FTPDirC::ChangeDir(const char* dir) {
-    if (m_poControl == nullptr) return GetResponse();
-    m_poControl->Chdir(dir);
+    if (m_control == nullptr) return GetResponse();
+    m_control->Chdir(dir);
     return GetResponse();
 }
 
@@ -256,7 +271,7 @@ ErrorT FTPDirC::RemoveFile(const char* file, BooleanT) {
 
 ErrorT FTPDirC::IsDir(const char* dir) {
     if (dir == nullptr || *dir == '\0') return 0;
-    if (m_poControl == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    if (m_control == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
     AutoRollbackErrorCheckpointC checkpoint;
     ErrorT result = ChangeDir(ftp_ToPath(dir).c_str());
     if (result == 0) result = ChangeDir(m_sDir.c_str());
@@ -270,16 +285,16 @@ ErrorT FTPDirC::RenameDir(const char*, const char*, BooleanT) {
 ErrorT FTPDirC::RenameFile(const char* src, const char* dest, BooleanT) {
     const std::string from = ftp_ToPath(src != nullptr ? src : "");
     const std::string to = ftp_ToPath(dest != nullptr ? dest : "");
-    if (m_poControl == nullptr) {
+    if (m_control == nullptr) {
         LodgeError(c_errFtpConnection, c_textConnection);
         return LodgeError(c_errDirMoveFile, c_textRenameFailed,
                           ArgListC() << from.c_str() << to.c_str());
     }
     ErrorCheckpointC before;
-    m_poControl->Rename(from.c_str(), to.c_str());
+    m_control->Rename(from.c_str(), to.c_str());
     if (GetResponse() == 0) return 0;
-    if (m_poControl != nullptr && m_poControl->ErrorCode() == 0 &&
-        m_poControl->last_response >= 300) {
+    if (m_control != nullptr && m_control->ErrorCode() == 0 &&
+        m_control->last_response >= 300) {
         // The server answered and refused: its reply says why.
         const std::string reply = LastReply();
         before.rollback();
@@ -291,7 +306,7 @@ ErrorT FTPDirC::RenameFile(const char* src, const char* dest, BooleanT) {
 }
 
 void FTPDirC::Cancel() {
-    if (State() == NetDirWaiting && m_poControl != nullptr) m_poControl->Abort();
+    if (State() == NetDirWaiting && m_control != nullptr) m_control->Abort();
     CloseData(true);
 }
 
@@ -302,8 +317,8 @@ ErrorT FTPDirC::Transfer(StreamC* p_Data) {
     error = 0;
     m_endWords.clear();
     p_Data->SetWatcher(this);
-    while (m_poData != nullptr && m_poControl != nullptr && m_poControl->State() != FtpBad &&
-           m_poControl->State() != FtpDone) {
+    while (m_poData != nullptr && m_control != nullptr && m_control->State() != FtpBad &&
+           m_control->State() != FtpDone) {
         Continue();
     }
     CloseData(true);
@@ -328,18 +343,23 @@ ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
         return lodge(c_errDirReadLocal, c_textReadLocal, local);
     }
     const std::string name = remote != nullptr ? remote : "";
-    const ErrorT result = m_poControl == nullptr
+    const ErrorT result = m_control == nullptr
                               ? LodgeError(c_errFtpConnection, c_textConnection)
                               : Deliver(local, name, static_cast<sxoff_t>(st.st_size));
     fclose(m_pfLocal);
     m_pfLocal = nullptr;
-    return result != 0 ? lodge(c_errDirWriteRemote, c_textWriteRemote, ftp_ToPath(name)) : 0;
+    if (result == 0 || result == c_errDirFileRefused) return result;
+    return lodge(c_errDirWriteRemote, c_textWriteRemote, ftp_ToPath(name));
 }
 
 ErrorT FTPDirC::Store(const char* p_Local, const std::string& p_Path, sxoff_t p_Size) {
-    if (m_poControl == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    if (m_control == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
     rewind(m_pfLocal);
-    ErrorT result = Transfer(m_poControl->PutFile(p_Path.c_str()));
+    FTPDataC* data = m_control->PutFile(p_Path.c_str());
+    const bool sent = data != nullptr;
+    ErrorT result = Transfer(data);
+    m_nameRefused = result != 0 && sent && RefusedWith5yz(FTP_StoreFile, FTP_StoreFile) &&
+                    !m_control->TransferBegan();
     if (result == 0 && m_moved != p_Size) {
         result = LodgeError(c_errFtpUploadCut, c_textUploadCut,
                             ArgListC() << p_Local << std::to_string(m_moved).c_str()
@@ -348,119 +368,172 @@ ErrorT FTPDirC::Store(const char* p_Local, const std::string& p_Path, sxoff_t p_
     return result;
 }
 
-ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_t p_Size) {
-    const std::string path = ftp_ToPath(p_Remote);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    const std::string where = std::string(m_poURL->Username()) + "@" + Server() + " " + folder;
-    const std::string shown = "The FTP server " + Server() +
-                              (folder.empty() ? " (the login folder)" : " (folder " + folder + ")");
-    const char* c_finalWay =
-        ": this run's copies there go up under their final names, as curl -T sends them";
-    if (ftp_UploadWay(where) == FtpWayFinal) return Store(p_Local, path, p_Size);
+// Where one copy goes: its path as sent, the folder's key for its way, and
+// how the log names the folder.
+struct FtpCopyPlaceT {
+    std::string m_path;
+    std::string m_where;
+    std::string m_shown;
+};
 
-    // The copy goes up under a temporary name and takes its own once the
-    // server took all of it: a cut transfer never stands under the final
-    // name where the server renames.
-    const std::string partName = ftp_PartName(p_Remote, ftp_MachineName());
-    const std::string part = ftp_ToPath(partName);
-    ErrorCheckpointC before;
+ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_t p_Size) {
+    FtpCopyPlaceT place;
+    place.m_path = ftp_ToPath(p_Remote);
+    const size_t slash = place.m_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : place.m_path.substr(0, slash);
+    place.m_where = std::string(m_poURL->Username()) + "@" + Server() + " " + folder;
+    place.m_shown = "The FTP server " + Server() +
+                    (folder.empty() ? " (the login folder)" : " (folder " + folder + ")");
+    if (ftp_UploadWay(place.m_where) == FtpWayFinal) return StoreFinal(p_Local, place, p_Size, "");
+
+    // The copy goes up under its own temporary name and takes its final
+    // one once the server took all of it: a cut transfer never stands
+    // under the final name where the server renames.
+    const std::string part = ftp_PartName(place.m_path);
     ErrorT result = Store(p_Local, part, p_Size);
-    if (result != 0) {
-        if (!RefusedWith5yz(FTP_StoreFile, FTP_StoreFile)) return result;
+    if (result != 0 && NameRefused()) {
         // Dot names prohibited, or a temporary left there that may not be
         // overwritten: the copy goes up under its final name, on a new
         // control connection (the refusal ended this one).
-        const std::string reply = LastReply();
-        before.rollback();
+        const std::string why = place.m_shown + " refused the temporary name " + part + " (" + LastReply() + ")";
         Close();
         result = Open();
-        if (result == 0) result = Store(p_Local, path, p_Size);
-        if (result == 0) {
-            ftp_NoteUploadWay(
-                where, FtpWayFinal,
-                shown + " refused the temporary name " + part + " (" + reply + ")" + c_finalWay);
-        }
+        return result != 0 ? result : StoreFinal(p_Local, place, p_Size, why);
+    }
+    if (result != 0) {
+        // A transfer that failed, a 5yz after its data began included: the
+        // copy waits, and what the server kept of it goes where allowed.
+        RemoveTemporary(part);
         return result;
     }
-    result = RenameFile(partName.c_str(), p_Remote.c_str(), true);
+    bool confirmed = false;
+    result = CheckTemporary(part, p_Size, confirmed);
+    if (result != 0) return result;
+    result = RenameFile(part.c_str(), place.m_path.c_str(), true);
     if (result == 0) {
-        ftp_NoteUploadWay(where, FtpWayTemporary,
-                          shown + " takes copies under the temporary name " + part +
-                              " and renames them once delivered");
+        ftp_NoteUploadWay(place.m_where, FtpWayTemporary,
+                          place.m_shown + " takes copies under their own temporary names (" + part +
+                              ") and renames them once delivered");
         return 0;
     }
     if (!RefusedWith5yz(FTP_RenameFrom, FTP_RenameTo)) return result;
     // A drop box that may store but not rename: the copy goes up again
     // under its final name, and the temporary goes where the server lets it.
-    const std::string reply = LastReply();
-    before.rollback();
-    result = Store(p_Local, path, p_Size);
-    if (result != 0) return result;
-    ftp_NoteUploadWay(where, FtpWayFinal,
-                      shown + " refused to rename " + part + " (" + reply + ")" + c_finalWay);
+    const std::string why = place.m_shown + " refused to rename " + part + " (" + LastReply() + ")";
+    result = StoreFinal(p_Local, place, p_Size, why);
     RemoveTemporary(part);
-    return 0;
+    return result;
+}
+
+ErrorT FTPDirC::StoreFinal(const char* p_Local, const FtpCopyPlaceT& p_Place, sxoff_t p_Size,
+                           const std::string& p_Why) {
+    const char* c_finalWay =
+        ": copies there go up under their final names, as curl -T sends them";
+    ErrorCheckpointC before;
+    if (!p_Why.empty()) {
+        // Said before the STOR's own failure, if there is one: each refusal in order.
+        LodgeError(c_errFtpOperation, c_textWayLeft, ArgListC() << (p_Why + c_finalWay).c_str());
+    }
+    const ErrorT result = Store(p_Local, p_Place.m_path, p_Size);
+    if (result == 0) {
+        before.rollback();
+        if (!p_Why.empty()) ftp_NoteUploadWay(p_Place.m_where, FtpWayFinal, p_Why + c_finalWay);
+        return 0;
+    }
+    if (!NameRefused()) return result;
+    // The server will not take this file under this name (one that may not
+    // be overwritten, say): the file's failure, not the folder's.
+    const std::string reply = LastReply();
+    // The refusal ended this control connection: the next file gets a new one.
+    Close();
+    (void)Open();
+    before.rollback();
+    if (!p_Why.empty()) LodgeError(c_errFtpOperation, c_textWayLeft, ArgListC() << (p_Why + c_finalWay).c_str());
+    return LodgeError(c_errDirFileRefused, c_textFileRefused,
+                      ArgListC() << Server().c_str() << p_Place.m_path.c_str() << reply.c_str());
+}
+
+ErrorT FTPDirC::CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& p_Confirmed) {
+    p_Confirmed = false;
+    if (m_control == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    ErrorCheckpointC quiet;
+    m_control->Size(p_Part.c_str());
+    const bool answered = GetResponse() == 0;
+    if (m_control == nullptr || m_control->State() != FtpConn) return GetResponse();
+    quiet.rollback();
+    const long code = m_control->last_response;
+    long long size = -1;
+    if (answered && code == 213 && std::sscanf(m_control->LastReplyText().c_str(), "%lld", &size) == 1) {
+        p_Confirmed = size == static_cast<long long>(p_Size);
+        if (p_Confirmed) return 0;
+        return LodgeError(c_errFtpPartChanged, c_textPartChanged,
+                          ArgListC() << p_Part.c_str() << Server().c_str()
+                                     << std::to_string(size).c_str()
+                                     << std::to_string(p_Size).c_str());
+    }
+    const std::string reply = LastReply();
+    if (!answered && ftp_SaysNoSuchFile(code, reply)) {
+        return LodgeError(c_errFtpPartChanged, c_textPartGone,
+                          ArgListC() << p_Part.c_str() << Server().c_str() << reply.c_str());
+    }
+    return 0;  // no SIZE here, or not for that folder: the server cannot tell
 }
 
 void FTPDirC::RemoveTemporary(const std::string& p_Part) {
-    if (m_poControl == nullptr) return;
+    if (m_control == nullptr || m_control->State() != FtpConn) return;
     ErrorCheckpointC quiet;
     if (Command(&FTPC::Delete, p_Part.c_str()) == 0) return;
-    const std::string reply = m_poControl != nullptr ? LastReply() : std::string();
+    const std::string reply = m_control != nullptr ? LastReply() : std::string();
     quiet.rollback();
     NetNote("The FTP server " + Server() + " did not remove the temporary " + p_Part + " (" +
             reply +
-            "): it stays there, and this machine's next upload to that folder replaces it where "
-            "the server allows");
+            "): it stays there, the only one of this copy, and is replaced where the copy goes "
+            "up again under that name");
 }
 
 bool FTPDirC::RefusedWith5yz(FtpCommandT p_First, FtpCommandT p_Second) const {
-    if (m_poControl == nullptr) return false;
-    const FtpCommandT sent = m_poControl->command;
-    return (sent == p_First || sent == p_Second) && m_poControl->last_response / 100 == 5;
+    if (m_control == nullptr) return false;
+    const FtpCommandT sent = m_control->command;
+    return (sent == p_First || sent == p_Second) && m_control->last_response / 100 == 5;
 }
 
 std::string FTPDirC::LastReply() const {
-    if (m_poControl == nullptr) return std::string();
-    const std::string& failed = m_poControl->FailedReply();
-    if (!failed.empty()) return NetPrintable(failed);
-    return NetPrintable(std::to_string(m_poControl->last_response) + " " +
-                        m_poControl->ResponseString());
+    if (m_control == nullptr) return std::string();
+    const std::string& failed = m_control->FailedReply();
+    return NetPrintable(!failed.empty() ? failed : m_control->LastRefusal());
 }
 
 ErrorT FTPDirC::RetrieveFile(const char* remote, const char* local) {
     CloseData(true);
     const std::string target(local != nullptr ? local : "");
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    std::string partial;
-    m_pfLocal = uniqueFile((folder == "." ? "" : folder) + ".ftp-part-", partial);
+    ReplacingWriterC writer(FileNameC(StringC(target.c_str(), StringC::CC_SYS8)),
+                            StringC(".ftp-part-", StringC::CC_ASCII), StringC());
+    writer.setMode(0600);
+    const int fd = writer.descriptor() >= 0 ? fcntl(writer.descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+    m_pfLocal = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (m_pfLocal == nullptr) {
         lodgeSystem();
+        if (fd >= 0) close(fd);
         return lodge(c_errDirWriteLocal, c_textWriteLocal, target);
     }
     ErrorT result;
-    if (m_poControl == nullptr) {
+    if (m_control == nullptr) {
         result = LodgeError(c_errFtpConnection, c_textConnection);
     } else {
-        FTPDataC* data = m_poControl->GetFile(ftp_ToPath(remote != nullptr ? remote : "").c_str());
+        FTPDataC* data = m_control->GetFile(ftp_ToPath(remote != nullptr ? remote : "").c_str());
         m_announced = -1;
         result = Transfer(data);
         if (result == 0 && m_announced >= 0 && m_moved < m_announced) {
             result = lodge(c_errFtpShort, c_textShort, remote != nullptr ? remote : "");
         }
     }
+    // The duplicate is flushed and closed first; the writer syncs, renames
+    // and removes its temporary on a failure.
     const bool written = closeLocal(m_pfLocal);
-    if (result == 0 && !written) {
+    if (result == 0 && (!written || !writer.commit())) {
         lodgeSystem();
         result = lodge(c_errDirWriteLocal, c_textWriteLocal, target);
     }
-    if (result == 0 && rename(partial.c_str(), target.c_str()) != 0) {
-        lodgeSystem();
-        result = lodge(c_errDirWriteLocal, c_textWriteLocal, target);
-    }
-    if (result != 0) unlink(partial.c_str());
     return result;
 }
 
@@ -478,7 +551,7 @@ ErrorT FTPDirC::ListDir(const char* dir, FileListSinkI* sink) {
         return lodge(c_errDirList, c_textList, folder);
     }
     m_listing = true;
-    ErrorT result = Transfer(m_poControl != nullptr ? m_poControl->Lsdir(nullptr) : nullptr);
+    ErrorT result = Transfer(m_control != nullptr ? m_control->Lsdir(nullptr) : nullptr);
     m_listing = false;
     const bool written = closeLocal(m_pfLocal);
     if (result == 0 && !written) result = lodgeSystem();
@@ -486,7 +559,7 @@ ErrorT FTPDirC::ListDir(const char* dir, FileListSinkI* sink) {
     unlink(listing.c_str());
     // Later relative paths are taken from the directory of Open again (on
     // a connection that is still there).
-    if (m_poControl != nullptr && m_poControl->State() == FtpConn) ChangeDir(m_sDir.c_str());
+    if (m_control != nullptr && m_control->State() == FtpConn) ChangeDir(m_sDir.c_str());
     return result != 0 ? lodge(c_errDirList, c_textList, folder) : 0;
 }
 

@@ -3,6 +3,16 @@
 // it and runs the poll loop until the connection is idle again. File bytes
 // go through the control connection's data streams into or out of the
 // local file that the NetDirC copy engine reads and writes.
+//
+// A caller reads one channel for a failure: the operation's result. It is
+// 0 or the code of the newest entry the operation recorded in the calling
+// thread's error buffer, and those entries, oldest first, hold the words
+// (the server's whole reply, the system's reason or the check that
+// refused): the innermost failure first, then the step it failed. Entries
+// of severity 'w' name a way that failed before the one that was taken
+// (a refused rename before the final name's STOR). ErrorCode() and the
+// control connection's state are the engine's own, read only by it and by
+// tests.
 #pragma once
 
 #include <string>
@@ -22,6 +32,8 @@ constexpr ErrorT c_errFtpResponse = 0xE0500404;
 constexpr ErrorT c_errFtpChangeDir = 0xE050044C;
 constexpr ErrorT c_errFtpShort = 0xE0500451;  // fewer bytes than the server announced
 constexpr ErrorT c_errFtpUploadCut = 0xE0500459;  // an upload ended before the file's end
+// The temporary of an upload is gone or holds other bytes than were sent.
+constexpr ErrorT c_errFtpPartChanged = 0xE050045B;
 
 class FTPDirC : public NetDirC {
 public:
@@ -46,16 +58,20 @@ public:
     // the final reply is 2yz: a failed local read, a failed write on the
     // data connection and a data connection that ended early, was reset or
     // stayed open past the time-out are failures even after a 226. The
-    // file goes up under the temporary name ftp_PartName gives (one per
-    // machine and folder) and takes its final name (RNFR, RNTO) once
-    // delivered. Where the server refuses the temporary's STOR or the
-    // rename with a 5yz, the file goes up under its final name, and so do
-    // the run's later files to that folder (FTPUploadWay.h); the temporary
-    // of a refused rename is removed where the server lets it. No file
-    // under a final name is ever removed.
+    // file goes up under the copy's own temporary name (ftp_PartName) and
+    // takes its final name (RNFR, RNTO) once delivered and once SIZE, where
+    // the server answers it, gives the bytes sent: a temporary that is gone
+    // or holds other bytes fails the copy (0xE050045B). A 5yz to the STOR
+    // itself (before any 1yz) refuses the temporary name; that, or a 5yz to
+    // RNFR or RNTO, sends the file under its final name, and so do the later
+    // files to that folder (FTPUploadWay.h). A 5yz after the data began
+    // fails the transfer. A temporary that did not get the final name is
+    // removed where the server lets it. A 5yz to the final name's own STOR
+    // refuses the file for good: 0xE050045A, with the server's whole reply.
+    // No file under a final name is ever removed.
     ErrorT CopyFile(const char* local, const char* remote) override;
-    // Into a temporary file beside local, renamed once complete; fewer
-    // bytes than SIZE announced is a failure.
+    // Into a temporary file beside local (ReplacingWriterC), put in place
+    // once complete; fewer bytes than SIZE announced is a failure.
     ErrorT RetrieveFile(const char* remote, const char* local) override;
     ErrorT RemoveFile(const char* file, BooleanT force) override;
     NetDirStateT State() override;
@@ -73,9 +89,11 @@ public:
     // was read.
     static ErrorT ParseListing(const char* file, FileListSinkI* sink);
 
-    FTPC* m_poControl;
+    // The control connection borrowed from the pool (not owned), or null.
+    FTPC* Control() const { return m_control; }
 
 private:
+    FTPC* m_control = nullptr;
     sxoff_t m_announced = -1;  // the size the server announced for a download
     bool m_listing = false;    // the transfer under way is a listing (capped)
     void RefuseListing();
@@ -88,11 +106,24 @@ private:
     ErrorT Store(const char* p_Local, const std::string& p_Path, sxoff_t p_Size);
     // The upload under the temporary name or the final one (CopyFile).
     ErrorT Deliver(const char* p_Local, const std::string& p_Remote, sxoff_t p_Size);
-    // DELE of a refused rename's temporary; a refusal is only noted.
+    // The STOR under the final name; p_Why (when not empty) says why the
+    // temporary way was left, and the folder's way is kept on success.
+    ErrorT StoreFinal(const char* p_Local, const struct FtpCopyPlaceT& p_Place, sxoff_t p_Size,
+                      const std::string& p_Why);
+    // SIZE of the temporary once stored: 0 with p_Confirmed when it holds
+    // p_Size bytes, 0 without when the server cannot tell, 0xE050045B when
+    // it is gone or holds other bytes.
+    ErrorT CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& p_Confirmed);
+    // DELE of a temporary that did not get its final name; a refusal is
+    // only noted, with what stays.
     void RemoveTemporary(const std::string& p_Part);
     // The last command sent was one of the two and the server answered 5yz.
     bool RefusedWith5yz(FtpCommandT p_First, FtpCommandT p_Second) const;
-    // The server's last reply line, as a log may show it.
+    // The last Store's STOR was refused with a 5yz before any 1yz: the
+    // name is refused, no transfer began.
+    bool NameRefused() const { return m_nameRefused; }
+    bool m_nameRefused = false;
+    // The server's last refusal, whole, as a log may show it.
     std::string LastReply() const;
     ErrorT GetResponse();
     ErrorT LodgeFTPError(BooleanT p_NotStarted);

@@ -1,15 +1,16 @@
 #include "common/netlib/FTPText.h"
 
 #include <strings.h>
-#include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 const size_t c_lineRead = 512;
+const size_t c_nameMax = 255;  // a path component's bytes on the usual file systems
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -68,20 +69,32 @@ BooleanT FTPReplyC::AddLine(std::string p_Line) {
     }
     if (m_Response == 0) {
         m_Response = line.m_Code;
+        m_Lines.clear();
     }
+    Keep(p_Line);
     if (line.m_Code != m_Response || !line.m_Final) {
         return 0;  // a continuation line
     }
+    m_Response = 0;
     if (line.m_Code == 0) {
         m_Error = c_errFtpNoCode;
-        m_Response = 0;
         return 1;
     }
     m_Error = 0;
     m_LastResponse = line.m_Code;
     m_Text = line.m_Text;
-    m_Response = 0;
+    m_Whole = m_Lines;
     return 1;
+}
+
+void FTPReplyC::Keep(const std::string& p_Line) {
+    if (m_Lines.size() >= c_ftpWholeReplyMax) return;
+    if (!m_Lines.empty()) m_Lines += " / ";
+    m_Lines += p_Line;
+    if (m_Lines.size() > c_ftpWholeReplyMax) {
+        m_Lines.resize(c_ftpWholeReplyMax - 3);
+        m_Lines += "...";
+    }
 }
 
 size_t FTPReplyC::Feed(const char* p_Data, size_t p_Size) {
@@ -176,21 +189,20 @@ std::string ftp_ToPath(const std::string& p_Path) {
     return !p_Path.empty() && p_Path[0] == '/' ? p_Path.substr(1) : p_Path;
 }
 
-std::string ftp_PartName(const std::string& p_Path, const std::string& p_Machine) {
+std::string ftp_PartName(const std::string& p_Path) {
     const size_t slash = p_Path.rfind('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    return p_Path.substr(0, base) + "." + p_Machine + ".part";
-}
-
-std::string ftp_MachineName() {
-    char host[256] = {};
-    if (gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-    std::string name(host);
-    for (char& c : name) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && !isDigit(c) && c != '-' && c != '_' && c != '.') c = '_';
+    std::string name = p_Path.substr(base);
+    const size_t room = c_nameMax - std::strlen("..part");
+    if (name.size() > room) {
+        // FNV-1a over the whole name: the cut name stays this copy's.
+        uint64_t digest = 14695981039346656037ull;
+        for (const char c : name) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+        name = name.substr(0, room - 17) + "." + hex;
     }
-    return name.empty() ? std::string("agent") : name;
+    return p_Path.substr(0, base) + "." + name + ".part";
 }
 
 std::string ftp_GetPath(const char* p_Path) {
@@ -207,4 +219,15 @@ std::string ftp_GetPath(const char* p_Path) {
         }
     }
     return out;
+}
+
+bool ftp_SaysNoSuchFile(long p_Code, const std::string& p_Reply) {
+    if (p_Code != 550) return false;
+    std::string text = p_Reply;
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* words : {"no such file", "not found", "does not exist", "could not get file size",
+                              "can't check for file existence"}) {
+        if (text.find(words) != std::string::npos) return true;
+    }
+    return false;
 }

@@ -12,6 +12,7 @@
 
 constexpr ErrorT c_errFtpNoCode = 0xE050001E;   // a reply line without a code
 constexpr ErrorT c_errFtpBadArgument = 0x80000006;  // CR, LF or NUL in a command argument
+constexpr size_t c_ftpWholeReplyMax = 1024;
 
 // One reply line: the leading decimal code (0 without one) and whether
 // the line ends its reply (the code followed by a white-space character).
@@ -30,8 +31,8 @@ FtpReplyLineT ftp_ParseReplyLine(const std::string& p_Line);
 class FTPReplyC {
 public:
     // Trailing CR and LF are removed. True when the line ended a reply
-    // (then m_LastResponse and m_Text hold it, or m_Error is set for a
-    // final line without a code).
+    // (then m_LastResponse, m_Text and m_Whole hold it, or m_Error is set
+    // for a final line without a code).
     BooleanT AddLine(std::string p_Line);
     // Cuts raw bytes into lines of at most 512 bytes (the control
     // stream's read size) and adds them; the number of replies ended.
@@ -40,13 +41,19 @@ public:
     long m_Response = 0;      // the reply being read; 0 between replies
     long m_LastResponse = 0;  // the last complete reply
     std::string m_Text;       // its text
+    // The whole last reply as a log quotes it: each of its lines as read,
+    // joined by " / ", at most c_ftpWholeReplyMax bytes ("..." after a cut).
+    std::string m_Whole;
     ErrorT m_Error = 0;
     bool m_InStat = false;
     bool m_HasStatSize = false;
     unsigned long m_StatSize = 0;
 
 private:
+    void Keep(const std::string& p_Line);
+
     std::string m_Partial;
+    std::string m_Lines;  // the lines of the reply being read, as m_Whole
 };
 
 // The directory of a 257 reply text: after leading white space, the text
@@ -78,14 +85,19 @@ std::string ftp_TraceLine(const std::string& p_Line);
 // leading '/' is dropped ("//srv" names the absolute path "/srv").
 std::string ftp_ToPath(const std::string& p_Path);
 // The temporary name an upload goes up under before it takes p_Path's name:
-// ".MACHINE.part" in p_Path's folder (a dot name, which importers and
-// listings pass over). It is the same for every upload of that machine to
-// that folder, so the next upload there replaces what a cut one left, and a
-// server that may neither rename nor remove keeps at most one of them.
-std::string ftp_PartName(const std::string& p_Path, const std::string& p_Machine);
-// This machine's name as one path component: the host name with every byte
-// but letters, digits, '-', '_' and '.' made '_' ("agent" without one).
-std::string ftp_MachineName();
+// ".NAME.part" in p_Path's folder, NAME being p_Path's own last component
+// (a dot name, which importers and listings pass over). It is the copy's
+// own: no upload of another copy, of this machine or another, writes under
+// it, and the next upload of the same copy replaces what a cut one left.
+// A NAME too long for ".NAME.part" to stay within 255 bytes is cut, and
+// a digest of the whole NAME (16 hexadecimal digits) keeps it the copy's.
+std::string ftp_PartName(const std::string& p_Path);
+// Whether a reply says that the file it names does not exist: a 550
+// whose text says so as vsftpd, proftpd, pure-ftpd and pyftpdlib put it
+// ("No such file", "not found", "does not exist", "Could not get file
+// size", "Can't check for file existence"); a 550 for a denied command
+// does not.
+bool ftp_SaysNoSuchFile(long p_Code, const std::string& p_Reply);
 // The path a bound download sends: one leading '/' dropped and every
 // "%XX" decoded but "%00".
 std::string ftp_GetPath(const char* p_Path);

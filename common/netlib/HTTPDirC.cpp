@@ -49,6 +49,7 @@ const char c_textMakeDir[] = HTTPDIR_TEXT("Failed to create remote directory %1$
 const char c_textRemoveDir[] = HTTPDIR_TEXT("Failed to remove remote directory %1$s");
 const char c_textRemoveFile[] = HTTPDIR_TEXT("Failed to remove remote file %1$s");
 const char c_textWriteRemote[] = HTTPDIR_TEXT("Failed to write remote file %1$s");
+const char c_textFileRefused[] = HTTPDIR_TEXT("The server refused to take %1$s: '%2$s'");
 const char c_textReadLocal[] = HTTPDIR_TEXT("Failed to read local file %1$s");
 const char c_textWriteLocal[] = HTTPDIR_TEXT("Failed to write local file %1$s");
 const char c_textMoveDir[] = HTTPDIR_TEXT("Failed to move dir from %1$s to %2$s");
@@ -402,7 +403,15 @@ ErrorT HTTPDirC::CopyFile(const char* local, const char* remote) {
     if (TrcNetlibDetailNetDir()) StreamRegistryC::TraceOutput("%.12T: Finished HTTP copy\n");
     fclose(m_pfLocal);
     m_pfLocal = nullptr;
-    return r == 0 ? 0 : lodge(c_errDirWriteRemote, c_textWriteRemote, remote);
+    if (r == 0) return 0;
+    // A 5yz to the PUT itself refuses the file for good; one that says the
+    // server is away for now (502, 503, 504) is the location's failure.
+    const int status = AnsweredStatus();
+    if (status >= 500 && status <= 599 && status != 502 && status != 503 && status != 504) {
+        return LodgeError(c_errDirFileRefused, c_textFileRefused,
+                          ArgListC() << (remote != nullptr ? remote : "") << NetPrintable(m_sStatusLine).c_str());
+    }
+    return lodge(c_errDirWriteRemote, c_textWriteRemote, remote);
 }
 
 // Opens a temporary file beside local for the body; the destination is

@@ -62,6 +62,8 @@ public:
     // 0 when a PROPFIND of depth 0 is answered 207; leaves the error buffer
     // as it was.
     ErrorT IsDir(const char* dir) override;
+    // A PUT of the file; a 5yz answer to it but 502, 503 and 504 refuses
+    // the file for good: 0xE050045A, with the server's status line.
     ErrorT CopyFile(const char* local, const char* remote) override;
     ErrorT RetrieveFile(const char* remote, const char* local) override;
     // A GET of the location's own URL into local, carried on by later

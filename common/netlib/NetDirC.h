@@ -37,6 +37,9 @@ constexpr ErrorT c_errDirReadLocal = 0xE0500453;
 constexpr ErrorT c_errDirWriteLocal = 0xE0500454;
 constexpr ErrorT c_errDirMoveFile = 0xE0500455;
 constexpr ErrorT c_errDirMoveDir = 0xE0500456;
+// The server refused the file for good under its name (an FTP 5yz to its
+// STOR, an HTTP refusal of its PUT): another file may still go there.
+constexpr ErrorT c_errDirFileRefused = 0xE050045A;
 constexpr ErrorT c_errDirNoErrno = 0xE05003EA;
 // What a listing's answer (and any answer kept whole) may hold, every kind:
 // beyond it the request fails with c_errListingTooLarge.

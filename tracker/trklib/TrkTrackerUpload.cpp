@@ -24,6 +24,7 @@
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWaitingCopy.h"
+#include "uploader/upllib/UplRefusedCopy.h"
 
 namespace {
 
@@ -166,15 +167,30 @@ bool copyLeft(const char* p_Copy) {
     return p_Copy != nullptr && *p_Copy != '\0' && lstat(p_Copy, &info) == 0;
 }
 
+std::string folderOf(const char* p_Copy) {
+    const std::string copy = p_Copy != nullptr ? p_Copy : "";
+    return copy.substr(0, copy.rfind('/'));
+}
+
 // After this run's full inventory went out past a copy of ours that cannot
 // be sent: nothing is lost, yet the run fails (and says so) while the copy
 // stays, since each later run must make a full inventory.
 ErrorT refusedCopyLeft(TrkPreferencesT& p_Prefs, const char* p_Copy) {
-    const std::string copy = p_Copy;
-    const std::string left = TrkRefusedOwnCopy(p_Prefs, copy.substr(0, copy.rfind('/')));
+    const std::string left = TrkRefusedOwnCopy(p_Prefs, folderOf(p_Copy));
     if (left.empty()) return 0;
     TrkLog(c_msgRefusedCopyStaysLog, c_txtRefusedCopyStaysLog, left.c_str());
     return Error(c_msgRefusedCopyStays, c_txtRefusedCopyStays, ArgListC(left.c_str()));
+}
+
+// After an upload that sent copies past one a server refused for good
+// (this run's own, maybe): the run fails with the server's words while
+// that copy waits, and the next run makes a full inventory.
+ErrorT serverRefusedCopyLeft(TrkPreferencesT& p_Prefs, const char* p_Copy) {
+    std::string words;
+    const std::string left = TrkServerRefusedCopy(p_Prefs, folderOf(p_Copy), words);
+    if (left.empty()) return 0;
+    TrkLog(c_msgServerRefusedCopyLog, c_txtServerRefusedCopyLog, left.c_str(), words.c_str());
+    return Error(c_msgRefusedCopyStays, c_txtRefusedCopyStays, ArgListC((left + ": " + words).c_str()));
 }
 
 }  // namespace
@@ -201,8 +217,10 @@ JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
                            full ? StringC(copy, StringC::CC_SYS8) : StringC(), 0);
     ErrorT result = DynamicUpload(context, nullptr) == 0 ? 0 : c_errFailure;
     if (context != nullptr) context->Release();
-    // An upload that sent nothing of what this run made has failed.
-    if (succeeded(result) && copyLeft(copy)) {
+    // An upload that sent nothing of what this run made has failed, but for
+    // a copy the server refused for good while others went out.
+    const bool ownRefused = copyLeft(copy) && !UplRefusalOf(copy).empty();
+    if (succeeded(result) && copyLeft(copy) && !ownRefused) {
         TrkLog(c_msgCopyNotSent, c_txtCopyNotSent, copy);
         (void)Error(c_msgCopyNotSent, c_txtCopyNotSent, ArgListC(copy));
         result = c_errFailure;
@@ -212,6 +230,9 @@ JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
         TrkRunDisplay::FlushMessageQueue();
         TrkLog(c_msgUploadFinished, c_txtUploadFinished);
         if (full) result = refusedCopyLeft(m_Preferences, copy);
+        if (succeeded(result) && copy != nullptr && *copy != '\0') {
+            result = serverRefusedCopyLeft(m_Preferences, copy);
+        }
     } else if (TrkRunDisplay::IsCancelled()) {
         result = Error(c_msgCancelled, c_txtCancelled);
     } else {

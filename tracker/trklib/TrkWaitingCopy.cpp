@@ -11,6 +11,7 @@
 
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/string/api/Sys8C.h"
+#include "uploader/upllib/UplRefusedCopy.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
@@ -21,9 +22,11 @@ bool endsWith(const std::string& p_Text, const std::string& p_End) {
 
 // A copy of this agent's in p_Folder (a regular file of the running user's
 // named as the upload names the copies it sends) that the upload refuses
-// because a second name was given to it; empty when there is none.
+// because a second name was given to it, or, with p_ServerWords, that a
+// server refused for good (its words into p_ServerWords); empty when there
+// is none.
 std::string refusedOwnCopy(const std::string& p_Folder, const std::string& p_Extension,
-                           const std::string& p_Compressed) {
+                           const std::string& p_Compressed, std::string* p_ServerWords = nullptr) {
     DIR* dir = ::opendir(p_Folder.c_str());
     if (dir == nullptr) return std::string();
     std::string found;
@@ -33,9 +36,15 @@ std::string refusedOwnCopy(const std::string& p_Folder, const std::string& p_Ext
         const std::string name = entry->d_name;
         if (!endsWith(name, plain) && !endsWith(name, packed)) continue;
         struct stat st;
-        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid() && st.st_nlink != 1) {
-            found = p_Folder + "/" + name;
+        if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid()) {
+            continue;
+        }
+        const std::string path = p_Folder + "/" + name;
+        const std::string words = p_ServerWords != nullptr ? UplRefusalOf(path) : std::string();
+        if (p_ServerWords != nullptr ? !words.empty() : st.st_nlink != 1) {
+            if (p_ServerWords != nullptr) *p_ServerWords = words;
+            found = path;
             break;
         }
     }
@@ -60,7 +69,15 @@ std::string TrkWaitingCopy(TrkPreferencesT& p_Prefs, const StringC& p_Name) {
     const std::string path(Sys8C(FileNameC(&directory, name).getPath()).value());
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
-    return TrkRefusedOwnCopy(p_Prefs, std::string(Sys8C(directory.getPath()).value()));
+    const std::string folder(Sys8C(directory.getPath()).value());
+    const std::string refused = TrkRefusedOwnCopy(p_Prefs, folder);
+    std::string words;
+    return !refused.empty() ? refused : TrkServerRefusedCopy(p_Prefs, folder, words);
+}
+
+std::string TrkServerRefusedCopy(TrkPreferencesT& p_Prefs, const std::string& p_Folder, std::string& p_Words) {
+    return refusedOwnCopy(p_Folder, std::string(Sys8C(TrkPrefText(p_Prefs, "InventoryExtension")).value()),
+                          std::string(Sys8C(TrkPrefText(p_Prefs, "CompressedExtension")).value()), &p_Words);
 }
 
 std::string TrkRefusedOwnCopy(TrkPreferencesT& p_Prefs, const std::string& p_Folder) {

@@ -57,6 +57,9 @@ namespace uplmsg {
     M(SupersededCopyRefused, 0xE0E8005D, "e",                                                      \
       "ERROR: File '%1$s' is a copy of this agent's that cannot be sent: %2$s; it stays where "    \
       "it is, and the full inventory after it, which supersedes it, is sent")                      \
+    M(CopyRefusedForGood, 0xE0E8005E, "e",                                                         \
+      "ERROR: The server refused file '%1$s' for good: %2$s; it stays where it is, the files "     \
+      "after it are sent, and the next run makes a full inventory")                                \
     /* The setting, its value, the value taken. */                                                 \
     M(NotBoolean, 0xE0E80047, "w",                                                                 \
       "WARNING: Preference '%1$s' is '%2$s', which is not a boolean value (True, False, Yes or "   \

@@ -1,7 +1,9 @@
 // The whole of one upload, in a pushed copy of the task context.
 #include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/netlib/FTPUploadWay.h"
 #include "common/netlib/NetWarning.h"
+#include "common/string/api/Sys8C.h"
 #include "common/string/api/StringTokenizerC.h"
 #include "lkilib/LkiServerManagerC.h"
 #include "sxklib/SXContextC.h"
@@ -62,6 +64,11 @@ ErrorT UplUploaderC::Upload() {
     CurrentPreferencesT current(&prefs);
     LkiServerManagerI* manager = LkiServerManagerC::UploadInstance();
     NoteFailureCause(std::string());
+    // The FTP folders that earlier runs of this installation found to take
+    // copies only under their final names.
+    const StringC data = prefs.GetValue(ascii("CommonAppDataFolder"), 1);
+    ftp_KeepUploadWaysIn(data.isEmpty() ? std::string()
+                                        : std::string(Sys8C(data).value()) + "/ftp-final-name-folders");
 
     if (!prefs.IsEmpty(c_UploadLocation)) {
         // Explicit locations replace the configured ones for the process.

@@ -22,11 +22,13 @@
 #include "common/file/FileWildcardListerC.h"
 #include "common/ipc/ThreadC.h"
 #include "common/netlib/ClientSocketC.h"
+#include "common/netlib/NetDirC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/UrlPasswordMask.h"
 #include "envlib/env_Conversions.h"
 #include "uploader/upllib/UplMessages.h"
 #include "uploader/upllib/UplNetwork.h"
+#include "uploader/upllib/UplRefusedCopy.h"
 #include "uploader/upllib/UplUploaderC.h"
 #include "uploader/upllib/UplWaitingFileC.h"
 
@@ -140,21 +142,22 @@ size_t supersededCount(const std::vector<SendableT>& p_Files, EnvPreferencesC& p
     return 0;
 }
 
-// A copy of ours that cannot be sent, before the full inventory that
-// supersedes it: it stays where it is, named, and the upload goes on.
-void supersededCopyRefused(const std::string& p_Name, const std::string& p_Refusal) {
-    uplmsg::Log('G', uplmsg::c_msgSupersededCopyRefused, uplmsg::c_txtSupersededCopyRefused,
-                p_Name.c_str(), p_Refusal.c_str());
-}
-
-// A copy of ours that cannot be sent ends the upload: the copies after it
-// stay too (a delta must not reach the server before what it was made
-// against), and the run fails, so that the next one sends a full inventory.
-ErrorT ownCopyRefused(const SendableT& p_File) {
-    uplmsg::Log('G', uplmsg::c_msgOwnCopyRefused, uplmsg::c_txtOwnCopyRefused, p_File.m_name.c_str(),
-                p_File.m_refusal.c_str());
-    UplUploaderC::NoteFailureCause("file '" + p_File.m_name + "' is a copy of this agent's that cannot be sent: " +
-                                   p_File.m_refusal);
+// The one rule of the turn of a copy of ours that cannot be sent (it has a
+// second name, say): before the full inventory that supersedes it, it stays
+// where it is, named, and the upload goes on (0); otherwise it ends the
+// upload: the copies after it stay too (a delta must not reach the server
+// before what it was made against), and the run fails, so that the next one
+// sends a full inventory.
+ErrorT refusedCopyTurn(const std::string& p_Name, const std::string& p_Refusal, bool p_Superseded) {
+    if (p_Superseded) {
+        uplmsg::Log('G', uplmsg::c_msgSupersededCopyRefused, uplmsg::c_txtSupersededCopyRefused,
+                    p_Name.c_str(), p_Refusal.c_str());
+        return 0;
+    }
+    uplmsg::Log('G', uplmsg::c_msgOwnCopyRefused, uplmsg::c_txtOwnCopyRefused, p_Name.c_str(),
+                p_Refusal.c_str());
+    UplUploaderC::NoteFailureCause("file '" + p_Name + "' is a copy of this agent's that cannot be sent: " +
+                                   p_Refusal);
     return c_errUplOwnCopyRefused;
 }
 
@@ -203,7 +206,9 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     // A full inventory supersedes every copy before it: a refused copy of
     // ours before it is only named, and it goes out with what follows it.
     const size_t superseded = supersededCount(files, prefs);
-    if (!files.front().m_refusal.empty() && superseded == 0) return ownCopyRefused(files.front());
+    if (!files.front().m_refusal.empty() && superseded == 0) {
+        return refusedCopyTurn(files.front().m_name, files.front().m_refusal, false);
+    }
 
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     BooleanT reachable = 0;
@@ -249,34 +254,33 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
         LogUploadErrors(result);
         return result;
     }
+    // A file the server refuses for good holds back none after it: it stays,
+    // named, and the run fails only when nothing at all was sent.
+    size_t sent = 0;
+    ErrorT refused = 0;
     for (size_t i = 0; i < files.size() && succeeded(result); ++i) {
-        const SendableT& file = files[i];
-        if (file.m_refusal.empty()) {
-            result = SendListedFile(uploader, folder.fd(), file.m_name, i < superseded);
-        } else if (i < superseded) {
-            supersededCopyRefused(file.m_name, file.m_refusal);
-        } else {
-            result = ownCopyRefused(file);
+        bool wasSent = false;
+        result = SendListedFile(uploader, folder.fd(), files[i].m_name, i < superseded, wasSent);
+        if (result == c_errDirFileRefused) {
+            refused = result;
+            result = 0;
         }
+        if (wasSent) ++sent;
     }
+    if (succeeded(result) && sent == 0 && refused != 0) return refused;
+    if (succeeded(result)) NoteFailureCause(std::string());
     return result;
 }
 
 ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder,
-                                    const std::string& p_Name, BooleanT p_Superseded) {
+                                    const std::string& p_Name, BooleanT p_Superseded, bool& p_Sent) {
     EnvPreferencesC prefs;
+    p_Sent = false;
     // Judged again as it is opened for its turn: what is sent is what this
     // open found.
     UplWaitingFileC file(p_Folder, p_Name);
     if (file.Gone()) return 0;
-    if (file.OwnCopyRefused() && p_Superseded) {
-        supersededCopyRefused(p_Name, file.Refusal());
-        return 0;
-    }
-    if (file.OwnCopyRefused()) {
-        return ownCopyRefused(
-            {p_Name, file.Info().st_mtim, file.Refusal(), file.Info().st_dev, file.Info().st_ino});
-    }
+    if (file.OwnCopyRefused()) return refusedCopyTurn(p_Name, file.Refusal(), p_Superseded);
     if (file.Descriptor() < 0) {
         logRefusal(file);
         return 0;
@@ -297,9 +301,15 @@ ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folde
     // The name relative to the source folder: the remote name is the
     // location's folder and this name; the bytes come from the descriptor.
     const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8), file.Descriptor());
+    p_Sent = succeeded(result);
     if (succeeded(result) && remove && file.Remove()) {
         uplmsg::Log('G', uplmsg::c_msgFileRemoved, uplmsg::c_txtFileRemoved, name.c_str());
     }
     LogUploadErrors(result);
+    if (result == c_errDirFileRefused) {
+        uplmsg::Log('G', uplmsg::c_msgCopyRefusedForGood, uplmsg::c_txtCopyRefusedForGood, name.c_str(),
+                    LastFailureCause().c_str());
+    }
+    UplNoteRefusal(p_Folder, name, result == c_errDirFileRefused ? LastFailureCause() : std::string());
     return result;
 }

@@ -130,9 +130,11 @@ private:
     // Sends the listed name of the source folder p_Folder (a descriptor)
     // over a connected uploader, when it is still a file the upload may send.
     // With p_Superseded (a full inventory after it supersedes it), a copy of
-    // ours that cannot be sent is only named.
+    // ours that cannot be sent is only named. p_Sent says whether the file
+    // went out; a file the server refused for good is 0xE050045A, named in
+    // the log with the server's words and marked (UplRefusedCopy.h).
     ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, const std::string& p_Name,
-                          BooleanT p_Superseded);
+                          BooleanT p_Superseded, bool& p_Sent);
 
     size_t m_keyBufferSize;
 };

@@ -50,7 +50,7 @@ TEST_F(FtpDirTest, FilesAndFoldersOnVsftpd) {
         const std::string remote = "/upload/f" + std::to_string(size);
         ASSERT_EQ(dir.CopyFile(source.c_str(), remote.c_str()), 0);
         EXPECT_TRUE(cmntest::readFile(server.Root() + remote) == body);
-        EXPECT_NE(access((server.Root() + "/upload/." + ftp_MachineName() + ".part").c_str(), F_OK),
+        EXPECT_NE(access((server.Root() + "/upload/.f" + std::to_string(size) + ".part").c_str(), F_OK),
                   0)
             << "the temporary name took the final one";
         const std::string back = m_local.file("back" + std::to_string(size));
@@ -124,7 +124,7 @@ TEST_F(FtpDirTest, ACutUploadsTemporaryIsReplacedByTheNextUpload) {
     FTPTEST_START_VSFTPD(server);
     const struct passwd* ftp = getpwnam("ftp");
     ASSERT_NE(ftp, nullptr);
-    const std::string part = server.Upload() + "/." + ftp_MachineName() + ".part";
+    const std::string part = server.Upload() + "/.inv.sxi.part";
     const std::string final = server.Upload() + "/inv.sxi";
     // Left by the server's own user, as an earlier session would have.
     ASSERT_TRUE(cmntest::writeFile(part, "\x1f\x8b cut short"));
@@ -148,7 +148,7 @@ TEST_F(FtpDirTest, OneControlConnectionServesManyFilesAndIsPooled) {
     {
         FTPDirC dir(server.Url("/").c_str(), &m_param);
         ASSERT_EQ(dir.Open(), 0);
-        first = dir.m_poControl;
+        first = dir.Control();
         for (int i = 0; i < 100; ++i) {
             ASSERT_EQ(dir.CopyFile(source.c_str(), ("/upload/s" + std::to_string(i)).c_str()), 0) << i;
         }
@@ -157,7 +157,7 @@ TEST_F(FtpDirTest, OneControlConnectionServesManyFilesAndIsPooled) {
     // The idle connection is handed out again to the next anonymous user.
     FTPDirC again(server.Url("/").c_str(), &m_param);
     ASSERT_EQ(again.Open(), 0);
-    EXPECT_EQ(again.m_poControl, first);
+    EXPECT_EQ(again.Control(), first);
     again.Close();
     const std::string log = server.ErrorLog();
     // One login: the harness's own readiness probe connects without one.
@@ -256,6 +256,33 @@ TEST_F(FtpDirTest, MessagesWithoutAConnection) {
     const auto entries = entriesSince(before);
     ASSERT_GE(entries.size(), 2u);
     EXPECT_EQ(entries.back(), (std::pair<ErrorT, std::string>{c_errFtpConnection, "Connection failed"}));
+}
+
+// A name with a line break could start a second command: it is never sent,
+// and the failure says why in words of its own, not in a reply's.
+TEST_F(FtpDirTest, ANameWithALineBreakIsRefusedWithWords) {
+    FTPTEST_START_VSFTPD(server);
+    const struct {
+        const char* m_what;
+        const char* m_name;
+        const char* m_shown;
+    } cases[] = {
+        {"CR", "upload/a\rb", "upload/a?b"},
+        {"LF", "upload/in\nDELE x", "upload/in?DELE x"},
+    };
+    for (const auto& c : cases) {
+        FTPDirC dir(server.Url("/").c_str(), &m_param);
+        ASSERT_EQ(dir.Open(), 0) << server.ErrorLog();
+        const size_t before = getErrBuf(2)->count();
+        EXPECT_EQ(dir.MakeDir(c.m_name), c_errDirMakeDir) << c.m_what;
+        const auto entries = entriesSince(before);
+        ASSERT_FALSE(entries.empty()) << c.m_what;
+        EXPECT_EQ(entries.front(), (std::pair<ErrorT, std::string>{
+                                       c_errFtpBadArgument, std::string("The name '") + c.m_shown +
+                                                                "' holds a line break or NUL (shown as "
+                                                                "'?'): no FTP command is sent with it"}))
+            << c.m_what;
+    }
 }
 
 TEST_F(FtpDirTest, AUrlWithoutHost) {

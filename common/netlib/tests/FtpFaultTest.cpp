@@ -108,10 +108,10 @@ TEST_F(FtpFaultTest, RestRefusedTurnsRestartsOff) {
     ASSERT_TRUE(cmntest::writeFile(server.Root() + "/remote.bin", whole));
     FTPDirC dir(server.Url("/").c_str(), &m_param);
     ASSERT_EQ(dir.Open(), 0) << server.Log();
-    ASSERT_NE(dir.m_poControl, nullptr);
-    EXPECT_FALSE(dir.m_poControl->does_restart);
+    ASSERT_NE(dir.Control(), nullptr);
+    EXPECT_FALSE(dir.Control()->does_restart);
     // A download that asks to resume at 100 gets the whole file.
-    FTPC* ftp = dir.m_poControl;
+    FTPC* ftp = dir.Control();
     FTPDataC* data = ftp->GetFile("remote.bin");
     ASSERT_NE(data, nullptr);
     data->restart = 100;

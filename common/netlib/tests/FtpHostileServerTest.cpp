@@ -259,14 +259,15 @@ TEST_F(FtpHostileServerTest, AnUploadEndsWithTheServersOrderlyClose) {
 // upload with the server's line. No file under its final name is ever
 // removed.
 TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
-    const std::string temporary = "." + ftp_MachineName() + ".part";
+    const std::string temporary = ".a.sxi.part";
     const std::string part = "STOR " + temporary, from = "RNFR " + temporary, to = "RNTO a.sxi";
     const std::string final = "STOR a.sxi", dele = "DELE " + temporary;
     const struct {
         const char* m_fault;
         int m_status;
         std::vector<std::string> m_sent;  // the file commands, in order
-        std::vector<std::string> m_words;  // in the output
+        std::vector<std::string> m_words;  // in the output, in this order
+        bool m_refusedForGood = false;     // the file, not the transfer, failed
     } cases[] = {
         {"", 0, {part, from, to}, {"renames them once delivered"}},
         {"rename=rnto-once",
@@ -296,6 +297,19 @@ TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
          1,
          {part, from, to},
          {"The FTP server refused to rename " + temporary + " to a.sxi: 350 "}},
+        // A temporary that holds other bytes, or is gone, is not renamed:
+        // the copy waits, and the box is not taken for one that refuses
+        // renames.
+        {"size=7", 1, {part}, {"holds 7 bytes, not the", "the copy waits"}},
+        {"size=gone", 1, {part}, {"is gone after its upload ('550 x: No such file or directory')"}},
+        // A refused rename, then a refused final STOR: each refusal in
+        // order, the reply whole, no network to blame; the temporary goes.
+        {"refuse-final",
+         1,
+         {part, from, final, dele},
+         {"refused to rename " + temporary + " (550 Permission denied.)",
+          "refused to take a.sxi: '553-Could not create file. / 553-The name is taken / 553 end'"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_fault);
@@ -312,9 +326,14 @@ TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
             }
         }
         EXPECT_EQ(c.m_sent, sent) << commands;
-        for (const std::string& words : c.m_words)
-            EXPECT_NE(std::string::npos, r.m_out.find(words)) << words << "\n" << r.m_out;
-        if (c.m_status != 0) {
+        size_t at = 0;
+        for (const std::string& words : c.m_words) {
+            at = r.m_out.find(words, at);
+            EXPECT_NE(std::string::npos, at) << words << "\n" << r.m_out;
+            if (at == std::string::npos) at = 0;
+        }
+        EXPECT_EQ(c.m_refusedForGood, r.m_out.find("0xE050045A") != std::string::npos) << r.m_out;
+        if (c.m_status != 0 && !c.m_refusedForGood) {
             EXPECT_NE(std::string::npos, r.m_out.find("Failed to write remote file a.sxi"))
                 << r.m_out;
         }

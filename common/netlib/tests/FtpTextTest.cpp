@@ -123,28 +123,65 @@ TEST(FtpText, ToPath) {
     for (const auto& c : cases) EXPECT_EQ(ftp_ToPath(c.first), c.second) << c.first;
 }
 
-// An upload's temporary name is a dot name in the final one's folder, one
-// per machine and folder whatever the file's name; the machine's name is
-// one path component.
-TEST(FtpText, PartNameBesideTheFile) {
+// An upload's temporary name is a dot name in the final one's folder, made
+// of the copy's own name: two copies never share one, whatever machine
+// sends them. A name too long for the dot and ".part" is cut, and a digest
+// of the whole name keeps two such names apart.
+TEST(FtpText, PartNameIsTheCopysOwn) {
     const struct {
         const char* m_path;
-        const char* m_machine;
         const char* m_part;
     } cases[] = {
-        {"in/Inventories/m1.sxi", "vm", "in/Inventories/.vm.part"},
-        {"in/Inventories/m2.sxi", "vm", "in/Inventories/.vm.part"},
-        {"a.sxi", "host-1.example", ".host-1.example.part"},
-        {"/abs/a b.sxi", "vm", "/abs/.vm.part"},
+        {"in/Inventories/m1.sxi", "in/Inventories/.m1.sxi.part"},
+        {"in/Inventories/m2.sxi", "in/Inventories/.m2.sxi.part"},
+        {"a.sxi", ".a.sxi.part"},
+        {"/abs/a b.sxi", "/abs/.a b.sxi.part"},
+        {"in/.x", "in/..x.part"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ftp_PartName(c.m_path, c.m_machine), c.m_part) << c.m_path;
-    const std::string machine = ftp_MachineName();
-    ASSERT_FALSE(machine.empty());
-    EXPECT_EQ(std::string::npos,
-              machine.find_first_not_of(
-                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_."))
-        << machine;
+    for (const auto& c : cases) EXPECT_EQ(ftp_PartName(c.m_path), c.m_part) << c.m_path;
+    const std::string longA = "in/" + std::string(250, 'a') + "A.sxi";
+    const std::string longB = "in/" + std::string(250, 'a') + "B.sxi";
+    const std::string partA = ftp_PartName(longA), partB = ftp_PartName(longB);
+    EXPECT_NE(partA, partB);
+    for (const std::string& part : {partA, partB}) {
+        EXPECT_EQ(0u, part.rfind("in/.", 0)) << part;
+        EXPECT_EQ(255u + 3, part.size()) << part;
+        EXPECT_EQ(".part", part.substr(part.size() - 5));
+    }
+    EXPECT_EQ(partA, ftp_PartName(longA)) << "the same copy, the same temporary";
+}
+
+// A reply is quoted whole, each line as sent; a reply that keeps coming is
+// cut. A 550 says the file is not there only in the words servers use for it.
+TEST(FtpText, RepliesAreQuotedWhole) {
+    FTPReplyC reader;
+    const std::string three = "553-Could not create file.\r\n553-Quota exceeded\r\n553 end\r\n";
+    EXPECT_EQ(1u, reader.Feed(three.data(), three.size()));
+    EXPECT_EQ("553-Could not create file. / 553-Quota exceeded / 553 end", reader.m_Whole);
+    EXPECT_EQ("end", reader.m_Text);
+    const std::string one = "226 Transfer complete.\r\n";
+    EXPECT_EQ(1u, reader.Feed(one.data(), one.size()));
+    EXPECT_EQ("226 Transfer complete.", reader.m_Whole);
+    std::string endless = "211-start\r\n";
+    for (int i = 0; i < 200; ++i) endless += " a continuation line of the status\r\n";
+    endless += "211 end\r\n";
+    EXPECT_EQ(1u, reader.Feed(endless.data(), endless.size()));
+    EXPECT_EQ(c_ftpWholeReplyMax, reader.m_Whole.size());
+    EXPECT_EQ("...", reader.m_Whole.substr(reader.m_Whole.size() - 3));
+
+    const struct {
+        long m_code;
+        const char* m_reply;
+        bool m_gone;
+    } cases[] = {
+        {550, "550 .x.part: No such file or directory", true},
+        {550, "550 Could not get file size.", true},
+        {550, "550 Can't check for file existence", true},
+        {550, "550 .x.part: Operation not permitted", false},
+        {550, "550 Permission denied.", false},
+        {500, "500 No such file", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.m_gone, ftp_SaysNoSuchFile(c.m_code, c.m_reply)) << c.m_reply;
 }
 
 TEST(FtpText, Listings) {

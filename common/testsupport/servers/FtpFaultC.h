@@ -33,6 +33,11 @@
 //                      with 450 or 350
 //   "stor-dot"         answers the STOR of a dot name (".x", "in/.x") with
 //                      "553 Prohibited file name", as pure-ftpd -x does
+//   "refuse-final"     answers RNFR with "550 Permission denied." and the
+//                      STOR of any other than a dot name with a three-line
+//                      553 (a store-only box whose name is taken)
+//   "size=N"           answers SIZE with "213 N"; "size=gone" with
+//                      "550 x: No such file or directory"
 //   "prelim2=WHEN"     a second preliminary reply "110 MARK 0 = 0" in a
 //                      transfer (STOR, LIST): WHEN "during" sends it with
 //                      the 150, "after" after the data and then the 226,
@@ -274,6 +279,14 @@ def serve(conn):
             elif name == "stor-dot" and cmd == "STOR" and line.partition(" ")[2].rpartition("/")[2].startswith("."):
                 conn.sendall(b"553 Prohibited file name\r\n")
                 data_listener = None
+            elif name == "refuse-final" and cmd == "STOR" and not line.partition(" ")[2].rpartition("/")[2].startswith("."):
+                conn.sendall(b"553-Could not create file.\r\n553-The name is taken\r\n553 end\r\n")
+                data_listener = None
+            elif name == "refuse-final" and cmd == "RNFR":
+                conn.sendall(b"550 Permission denied.\r\n")
+            elif name == "size" and cmd == "SIZE":
+                reply = "550 x: No such file or directory" if arg == "gone" else "213 " + arg
+                conn.sendall((reply + "\r\n").encode())
             elif cmd in ("STOR", "LIST", "RETR"):
                 transfer(conn, cmd, data_listener)
                 data_listener = None

@@ -4,6 +4,8 @@
 //                    kept alive
 //   /early/...       200 before the request body is read, then reads it and
 //                    closes
+//   /refuse/...      as /ok/, but a PUT of a name that starts with "refuse-"
+//                    is answered "507 Insufficient Storage" after its body
 //   /drop/...        closes without an answer
 //   /dropbody/...    announces 1000 bytes of body, sends 10 and closes
 //   /stall/...       never answers (the connection stays open)
@@ -122,7 +124,11 @@ class Handler(BaseHTTPRequestHandler):
     def route(self):
         parts = self.path.split("?")[0].split("/")
         kind = parts[1] if len(parts) > 1 else ""
-        if kind == "ok":
+        if kind == "refuse" and self.command == "PUT" and parts[-1].startswith("refuse-"):
+            read = self.read_body()
+            self.record(507, read)
+            self.answer(507, "Insufficient Storage")
+        elif kind in ("ok", "refuse"):
             read = self.read_body()
             created = self.command in ("PUT", "POST")
             self.record(201 if created else 200, read)

@@ -6,7 +6,9 @@
 //               <Limit STOR> AllowAll (store, and nothing else that writes)
 //   NoRename()  <Limit RNFR RNTO DELE> DenyAll (no rename, no removal)
 // Everywhere else the user may do everything (AllowOverwrite on, as in
-// Debian's proftpd.conf). Transfers are logged to TransferLog() in the
+// Debian's proftpd.conf; RefuseOverwrite() before Start turns it off).
+// AddConfiguration() adds lines of the server's own configuration before
+// Start ("MaxStoreFileSize 1 Kb"). Transfers are logged to TransferLog() in the
 // xferlog format, whose completion field is "c" for a complete transfer and
 // "i" for an incomplete one.
 //
@@ -33,6 +35,8 @@ public:
     bool Start() {
         return StartOnFreePort([&] { return Prepare(); });
     }
+    void AddConfiguration(const std::string& p_Lines) { m_extra += p_Lines; }
+    void RefuseOverwrite() { m_overwrite = false; }
     const std::string& Home() const { return m_home; }
     const std::string& Incoming() const { return m_incoming; }
     const std::string& NoRename() const { return m_noRename; }
@@ -51,7 +55,8 @@ private:
             "ServerName \"agent test\"\nServerType standalone\nDefaultServer on\nPort " +
             std::to_string(m_port) +
             "\nDefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\nUseReverseDNS off\n"
-            "User nobody\nGroup nogroup\nUmask 022\nAllowOverwrite on\nMaxInstances 30\n"
+            "User nobody\nGroup nogroup\nUmask 022\nAllowOverwrite " + std::string(m_overwrite ? "on" : "off") +
+            "\nMaxInstances 30\n"
             "PidFile " +
             Dir() + "/proftpd.pid\nScoreboardFile " + Dir() +
             "/proftpd.scoreboard\n"
@@ -65,7 +70,8 @@ private:
             ">\n  <Limit READ WRITE>\n    DenyAll\n  </Limit>\n"
             "  <Limit STOR>\n    AllowAll\n  </Limit>\n</Directory>\n"
             "<Directory " +
-            m_noRename + ">\n  <Limit RNFR RNTO DELE>\n    DenyAll\n  </Limit>\n</Directory>\n";
+            m_noRename + ">\n  <Limit RNFR RNTO DELE>\n    DenyAll\n  </Limit>\n</Directory>\n" +
+            m_extra;
         WriteFile("proftpd.conf", conf);
         std::vector<std::string> argv = unpackedCommand("proftpd");
         argv.insert(argv.end(), {"--nodaemon", "--config", Dir() + "/proftpd.conf"});
@@ -75,6 +81,8 @@ private:
     std::string m_home;
     std::string m_incoming;
     std::string m_noRename;
+    std::string m_extra;
+    bool m_overwrite = true;
 };
 
 }  // namespace testsupport

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -79,20 +81,41 @@ inline void namesBelow(const std::string& p_Folder, std::vector<std::string>& p_
     }
 }
 
-// The temporary name of this machine's uploads: ".HOST.part".
-inline std::string machinePart() {
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    std::string name(host);
-    for (char& c : name) {
-        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+// The temporary name a copy goes up under: ".NAME.part" beside it.
+inline std::string partOf(const std::string& p_Copy) {
+    return "." + std::filesystem::path(p_Copy).filename().string() + ".part";
+}
+
+// Whether a dot name is the temporary of a copy ("*.sxi.gz" or "*.sxi").
+inline bool isCopyPart(const std::string& p_Dot) {
+    const std::string name = std::filesystem::path(p_Dot).filename().string();
+    const auto ends = [&](const std::string& end) {
+        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return name[0] == '.' && (ends(".sxi.gz.part") || ends(".sxi.part"));
+}
+
+// Starts the run and kills it (SIGKILL) a second after its upload began
+// (the server made a file in p_Root beside the p_Present there before)
+// while the copy goes out slowly. False when no upload began within 90
+// seconds.
+inline bool killWhileSending(SxtrackT& p_Run, const std::string& p_Root, size_t p_Present = 0) {
+    p_Run.start();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < until) {
+        if (sxttest::filesIn(p_Root).size() > p_Present) {
+            usleep(1000000);
+            return p_Run.killWith(SIGKILL) != -1;
+        }
+        usleep(20000);
     }
-    return "." + name + ".part";
+    return false;
 }
 
 // Three runs to the box: each delivers its copy byte for byte under its
-// final name and leaves no copy waiting; the log says once which way the
-// copies went; at most one temporary of this machine stays.
+// final name and leaves no copy waiting; the log says once a run which way
+// the copies went (a store-only folder found in the first run is kept for
+// the later ones); at most one temporary of this installation stays.
 inline void threeRunsDeliver(const DropBoxT& p_Box) {
     SCOPED_TRACE(p_Box.m_what);
     SxtrackT run(configuration(p_Box.m_port, p_Box.m_directory, p_Box.m_user, "", false));
@@ -115,14 +138,17 @@ inline void threeRunsDeliver(const DropBoxT& p_Box) {
         EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(copies.back())) << copies.back();
         EXPECT_EQ(p_Box.m_folder + "/Inventories",
                   std::filesystem::path(copies.back()).parent_path().string());
-        const char* way = p_Box.m_renames ? "takes copies under the temporary name"
+        const char* way = p_Box.m_renames ? "takes copies under their own temporary names"
                                           : "up under their final names";
         size_t said = 0;
         for (size_t at = log.find(way); at != std::string::npos; at = log.find(way, at + 1)) ++said;
         EXPECT_EQ(1u, said) << log;
         EXPECT_LE(dots.size(), 1u) << log;
-        for (const std::string& dot : dots) {
-            EXPECT_EQ(machinePart(), std::filesystem::path(dot).filename().string());
+        for (const std::string& dot : dots) EXPECT_TRUE(isCopyPart(dot)) << dot;
+        if (!p_Box.m_renames && i > 1) {
+            EXPECT_TRUE(contains(log, "takes copies only under their final names (kept in '" +
+                                          run.file("data/ftp-final-name-folders") + "')"))
+                << log;
         }
         if (p_Box.m_renames) {
             EXPECT_TRUE(dots.empty()) << "the temporary took the final name";

@@ -65,23 +65,6 @@ TEST(SxtrackFtpUpload, AnUploadTheServerDidNotTakeFailsAndTheCopyWaits) {
     }
 }
 
-// Starts the run and kills it (SIGKILL) a second after its upload began
-// (the server made the file in p_Root) while the copy goes out slowly:
-// its data connection then ends in order, which in stream mode ends the
-// file. False when no upload began within 90 seconds.
-bool killWhileSending(SxtrackT& p_Run, const std::string& p_Root) {
-    p_Run.start();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < until) {
-        if (!sxttest::filesIn(p_Root).empty()) {
-            usleep(1000000);
-            return p_Run.killWith(SIGKILL) != -1;
-        }
-        usleep(20000);
-    }
-    return false;
-}
-
 // A run killed while its copy goes out (slowly: NetworkMaxRate) leaves the
 // server no file under the copy's final name, only its temporary, and no
 // file the server logged as a complete upload but that temporary on
@@ -138,13 +121,14 @@ TEST(SxtrackFtpUpload, ARunKilledWhileSendingLeavesNoCutFileUnderTheFinalName) {
         const std::vector<std::string> cut = filesBelow(root);
         ASSERT_EQ(1u, cut.size());
         const std::string name = std::filesystem::path(cut[0]).filename().string();
-        EXPECT_EQ(machinePart(), name) << cut[0] << ": a cut file under a final name";
+        const std::string part = partOf(waiting[0]);
+        EXPECT_EQ(part, name) << cut[0] << ": a cut file under a final name";
         EXPECT_LT(std::filesystem::file_size(root + "/" + cut[0]), std::filesystem::file_size(waiting[0]))
             << "the kill cut the copy short";
         usleep(500000);  // the server's log of the ended transfer
         for (const std::string& line : completeUploads()) {
             EXPECT_EQ("pyftpdlib", server) << line;
-            EXPECT_TRUE(contains(line, machinePart())) << line;
+            EXPECT_TRUE(contains(line, part)) << line;
         }
         if (server != "pyftpdlib") {
             EXPECT_TRUE(contains(vs.ErrorLog(), "FAIL UPLOAD")) << vs.ErrorLog();
@@ -190,7 +174,8 @@ TEST(SxtrackFtpUpload, ARunKilledWhereNoRenameIsNoCompleteUpload) {
                                    "agent", "NetworkMaxRate=256\n"));
         sxttest::installUploadLibraries(run);
         ASSERT_TRUE(killWhileSending(run, root)) << run.log();
-        ASSERT_EQ(1u, sxttest::filesIn(run.file("data/upload")).size()) << run.log();
+        const std::vector<std::string> waiting = sxttest::filesIn(run.file("data/upload"));
+        ASSERT_EQ(1u, waiting.size()) << run.log();
         usleep(500000);  // the server's log of the ended transfer
         // proftpd's xferlog ends each line with "c" (complete) or "i"
         // (incomplete).
@@ -199,7 +184,7 @@ TEST(SxtrackFtpUpload, ARunKilledWhereNoRenameIsNoCompleteUpload) {
             size_t logged = 0;
             for (std::string line; std::getline(lines, line); ++logged) {
                 EXPECT_EQ('i', line.back()) << line;
-                EXPECT_TRUE(contains(line, machinePart())) << line;
+                EXPECT_TRUE(contains(line, partOf(waiting[0]))) << line;
             }
             EXPECT_EQ(1u, logged) << pro.TransferLog();
         }
@@ -266,7 +251,7 @@ TEST(SxtrackFtpDropBox, VsftpdAnonymousUploadGetsEveryCopy) {
     size_t ok = 0;
     for (std::string line; std::getline(lines, line);) {
         if (contains(line, "FAIL UPLOAD")) {
-            EXPECT_TRUE(contains(line, machinePart() + "\"")) << line;
+            EXPECT_TRUE(contains(line, ".part\"")) << line;
         }
         if (contains(line, "OK UPLOAD") && contains(line, "Machine (Full).sxi.gz\"")) ++ok;
     }

@@ -157,7 +157,7 @@ TEST_F(DeadlineTest, AnFtpServerThatIsNotReadyYetIsWaitedFor) {
         EXPECT_LT(seconds, 15.0);
         // Delivered: sent under its temporary name, then given its own.
         EXPECT_EQ(c.m_delivered,
-                  contains(ftp.Commands(), "STOR in/." + ftp_MachineName() + ".part\n"))
+                  contains(ftp.Commands(), "STOR in/.a.sxi.part\n"))
             << ftp.Commands();
         EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "RNTO in/a.sxi\n")) << ftp.Commands();
         if (c.m_delivered) {

@@ -13,6 +13,7 @@
 #include "common/testsupport/servers/DaemonC.h"
 #include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/NginxC.h"
+#include "common/netlib/NetDirC.h"
 #include "uploader/upllib/tests/CredentialRecords.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
 
@@ -31,6 +32,14 @@ protected:
         return m_good.Start(o);
     }
     std::string served(const std::string& path) const { return cmntest::readFile(m_good.Root() + path); }
+    // up/NAME.sxi for each (NAME, modification time), holding NAME.
+    void writeAged(const std::vector<std::pair<std::string, time_t>>& p_Made) {
+        for (const auto& f : p_Made) {
+            write("up/" + f.first + ".sxi", f.first);
+            const struct timespec times[2] = {{f.second, 0}, {f.second, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, file("up/" + f.first + ".sxi").c_str(), times, 0));
+        }
+    }
     bool isServed(const std::string& path) const {
         struct stat st;
         return stat((m_good.Root() + path).c_str(), &st) == 0;
@@ -173,11 +182,7 @@ TEST_F(EngineTest, WaitingFilesAreSentOldestFirst) {
     ASSERT_TRUE(startGood()) << m_good.Log();
     const std::vector<std::pair<std::string, time_t>> made = {
         {"a", 3000}, {"b", 1000}, {"c", 2000}, {"d", 1000}, {"e", 4000}};
-    for (const auto& f : made) {
-        write("up/" + f.first + ".sxi", f.first);
-        const struct timespec times[2] = {{f.second, 0}, {f.second, 0}};
-        ASSERT_EQ(0, utimensat(AT_FDCWD, file("up/" + f.first + ".sxi").c_str(), times, 0));
-    }
+    writeAged(made);
     set("SourceFile", file("up/*.sxi"));
     set("SourceRemove", "true");
     set("UploadLocation", m_good.Url("/up/"));
@@ -185,6 +190,32 @@ TEST_F(EngineTest, WaitingFilesAreSentOldestFirst) {
     EXPECT_EQ((std::vector<std::string>{"/up/b.sxi", "/up/d.sxi", "/up/c.sxi", "/up/a.sxi", "/up/e.sxi"}),
               putPaths(m_good, made.size()))
         << log();
+}
+
+// A PUT the server answers with a 5yz (507) refuses that file for good: the
+// files after it are sent, it stays, marked with the server's words, and
+// the upload fails only when nothing at all went out.
+TEST_F(EngineTest, AFileTheServerRefusesForGoodHoldsBackNoneAfterIt) {
+    ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
+    writeAged({{"a", 1000}, {"refuse-b", 2000}, {"c", 3000}});
+    set("SourceFile", file("up/*.sxi"));
+    set("SourceRemove", "true");
+    set("UploadLocation", m_fault.Url("/refuse/up/"));
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_FALSE(exists("up/a.sxi"));
+    EXPECT_FALSE(exists("up/c.sxi"));
+    EXPECT_TRUE(exists("up/refuse-b.sxi"));
+    const std::string words =
+        "HTTP error 507: 'HTTP/1.1 507 Insufficient Storage' from " + m_fault.Url("/refuse/up/refuse-b.sxi");
+    EXPECT_EQ(words + "\n", cmntest::readFile(file("up/refuse-b.sxi.refused")));
+    EXPECT_TRUE(contains(log(), "ERROR: The server refused file 'refuse-b.sxi' for good: " + words +
+                                    "; it stays where it is, the files after it are sent"))
+        << log();
+    EXPECT_FALSE(contains(log(), "Network error?")) << log();
+    // Alone, the refused file is the upload's failure, and it says why.
+    EXPECT_EQ(c_errDirFileRefused, upload()) << log();
+    EXPECT_TRUE(exists("up/refuse-b.sxi.refused"));
+    EXPECT_EQ(words, UplUploaderC::LastFailureCause());
 }
 
 TEST_F(EngineTest, TheSecondCredentialPairIsTheRightOne) {
