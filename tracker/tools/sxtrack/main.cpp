@@ -195,16 +195,19 @@ void reportWaiting() {
     TrkTrackerGUIC::Instance().DisplayWaitingWindow();
 }
 
-// Why the lock file could not be used, naming it.
+// Why the lock file could not be used, naming it, in the log and on the
+// terminal.
 void reportLockFile(const FileLockC& p_Lock, int p_Error) {
     if (p_Error == EACCES && p_Lock.Owner() >= 0) {
-        log().Log('G', 0, c_msgLockOfUser, c_textLockOfUser, p_Lock.Path().c_str(),
-                  static_cast<int>(p_Lock.Owner()));
+        const int owner = static_cast<int>(p_Lock.Owner());
+        TrkTerminalLine(c_textLockOfUser, p_Lock.Path(), owner);
+        log().Log('G', 0, c_msgLockOfUser, c_textLockOfUser, p_Lock.Path().c_str(), owner);
         return;
     }
     const char* reason = p_Error == EINVAL   ? "not a regular file"
                          : p_Error == EMLINK ? "it has a second name (a hard link)"
                                              : std::strerror(p_Error);
+    TrkTerminalLine(c_textLockOfOther, p_Lock.Path(), reason);
     log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther, p_Lock.Path().c_str(), reason);
 }
 
@@ -365,7 +368,10 @@ int main(int argc, char** argv) {
         log().Log('G', 0, c_msgTraceProfileRefused, c_textTraceProfileRefused,
                   traceProfile.m_Path.c_str(), traceProfile.m_Why.c_str());
     }
+    // The log the named file would have placed is not this run's: the
+    // terminal hears it too.
     if (!EnvUnixC::MissingSingleFile().empty()) {
+        TrkTerminalLine(c_textNoSingleFile, EnvUnixC::MissingSingleFile(), EnvUnixC::MissingSingleFileReason());
         log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
                   EnvUnixC::MissingSingleFileReason().c_str());
     }

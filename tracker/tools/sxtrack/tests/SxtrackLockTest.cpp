@@ -97,6 +97,10 @@ TEST(SxtrackLock, PlantedLockFileIsRefusedAndLeftAlone) {
                                         row.m_said, "Program exited with code"}))
             << run.log();
         EXPECT_NE(std::string::npos, run.log().find(lock)) << run.log();
+        // The terminal names the file and why too.
+        const std::string said = cmntest::readFile(run.file("out.txt"));
+        EXPECT_NE(std::string::npos, said.find(lock)) << said;
+        EXPECT_NE(std::string::npos, said.find(row.m_said)) << said;
         EXPECT_EQ("keep\n", cmntest::readFile(decoy));
     }
 }

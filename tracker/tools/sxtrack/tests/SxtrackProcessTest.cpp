@@ -290,7 +290,7 @@ TEST(SxtrackProcess, ConfigurationNamedThroughLinks) {
 }
 
 // CORVANECONFIGINI naming no file: the standard files are used, and the log
-// says first what was named.
+// and the terminal say first what was named.
 TEST(SxtrackProcess, MissingSingleFileIsNamedInTheLog) {
     SxtrackT run;
     run.usePlugin("test");
@@ -306,11 +306,14 @@ TEST(SxtrackProcess, MissingSingleFileIsNamedInTheLog) {
     run.set("CORVANECONFIGINI", missing);
     run.set("CORVANEINI", run.file("install.ini"));
     EXPECT_EQ(0, run.run());
-    EXPECT_TRUE(inOrder(run.log(), {"WARNING: CORVANECONFIGINI names '" + missing +
-                                        "', which is no regular file (No such file or directory): the "
-                                        "standard configuration files are used",
-                                    "Program exited successfully"}))
-        << run.log();
+    const std::string warning = "WARNING: CORVANECONFIGINI names '" + missing +
+                                "', which is no regular file (No such file or directory): the "
+                                "standard configuration files are used";
+    EXPECT_TRUE(inOrder(run.log(), {warning, "Program exited successfully"})) << run.log();
+    // The log is not where the missing file would have put it: the terminal
+    // says it too.
+    EXPECT_NE(std::string::npos, cmntest::readFile(run.file("out.txt")).find(warning + "\n"))
+        << cmntest::readFile(run.file("out.txt"));
 }
 
 TEST(SxtrackProcess, TrackerResultBecomesTheExitStatus) {
