@@ -29,11 +29,14 @@ FileNameArrayC* FlnFileServiceC::listRoots() {
     return roots;
 }
 
+// A current folder that was removed (a cron line's cd into a folder cleaned
+// since) is no fault of the program's: null, errno saying why.
 FileNameC* FlnFileServiceC::getCWD(const FileNameC* /*path*/) {
     std::string buf(256, '\0');
     while (::getcwd(&buf[0], buf.size()) == nullptr) {
-        if (errno != ERANGE || buf.size() > (1u << 20)) {
-            CMN_ASSERT_MSG(false, "l_pPath != __null");
+        if (errno != ERANGE) return nullptr;
+        if (buf.size() > (1u << 20)) {
+            errno = ENAMETOOLONG;
             return nullptr;
         }
         buf.resize(buf.size() * 2);

@@ -2,6 +2,8 @@
 // test and the run sequence.
 #include "tracker/trklib/TrkTrackerC.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -63,9 +65,14 @@ void TrkTrackerC::LogStart() {
     const Sys8C title(TrkPrefText(m_Preferences, "Title"));
     const Sys8C version(TrkPrefText(m_Preferences, "Version"));
     TrkLog(c_msgProgramVersion, c_txtProgramVersion, title.value(), version.value());
+    errno = 0;
     std::unique_ptr<FileNameC> cwd(FileService()->getCWD(nullptr));
-    const Sys8C path(cwd ? cwd->getPath() : StringC());
-    TrkLog(c_msgProgramPath, c_txtProgramPath, path.value());
+    if (cwd) {
+        const Sys8C path(cwd->getPath());
+        TrkLog(c_msgProgramPath, c_txtProgramPath, path.value());
+    } else {
+        TrkLog(c_msgProgramPathUnknown, c_txtProgramPathUnknown, std::strerror(errno != 0 ? errno : ENOENT));
+    }
     std::unique_ptr<char[]> build(VersionC::VersionInfo(PRODUCT_BUILD_NUMBER));
     TrkLog(c_msgProgramBuild, c_txtProgramBuild, build.get());
     const Sys8C user(TrkPrefText(m_Preferences, "UserName"));

@@ -7,6 +7,8 @@
 #define TRK_TRACKER_MESSAGES(M) \
     /* Life of the tracker. */ \
     M(ProgramPath, 0xE0BD0002, "i", "Program path is '%1$s'") \
+    M(ProgramPathUnknown, 0xE0BD008C, "w", \
+      "WARNING: The current folder cannot be had: %1$s; the run uses only absolute folders") \
     M(ProgramVersion, 0xE0BD0003, "i", "Program version is '%1$s %2$s'") \
     M(ProgramBuild, 0xE0BD0006, "i", "Program build number is '%1$s'") \
     M(TerminatedByUser, 0xE0BD0007, "e", "WARNING: Inventory tracking terminated by user") \

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "common/file/FileInfoC.h"
@@ -179,6 +180,15 @@ TEST_F(FileServiceQueryTest, CurrentDirectory) {
     EXPECT_EQ(m_fs->setCWD(dir), 0);
     std::unique_ptr<FileNameC> now(m_fs->getCWD(nullptr));
     EXPECT_EQ(str(now->getPath()), m_dir.path());
+    EXPECT_EQ(m_fs->setCWD(*before), 0);
+    // A current folder removed since is no assertion: null, and errno says why.
+    ASSERT_EQ(::mkdir(at("gone").c_str(), 0700), 0);
+    FileNameC gone = fn("gone");
+    EXPECT_EQ(m_fs->setCWD(gone), 0);
+    ASSERT_EQ(::rmdir(at("gone").c_str()), 0);
+    errno = 0;
+    EXPECT_EQ(m_fs->getCWD(nullptr), nullptr);
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(m_fs->setCWD(*before), 0);
     FileNameC missing = fn("missing");
     EXPECT_EQ(m_fs->setCWD(missing), 0xE0CB0011);

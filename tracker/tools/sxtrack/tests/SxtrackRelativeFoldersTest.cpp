@@ -3,6 +3,9 @@
 // folder the run started in: each is taken there, the copy made there is the
 // one sent (over https, with the TLS module of a relative installation
 // folder), and a name starting with '~' is refused before anything is made.
+// A run started in a folder removed since (a cron line's cd into a folder
+// cleaned meanwhile) does its work with absolute folders, and refuses a
+// relative one with words.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +120,44 @@ TEST(SxtrackRelativeFolders, ATildeIsRefused) {
         const std::string said = cmntest::readFile(run.file("out.txt")) + run.log();
         EXPECT_TRUE(contains(said, c.m_words)) << said;
         EXPECT_FALSE(std::filesystem::exists(run.file("~"))) << "a folder named '~' was made";
+    }
+}
+
+// The run's program started in a folder of the test's that is removed
+// before the program starts.
+void fromARemovedFolder(SxtrackT& p_Run) {
+    p_Run.m_program = {"/bin/sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\"",
+                       SXTRACK_PROGRAM};
+}
+
+TEST(SxtrackRelativeFolders, ARemovedStartFolderIsNoAssertion) {
+    const struct {
+        const char* m_case;
+        const char* m_option;
+        const char* m_variable;  // CORVANEDATADIR, relative
+        int m_status;
+        const char* m_words;
+    } cases[] = {
+        {"absolute folders", "", "", 0,
+         "WARNING: The current folder cannot be had: No such file or directory; the run uses only absolute "
+         "folders"},
+        {"a relative setting", "-oMachineInventoryDirectory=inventory", "", 116,
+         "Preference 'MachineInventoryDirectory' is not used: 'inventory' is relative, and the working folder "
+         "is unknown"},
+        {"a relative data folder", "", "data", 116,
+         "CORVANEDATADIR not used: 'data' is relative, and the working folder is unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_case);
+        SxtrackT run(sxttest::baseIni("", "Hardware=False\nPackageDatabaseTypes=IA\n"));
+        fromARemovedFolder(run);
+        if (*c.m_option != '\0') run.arg(c.m_option);
+        if (*c.m_variable != '\0') run.set("CORVANEDATADIR", c.m_variable);
+        EXPECT_EQ(c.m_status, run.run()) << run.log();
+        const std::string said = cmntest::readFile(run.file("out.txt")) + run.log();
+        EXPECT_TRUE(contains(said, c.m_words)) << said;
+        EXPECT_FALSE(contains(said, "Assertion")) << said;
+        EXPECT_EQ(c.m_status == 0 ? 1U : 0U, sxttest::filesIn(run.file("data/inventory")).size()) << said;
     }
 }
 
