@@ -423,7 +423,7 @@ int main(int argc, char** argv) {
     TrkPreferencesC::SetGenerationSaver(nullptr);
     s_Preferences = nullptr;
     result = withLogFailure(result);
-    const ErrorT status = withLogFailure(ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result);
+    const ErrorT status = ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result;
     if (failed(result)) {
         log().Log('G', 0, c_msgExitFailed, c_textExitFailed, static_cast<int>(result));
     } else {
@@ -432,5 +432,7 @@ int main(int argc, char** argv) {
     log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     log_LogManagerC::ReleaseInstance(0);
     lock.Release();
-    return exitStatus(status);
+    // Taken after the closing lines: a reader looks for them, so a log that
+    // could not take them fails a run that worked otherwise.
+    return exitStatus(withLogFailure(status));
 }

@@ -1,12 +1,13 @@
 // A run on a full file system (a small tmpfs in a mount namespace of the
-// run's own, filled before the run): it ends, with its failure status and
-// the cause on the standard output, and leaves the configuration and the
-// kept inventory as they were.
+// run's own, filled before the run, or ENOSPC injected at a chosen call by
+// strace): it ends, with its failure status and the cause on the standard
+// output, and leaves the configuration and the kept inventory as they were.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,59 @@ TEST(SxtrackFullDisk, APackageDatabaseThatCannotBeWrittenFailsTheRun) {
         << run.log();
     EXPECT_TRUE(sxttest::filesIn(run.file("data/inventory")).empty()) << run.log();
     EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << run.log();
+}
+
+// The run's program under strace, which traces the calls p_Calls makes on
+// p_Path only (-P) into p_Run's strace.txt and, with p_From > 0, fails
+// each of them with ENOSPC from the p_From-th on. Leaks are not looked
+// for under a tracer, which the leak checker cannot work beside.
+void underStrace(SxtrackT& p_Run, const std::string& p_Path, const std::string& p_Calls, int p_From) {
+    p_Run.m_program = {"/usr/bin/strace", "-f", "-qq", "-o", p_Run.file("strace.txt"), "-P", p_Path,
+                       "-e", "trace=" + p_Calls};
+    if (p_From > 0) {
+        p_Run.m_program.push_back("-e");
+        p_Run.m_program.push_back("inject=" + p_Calls + ":error=ENOSPC:when=" + std::to_string(p_From) + "+");
+    }
+    p_Run.m_program.push_back(SXTRACK_PROGRAM);
+    p_Run.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
+}
+
+// How many calls strace saw in p_Run's strace.txt.
+int tracedCalls(const SxtrackT& p_Run) {
+    std::ifstream in(p_Run.file("strace.txt"));
+    int calls = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find('(') != std::string::npos && line.find("+++") == std::string::npos) ++calls;
+    }
+    return calls;
+}
+
+// The log's closing lines count: a run whose writes to its log fail from
+// one of its last three on ends with 28, after saying so once, whatever
+// else worked.
+TEST(SxtrackFullDisk, TheLogsClosingLinesCount) {
+    DAEMON_REQUIRED("strace");
+    const std::string ini = sxttest::baseIni("", "Hardware=False\nPackageDatabaseTypes=IA\n");
+    SxtrackT counted(ini);
+    underStrace(counted, counted.logPath(), "write", 0);
+    ASSERT_EQ(0, counted.run()) << counted.log();
+    const int writes = tracedCalls(counted);
+    ASSERT_GT(writes, 3) << cmntest::readFile(counted.file("strace.txt"));
+    for (int from = writes - 2; from <= writes; ++from) {
+        SCOPED_TRACE("the log's writes fail from the " + std::to_string(from) + "th of " + std::to_string(writes));
+        SxtrackT run(ini);
+        underStrace(run, run.logPath(), "write", from);
+        const int status = run.run();
+        const std::string said = cmntest::readFile(run.file("out.txt"));
+        EXPECT_EQ(28, status) << said << run.log();
+        EXPECT_TRUE(saysText(said, "Log file '" + run.logPath() + "' not written! Error 28: No space left on device"))
+            << said;
+        const std::string log = run.log();
+        const std::string stars = std::string(60, '*') + "\n";
+        EXPECT_FALSE(log.size() >= stars.size() && log.compare(log.size() - stars.size(), stars.size(), stars) == 0)
+            << "the log took its last line: " << log;
+        EXPECT_EQ(1U, sxttest::filesIn(run.file("data/inventory")).size()) << run.log();
+    }
 }
 
 }  // namespace
