@@ -58,6 +58,7 @@ NAMED_EXIT_CODES = [
     ("tracker/trklib/TrkTrackerMessages.h", r"M\(NoInventoryDirectory,\s*(0x[0-9A-Fa-f]+)"),
     ("tracker/trklib/TrkTrackerMessages.h", r"M\(Cancelled,\s*(0x[0-9A-Fa-f]+)"),
     ("tracker/trklib/TrkTrackerMessages.h", r"M\(RunRecordUnwritten,\s*(0x[0-9A-Fa-f]+)"),
+    ("tracker/trklib/TrkTrackerMessages.h", r"M\(GenerationNotSaved,\s*(0x[0-9A-Fa-f]+)"),
     ("common/netlib/HTTPTarget.h", r"c_errHttpTargetControl\s*=\s*(0x[0-9A-Fa-f]+)"),
     ("uploader/upllib/UplUploaderC.h", r"c_errUplNoUploadDirectory\s*=\s*(0x[0-9A-Fa-f]+)"),
     ("uploader/upllib/UplUploaderC.h", r"c_errUplBadRuleFolder\s*=\s*(0x[0-9A-Fa-f]+)"),

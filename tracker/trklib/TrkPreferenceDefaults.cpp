@@ -95,10 +95,10 @@ BooleanT TrkPreferencesC::s_FinalFileMade = 0;
 
 TrkPreferencesC::GenerationSaverT TrkPreferencesC::s_GenerationSaver = nullptr;
 
-void TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made) {
+ErrorT TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made) {
     const bool first = p_Made && !s_FinalFileMade;
     s_FinalFileMade = p_Made;
-    if (first && s_GenerationSaver != nullptr) s_GenerationSaver();
+    return first && s_GenerationSaver != nullptr ? s_GenerationSaver() : 0;
 }
 
 void TrkPreferencesC::SetGenerationSaver(GenerationSaverT p_Saver) { s_GenerationSaver = p_Saver; }

@@ -79,10 +79,11 @@ class TrkPreferencesC : public EnvPreferencesC {
     // The run marks that its final inventory file is safe and its kept
     // inventory in place, and so saves its Generation: only such a run
     // does, through the saver (when one is set) at once, so that the two
-    // advance together.
-    static void MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made);
+    // advance together. The save's result: 0, or why the Generation was
+    // not saved.
+    static ErrorT MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made);
     static BooleanT FinalFileMade();
-    typedef void (*GenerationSaverT)();
+    typedef ErrorT (*GenerationSaverT)();
     static void SetGenerationSaver(GenerationSaverT p_Saver);
 
   protected:

@@ -15,6 +15,7 @@
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
+#include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunRecord.h"
@@ -240,7 +241,10 @@ JexResultT TrkTrackerC::Run(JexSXContextI* context, int* exitCode) {
     }
     TrkRunDisplay::Initialise();
     OutputFilesT files;
-    const ErrorT result = RunSteps(context, files);
+    ErrorT result = RunSteps(context, files);
+    // A run whose Generation was not saved has not done its work, whatever
+    // its steps gave: the next run would count from the one before.
+    if (succeeded(result)) result = TrkGenerationUnsaved();
     if (TrkRunDisplay::IsCancelled()) TrkLog(c_msgTerminatedByUser, c_txtTerminatedByUser);
     if (failed(result)) {
         TrkRunDisplay::DisplayErrorWindow();

@@ -34,6 +34,7 @@
 #include "sxllib/SxlContextC.h"
 #include "sxllib/SxlPluginManagerC.h"
 #include "tracker/trklib/JexSXTTrackerI.h"
+#include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkKilledRun.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkRunFolders.h"
@@ -79,9 +80,6 @@ const char c_textLockOfOther[] = "\001\001e\001ERROR: Could not use the lock fil
 constexpr ErrorT c_msgDataFolderRefused = 0xE0BD001C;
 const char c_textDataFolderRefused[] = "\001\001e\001ERROR: The data folder %1$s is not used: %2$s";
 const char c_textExitFailed[] = "\001\001e\001Program exited with code %1$d";
-constexpr ErrorT c_msgGenerationNotSaved = 0xE0BD0072;
-const char c_textGenerationNotSaved[] =
-    "\001\001e\001ERROR: The Generation was not saved in '%1$s': %2$s";
 constexpr ErrorT c_msgNoSingleFile = 0xE0BD0071;
 const char c_textNoSingleFile[] =
     "\001\001w\001WARNING: CORVANECONFIGINI names '%1$s', which is no regular file (%2$s): the "
@@ -136,20 +134,12 @@ int refuseConfiguration(ErrorT p_Code) {
     return endStartup(p_Code);
 }
 
-// The next run's delta depends on the Generation saved: a save that failed
-// is said, with the file.
-void reportGenerationSave(ErrorT p_Saved) {
-    if (succeeded(p_Saved)) return;
-    const U32BitT code = static_cast<U32BitT>(p_Saved);
-    char why[160];
-    if (code == static_cast<U32BitT>(c_confErrLockFile)) {
-        snprintf(why, sizeof why, "%s",
-                 "its lock file (the name with .lck added) could not be taken: another process holds it, or it "
-                 "is not a regular file of this user");
-    } else {
-        snprintf(why, sizeof why, "error 0x%08X", static_cast<unsigned>(code));
-    }
-    log().Log('G', 0, c_msgGenerationNotSaved, c_textGenerationNotSaved, EnvUnixC::SettingsFile().c_str(), why);
+// The next run's delta counts from the Generation saved: a save that
+// failed is said, naming the file and why, and fails the run at its end.
+ErrorT reportGenerationSave(ErrorT p_Saved, int p_Errno) {
+    if (succeeded(p_Saved)) return 0;
+    const std::string& settings = EnvUnixC::SettingsFile();
+    return TrkNoteGenerationUnsaved(settings, TrkGenerationUnsavedWhy(p_Saved, p_Errno, settings));
 }
 
 // The run's preferences, for the Generation's save.
@@ -157,8 +147,11 @@ TrkUnixPreferencesC* s_Preferences = nullptr;
 
 // Called by the output once this run's copy is safe and the kept inventory
 // in place, while the lock is held: a waiting run reads it after.
-void saveGeneration() {
-    if (s_Preferences != nullptr) reportGenerationSave(s_Preferences->SaveGeneration());
+ErrorT saveGeneration() {
+    if (s_Preferences == nullptr) return 0;
+    errno = 0;
+    const ErrorT saved = s_Preferences->SaveGeneration();
+    return reportGenerationSave(saved, errno);
 }
 
 // Without an install file that names both folders the Generation goes to a
@@ -391,7 +384,9 @@ int main(int argc, char** argv) {
         TrkFinishKilledRun(
             {data, EnvUnixC::SettingsFile(), TrkRunFolders(preferences)},
             [&preferences](const StringC& p_Generation, const std::string& p_Type) {
-                reportGenerationSave(preferences.SaveGeneration(p_Generation, p_Type));
+                errno = 0;
+                const ErrorT saved = preferences.SaveGeneration(p_Generation, p_Type);
+                (void)reportGenerationSave(saved, errno);
             });
         TrkRunRecordC::Instance().Open(data, EnvUnixC::SettingsFile());
         letStoreSeeSettings(settingsAtStart);

@@ -269,15 +269,16 @@ TEST(SxtrackPreferences, AGenerationMaxThatIsNoNumberTakesItsDefault) {
 }
 
 // A FIFO planted at the lock file's name neither hangs the run nor lets the
-// lost Generation go unsaid.
+// lost Generation go unsaid: the run fails, naming the FIFO and its owner.
 TEST(SxtrackPreferences, GenerationThatCannotBeSavedIsLogged) {
     SxtrackT run(sxttest::baseIni("", "Difference=True\n"));
     ASSERT_EQ(0, mkfifo((run.ini() + ".lck").c_str(), 0666));
-    EXPECT_EQ(0, run.run()) << run.log();
+    EXPECT_EQ(114, run.run()) << run.log();
     EXPECT_EQ("(none)", storedGeneration(run));
     EXPECT_TRUE(sxttest::inOrder(run.log(), {"ERROR: The Generation was not saved in '" + run.ini() +
-                                        "': its lock file (the name with .lck added) could not be taken",
-                                    "Program exited successfully"}))
+                                        "': its lock file '" + run.ini() + ".lck' is a FIFO owned by uid " +
+                                        std::to_string(geteuid()) + ", which a save never uses",
+                                    "Program exited with code"}))
         << run.log();
 }
 
