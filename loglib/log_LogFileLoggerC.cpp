@@ -17,6 +17,7 @@
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileServiceI.h"
 #include "common/file/FileStreamC.h"
+#include "common/file/PathTrustWalk.h"
 #include "common/file/StreamWriterC.h"
 #include "envlib/env_Names.h"
 #include "loglib/log_LogEntryC.h"
@@ -74,6 +75,14 @@ int openAppending(const std::string& p_Path, std::string* p_Why) {
         *p_Why = "The log is written only to a regular file of the running user with one name: file '" + p_Path +
                  "' " + problem;
     }
+    struct stat st;
+    problem = fd >= 0 && fstat(fd, &st) == 0 ? PathTrustWritableBy(fd, st, S_IWOTH) : std::string();
+    if (!problem.empty()) {
+        *p_Why = "The log is written only to a file that nobody else may write: file '" + p_Path + "' " + problem;
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
     return fd;
 }
 
@@ -91,6 +100,13 @@ void printNotOpened(const std::string& p_Path, int p_Errno, const std::string& p
 // The errno of the first line this process could not write to its log; 0
 // while every line was written.
 std::atomic<int>& writeFailure() {
+    static std::atomic<int> s_Errno(0);
+    return s_Errno;
+}
+
+// The errno of the last log this process refused to open (its folder or
+// file failed the checks); 0 while none was refused.
+std::atomic<int>& openRefusal() {
     static std::atomic<int> s_Errno(0);
     return s_Errno;
 }
@@ -186,9 +202,12 @@ void log_LogFileLoggerC::OpenLog() {
     std::string why;
     const int fd = openAppending(path, &why);
     if (fd < 0) {
-        printNotOpened(path, errno, why);
+        const int error = errno;
+        if (!why.empty()) openRefusal() = error != 0 ? error : EACCES;
+        printNotOpened(path, error, why);
         return;
     }
+    openRefusal() = 0;
     m_LogFileP = new StreamWriterC(new FileStreamC(fd, FMODE_APPEND, FACCESS_WRITE, SHARE_READWRITE),
                                    nullptr, false, true);
     fprintf(stdout, "Log file '%s' opened.\n", path.c_str());
@@ -294,3 +313,5 @@ void log_LogFileLoggerC::Log(log_LogEntryC* p_Entry) {
 }
 
 int log_LogFileLoggerC::WriteFailure() { return writeFailure().load(); }
+
+int log_LogFileLoggerC::OpenRefusal() { return openRefusal().load(); }

@@ -30,6 +30,10 @@ class log_LogFileLoggerC : public log_LoggerC {
     // The errno of the first line this process could not write to its log
     // (said once on the standard output), 0 while every line was written.
     static int WriteFailure();
+    // The errno of a log file refused because of what lies at its name or on
+    // its way (another user's folder or file, a file others may write; said
+    // on the standard output), 0 while none was.
+    static int OpenRefusal();
 
   private:
     void RetrieveLogFileName();

@@ -10,9 +10,13 @@
 // Why the group p_Gid counts as others ("has the member 'ann'", "is the
 // primary group of 'bob'"), or an empty text when it is root's or no
 // account but the running user's is in it. Its members are those of every
-// entry the group database holds for p_Gid, and every account whose
-// primary group it is. The account databases are read once per process
-// and kept; so is each answer.
+// entry the group database lists for p_Gid (by enumeration), of the
+// /etc/gshadow entries of those names (with their administrators, and
+// whoever knows a group password), and every account whose primary group
+// it is. A group the database does not list, found by its number only (as
+// directory services that hide members answer) or not at all, counts as
+// others. The account databases are read once per process and kept; so is
+// each answer.
 std::string GroupTrustSharedBy(gid_t p_Gid);
 
 // What a write by the group p_Gid means when it counts as others: "is

@@ -1,7 +1,6 @@
 #include "common/file/PathTrustAcl.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/cmnlib/CmnUserEntry.h"
 #include "common/file/GroupTrust.h"
 
 namespace {
@@ -21,7 +21,7 @@ const char c_accessAcl[] = "system.posix_acl_access";
 const uint32_t c_version = 2;
 const size_t c_headerSize = 4;
 const size_t c_entrySize = 8;
-enum : uint16_t { c_namedUser = 0x02, c_namedGroup = 0x08, c_mask = 0x10 };
+enum : uint16_t { c_namedUser = 0x02, c_owningGroup = 0x04, c_namedGroup = 0x08, c_mask = 0x10 };
 const uint16_t c_write = 0x02;
 
 struct EntryT {
@@ -83,30 +83,31 @@ bool parse(const std::vector<unsigned char>& p_Bytes, std::vector<EntryT>& p_Ent
 }
 
 std::string userName(uid_t p_Uid) {
-    std::vector<char> buffer(4096);
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    const bool known =
-        getpwuid_r(p_Uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr;
-    return known ? "user '" + std::string(found->pw_name) + "' (uid " + std::to_string(p_Uid) + ")"
-                 : "uid " + std::to_string(p_Uid);
+    const CmnUserEntryT user = CmnUserById(p_Uid);
+    return user.m_Known ? "user '" + user.m_Name + "' (uid " + std::to_string(p_Uid) + ")"
+                        : "uid " + std::to_string(p_Uid);
 }
 
 // Why the named entry p_Entry, which may write, lets others write; empty
-// when it names root, the running user or a group that is only ours.
-std::string namedWriter(const EntryT& p_Entry) {
+// when it names root, the running user or a group that is only ours (any
+// group but root's, with p_AnyGroup).
+std::string namedWriter(const EntryT& p_Entry, bool p_AnyGroup) {
     if (p_Entry.m_id == 0) return std::string();
     if (p_Entry.m_tag == c_namedUser) {
         if (p_Entry.m_id == geteuid()) return std::string();
         return "is writable by " + userName(p_Entry.m_id) + " through its ACL";
     }
-    return GroupTrustWriteProblem(static_cast<gid_t>(p_Entry.m_id), "the group",
-                                  " through its ACL");
+    const gid_t gid = static_cast<gid_t>(p_Entry.m_id);
+    if (p_AnyGroup) {
+        return "is writable by the group '" + GroupTrustName(gid) + "' (gid " +
+               std::to_string(gid) + ") through its ACL";
+    }
+    return GroupTrustWriteProblem(gid, "the group", " through its ACL");
 }
 
 }  // namespace
 
-std::string PathTrustAclProblem(int p_Fd) {
+std::string PathTrustAclProblem(int p_Fd, bool p_AnyGroup, bool& p_OwningGroupWrites) {
     std::vector<unsigned char> bytes;
     if (!readAcl(p_Fd, bytes)) {
         if (errno == ENODATA || errno == EOPNOTSUPP) return std::string();
@@ -119,11 +120,12 @@ std::string PathTrustAclProblem(int p_Fd) {
     for (const EntryT& entry : entries) {
         if (entry.m_tag == c_mask) mask = entry.m_perm;
     }
+    std::string why;
     for (const EntryT& entry : entries) {
+        const bool writes = (entry.m_perm & mask & c_write) != 0;
+        if (entry.m_tag == c_owningGroup) p_OwningGroupWrites = writes;
         const bool named = entry.m_tag == c_namedUser || entry.m_tag == c_namedGroup;
-        if (!named || (entry.m_perm & mask & c_write) == 0) continue;
-        const std::string why = namedWriter(entry);
-        if (!why.empty()) return why;
+        if (named && writes && why.empty()) why = namedWriter(entry, p_AnyGroup);
     }
-    return std::string();
+    return why;
 }

@@ -8,7 +8,10 @@
 // Why the access ACL of what p_Fd has open (O_PATH descriptors too) lets
 // another user write: a named user entry other than root's or the running
 // user's, or a named group entry of a group that counts as others
-// (GroupTrust.h), that may write once the mask is applied. Empty when none
-// does, or when there is no ACL or the file system keeps none. An ACL that
-// cannot be read, or is not in the kernel's format, is a refusal too.
-std::string PathTrustAclProblem(int p_Fd);
+// (GroupTrust.h; with p_AnyGroup, of any group but root's), that may write
+// once the mask is applied. Empty when none does, or when there is no ACL
+// or the file system keeps none. An ACL that cannot be read, or is not in
+// the kernel's format, is a refusal too. With an ACL, p_OwningGroupWrites
+// is set to whether the owning group's own entry may write once masked (the
+// mode's group bits show the mask); without one it is left as it is.
+std::string PathTrustAclProblem(int p_Fd, bool p_AnyGroup, bool& p_OwningGroupWrites);

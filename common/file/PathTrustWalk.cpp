@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/file/EntryAtName.h"
 #include "common/file/GroupTrust.h"
 #include "common/file/PathTrustAcl.h"
 
@@ -24,10 +25,13 @@ const int c_walkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // As many links as the system follows in one name.
 const int c_maxLinks = 40;
 
-// Write permission of the group and of others.
-const mode_t c_groupAndOthers = S_IWGRP | S_IWOTH;
-
 bool ownedByUs(const struct stat& p_St) { return p_St.st_uid == 0 || p_St.st_uid == geteuid(); }
+
+// Why an entry of status p_St is no folder to walk through; another
+// user's entry (a FIFO put at a folder's name) is named with its owner.
+std::string notAFolder(const struct stat& p_St) {
+    return ownedByUs(p_St) ? "is not a folder" : "is not a folder: it is " + EntryAtNameText(p_St);
+}
 
 std::string quoted(const char* p_What, const std::string& p_Path) {
     return std::string(p_What) + " '" + (p_Path.empty() ? std::string("/") : p_Path) + "' ";
@@ -140,7 +144,7 @@ private:
         struct stat st;
         if (!look(p_Name, path, st)) return false;
         if (S_ISLNK(st.st_mode)) return follow(p_Name, path, st);
-        if (!S_ISDIR(st.st_mode)) return refuse("folder", path, "is not a folder", ENOTDIR);
+        if (!S_ISDIR(st.st_mode)) return refuse("folder", path, notAFolder(st), ENOTDIR);
         m_path = path;
         return enter(openat(m_fd, p_Name.c_str(), c_walkFlags | O_NOFOLLOW));
     }
@@ -226,14 +230,20 @@ std::string PathTrustOwnerProblem(const struct stat& p_St) {
 }
 
 std::string PathTrustWritableBy(int p_Fd, const struct stat& p_St, mode_t p_Outsiders) {
-    const mode_t bits = p_St.st_mode & p_Outsiders;
-    if (bits == c_groupAndOthers) return "is writable by its group and by others";
-    if ((bits & S_IWOTH) != 0) return "is writable by others";
-    if (bits != 0) return "is writable by its group";
-    // Without a group write bit (an ACL's mask) nobody but the owner writes.
-    if ((p_St.st_mode & S_IWGRP) == 0) return std::string();
-    const std::string shared = PathTrustSharedGroupProblem(p_St.st_gid);
-    return shared.empty() ? PathTrustAclProblem(p_Fd) : shared;
+    const bool others = (p_St.st_mode & p_Outsiders & S_IWOTH) != 0;
+    const bool anyGroup = (p_Outsiders & S_IWGRP) != 0;
+    // Without a group write bit (an ACL's mask) nobody but the owner and
+    // others write; with an ACL the owning group writes only as its own
+    // entry allows.
+    bool groupWrites = (p_St.st_mode & S_IWGRP) != 0;
+    const std::string acl =
+        groupWrites ? PathTrustAclProblem(p_Fd, anyGroup, groupWrites) : std::string();
+    if (others) return anyGroup && groupWrites ? "is writable by its group and by others"
+                                               : "is writable by others";
+    if (groupWrites && anyGroup) return "is writable by its group";
+    const std::string shared =
+        groupWrites ? PathTrustSharedGroupProblem(p_St.st_gid) : std::string();
+    return shared.empty() ? acl : shared;
 }
 
 std::string PathTrustSharedGroupProblem(gid_t p_Gid) {

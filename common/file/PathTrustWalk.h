@@ -45,10 +45,11 @@ std::string PathTrustOwnerProblem(const struct stat& p_St);
 
 // What lets those p_Outsiders stands for write what p_Fd has open (status
 // p_St; an O_PATH descriptor will do): the write bits in p_Outsiders ("is
-// writable by others"), or else, where the group write bit is set, a group
-// that counts as others (GroupTrust.h) or a named entry of its access ACL
-// that lets another user or such a group write (PathTrustAcl.h). Nothing
-// when nobody else may write.
+// writable by others"), or else, where the group may write (with an ACL,
+// as its owning group's entry and the mask allow), a group that counts as
+// others (GroupTrust.h), or a named entry of its access ACL that lets
+// another user or such a group write (PathTrustAcl.h; with S_IWGRP in
+// p_Outsiders, any group but root's). Nothing when nobody else may write.
 std::string PathTrustWritableBy(int p_Fd, const struct stat& p_St, mode_t p_Outsiders);
 
 // Why a group write bit of the group p_Gid lets others write, naming the

@@ -1,16 +1,15 @@
 #include "common/process/ProcessEnvBlock.h"
 
-#include <pwd.h>
 #include <sys/auxv.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/cmnlib/CmnUserEntry.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringC.h"
 
@@ -91,38 +90,6 @@ bool isLocaleEntry(const std::string& entry) {
 }
 
 constexpr const char* c_systemPath = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
-constexpr size_t c_passwdStep = 4096;
-constexpr size_t c_passwdLimit = 1u << 20;
-
-struct UserEntryT {
-    bool m_Known = false;
-    std::string m_Name;
-    std::string m_Home;
-};
-
-// The user database's entry of p_Name, or of p_Uid when p_Name is null; its
-// buffer grows as far as the entry needs (a long GECOS field, many groups
-// in an NSS module's answer).
-UserEntryT userEntry(const char* p_Name, uid_t p_Uid) {
-    UserEntryT user;
-    std::vector<char> buffer(c_passwdStep);
-    for (;;) {
-        struct passwd entry;
-        struct passwd* found = nullptr;
-        const int rc = p_Name != nullptr
-                           ? getpwnam_r(p_Name, &entry, buffer.data(), buffer.size(), &found)
-                           : getpwuid_r(p_Uid, &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < c_passwdLimit) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc != 0 || found == nullptr || found->pw_name == nullptr) return user;
-        user.m_Known = true;
-        user.m_Name = found->pw_name;
-        user.m_Home = found->pw_dir != nullptr ? found->pw_dir : "";
-        return user;
-    }
-}
 
 // What every child starts with: the system PATH, p_Locale, and HOME (when
 // it is known), USER and LOGNAME (when p_Name is not empty).
@@ -141,7 +108,7 @@ std::vector<std::string> childEnvironment(const std::vector<std::string>& p_Loca
 }  // namespace
 
 std::vector<std::string> ChildBaseEnvironment() {
-    const UserEntryT user = userEntry(nullptr, geteuid());
+    const CmnUserEntryT user = CmnUserById(geteuid());
     return childEnvironment({"LANG=C", "LC_ALL=C"}, user.m_Name, user.m_Home);
 }
 
@@ -152,7 +119,7 @@ std::vector<std::string> BuildUserEnvironment(const char* const* inherited, cons
         if (isLocaleEntry(entry) && !IsSecretVariableName(nameOf(entry))) locale.push_back(entry);
     }
     const std::string name = p_User != nullptr ? p_User : "";
-    const UserEntryT user = userEntry(name.c_str(), 0);
+    const CmnUserEntryT user = CmnUserByName(name.c_str());
     return childEnvironment(locale, name, user.m_Home);
 }
 

@@ -1,7 +1,8 @@
 // A group database of the test's own: a copy of /etc/group with lines
 // added, bind-mounted over /etc/group in a private mount namespace, so that
-// the machine's file and every other process stay as they are. Needs root
-// (CAP_SYS_ADMIN) and unshare.
+// the machine's file and every other process stay as they are; the same
+// for /etc/gshadow and /etc/nsswitch.conf (the services that answer). Needs
+// root (CAP_SYS_ADMIN) and unshare.
 #pragma once
 
 #include <grp.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/testsupport/WaitLimit.h"
@@ -54,36 +56,64 @@ inline bool writeGroupFile(const std::string& p_Path, const std::string& p_Lines
     return static_cast<bool>(out.flush());
 }
 
-// The command that runs a program with p_GroupFile over /etc/group (what
-// follows it on the command line is the program and its arguments).
-inline std::vector<std::string> withGroupFile(const std::string& p_GroupFile) {
-    return {"/usr/bin/unshare",
-            "-m",
-            "--propagation",
-            "private",
-            "/bin/sh",
-            "-c",
-            "mount --bind \"$0\" /etc/group && exec \"$@\"",
-            p_GroupFile};
+// A file of the test's own and the system file it stands for.
+typedef std::vector<std::pair<std::string, std::string>> BoundFilesT;
+
+// An nsswitch.conf whose groups come from p_GroupServices ("files
+// trkhidden"), written to p_Path, every other database from files; false
+// when that failed.
+inline bool writeNsswitch(const std::string& p_Path, const std::string& p_GroupServices) {
+    std::ofstream out(p_Path, std::ios::trunc);
+    out << "passwd: files\ngroup: " << p_GroupServices
+        << "\nshadow: files\ngshadow: files\nhosts: files\n";
+    return static_cast<bool>(out.flush());
 }
 
-// Runs p_Body in a child that sees p_GroupFile as /etc/group; the body's
-// result (90 when the namespace could not be had, -1 when the child did
-// not end in time).
+// The command that runs a program with each of p_Files over the system file
+// it stands for (what follows it on the command line is the program and its
+// arguments).
+inline std::vector<std::string> withFiles(const BoundFilesT& p_Files) {
+    std::vector<std::string> command = {"/usr/bin/unshare", "-m", "--propagation", "private",
+                                        "/bin/sh", "-c"};
+    std::string script;
+    for (size_t i = 0; i < p_Files.size(); ++i) {
+        script += "mount --bind \"$" + std::to_string(i) + "\" " + p_Files[i].second + " && ";
+    }
+    command.push_back(script + "shift " + std::to_string(p_Files.size() - 1) + " && exec \"$@\"");
+    for (const auto& file : p_Files) command.push_back(file.first);
+    return command;
+}
+
+// The command that runs a program with p_GroupFile over /etc/group.
+inline std::vector<std::string> withGroupFile(const std::string& p_GroupFile) {
+    return withFiles({{p_GroupFile, "/etc/group"}});
+}
+
+// Runs p_Body in a child that sees each of p_Files in its place; the body's
+// result (90 when the namespace could not be had, -1 when the child did not
+// end in time).
 template <typename BodyT>
-int inGroupFile(const std::string& p_GroupFile, BodyT p_Body) {
+int inFiles(const BoundFilesT& p_Files, BodyT p_Body) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (unshare(CLONE_NEWNS) != 0 ||
-            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(p_GroupFile.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
             _exit(90);
+        }
+        for (const auto& file : p_Files) {
+            if (mount(file.first.c_str(), file.second.c_str(), nullptr, MS_BIND, nullptr) != 0) _exit(90);
         }
         _exit(p_Body());
     }
     int status = 0;
     if (pid < 0 || !waitChildUntil(pid, status, DeadlineC())) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs p_Body in a child that sees p_GroupFile as /etc/group.
+template <typename BodyT>
+int inGroupFile(const std::string& p_GroupFile, BodyT p_Body) {
+    return inFiles({{p_GroupFile, "/etc/group"}}, p_Body);
 }
 
 }  // namespace testsupport

@@ -179,6 +179,7 @@ const TableT c_tables[] = {
       {c_msgRunRecordUnread, "ss"},
       {c_msgCopyNotNamed, "sss"},
       {c_msgKeptNotMoved, "sss"},
+      {c_msgKeptNameHeld, "ss"},
       {c_msgRunRecordOfOther, "ss"},
       {c_msgRunRecordRefused, "ss"},
       {c_msgCopyNotSent, "s"},

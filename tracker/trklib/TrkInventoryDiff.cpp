@@ -16,6 +16,7 @@
 #include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileNameC.h"
+#include "common/file/PathTrustWalk.h"
 #include "common/string/api/Sys8C.h"
 #include "common/xmlbind/XmlBindFile.h"
 #include "common/xmlparse/XmlParse.h"
@@ -93,14 +94,15 @@ void recordUnreadBase(const FileNameC& p_File, ErrorT p_Err, long p_Line, long p
     (void)Error(c_msgDeltaBaseUnread, c_txtDeltaBaseUnread, args);
 }
 
-// What keeps the kept inventory of status p_St from being the delta's base:
-// it is the run's own file, a regular file of root's or the running
-// user's with one name, or it is not used.
-std::string baseProblem(const struct stat& p_St) {
+// What keeps the kept inventory p_Fd of status p_St from being the delta's
+// base: it is the run's own file, a regular file of root's or the running
+// user's with one name that nobody else may write (the folder rule's
+// reading of its group and ACL), or it is not used.
+std::string baseProblem(int p_Fd, const struct stat& p_St) {
     if (!S_ISREG(p_St.st_mode)) return "is not a regular file";
     if (p_St.st_uid != 0 && p_St.st_uid != geteuid()) return "belongs to another user (uid " + std::to_string(p_St.st_uid) + ")";
     if (p_St.st_nlink != 1) return "has " + std::to_string(p_St.st_nlink) + " names (hard links)";
-    return std::string();
+    return PathTrustWritableBy(p_Fd, p_St, S_IWOTH);
 }
 
 // The kept inventory opened for reading, without following a link at its
@@ -119,7 +121,7 @@ int openBase(const std::string& p_Path, std::string& p_Why) {
         errno = error;
         return -1;
     }
-    p_Why = baseProblem(st);
+    p_Why = baseProblem(fd, st);
     const int flags = p_Why.empty() ? fcntl(fd, F_GETFL) : -1;
     if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         const int error = p_Why.empty() ? errno : EACCES;

@@ -11,6 +11,9 @@
 // unknown) the kept one's mode and puts it in p_Kept's place. When it
 // cannot, the kept one goes too: the next run then has no base and sends a
 // full inventory, as the base must be what the upload was last handed. 0,
-// or 0xE0BD0032 with the cause recorded.
+// or 0xE0BD0032 with the cause recorded. An entry of another user's, or
+// no regular file, at p_Kept stays: the run's file goes, a WARNING names
+// the entry and its owner, and the result is 0 (the copy is safe, and the
+// next run, finding no base there, makes a full inventory).
 ErrorT TrkKeepInventory(const FileNameC& p_Pending, const TrkFileIdT& p_Written,
                         const FileNameC& p_Kept);

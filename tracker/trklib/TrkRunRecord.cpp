@@ -288,6 +288,20 @@ PathTrustFileWalkT folderOf(const std::string& p_Path) {
     return PathTrustWalkToFile(p_Path, S_IWOTH, false);
 }
 
+// Makes p_Path, empty and private, where nothing lies yet: the record's
+// temporaries then name a file that is the run's already. 0, EEXIST when
+// something lies there, else the errno (the write then says it).
+int claim(const std::string& p_Path) {
+    const PathTrustFileWalkT walked = folderOf(p_Path);
+    if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
+    const int fd = openat(walked.m_Folder, walked.m_Name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int error = fd >= 0 ? 0 : errno;
+    if (fd >= 0) close(fd);
+    close(walked.m_Folder);
+    return error;
+}
+
 }  // namespace
 
 std::string TrkRunRecordPath(const std::string& p_DataFolder) {
@@ -419,11 +433,15 @@ void TrkRunRecordC::Open(const std::string& p_DataFolder, const std::string& p_S
     m_Record.m_HasSettings = true;
     m_Record.m_Settings = p_SettingsFile;
     m_Record.m_SettingsId = TrkSettingsFileId(p_SettingsFile);
+    drawMark();
+}
+
+void TrkRunRecordC::drawMark() {
     // A mark another record (or any entry) has would mix two runs' files.
     struct stat st;
     do {
         m_Record.m_Mark = newMark();
-        m_Path = p_DataFolder + "/" + TrkRunRecordName(m_Record.m_Mark);
+        m_Path = m_Folder + "/" + TrkRunRecordName(m_Record.m_Mark);
     } while (lstat(m_Path.c_str(), &st) == 0);
 }
 
@@ -441,6 +459,11 @@ void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
     for (const std::string& folder : p_Folders) {
         if (!folder.empty() && folder[0] == '/') m_Record.m_Folders.push_back(folder);
     }
+    // The record's temporary, which anyone may see in a sticky data folder,
+    // gives its name away: the name is taken first, by an empty file, and
+    // a mark whose name something took since Open (nothing has shown the
+    // mark yet) is drawn again.
+    while (claim(m_Path) == EEXIST) drawMark();
     // Without it a kill would leave the temporaries for good, but nothing
     // is committed yet: the run goes on (a full disk fails its next write).
     const int error = write();
@@ -467,7 +490,7 @@ ErrorT TrkRunRecordC::Committed() {
 void TrkRunRecordC::End() {
     if (!IsOpen()) return;
     // A record is written from Begin on; one whose write failed left
-    // nothing at its name.
+    // nothing at its name but the empty file that took the name.
     if (m_Stage != TrkRunStageE::c_Open && m_Stage != TrkRunStageE::c_Ended) (void)Remove(m_Path);
     m_Stage = TrkRunStageE::c_Ended;
 }

@@ -111,6 +111,8 @@ public:
 
     // Writes the record naming p_Folders (the absolute ones) before the
     // first temporary is made there; one that cannot be written is logged.
+    // Its name is taken by an empty file before the record's temporary
+    // shows it, so no other user can put an entry there first.
     void Begin(const std::vector<std::string>& p_Folders);
     // Writes it with the commit just before the copy's final rename, and
     // without it again once the commit is done: 0, or 0xE0BD0082 recorded
@@ -137,6 +139,8 @@ private:
     // Whether the record moves from p_From to p_To: an open record asserts
     // that it stands at p_From, and moves; one that is not open stays.
     bool move(TrkRunStageE p_From, TrkRunStageE p_To);
+    // A new mark, one that names no entry in the data folder yet.
+    void drawMark();
     int write();
     ErrorT unwritten(int p_Error) const;
 

@@ -9,6 +9,7 @@
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceErrors.h"
 #include "common/file/PathTrust.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -36,11 +37,16 @@ ErrorT TrkPrepareOutputFolder(const std::string& p_Dir) {
     int error = 0;
     const std::string problem = PathTrustMakeFolder(p_Dir, false, 0755, &error);
     if (problem.empty()) return 0;
-    if (error == EACCES) {
+    // A folder others can change, or an entry that is no folder on its way
+    // (another user's FIFO at its name), is named with why, on the
+    // terminal too.
+    if (error == EACCES || error == ENOTDIR) {
         ArgListC args;
         args << p_Dir.c_str() << problem.c_str();
         (void)Error(c_msgFolderRefused, c_txtFolderRefused, args);
-    } else {
+        TrkTerminalLine(c_txtFolderRefused, p_Dir, problem);
+    }
+    if (error != EACCES) {
         (void)FileSysError(error);
         (void)FileServiceError(c_errCreateDir, FileNameC(StringC(p_Dir.c_str(), StringC::CC_SYS8)));
     }

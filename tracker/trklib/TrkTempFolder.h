@@ -16,6 +16,7 @@ ErrorT TrkPrepareTempFolder(const std::string& p_Dir);
 
 // An output folder: judged and made as TrkPrepareTempFolder does (missing
 // folders 0755). 0, or c_errFailure with the cause in the error buffer: a
-// folder others can change gives 0xE0BD003E naming it and why, one that
+// folder others can change or an entry that is no folder on its way gives
+// 0xE0BD003E naming it and why (on the terminal too), one that
 // cannot be made the system's reason and "Cannot create directory".
 ErrorT TrkPrepareOutputFolder(const std::string& p_Dir);

@@ -1,7 +1,10 @@
 // The group rule reads every entry of a gid: with a group database of the
 // test's own (a private mount namespace's /etc/group), a gid whose first
 // entry has no member and whose second lists another user is shared, as
-// the system grants that user the group.
+// the system grants that user the group. /etc/gshadow grants members too,
+// and a group the database does not list (a directory service that finds
+// it by number without members, or no entry at all) counts as others.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +56,65 @@ TEST(GroupTrust, EveryEntryOfAGidGrantsItsMembers) {
             GroupTrustForget();
             return cmntest::writeFile(said, PathTrustFolderProblem(folder, false, nullptr)) ? 0 : 1;
         });
+        ASSERT_EQ(0, status);
+        EXPECT_EQ(c.m_problem, cmntest::readFile(said));
+    }
+}
+
+// A folder of gid p_Gid that its group may write, below p_Dir.
+std::string groupFolder(const cmntest::TempDirT& p_Dir, const std::string& p_Name, gid_t p_Gid) {
+    const std::string folder = p_Dir.file(p_Name);
+    EXPECT_EQ(0, mkdir(folder.c_str(), 0755));
+    EXPECT_EQ(0, chown(folder.c_str(), 0, p_Gid));
+    EXPECT_EQ(0, chmod(folder.c_str(), 0775));
+    return folder;
+}
+
+TEST(GroupTrust, OnlyAGroupListedWithItsMembersIsOurs) {
+    if (!testsupport::canOwnGroupFile() || access("/etc/gshadow", F_OK) != 0)
+        GTEST_SKIP() << "needs root, /etc/gshadow and a private mount namespace";
+    const gid_t gid = testsupport::unusedGid();
+    ASSERT_NE(0U, gid);
+    const gid_t hidden = 3999000042u;  // the test module's "trkhidden42"
+    cmntest::TempDirT dir;
+    const std::string g = std::to_string(gid);
+    const std::string listed = groupFolder(dir, "listed", gid);
+    const std::string found = groupFolder(dir, "found", hidden);
+    const std::string rule = "folder '" + listed + "' is writable by its group 'trkfirst' (gid " + g + "), which ";
+    const struct {
+        const char* m_what;
+        std::string m_folder, m_shadow, m_problem;
+    } cases[] = {
+        {"found by its number only, without members", found, "",
+         "folder '" + found + "' is writable by its group 'trkhidden42' (gid 3999000042), which the groups "
+         "database does not list with its members (it is found by its number only)" + c_Rule},
+        {"no entry at all", groupFolder(dir, "unknown", gid + 1), "",
+         "folder '" + dir.file("unknown") + "' is writable by its group '" + std::to_string(gid + 1) + "' (gid " +
+             std::to_string(gid + 1) + "), which has no entry in the groups database" + c_Rule},
+        {"a member in /etc/gshadow only", listed, "trkfirst:!::nobody\n", rule + "has the member 'nobody'" + c_Rule},
+        {"an administrator in /etc/gshadow", listed, "trkfirst:!:nobody:\n",
+         rule + "has the administrator 'nobody' (in /etc/gshadow), who may make anyone a member" + c_Rule},
+        {"a group password", listed, "trkfirst:$6$salt$hash::\n",
+         rule + "has a group password with which anyone may join it (newgrp)" + c_Rule},
+        {"listed, locked and without members", listed, "trkfirst:!::\n", ""},
+        {"root's group", groupFolder(dir, "root", 0), "", ""},
+    };
+    const std::string groups = dir.file("group");
+    const std::string shadow = dir.file("gshadow");
+    const std::string nsswitch = dir.file("nsswitch.conf");
+    ASSERT_TRUE(testsupport::writeGroupFile(groups, "trkfirst:x:" + g + ":\n"));
+    ASSERT_TRUE(testsupport::writeNsswitch(nsswitch, "files trkhidden"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        const std::string said = dir.file("said");
+        ASSERT_TRUE(cmntest::writeFile(shadow, c.m_shadow));
+        const int status = testsupport::inFiles(
+            {{groups, "/etc/group"}, {shadow, "/etc/gshadow"}, {nsswitch, "/etc/nsswitch.conf"}}, [&]() {
+                // Loaded by its path first, the module answers for its name.
+                if (dlopen(FILE_TEST_NSS_MODULE, RTLD_NOW | RTLD_GLOBAL) == nullptr) return 2;
+                GroupTrustForget();
+                return cmntest::writeFile(said, PathTrustFolderProblem(c.m_folder, false, nullptr)) ? 0 : 1;
+            });
         ASSERT_EQ(0, status);
         EXPECT_EQ(c.m_problem, cmntest::readFile(said));
     }

@@ -85,6 +85,34 @@ TEST_F(PathTrustAclTest, ANamedEntryThatMayWriteIsAWriteByOthers) {
     }
 }
 
+// With an ACL the mode's group bits are its mask: the owning group writes
+// only as its own entry allows. A folder of a group others share whose
+// group:: entry only reads passes, also where any group write refuses.
+TEST_F(PathTrustAclTest, TheOwningGroupWritesAsItsOwnEntryAllows) {
+    const std::string shared = GroupTrustWriteProblem(65534, "its group", "");
+    ASSERT_NE("", shared);
+    const struct {
+        const char* m_what;
+        const char* m_acl;
+        std::string m_others, m_anyGroup;  // the refusals without and with group writes refused
+    } cases[] = {
+        {"group::r-x mask::rwx", "g::r-x,m::rwx", "", ""},
+        {"group::rwx mask::rwx", "g::rwx,m::rwx", shared, "is writable by its group"},
+        {"group::r-x, a named group that writes", "g::r-x,g:65534:rwx,m::rwx",
+         GroupTrustWriteProblem(65534, "the group", " through its ACL"),
+         "is writable by the group '" + GroupTrustName(65534) + "' (gid 65534) through its ACL"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        const std::string dir = folder("owning" + std::to_string(n++), 0755, c.m_acl);
+        ASSERT_EQ(0, chown(dir.c_str(), 0, 65534));
+        const std::string prefix = "folder '" + dir + "' ";
+        EXPECT_EQ(c.m_others.empty() ? "" : prefix + c.m_others, PathTrustFolderProblem(dir, false, nullptr));
+        EXPECT_EQ(c.m_anyGroup.empty() ? "" : prefix + c.m_anyGroup, PathTrustFolderProblem(dir, true, nullptr));
+    }
+}
+
 TEST_F(PathTrustAclTest, AnAclThatCannotBeReadRefuses) {
     if (!testsupport::canOwnGroupFile()) GTEST_SKIP() << "needs a private mount namespace";
     // Another user's run, where the folder cannot be read and no /proc

@@ -20,6 +20,7 @@
 #include "common/comlib/ComServerC.h"
 #include "common/confapi/api/ConfRegTypes.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/EntryAtName.h"
 #include "common/file/PathTrust.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -101,6 +102,9 @@ constexpr ErrorT c_msgTraceProfileRefused = 0xE0BD0086;
 const char c_textTraceProfileRefused[] =
     "\001\001w\001WARNING: Trace profile '%1$s' not used: %2$s";
 const char c_textExitOK[] = "\001\001i\001Program exited successfully";
+const char c_textNoLog[] =
+    "\001\001e\001ERROR: No inventory is made: the log was refused (see above), and the run does "
+    "not go on without it";
 
 // The process keeps only the low 8 bits of main's value: a failure whose
 // low byte is 0 would read as success, so it exits 1.
@@ -188,8 +192,9 @@ void reportWaiting() {
     TrkTrackerGUIC::Instance().DisplayWaitingWindow();
 }
 
-// Why the lock file could not be used, naming it, in the log and on the
-// terminal.
+// Why the lock file could not be used, naming it and what lies at its name
+// (another user can put a folder or a FIFO there in a sticky data folder):
+// in the log and on the terminal, where a run from cron is read.
 void reportLockFile(const FileLockC& p_Lock, int p_Error) {
     if (p_Error == EACCES && p_Lock.Owner() >= 0) {
         const int owner = static_cast<int>(p_Lock.Owner());
@@ -197,11 +202,24 @@ void reportLockFile(const FileLockC& p_Lock, int p_Error) {
         log().Log('G', 0, c_msgLockOfUser, c_textLockOfUser, p_Lock.Path().c_str(), owner);
         return;
     }
-    const char* reason = p_Error == EINVAL   ? "not a regular file"
+    std::string reason = p_Error == EINVAL   ? "not a regular file"
                          : p_Error == EMLINK ? "it has a second name (a hard link)"
                                              : std::strerror(p_Error);
+    const std::string entry = EntryAtNameText(p_Lock.Path());
+    if (!entry.empty()) reason += ": it is " + entry;
     TrkTerminalLine(c_textLockOfOther, p_Lock.Path(), reason);
-    log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther, p_Lock.Path().c_str(), reason);
+    log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther, p_Lock.Path().c_str(), reason.c_str());
+}
+
+// A log refused for what lies at its name or on its way (another user's
+// folder at the log folder's name, a log file others may write) ends the
+// run before its work, which nothing would then record; the refusal itself
+// was said on the standard output.
+ErrorT endWithoutLog(ErrorT p_Result) {
+    const int refused = log_LogFileLoggerC::OpenRefusal();
+    if (failed(p_Result) || refused == 0) return p_Result;
+    TrkTerminalLine(c_textNoLog);
+    return static_cast<ErrorT>(errnoResult(refused));
 }
 
 // The data folder of the run's preferences, which holds the lock file.
@@ -373,7 +391,7 @@ int main(int argc, char** argv) {
     const std::string data = dataFolder(preferences);
     FileLockC lock(data + "/" + s_TrackerLockName);
     const ErrorT folder = prepareDataFolder(data);
-    result = succeeded(folder) ? obtainLock(lock, result) : folder;
+    result = endWithoutLog(succeeded(folder) ? obtainLock(lock, result) : folder);
     // Before anything else: what a run of this data folder that was killed
     // committed is finished (its Generation saved), what it left removed.
     // A run that finished while this one waited saved its Generation.

@@ -2,7 +2,9 @@
 // access ACL gives uid 65534 (nobody) a say: an entry that lets nobody, or
 // a group nobody is in, write is a write by others, though the folder is
 // root:root and its mode shows only root's group writing; nobody does
-// write there. An entry that only reads passes.
+// write there. An entry that only reads passes, and so does a folder whose
+// group's own entry only reads, whatever the mask. The files a run keeps
+// or appends to are judged so too: the kept inventory and the log.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
@@ -92,8 +95,69 @@ TEST(SxtrackAcl, AConfigurationFileAnotherUserMayWriteIsRefused) {
     EXPECT_NE(std::string::npos,
               cmntest::readFile(run.file("out.txt"))
                   .find("Configuration file '" + run.ini() + "' not used: file '" + run.ini() +
-                        "' is writable by its group"))
+                        "' is writable by user '" + std::string(getpwuid(65534)->pw_name) +
+                        "' (uid 65534) through its ACL"))
         << cmntest::readFile(run.file("out.txt"));
+}
+
+// The folder's group is nobody's, and the mask shows group write, but the
+// group's own entry only reads: nobody cannot write there, and the data
+// folder below it is used.
+TEST(SxtrackAcl, AFolderWhoseGroupEntryOnlyReadsIsTaken) {
+    if (geteuid() != 0 || access("/usr/bin/setfacl", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setfacl";
+    SxtrackT run;
+    ASSERT_EQ(0, chmod(run.file("").c_str(), 0755));
+    const std::string open = run.file("open");
+    ASSERT_EQ(0, mkdir(open.c_str(), 0755));
+    ASSERT_EQ(0, chown(open.c_str(), 0, 65534));
+    ASSERT_TRUE(setfacl("g::r-x,m::rwx", open));
+    EXPECT_NE(0, sxttest::asNobody([&open]() { return mkdir((open + "/planted").c_str(), 0755) == 0 ? 0 : 1; }));
+    cmntest::writeFile(run.ini(), sxttest::baseIni("LogFile=" + run.file("log/tracker.log") + "\n"));
+    run.set("CORVANEDATADIR", open + "/data");
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("log/tracker.log"));
+    EXPECT_FALSE(sxttest::filesIn(open + "/data/inventory").empty());
+}
+
+// Root's kept inventory and log, each with an ACL entry that lets nobody
+// write: the next run takes neither. The inventory is no delta's base (a
+// full one is made, with the reason), and a log that nobody may have
+// written in ends the run before its work, with the reason.
+TEST(SxtrackAcl, AKeptFileAnotherUserMayWriteIsNotTaken) {
+    if (geteuid() != 0 || access("/usr/bin/setfacl", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setfacl";
+    const std::string nobody = "user '" + std::string(getpwuid(65534)->pw_name) + "' (uid 65534) through its ACL";
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "the log" : "the kept inventory");
+        SxtrackT first(sxttest::baseIni("", "Difference=True\n"));
+        ASSERT_EQ(0, first.run()) << first.log();
+        const std::vector<std::string> kept = sxttest::filesIn(first.file("data/inventory"));
+        ASSERT_EQ(1U, kept.size());
+        const std::string target = log ? first.logPath() : kept[0];
+        ASSERT_TRUE(setfacl("u:65534:rw", target));
+        const std::string before = first.log();
+        const size_t copies = sxttest::filesIn(first.file("data/upload")).size();
+        SxtrackT second;
+        second.followOn(first, false);
+        const int status = second.run();
+        const std::string terminal = cmntest::readFile(second.file("out.txt"));
+        if (log) {
+            EXPECT_EQ(13, status) << terminal;
+            EXPECT_TRUE(sxttest::inOrder(terminal, {"The log is written only to a file that nobody else may write: file '" +
+                                                        target + "' is writable by " + nobody,
+                                                    "ERROR: No inventory is made"}))
+                << terminal;
+            EXPECT_EQ(before, first.log());
+            EXPECT_EQ(copies, sxttest::filesIn(first.file("data/upload")).size());
+            continue;
+        }
+        EXPECT_EQ(0, status) << first.log();
+        EXPECT_TRUE(sxttest::inOrder(first.log(), {"WARNING: Previous inventory '" + kept[0] +
+                                                       "' is not taken as the delta's base, a full inventory is "
+                                                       "made instead: it is writable by " + nobody,
+                                                   "Generating a full inventory"}))
+            << first.log();
+    }
 }
 
 }  // namespace

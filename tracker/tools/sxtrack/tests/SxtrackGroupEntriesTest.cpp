@@ -20,6 +20,16 @@ using sxttest::SxtrackT;
 const char c_Rule[] =
     ": a group counts as others unless it is root's (gid 0) or has no member but the running user";
 
+// The run's folder "shared", of root and gid p_Gid, that its group may write.
+std::string groupFolder(const SxtrackT& p_Run, gid_t p_Gid) {
+    const std::string shared = p_Run.file("shared");
+    EXPECT_EQ(0, chmod(p_Run.file("").c_str(), 0755));
+    EXPECT_EQ(0, mkdir(shared.c_str(), 0755));
+    EXPECT_EQ(0, chown(shared.c_str(), 0, p_Gid));
+    EXPECT_EQ(0, chmod(shared.c_str(), 0775));
+    return shared;
+}
+
 TEST(SxtrackGroupEntries, EveryEntryOfTheFoldersGroupCounts) {
     if (!testsupport::canOwnGroupFile()) GTEST_SKIP() << "needs root and a private mount namespace";
     const gid_t gid = testsupport::unusedGid();
@@ -38,11 +48,7 @@ TEST(SxtrackGroupEntries, EveryEntryOfTheFoldersGroupCounts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
         SxtrackT run;
-        const std::string shared = run.file("shared");
-        ASSERT_EQ(0, chmod(run.file("").c_str(), 0755));
-        ASSERT_EQ(0, mkdir(shared.c_str(), 0755));
-        ASSERT_EQ(0, chown(shared.c_str(), 0, gid));
-        ASSERT_EQ(0, chmod(shared.c_str(), 0775));
+        const std::string shared = groupFolder(run, gid);
         ASSERT_TRUE(testsupport::writeGroupFile(run.file("group"), c.m_lines));
         std::vector<std::string> program = testsupport::withGroupFile(run.file("group"));
         program.push_back(SXTRACK_PROGRAM);
@@ -65,5 +71,46 @@ TEST(SxtrackGroupEntries, EveryEntryOfTheFoldersGroupCounts) {
         }
     }
 }
+
+#ifdef FILE_TEST_NSS_MODULE
+TEST(SxtrackGroupEntries, AGroupFoundOnlyByItsNumberIsOthers) {
+    if (!testsupport::canOwnGroupFile()) GTEST_SKIP() << "needs root and a private mount namespace";
+    const struct {
+        const char* m_what;
+        gid_t m_gid;
+        int m_status;
+    } cases[] = {
+        {"the directory service's group", 3999000007u, 13},
+        {"root's group", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        SxtrackT run;
+        const std::string shared = groupFolder(run, c.m_gid);
+        ASSERT_TRUE(testsupport::writeNsswitch(run.file("nsswitch.conf"), "files trkhidden"));
+        std::vector<std::string> program = testsupport::withFiles({{run.file("nsswitch.conf"), "/etc/nsswitch.conf"}});
+        program.push_back(SXTRACK_PROGRAM);
+        run.m_program = program;
+        run.set("LD_LIBRARY_PATH", FILE_TEST_NSS_DIR);
+        cmntest::writeFile(run.ini(), sxttest::baseIni("LogFile=" + run.file("log/tracker.log") + "\n"));
+        run.set("CORVANEDATADIR", shared + "/data");
+        const int status = run.run();
+        const std::string said = cmntest::readFile(run.file("log/tracker.log"));
+        const std::string terminal = cmntest::readFile(run.file("out.txt"));
+        EXPECT_EQ(c.m_status, status) << said << terminal;
+        if (c.m_status == 0) {
+            EXPECT_TRUE(std::filesystem::is_directory(shared + "/data/inventory")) << said;
+            continue;
+        }
+        const std::string why = "ERROR: The data folder " + shared + "/data is not used: folder '" + shared +
+                                "' is writable by its group 'trkhidden7' (gid 3999000007), which the groups "
+                                "database does not list with its members (it is found by its number only)" +
+                                c_Rule;
+        EXPECT_NE(std::string::npos, said.find(why)) << said;
+        EXPECT_NE(std::string::npos, terminal.find(why)) << terminal;
+        EXPECT_TRUE(std::filesystem::is_empty(shared));
+    }
+}
+#endif
 
 }  // namespace
