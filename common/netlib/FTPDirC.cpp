@@ -63,8 +63,13 @@ const char c_textPartChanged[] = FTPDIR_TEXT(
 // the copy's failure, if that STOR fails too, is the STOR's.
 const char c_textWayLeft[] = "\x01\x01" "w\x01" "%1$s";
 
+// A path's control characters are shown as '?': a log line stays one line.
 ErrorT lodge(ErrorT p_Code, const char* p_Text, const std::string& p_Arg) {
-    return NetDirC::LodgeError(p_Code, p_Text, ArgListC() << p_Arg.c_str());
+    std::string shown = p_Arg;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return NetDirC::LodgeError(p_Code, p_Text, ArgListC() << shown.c_str());
 }
 
 ErrorT lodgeSystem() { return NetDirC::LodgeError(EventStreamC::LastError(), nullptr); }
@@ -390,12 +395,15 @@ ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_
     // one once the server took all of it: a cut transfer never stands
     // under the final name where the server renames.
     const std::string part = ftp_PartName(place.m_path);
+    // A way left is said by StoreFinal, in place of its own entries.
+    ErrorCheckpointC wayLeft;
     ErrorT result = Store(p_Local, part, p_Size);
     if (result != 0 && NameRefused()) {
         // Dot names prohibited, or a temporary left there that may not be
         // overwritten: the copy goes up under its final name, on a new
         // control connection (the refusal ended this one).
         const std::string why = place.m_shown + " refused the temporary name " + part + " (" + LastReply() + ")";
+        wayLeft.rollback();
         Close();
         result = Open();
         return result != 0 ? result : StoreFinal(p_Local, place, p_Size, why);
@@ -420,6 +428,7 @@ ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_
     // A drop box that may store but not rename: the copy goes up again
     // under its final name, and the temporary goes where the server lets it.
     const std::string why = place.m_shown + " refused to rename " + part + " (" + LastReply() + ")";
+    wayLeft.rollback();
     result = StoreFinal(p_Local, place, p_Size, why);
     RemoveTemporary(part);
     return result;

@@ -59,7 +59,8 @@ TEST_F(FtpFaultTest, NoFaultEndsAsSuccess) {
         const char* m_reply;  // the server's reply line the first entry keeps ("": none)
     } cases[] = {
         {"550-after-stor", true, 0, "550 "},
-        {"stor-550", true, c_errFtpRefused, "550 Anonymous users may not overwrite existing files"},
+        // Every STOR refused before its data: the file is refused for good.
+        {"stor-550", true, c_errDirFileRefused, "550 Anonymous users may not overwrite existing files"},
         {"final-426", true, 0, ""},
         {"final-426", false, 0, "Connection closed; transfer aborted."},
         {"drop-stor:1000", true, 0, ""},

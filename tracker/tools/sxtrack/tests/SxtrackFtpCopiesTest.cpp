@@ -181,6 +181,10 @@ TEST(SxtrackFtpCopies, ACopyRefusedForGoodHoldsBackNoneAfterIt) {
         // The runs after the refusal ask for deltas: while the refused copy
         // waits, each makes a full.
         std::string fast = std::string(ini).replace(slow, 18, "NetworkMaxRate=0");
+        // The terminal as a run by hand shows it.
+        const size_t quiet = fast.find("UserInteractionLevel=QUIET");
+        ASSERT_NE(std::string::npos, quiet);
+        fast.replace(quiet, 26, "UserInteractionLevel=Status");
         const std::string tracker = "[Corvane\\Tracker\\CurrentVersion]\n";
         ASSERT_NE(std::string::npos, fast.find(tracker));
         fast.insert(fast.find(tracker) + tracker.size(), "Difference=True\n");
@@ -215,6 +219,8 @@ TEST(SxtrackFtpCopies, ACopyRefusedForGoodHoldsBackNoneAfterIt) {
             EXPECT_TRUE(contains(log, "ERROR: The server refused file '" + name + "' for good: ")) << log;
             EXPECT_TRUE(contains(log, box.m_refusal)) << log;
             EXPECT_FALSE(contains(log, "Network error?")) << log;
+            const std::string out = cmntest::readFile(run.file("out.txt"));
+            EXPECT_TRUE(contains(out, name) && contains(out, box.m_refusal)) << out;
             // The first run after learns of the refusal only as it sends.
             EXPECT_EQ(i > 1, contains(log, "WARNING: '" + refused + "' has not been sent yet")) << log;
             if (i > 1) {

@@ -65,6 +65,62 @@ TEST(SxtrackFtpUpload, AnUploadTheServerDidNotTakeFailsAndTheCopyWaits) {
     }
 }
 
+// Each refusal in the words the administrator reads, in the log and on the
+// terminal: a refused rename, then a refused final STOR, each in order and
+// the three-line reply whole (no "Network error?" after the server's
+// words); a folder name with a line break, refused before it is sent, with
+// words of its own.
+TEST(SxtrackFtpUpload, EveryRefusalIsSaidInItsOwnWords) {
+    const struct {
+        const char* m_fault;
+        const char* m_location;  // UploadLocation's path, or the location section's /in
+        std::vector<std::string> m_log;  // in this order
+        const char* m_terminal;
+    } cases[] = {
+        {"refuse-final",
+         "",
+         {") refused to rename in/Inventories/.",
+          "(550 Permission denied.): copies there go up under their final names",
+          "Error 0xE050045A: The FTP server 127.0.0.1:", "refused to take in/Inventories/",
+          "'553-Could not create file. / 553-The name is taken / 553 end'",
+          "ERROR: The server refused file '"},
+         "553-Could not create file. / 553-The name is taken / 553 end"},
+        {"",
+         "/in%0Dx/",
+         {"Error 0x80000006: The name 'in?x/Inventories' holds a line break or NUL (shown as '?'): "
+          "no FTP command is sent with it",
+          "Failed to create remote directory in?x"},
+         "holds a line break or NUL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_fault + std::string(" ") + c.m_location);
+        testsupport::FtpFaultC ftp;
+        ASSERT_TRUE(ftp.Start(c.m_fault)) << ftp.Log();
+        const std::string location =
+            *c.m_location == '\0' ? std::string()
+                                   : "UploadLocation=ftp://agent:secret@127.0.0.1:" +
+                                         std::to_string(ftp.Port()) + c.m_location + "\n";
+        std::string ini = configuration(ftp.Port(), "/in", "agent", location, false);
+        const size_t quiet = ini.find("UserInteractionLevel=QUIET");
+        ASSERT_NE(std::string::npos, quiet);
+        SxtrackT run(ini.replace(quiet, 26, "UserInteractionLevel=Status"));
+        sxttest::installUploadLibraries(run);
+        EXPECT_EQ(7, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+        const std::string log = run.log();
+        EXPECT_TRUE(sxttest::inOrder(log, c.m_log)) << log;
+        EXPECT_FALSE(contains(log, "Network error?")) << log;
+        EXPECT_FALSE(contains(log, ": \n")) << "an entry without words";
+        EXPECT_FALSE(contains(log, "\r")) << "a log line is one line";
+        const std::string out = cmntest::readFile(run.file("out.txt"));
+        EXPECT_TRUE(contains(out, c.m_terminal)) << out;
+        size_t copies = 0;
+        for (const std::string& file : sxttest::filesIn(run.file("data/upload"))) {
+            if (file.compare(file.size() - 3, 3, ".gz") == 0) ++copies;
+        }
+        EXPECT_EQ(1u, copies) << "the copy waits";
+    }
+}
+
 // A run killed while its copy goes out (slowly: NetworkMaxRate) leaves the
 // server no file under the copy's final name, only its temporary, and no
 // file the server logged as a complete upload but that temporary on
