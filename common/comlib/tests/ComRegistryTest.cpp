@@ -2,6 +2,10 @@
 // interface tables and the trace it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "common/comlib/ComServerCounterC.h"
 #include "common/comlib/UnixComRegistryC.h"
 #include "common/comlib/tests/ComTraceCapture.h"

@@ -1,5 +1,6 @@
 #include "common/confapi/api/AltRegKeyC.h"
 
+#include <initializer_list>
 #include <mutex>
 
 namespace {

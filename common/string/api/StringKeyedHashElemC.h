@@ -22,8 +22,12 @@ public:
     ListElemI** next_p() override { return &hash_next; }
     ListElemI** prev_p() override { return nullptr; }
     HashValT& hash_r() override { return hash_val; }
-    // The address of keyval.
+    // The address of keyval. StringMapElementC hides it on purpose with
+    // a key() of its own; gcc names the hidden one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     HashKeyCP key() override { return &keyval; }
+#pragma GCC diagnostic pop
     // key points to a StringC; table is a StringKeyedHashC (null: exact match).
     BooleanT matches(HashKeyCP key, const HashTableC* table) override;
     // Deletes the element through its virtual destructor.
