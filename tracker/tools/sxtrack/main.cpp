@@ -328,6 +328,15 @@ ErrorT createTracker(SxlPluginManagerC& p_Plugins, JexSXTTrackerI** p_Tracker) {
     return result;
 }
 
+// Before the registry ends: the class table's registrations and the
+// factories it made go, then the server itself.
+void releaseObjectServer() {
+    if (s_ObjectServer == nullptr) return;
+    s_ObjectServer->Unregister(ComRegistryC::Instance());
+    delete s_ObjectServer;
+    s_ObjectServer = nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -429,6 +438,7 @@ int main(int argc, char** argv) {
     plugins.UnLoadPlugins();
     if (context != nullptr) context->Release();
     if (tracker != nullptr) tracker->Release();
+    releaseObjectServer();
     // The waiting status line's display, when the tracker did not take it over.
     TrkTrackerGUIC::Finalise();
     StreamRegistryC::Terminate();
