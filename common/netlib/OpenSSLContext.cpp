@@ -60,7 +60,8 @@ void setUpRevocation(TlsContextT& c, X509_STORE* store) {
     c.m_crlMaxBytes = positive("SSLCRLMaxSize", c_defaultCrlMaxBytes);
     c.m_crlMaxMs = positive("SSLCRLTimeout", c_defaultCrlSeconds) * 1000;
     TlsLoadFolderLists(c);
-    if (TlsFlag("CheckCertificateRevocation", true)) {
+    c.m_crlCheck = TlsFlag("CheckCertificateRevocation", true);
+    if (c.m_crlCheck) {
         ossl::X509_STORE_set_flags(store, ossl::c_flagCrlCheck | ossl::c_flagCrlCheckAll);
     }
 }

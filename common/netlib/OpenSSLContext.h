@@ -16,6 +16,7 @@ struct TlsContextT {
     X509_LOOKUP* m_crlFiles = nullptr;  // loads fresh downloads into the store
     long long m_crlMaxBytes = 0;
     long long m_crlMaxMs = 0;
+    bool m_crlCheck = false;     // "CheckCertificateRevocation": the store checks lists
 };
 
 TlsContextT& TlsContext();

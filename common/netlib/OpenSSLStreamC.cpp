@@ -45,6 +45,7 @@ OpenSSLStreamC::OpenSSLStreamC(StreamC* a_stream, NetParamC* a_param, StreamWatc
       param(nullptr),
       m_check(TlsFlag("CheckServerCertificate", true)),
       m_reverifying(false),
+      m_anchorChecked(false),
       m_fetchLists(a_param == nullptr || !a_param->revocation_list),
       m_crlDownloads(0),
       m_endRead(false),

@@ -148,6 +148,7 @@ private:
 
     BooleanT m_check;        // "CheckServerCertificate" is not "false"
     BooleanT m_reverifying;  // the chain is being verified again
+    BooleanT m_anchorChecked;  // the module's verification (and its anchor rule) ran
     // Not for a connection made by a list download: its chain is checked
     // with the lists at hand, so that downloads never multiply.
     BooleanT m_fetchLists;

@@ -79,6 +79,14 @@ long OpenSSLStreamC::VerifyServerCertificate() {
         return ossl::c_verifyApplication;
     }
     long v = ossl::SSL_get_verify_result(ssl);
+    // A chain the handshake passed is checked again by the module, which
+    // holds its self-signed anchor to the revocation rule too: OpenSSL
+    // releases differ on that anchor.
+    if (v == ossl::c_verifyOk && TlsContext().m_crlCheck && !m_reverifying && !m_anchorChecked) {
+        m_anchorChecked = true;
+        ossl::ssl_verify_cert_chain(ssl, ossl::SSL_get_peer_cert_chain(ssl));
+        v = ossl::SSL_get_verify_result(ssl);
+    }
     if (v != ossl::c_verifyOk) {
         if (!IsCRLError(v)) Fail(verifyCode(v));
     } else if (!MatchCertificateHostName(peer, host.data(), host.size())) {
@@ -93,6 +101,7 @@ void OpenSSLStreamC::ReverifyServerCertificate() {
     m_reverifying = true;
     ossl::ssl_verify_cert_chain(ssl, ossl::SSL_get_peer_cert_chain(ssl));
     m_reverifying = false;
+    m_anchorChecked = true;
     const long v = VerifyServerCertificate();
     if (!IsCRLError(v)) return;
     Fail(verifyCode(v));

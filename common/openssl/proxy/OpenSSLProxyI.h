@@ -96,7 +96,9 @@ public:
     virtual long SSL_get_verify_result(const SSL* ssl) = 0;
     // Verifies sk (the peer's certificate first) against the store of the
     // SSL object's context and makes the outcome its verify result; 1 when
-    // the chain verifies.
+    // the chain verifies. With revocation checks on, a self-signed trust
+    // anchor needs a current list of its own, whatever OpenSSL's release
+    // does with it.
     virtual int ssl_verify_cert_chain(SSL* s, struct stack_st_X509* sk) = 0;
     virtual SSL_CTX* SSL_get_SSL_CTX(const SSL* ssl) = 0;
     virtual void* SSL_get_ex_data(const SSL* ssl, int idx) = 0;

@@ -1,5 +1,6 @@
 // Library set-up, versions, connection objects and contexts.
 #include "common/openssl/tqmssl/OpenSSLHeaders.h"
+#include "common/openssl/tqmssl/TqmSSLAnchorList.h"
 #include "common/openssl/tqmssl/TqmSSLProxyC.h"
 
 namespace {
@@ -90,6 +91,11 @@ int TqmSSLProxyC::ssl_verify_cert_chain(SSL* s, struct stack_st_X509* sk) {
             ::X509_STORE_CTX_set_verify_cb(ctx, callback);
         }
         result = ::X509_verify_cert(ctx);
+        // The anchor's list, judged by the callback as OpenSSL's own
+        // failures are.
+        if (result == 1 && TqmSSLAnchorListVerdict(ctx) != X509_V_OK) {
+            result = callback != nullptr && callback(0, ctx) != 0 ? 1 : 0;
+        }
         ::SSL_set_verify_result(s, ::X509_STORE_CTX_get_error(ctx));
     }
     ::X509_STORE_CTX_free(ctx);
