@@ -358,20 +358,17 @@ TEST_F(HttpDirFaultTest, AnEndlessListingTakesNoMoreMemoryThanASmallOne) {
             ScriptServer::writeAll(fd, "</D:multistatus>");
         };
     };
-    // The sanitizers' quarantine would keep every freed block: it is off
-    // for these runs, so that what is measured is what the code holds.
-    const char* asan = getenv("ASAN_OPTIONS");
-    const std::string options = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
-                                (asan != nullptr && *asan != '\0' ? ":" : "") + "quarantine_size_mb=0";
     long small = 0, endless = 0;
     {
         ScriptServer server(serve(false));
-        const testsupport::ToolResultT r = nettest::peakRss({"/usr/bin/env", options, NETLIB_TRANSFER, "ls", Url(server) + "up/"}, &small);
+        const testsupport::ToolResultT r =
+            nettest::peakRssUnquarantined({NETLIB_TRANSFER, "ls", Url(server) + "up/"}, &small);
         EXPECT_EQ(0, r.m_status) << r.m_out;
     }
     {
         ScriptServer server(serve(true));
-        const testsupport::ToolResultT r = nettest::peakRss({"/usr/bin/env", options, NETLIB_TRANSFER, "ls", Url(server) + "up/"}, &endless);
+        const testsupport::ToolResultT r =
+            nettest::peakRssUnquarantined({NETLIB_TRANSFER, "ls", Url(server) + "up/"}, &endless);
         EXPECT_NE(0, r.m_status) << r.m_out.substr(0, 2000);
         EXPECT_NE(std::string::npos, r.m_out.find("larger than 16 MB")) << r.m_out.substr(r.m_out.size() - 2000);
     }

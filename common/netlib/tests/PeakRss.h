@@ -27,12 +27,16 @@ inline testsupport::ToolResultT peakRss(const std::vector<std::string>& argv, lo
     return r;
 }
 
-// The same for a run with the sanitizers' quarantine (which keeps every
-// freed block) off, so that what is measured is what the code holds.
+// The same for a run without what the address sanitizer itself holds more
+// of the longer a run goes on: its quarantine (which keeps every freed
+// block) and the frames it keeps for locals outside the stack (a ring each
+// call takes the next frame of, on by default from clang 15), so that what
+// is measured is what the code holds.
 inline testsupport::ToolResultT peakRssUnquarantined(std::vector<std::string> argv, long* maxrss_kb) {
     const char* asan = getenv("ASAN_OPTIONS");
     const std::string options = "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
-                                (asan != nullptr && *asan != '\0' ? ":" : "") + "quarantine_size_mb=0";
+                                (asan != nullptr && *asan != '\0' ? ":" : "") +
+                                "quarantine_size_mb=0:detect_stack_use_after_return=0";
     argv.insert(argv.begin(), {"/usr/bin/env", options});
     return peakRss(argv, maxrss_kb);
 }
