@@ -475,15 +475,27 @@ TEST(PackageDbMachineTest, EveryListedPathFindsItsFirstOwner) {
     EXPECT_EQ(0u, wrong);
     EXPECT_EQ(0u, getErrBuf(2)->count());
 
-    const testsupport::ToolResultT dpkg = testsupport::runTool({"dpkg", "-S", "/bin/bash"});
-    ASSERT_EQ(0, dpkg.m_status);
-    const std::string name = dpkg.m_out.substr(0, dpkg.m_out.find(':'));
-    const testsupport::ToolResultT bin = testsupport::runTool({"cdb", "-q", path, "/bin/bash"});
-    const testsupport::ToolResultT usr = testsupport::runTool({"cdb", "-q", path, "/usr/bin/bash"});
+    // bash under the path its package lists (/bin/bash before the move
+    // to /usr, /usr/bin/bash after it) and under its real path.
+    std::string listed;
+    std::string name;
+    for (const char* spelling : {"/bin/bash", "/usr/bin/bash"}) {
+        const testsupport::ToolResultT dpkg = testsupport::runTool({"dpkg", "-S", spelling});
+        if (dpkg.m_status != 0) continue;
+        listed = spelling;
+        name = dpkg.m_out.substr(0, dpkg.m_out.find(':'));
+        break;
+    }
+    ASSERT_FALSE(listed.empty()) << "dpkg names no owner of bash";
+    char made[PATH_MAX];
+    ASSERT_NE(nullptr, realpath(listed.c_str(), made));
+    const std::string real = made;
+    const testsupport::ToolResultT bin = testsupport::runTool({"cdb", "-q", path, listed});
+    const testsupport::ToolResultT usr = testsupport::runTool({"cdb", "-q", path, real});
     ASSERT_EQ(0, bin.m_status);
     EXPECT_EQ(bin.m_out, usr.m_out);
     EXPECT_NE(std::string::npos, bin.m_out.find(name));
-    EXPECT_EQ(owner(db, "/bin/bash"), owner(db, "/usr/bin/bash"));
+    EXPECT_EQ(owner(db, listed), owner(db, real));
 }
 
 }  // namespace

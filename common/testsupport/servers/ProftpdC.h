@@ -18,6 +18,9 @@
 // Needs root (proftpd switches to the user and chroots).
 #pragma once
 
+#include <unistd.h>
+
+#include <initializer_list>
 #include <string>
 
 #include "common/testsupport/servers/DaemonC.h"
@@ -52,7 +55,7 @@ private:
         WriteFile("ftpd.group", "nogroup:x:65534:agent\n");
         chmod((Dir() + "/ftpd.passwd").c_str(), 0600);
         const std::string conf =
-            "ServerName \"agent test\"\nServerType standalone\nDefaultServer on\nPort " +
+            modulesToLoad() + "ServerName \"agent test\"\nServerType standalone\nDefaultServer on\nPort " +
             std::to_string(m_port) +
             "\nDefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\nUseReverseDNS off\n"
             "User nobody\nGroup nogroup\nUmask 022\nAllowOverwrite " + std::string(m_overwrite ? "on" : "off") +
@@ -76,6 +79,19 @@ private:
         std::vector<std::string> argv = unpackedCommand("proftpd");
         argv.insert(argv.end(), {"--nodaemon", "--config", Dir() + "/proftpd.conf"});
         return argv;
+    }
+
+    // The transfer, listing and delay modules, where the package ships them as
+    // modules to load (Debian 13) rather than built in (Debian 12).
+    static std::string modulesToLoad() {
+        const std::string folder = testServersFolder() + "/usr/lib/proftpd";
+        std::string lines;
+        for (const char* module : {"mod_xfer", "mod_ls", "mod_delay"}) {
+            if (access((folder + "/" + module + ".so").c_str(), R_OK) == 0) {
+                lines += std::string("LoadModule ") + module + ".c\n";
+            }
+        }
+        return lines.empty() ? lines : "ModulePath " + folder + "\n" + lines;
     }
 
     std::string m_home;
