@@ -11,4 +11,7 @@ namespace xmlparsetest {
 // separator "|".
 ParseResult expatParse(const std::string& doc, bool ns);
 
+// The release of the libexpat the tests run with ("expat_2.5.0").
+std::string expatVersion();
+
 }  // namespace xmlparsetest

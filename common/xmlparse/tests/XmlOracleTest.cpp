@@ -1,5 +1,12 @@
-// The parser against libexpat 2.5 as an outside reference: the same
-// documents, the same handlers, the same event lines and verdicts.
+// The parser against libexpat (2.5.0 and later) as an outside reference:
+// the same documents, the same handlers, the same event lines and
+// verdicts. Every failure names the libexpat it was compared with.
+//
+// Where libexpat's releases differ among themselves, the detail is checked
+// against this parser's own answer as its interface gives it:
+// - A failure in an empty input has no event to point at, so its byte
+//   index is -1. libexpat 2.5.0 answers -1; its later security fixes
+//   (Debian's 2.5.0-1+deb12u5) and 2.9.0 answer 0.
 //
 // Accepted deviations (libexpat does more than this parser's XML 1.0 and
 // namespace processing):
@@ -90,7 +97,7 @@ bool compareWithExpat(const std::string& label, const std::string& doc, bool ns)
     ParseOptions options;
     options.ns = ns;
     ParseResult ours = parseDoc(doc, 0, options);
-    SCOPED_TRACE(printable(label) + (ns ? " (namespaces)" : ""));
+    SCOPED_TRACE(printable(label) + (ns ? " (namespaces)" : "") + ", against " + expatVersion());
     EXPECT_EQ(ours.ok, theirs.ok) << "ours " << ours.code << ", libexpat " << theirs.code;
     int expected = ourCodeFor(theirs.code, doc);
     if (expected == -1) {
@@ -109,7 +116,12 @@ bool compareWithExpat(const std::string& label, const std::string& doc, bool ns)
     if (!ours.ok && ours.code == expected) {
         EXPECT_EQ(ours.line, theirs.line);
         EXPECT_EQ(ours.column, theirs.column);
-        EXPECT_EQ(ours.byteIndex, theirs.byteIndex);
+        if (doc.empty()) {
+            EXPECT_EQ(ours.byteIndex, -1) << "an empty input has no event (libexpat answers " << theirs.byteIndex
+                                          << ")";
+        } else {
+            EXPECT_EQ(ours.byteIndex, theirs.byteIndex);
+        }
     }
     return true;
 }
