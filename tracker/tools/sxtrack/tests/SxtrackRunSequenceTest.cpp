@@ -34,8 +34,15 @@ using sxttest::kindOf;
 using sxttest::SxtrackT;
 using sxttest::unzipped;
 
+// The kept inventory is named after the machine: the runs here go by a
+// name of their own, whatever the host is called.
+const std::string c_SequenceMachine = "sequence-machine";
+const std::string c_SequenceKept = c_SequenceMachine + ".sxi";
+
 // Deltas asked for, each copy under a name of its own (the default names).
-std::string deltaIni() { return sxttest::baseIni("", "Difference=True\n"); }
+std::string deltaIni() {
+    return sxttest::baseIni("", "Difference=True\nMachineId=" + c_SequenceMachine + "\n");
+}
 
 // Every copy made so far, and whether the server could rebuild this
 // machine from them: a delta only where a full inventory the delta was
@@ -56,7 +63,7 @@ void expectNothingLost(const SxtrackT& p_Run) {
 }
 
 bool killWhenKept(SxtrackT& p_Run) {
-    return killAt(p_Run, {"kept", "data/inventory", IN_CREATE | IN_MOVED_TO, "vm.sxi", false, 0});
+    return killAt(p_Run, {"kept", "data/inventory", IN_CREATE | IN_MOVED_TO, c_SequenceKept.c_str(), false, 0});
 }
 
 // A machine's first run, killed (a reboot, a cron time-out) the moment its
@@ -65,12 +72,8 @@ TEST(SxtrackRunSequence, AFirstRunKilledOnceItsInventoryIsKeptLosesNothing) {
     SxtrackT run(deltaIni());
     ASSERT_EQ(0, mkdir(run.file("data").c_str(), 0700));
     ASSERT_EQ(0, mkdir(run.file("data/inventory").c_str(), 0700));
-    const bool killed = killWhenKept(run);
-    SCOPED_TRACE(killed ? "killed when kept" : "ended before the kill");
-    const std::vector<std::string> afterKill = filesIn(run.file("data/upload"));
-    if (killed) {
-        EXPECT_EQ(1u, afterKill.size()) << "the copy is safe before the inventory is kept";
-    }
+    ASSERT_TRUE(killWhenKept(run)) << "the run ended before its inventory was kept\n" << run.log();
+    EXPECT_EQ(1u, filesIn(run.file("data/upload")).size()) << "the copy is safe before the inventory is kept";
     EXPECT_EQ(0, run.run()) << run.log();
     expectNothingLost(run);
 }
@@ -92,7 +95,7 @@ TEST(SxtrackRunSequence, ARunKilledAtAnyStepLosesNothing) {
         {"copy compressed", copies, IN_CREATE, ".tqm", true, 0},
         {"copy whole", copies, IN_MOVED_TO, "tqm", true, 0},
         {"copy safe", copies, IN_MOVED_TO, "system on", true, 0},
-        {"inventory kept", "data/inventory", IN_MOVED_TO, "vm.sxi", false, 0},
+        {"inventory kept", "data/inventory", IN_MOVED_TO, c_SequenceKept.c_str(), false, 0},
         {"generation saved", ".", IN_MOVED_TO, "one.ini", false, 1},
     };
     for (const bool delta : {false, true}) {
@@ -284,7 +287,9 @@ TEST(SxtrackRunSequence, TheKeptInventoryHasTheModeOfThePlaceItTakes) {
     SxtrackT run;
     run.m_program = {"/bin/sh", "-c", "umask 000 && exec \"$0\" \"$@\"", SXTRACK_PROGRAM};
     ASSERT_EQ(0, run.run()) << run.log();
-    const std::string kept = run.file("data/inventory/vm.sxi");
+    const std::vector<std::string> inventories = filesIn(run.file("data/inventory"));
+    ASSERT_EQ(1u, inventories.size()) << "one kept inventory\n" << run.log();
+    const std::string kept = inventories[0];
     EXPECT_EQ(0644U, modeOf(kept));
     ASSERT_EQ(0, chmod(kept.c_str(), 0600));
     ASSERT_EQ(0, run.run()) << run.log();
