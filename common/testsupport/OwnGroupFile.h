@@ -2,7 +2,8 @@
 // added, bind-mounted over /etc/group in a private mount namespace, so that
 // the machine's file and every other process stay as they are; the same
 // for /etc/gshadow and /etc/nsswitch.conf (the services that answer). Needs
-// root (CAP_SYS_ADMIN) and unshare.
+// root (CAP_SYS_ADMIN) and unshare; MountNamespace.h says whether the
+// machine lets a test have one.
 #pragma once
 
 #include <grp.h>
@@ -12,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,12 +22,6 @@
 #include "common/testsupport/WaitLimit.h"
 
 namespace testsupport {
-
-// Whether a private mount namespace can be had (root with unshare).
-inline bool canOwnGroupFile() {
-    return geteuid() == 0 && access("/usr/bin/unshare", X_OK) == 0 &&
-           std::system("/usr/bin/unshare -m --propagation private /bin/true 2>/dev/null") == 0;
-}
 
 // A gid that names no group and is no account's primary group.
 inline gid_t unusedGid() {

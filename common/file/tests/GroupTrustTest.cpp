@@ -14,6 +14,7 @@
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/file/GroupTrust.h"
 #include "common/file/PathTrust.h"
+#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/OwnGroupFile.h"
 
 namespace grouptrusttest {
@@ -22,7 +23,8 @@ const char c_Rule[] =
     ": a group counts as others unless it is root's (gid 0) or has no member but the running user";
 
 TEST(GroupTrust, EveryEntryOfAGidGrantsItsMembers) {
-    if (!testsupport::canOwnGroupFile()) GTEST_SKIP() << "needs root and a private mount namespace";
+    if (geteuid() != 0) GTEST_SKIP() << "a group file of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     const gid_t gid = testsupport::unusedGid();
     ASSERT_NE(0U, gid);
     cmntest::TempDirT dir;
@@ -71,8 +73,8 @@ std::string groupFolder(const cmntest::TempDirT& p_Dir, const std::string& p_Nam
 }
 
 TEST(GroupTrust, OnlyAGroupListedWithItsMembersIsOurs) {
-    if (!testsupport::canOwnGroupFile() || access("/etc/gshadow", F_OK) != 0)
-        GTEST_SKIP() << "needs root, /etc/gshadow and a private mount namespace";
+    if (geteuid() != 0 || access("/etc/gshadow", F_OK) != 0) GTEST_SKIP() << "needs root and /etc/gshadow";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     const gid_t gid = testsupport::unusedGid();
     ASSERT_NE(0U, gid);
     const gid_t hidden = 3999000042u;  // the test module's "trkhidden42"

@@ -17,6 +17,7 @@
 #include "common/file/GroupTrust.h"
 #include "common/file/PathTrust.h"
 #include "common/testsupport/AsNobody.h"
+#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/OwnGroupFile.h"
 
 namespace pathtrustacltest {
@@ -114,7 +115,8 @@ TEST_F(PathTrustAclTest, TheOwningGroupWritesAsItsOwnEntryAllows) {
 }
 
 TEST_F(PathTrustAclTest, AnAclThatCannotBeReadRefuses) {
-    if (!testsupport::canOwnGroupFile()) GTEST_SKIP() << "needs a private mount namespace";
+    if (geteuid() != 0) GTEST_SKIP() << "a private mount namespace needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     // Another user's run, where the folder cannot be read and no /proc
     // serves its descriptor: the ACL cannot be had.
     const std::string closed = folder("closed", 0771, "u:0:rwx");

@@ -13,6 +13,7 @@
 #include "common/process/ProcessEnvBlock.h"
 #include "common/testsupport/WaitLimit.h"
 #include "common/string/api/StringArrayC.h"
+#include "common/testsupport/MountNamespace.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ TEST(ProcessEnvBlock, ARunIsAboveItsCallerOnlyWithMorePrivilege) {
 // needs. The entry lives in a private mount namespace's /etc/passwd.
 TEST(ProcessEnvBlock, ALargeUserEntryStillGivesTheChildItsHome) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for a private mount namespace";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     cmntest::TempDirT dir;
     const std::string gecos(40000, 'g');
     const std::string passwd = dir.file("passwd");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/DaemonC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
@@ -64,6 +65,7 @@ SxtrackT* scanningRun() {
 // inventory when the database lies elsewhere.
 TEST(SxtrackFullDisk, AFullDataFolderEndsTheRunAndKeepsWhatWasThere) {
     if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     cmntest::TempDirT elsewhere;
     const struct {
         const char* m_what;
@@ -105,6 +107,7 @@ TEST(SxtrackFullDisk, AFullDataFolderEndsTheRunAndKeepsWhatWasThere) {
 // saying once that the log is not written.
 TEST(SxtrackFullDisk, AFullLogFolderFailsTheRun) {
     if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     const struct {
         bool m_upload;
         int m_status;
@@ -135,6 +138,7 @@ TEST(SxtrackFullDisk, AFullLogFolderFailsTheRun) {
 // system's reason, and the run ends with that reason's errno.
 TEST(SxtrackFullDisk, APackageDatabaseThatCannotBeWrittenFailsTheRun) {
     if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     cmntest::TempDirT cache;
     const std::string database = cache.file("full/packages.db");
     SxtrackT run(sxttest::baseIni(

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/OwnGroupFile.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
@@ -31,7 +32,8 @@ std::string groupFolder(const SxtrackT& p_Run, gid_t p_Gid) {
 }
 
 TEST(SxtrackGroupEntries, EveryEntryOfTheFoldersGroupCounts) {
-    if (!testsupport::canOwnGroupFile()) GTEST_SKIP() << "needs root and a private mount namespace";
+    if (geteuid() != 0) GTEST_SKIP() << "a group file of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     const gid_t gid = testsupport::unusedGid();
     ASSERT_NE(0U, gid);
     const std::string g = std::to_string(gid);
@@ -74,7 +76,8 @@ TEST(SxtrackGroupEntries, EveryEntryOfTheFoldersGroupCounts) {
 
 #ifdef FILE_TEST_NSS_MODULE
 TEST(SxtrackGroupEntries, AGroupFoundOnlyByItsNumberIsOthers) {
-    if (!testsupport::canOwnGroupFile()) GTEST_SKIP() << "needs root and a private mount namespace";
+    if (geteuid() != 0) GTEST_SKIP() << "a group file of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     const struct {
         const char* m_what;
         gid_t m_gid;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/TestCaC.h"
@@ -89,6 +90,7 @@ TEST(SxtrackInstall, ThePrefixRunsWithTheBuildTreeGone) {
         EXPECT_EQ("$ORIGIN", runPath(path)) << path;
     }
     if (geteuid() != 0) GTEST_SKIP() << "hiding the build tree needs a mount namespace, which only root may make";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
 
     testsupport::NginxC web;
     ASSERT_TRUE(startWebDav(web)) << web.Log();
@@ -233,6 +235,7 @@ TEST(SxtrackInstall, WithoutAnInstallFileTheGenerationIsKeptInTheDataFolder) {
     SxtrackT run;
     ownFoldersWithDeltas(run, run.file("missing.ini"));
     if (geteuid() == 0) {
+        ASSERT_TRUE(testsupport::privateMountNamespace());
         run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
                          "mount --bind /etc /etc && mount -o remount,bind,ro /etc && exec \"$@\"", "sh",
                          SXTRACK_PROGRAM};

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/RunTool.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 #include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
@@ -301,6 +302,7 @@ TEST(SxtrackRunSequence, TheKeptInventoryHasTheModeOfThePlaceItTakes) {
 // unsent where it was, and its kept inventory as it was.
 TEST(SxtrackRunSequence, AFullDiskLeavesTheWaitingCopies) {
     if (geteuid() != 0) GTEST_SKIP() << "a small file system of the test's own needs a mount namespace (root)";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
     SxtrackT run;
     const std::string scanned = run.file("programs");
     const std::string ini = "[Corvane]\nLogModules=default\nLogLevel=A-z\n[Corvane\\Tracker\\CurrentVersion]\n"
