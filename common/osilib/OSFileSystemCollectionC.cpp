@@ -3,6 +3,9 @@
 #include <mntent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "common/string/api/UTF8C.h"
@@ -55,18 +58,39 @@ unsigned long OsiMountFlags(const StringC& special, const StringC& fsType,
 
 ErrorT OSFileSystemCollectionC::populate() {
 #if defined(__APPLE__)
+    m_Source = "getmntinfo";
+    m_Unreadable.clear();
     return OsiMacPopulate(mac_RealPlatform(), *this);
 #else
-    return populateFrom("/etc/mtab");
+    destroyAll();
+    m_Source.clear();
+    m_Unreadable.clear();
+    for (const char* path : {"/etc/mtab", "/proc/self/mounts"}) {
+        if (readTable(path)) {
+            m_Unreadable.clear();
+            return 0;
+        }
+        const int error = errno;
+        m_Unreadable += (m_Unreadable.empty() ? "" : "; ") + std::string(path) + ": " + std::strerror(error);
+    }
+    return 0;
 #endif
 }
 
 ErrorT OSFileSystemCollectionC::populateFrom(const std::string& path) {
     destroyAll();
+    m_Source.clear();
+    m_Unreadable.clear();
+    if (!readTable(path)) m_Unreadable = path + ": " + std::strerror(errno);
+    return 0;
+}
+
+bool OSFileSystemCollectionC::readTable(const std::string& path) {
     FILE* table = setmntent(path.c_str(), "re");
     if (table == nullptr) {
-        return 0;
+        return false;
     }
+    m_Source = path;
     struct mntent entry;
     std::vector<char> buffer(16384);
     while (getmntent_r(table, &entry, buffer.data(), static_cast<int>(buffer.size())) != nullptr) {
@@ -82,5 +106,5 @@ ErrorT OSFileSystemCollectionC::populateFrom(const std::string& path) {
         add(fs);
     }
     endmntent(table);
-    return 0;
+    return true;
 }

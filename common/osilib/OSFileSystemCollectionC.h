@@ -14,11 +14,27 @@ public:
     // Reads the mount table.
     OSFileSystemCollectionC() { (void)populate(); }
 
-    // The list made anew from /etc/mtab (on macOS from getmntinfo); an
-    // unreadable table leaves it empty. 0.
+    // The list made anew from /etc/mtab, or from the kernel's own table
+    // /proc/self/mounts when /etc/mtab cannot be opened (a chroot or a
+    // container without it); on macOS from getmntinfo. Unreadable tables
+    // leave it empty. 0.
     ErrorT populate();
-    // The same from the mount table at path.
+    // The same from the mount table at path alone.
     ErrorT populateFrom(const std::string& path);
+
+    // The table the list was read from; empty when none could be opened.
+    const std::string& source() const { return m_Source; }
+    // Why no table could be opened ("/etc/mtab: No such file or
+    // directory; ..."); empty when one was.
+    const std::string& unreadable() const { return m_Unreadable; }
+
+private:
+    // Reads the table at path into the list; false, with errno, when it
+    // cannot be opened.
+    bool readTable(const std::string& path);
+
+    std::string m_Source;
+    std::string m_Unreadable;
 };
 
 // The flags of a mount-table entry: proc file systems, SMB shares

@@ -110,15 +110,38 @@ JexResultT TrkUnixTrackSoftwareC::TrackSoftware() {
 }
 
 ErrorT TrkUnixTrackSoftwareC::TrackDirectories(StringArrayC& tracked) {
+    if (tracked.size() != 0 && !m_MountListProblem.empty()) {
+        TrkLog(c_msgNoMountList, c_txtNoMountList, m_MountListProblem.c_str());
+        TrkTerminalLine(c_txtNoMountList, m_MountListProblem);
+    }
     ErrorT result = 0;
     for (size_t i = 0; i < tracked.size() && succeeded(result); ++i) {
         if (tracked[i].isEmpty()) continue;  // nothing names no directory
         const FileNameC name(GetPlatformPath(tracked[i], StringC()));
         std::unique_ptr<FileInfoC> info(FileService()->getInfo(&name, 0));
-        if (!info || !info->isDirectory() || !IsValidDevice(info->device())) continue;
+        if (!info || !info->isDirectory()) continue;
+        if (!IsValidDevice(info->device())) {
+            ReportNotScanned(name.getPath(), info->device());
+            continue;
+        }
         result = static_cast<ErrorT>(TrackDirectory(name.getPath()));
     }
     return result;
+}
+
+// A directory asked for that lies where no file is scanned: a scan that
+// finds nothing there is no silent empty inventory.
+void TrkUnixTrackSoftwareC::ReportNotScanned(const StringC& p_Path, uint64_t p_Device) {
+    const std::string path = sys8(p_Path);
+    const auto left = m_LeftOutWhy.find(p_Device);
+    const std::string why =
+        left != m_LeftOutWhy.end() ? left->second
+        : m_MountListProblem.empty()
+            ? "it lies on no file system that the list of mounted file systems ('" + m_MountListSource +
+                  "') names"
+            : std::string("no mounted file system is known");
+    TrkLog(c_msgDirectoryNotScanned, c_txtDirectoryNotScanned, path.c_str(), why.c_str());
+    TrkTerminalLine(c_txtDirectoryNotScanned, path, why);
 }
 
 namespace {
@@ -186,10 +209,30 @@ ErrorT TrkUnixTrackSoftwareC::UpdatePackageDatabase() {
 
 void TrkUnixTrackSoftwareC::PopulateValidDevices() {
     OSFileSystemCollectionC* systems = OSInfoC::Current()->getOSFileSystemList(0);
-    if (systems != nullptr) PopulateValidDevicesFrom(*systems);
+    if (systems == nullptr) {
+        m_MountListProblem = "the list could not be made";
+        return;
+    }
+    PopulateValidDevicesFrom(*systems);
 }
 
+namespace {
+
+// Why a file system whose type no include rule names is not scanned.
+const char* notScannedKind(unsigned long p_Flags, BooleanT p_Network) {
+    if ((p_Flags & OSFileSystemC::FS_PROC) != 0) return "a proc file system";
+    if ((p_Flags & OSFileSystemC::FS_CDROM) != 0) return "a CD or DVD";
+    if ((p_Flags & OSFileSystemC::FS_NETWORK) != 0 && !p_Network) {
+        return "a network file system, and IncludeNetworkDrives is not True";
+    }
+    return "not on a local block device";
+}
+
+}  // namespace
+
 void TrkUnixTrackSoftwareC::PopulateValidDevicesFrom(OSFileSystemCollectionC& systems) {
+    m_MountListSource = systems.source();
+    m_MountListProblem = systems.unreadable();
     const BooleanT network = m_Preferences.GetBoolean(P::c_IncludeNetworkDrives, 0);
     static const StringC included = ascii("included");
     static const StringC excluded = ascii("excluded");
@@ -202,10 +245,21 @@ void TrkUnixTrackSoftwareC::PopulateValidDevicesFrom(OSFileSystemCollectionC& sy
         if (!valid && typeListed(m_Preferences, P::c_IncludeFileSystemType, system.getFSType())) {
             valid = true;
         }
-        if (valid && typeListed(m_Preferences, P::c_ExcludeFileSystemType, system.getFSType())) {
-            valid = false;
+        const bool typeExcluded =
+            valid && typeListed(m_Preferences, P::c_ExcludeFileSystemType, system.getFSType());
+        if (typeExcluded) valid = false;
+        const uint64_t device = static_cast<uint64_t>(system.getDevice());
+        if (valid) {
+            m_ValidDevices[device] = 1;
+        } else {
+            const std::string type = sys8(system.getFSType());
+            m_LeftOutWhy[device] =
+                "it lies on the file system mounted at '" + sys8(system.getMountPoint()) + "' of type '" + type +
+                "', which is not scanned: " +
+                (typeExcluded ? std::string("ExcludeFileSystemType names its type")
+                              : std::string(notScannedKind(flags, network)) +
+                                    " (IncludeFileSystemType=" + type + " includes it)");
         }
-        if (valid) m_ValidDevices[static_cast<uint64_t>(system.getDevice())] = 1;
         TrkLog(c_msgMountPoint, c_txtMountPoint, &system.getMountPoint(), &system.getFSType(),
                valid ? &included : &excluded);
     }

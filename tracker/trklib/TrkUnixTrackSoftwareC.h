@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "common/string/api/StringC.h"
@@ -68,11 +69,19 @@ public:
     long m_ExcludePermissionsMask;
     int m_IncludePermissionsOperator;
     int m_ExcludePermissionsOperator;
+    // Why each device of a listed file system that is not scanned is left
+    // out; the table the list came from, or why there is none.
+    std::unordered_map<uint64_t, std::string> m_LeftOutWhy;
+    std::string m_MountListSource;
+    std::string m_MountListProblem;
 
 private:
     // The tracked directories, each scanned when it is a directory (not a
     // link) on a valid device; stops at the first failure.
     ErrorT TrackDirectories(StringArrayC& tracked);
+    // The WARNING, in the log and on the terminal, for a tracked
+    // directory on a device that is not scanned, with why.
+    void ReportNotScanned(const StringC& p_Path, uint64_t p_Device);
     // The package database made at PackageDatabasePath, its folder first.
     void OpenPackageDatabase();
 };

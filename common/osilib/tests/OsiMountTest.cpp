@@ -78,6 +78,8 @@ TEST(OsiMount, FixtureTableInOrder) {
     // Read again: the old entries are replaced, not added to.
     ASSERT_EQ(list.populateFrom(dir.file("mtab")), 0);
     EXPECT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.source(), dir.file("mtab"));
+    EXPECT_EQ(list.unreadable(), "");
 }
 
 TEST(OsiMount, UnreadableTableGivesAnEmptyList) {
@@ -85,6 +87,8 @@ TEST(OsiMount, UnreadableTableGivesAnEmptyList) {
     OSFileSystemCollectionC list;
     ASSERT_EQ(list.populateFrom(dir.file("mtab")), 0);
     EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(list.source(), "");
+    EXPECT_EQ(list.unreadable(), dir.file("mtab") + ": No such file or directory");
     ASSERT_EQ(list.populateFrom(dir.path()), 0);  // a directory
     EXPECT_EQ(list.size(), 0u);
 }
@@ -109,6 +113,7 @@ TEST(OsiMount, ThisMachine) {
     }
     EXPECT_TRUE(root);
     EXPECT_TRUE(proc);
+    EXPECT_FALSE(list->source().empty()) << list->unreadable();
     const size_t count = list->size();
     EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(false), list);
     EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(true), list);
