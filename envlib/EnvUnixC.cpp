@@ -55,6 +55,7 @@ struct StartupNotesT {
     std::string m_settingsFile;  // the file the product key is written to
     std::string m_missingInstall;  // the install file when there was none
     bool m_stateInDataFolder = false;  // no install file names both folders
+    bool m_wrote = false;  // values were written into the attached file
 };
 
 StartupNotesT& notes() {
@@ -145,7 +146,9 @@ void bringUpToDate(ConfRegistryI& p_Registry, ConfRegKeyT p_Hive, const StringC&
                    const StringC& p_Name, const StringC& p_Value) {
     StringC current;
     const ErrorT rc = p_Registry.ReadString(p_Hive, p_Subkey, p_Name, &current);
-    if (failed(rc) || current != p_Value) p_Registry.CreateString(p_Hive, p_Subkey, p_Name, p_Value);
+    if (succeeded(rc) && current == p_Value) return;
+    p_Registry.CreateString(p_Hive, p_Subkey, p_Name, p_Value);
+    notes().m_wrote = true;
 }
 
 StringC productValue(const StringC& p_Name) {
@@ -194,6 +197,7 @@ ErrorT EnvUnixC::InitRegistry() {
         if (!dataDirEnv.isEmpty()) {
             registry->CreateString(hive, key.m_subkey, c_sCommonAppDataFolder, dataDirEnv);
         }
+        notes().m_wrote = !installDir.isEmpty() || !dataDirEnv.isEmpty();
         return 0;
     }
 
@@ -282,9 +286,11 @@ void EnvUnixC::HoldWrites() {
     if (registry != nullptr) registry->SetWriteThrough(0);
 }
 
-void EnvUnixC::ReleaseWrites() {
+bool EnvUnixC::ReleaseWrites() {
     ConfRegistryI* registry = storeRegistry();
-    if (registry != nullptr && !notes().m_stateInDataFolder) registry->SetWriteThrough(1);
+    if (registry == nullptr || notes().m_stateInDataFolder) return false;
+    registry->SetWriteThrough(1);
+    return notes().m_wrote;
 }
 
 StringC EnvUnixC::GetInstallDir() {

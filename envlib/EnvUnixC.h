@@ -71,8 +71,9 @@ class EnvUnixC {
     // Once the run goes on: saves what the start-up changed and lets later
     // writes through; without an install file naming both folders only once
     // the state file is attached (AttachStateFile), so that an install file
-    // is only ever read.
-    static void ReleaseWrites();
+    // is only ever read. Whether the start-up had written values (the file
+    // was saved and the store read it again).
+    static bool ReleaseWrites();
     // The product key's CommonAppDataFolder; when the store has none, the
     // fallback folder's name, made by nothing here (env_DataFolder.h).
     static StringC GetCommonAppDataFolder();

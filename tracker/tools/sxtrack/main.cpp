@@ -366,6 +366,7 @@ int main(int argc, char** argv) {
     if (startup == EnvUnixC::s_ConfigRefused || startup == EnvUnixC::s_FolderRefused) {
         return refuseConfiguration(startup);
     }
+    SettingsStampT settingsAtStart = settingsStamp();
     env_EnvironmentC environment;
     SXContextC::Current().SetEnv(environment);
 
@@ -379,8 +380,9 @@ int main(int argc, char** argv) {
     // A run that ends at its command line (an option or a value refused)
     // writes nothing: no configuration file, data folder, log or lock.
     if (failed(result)) return endStartup(result);
-    EnvUnixC::ReleaseWrites();
-    const SettingsStampT settingsAtStart = settingsStamp();
+    // A save of what the start-up wrote reads the file again: the store sees
+    // it as it stands then.
+    if (EnvUnixC::ReleaseWrites()) settingsAtStart = settingsStamp();
     s_Preferences = &preferences;
     TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     // Logged once the preferences name the log.
