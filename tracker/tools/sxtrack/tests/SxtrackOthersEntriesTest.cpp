@@ -62,6 +62,8 @@ TEST(SxtrackOthersEntries, AtAFixedNameTheRunEndsNamingTheEntry) {
         {"a FIFO at the lock", "tracker.lock", PlantE::c_Fifo, 22, ": not a regular file: it is a FIFO of " + nobody},
         {"a file at the lock", "tracker.lock", PlantE::c_File, 13, " belongs to user id 65534"},
         {"a folder at the log's folder", "log", PlantE::c_Folder, 13, "' is owned by uid 65534"},
+        {"a folder at the inventory folder", "inventory", PlantE::c_Folder, 50, "' is owned by uid 65534"},
+        {"a FIFO at the upload folder", "upload", PlantE::c_Fifo, 1, "' is not a folder: it is a FIFO of " + nobody},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
