@@ -465,6 +465,8 @@ ErrorT FTPDirC::StoreFinal(const char* p_Local, const FtpCopyPlaceT& p_Place, sx
 ErrorT FTPDirC::CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& p_Confirmed) {
     p_Confirmed = false;
     if (m_control == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
+    // In text mode the server stores other line ends than were sent.
+    if (m_poNetParam != nullptr && m_poNetParam->text_mode) return 0;
     ErrorCheckpointC quiet;
     m_control->Size(p_Part.c_str());
     const bool answered = GetResponse() == 0;

@@ -87,6 +87,17 @@ void logRefusal(const UplWaitingFileC& p_File) {
                 p_File.Refusal().c_str());
 }
 
+// The mark beside a copy a server refused (UplRefusedCopy.h), which a
+// pattern that takes every name of the folder must not send in its place.
+bool isRefusalMark(int p_Folder, const std::string& p_Name) {
+    const std::string mark = UplRefusalMarkName("");
+    if (p_Name.size() <= mark.size() || p_Name.compare(p_Name.size() - mark.size(), mark.size(), mark) != 0) {
+        return false;
+    }
+    struct stat st;
+    return ::fstatat(p_Folder, p_Name.substr(0, p_Name.size() - mark.size()).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // A name of the listing that may be sent, with its modification time; or
 // a refused copy of this agent's, which no later copy may go out before
 // unless a full inventory after it supersedes it.
@@ -107,7 +118,9 @@ struct SendableT {
 std::vector<SendableT> sendableOldestFirst(int p_Folder, const FileListingC& p_Listing) {
     std::vector<SendableT> files;
     for (size_t i = 0; i < p_Listing.size(); ++i) {
-        const UplWaitingFileC file(p_Folder, Sys8C(p_Listing[i]->getPath()).value());
+        const std::string name = Sys8C(p_Listing[i]->getPath()).value();
+        if (isRefusalMark(p_Folder, name)) continue;
+        const UplWaitingFileC file(p_Folder, name);
         const struct stat& info = file.Info();
         if (file.OwnCopyRefused()) {
             files.push_back({file.Name(), info.st_mtim, file.Refusal(), info.st_dev, info.st_ino});

@@ -112,6 +112,46 @@ inline bool killWhileSending(SxtrackT& p_Run, const std::string& p_Root, size_t 
     return false;
 }
 
+// The run's program behind a host-name namespace of its own named p_Host.
+inline void underHostName(SxtrackT& p_Run, const std::string& p_Host) {
+    p_Run.m_program = {"/usr/bin/unshare", "--uts", "/usr/bin/python3", "-c",
+                       "import os, socket, sys\nsocket.sethostname(sys.argv[1])\n"
+                       "os.execv(sys.argv[2], sys.argv[2:])",
+                       p_Host, SXTRACK_PROGRAM};
+}
+
+// Two runs of the host names p_First and p_Second (one name, or names that
+// reduce to the same letters), each with its own data folder, upload to the
+// box at overlapping times (slowly): each final name holds its own run's
+// copy byte for byte, both runs end 0, and no temporary is left where the
+// server renames.
+inline void twoMachinesDeliver(const DropBoxT& p_Box, const std::string& p_First,
+                               const std::string& p_Second) {
+    SxtrackT first(configuration(p_Box.m_port, p_Box.m_directory, p_Box.m_user, "NetworkMaxRate=20000\n", false));
+    SxtrackT second(configuration(p_Box.m_port, p_Box.m_directory, p_Box.m_user, "NetworkMaxRate=20000\n", false));
+    for (SxtrackT* run : {&first, &second}) sxttest::installUploadLibraries(*run);
+    underHostName(first, p_First);
+    underHostName(second, p_Second);
+    first.start();
+    usleep(1100000);  // a name of its own: the copies' names hold the second
+    second.start();
+    const int firstStatus = first.wait();
+    const int secondStatus = second.wait();
+    EXPECT_EQ(0, firstStatus) << first.log();
+    EXPECT_EQ(0, secondStatus) << second.log();
+    std::vector<std::string> dots, copies;
+    namesBelow(p_Box.m_folder, dots, copies);
+    if (p_Box.m_renames) {
+        EXPECT_TRUE(dots.empty()) << dots.size();
+    }
+    ASSERT_EQ(2u, copies.size());
+    std::vector<std::string> got = {gunzip(copies[0]), gunzip(copies[1])};
+    std::vector<std::string> kept = {sxttest::keptInventory(first).m_text, sxttest::keptInventory(second).m_text};
+    std::sort(got.begin(), got.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_TRUE(got == kept) << "each final name holds its own run's copy";
+}
+
 // Three runs to the box: each delivers its copy byte for byte under its
 // final name and leaves no copy waiting; the log says once a run which way
 // the copies went (a store-only folder found in the first run is kept for

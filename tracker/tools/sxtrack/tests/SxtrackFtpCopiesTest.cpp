@@ -25,14 +25,6 @@ namespace {
 using sxttest::SxtrackT;
 using namespace sxtftp;
 
-// The run's program behind a host-name namespace of its own named p_Host.
-void underHostName(SxtrackT& p_Run, const std::string& p_Host) {
-    p_Run.m_program = {"/usr/bin/unshare", "--uts", "/usr/bin/python3", "-c",
-                       "import os, socket, sys\nsocket.sethostname(sys.argv[1])\n"
-                       "os.execv(sys.argv[2], sys.argv[2:])",
-                       p_Host, SXTRACK_PROGRAM};
-}
-
 // The copy in the run's upload folder (one), or "".
 std::string waitingCopy(const SxtrackT& p_Run) {
     const std::vector<std::string> waiting = sxttest::filesIn(p_Run.file("data/upload"));
@@ -71,28 +63,7 @@ TEST(SxtrackFtpCopies, TwoMachinesOfOneHostNameEachDeliverTheirOwnCopy) {
                 root = py.Root() + "/in";
                 port = py.Port();
             }
-            SxtrackT first(configuration(port, directory, user, "NetworkMaxRate=20000\n", false));
-            SxtrackT second(configuration(port, directory, user, "NetworkMaxRate=20000\n", false));
-            for (SxtrackT* run : {&first, &second}) sxttest::installUploadLibraries(*run);
-            underHostName(first, pair.first);
-            underHostName(second, pair.second);
-            first.start();
-            usleep(1100000);  // a name of its own: the copies' names hold the second
-            second.start();
-            const int firstStatus = first.wait();
-            const int secondStatus = second.wait();
-            EXPECT_EQ(0, firstStatus) << first.log();
-            EXPECT_EQ(0, secondStatus) << second.log();
-            std::vector<std::string> dots, copies;
-            namesBelow(root, dots, copies);
-            EXPECT_TRUE(dots.empty()) << dots.size();
-            ASSERT_EQ(2u, copies.size());
-            std::vector<std::string> got = {gunzip(copies[0]), gunzip(copies[1])};
-            std::vector<std::string> kept = {sxttest::keptInventory(first).m_text,
-                                             sxttest::keptInventory(second).m_text};
-            std::sort(got.begin(), got.end());
-            std::sort(kept.begin(), kept.end());
-            EXPECT_TRUE(got == kept) << "each final name holds its own run's copy";
+            twoMachinesDeliver({server, port, user, directory, root, true}, pair.first, pair.second);
         }
     }
 }

@@ -216,6 +216,11 @@ TEST_F(EngineTest, AFileTheServerRefusesForGoodHoldsBackNoneAfterIt) {
     EXPECT_EQ(c_errDirFileRefused, upload()) << log();
     EXPECT_TRUE(exists("up/refuse-b.sxi.refused"));
     EXPECT_EQ(words, UplUploaderC::LastFailureCause());
+    // A pattern that takes every name sends the mark in no file's place.
+    set("SourceFile", file("up/*"));
+    EXPECT_EQ(c_errDirFileRefused, upload()) << log();
+    EXPECT_TRUE(exists("up/refuse-b.sxi.refused"));
+    EXPECT_EQ(0u, count(log(), "Uploading file 'refuse-b.sxi.refused'")) << log();
 }
 
 TEST_F(EngineTest, TheSecondCredentialPairIsTheRightOne) {
