@@ -51,6 +51,7 @@ TEST(SxtrackProcess, ARefusedCommandLineWritesNothing) {
         {{"--help"}, 9, "'--help' is not a valid command-line option."},
         {{"-x"}, 9, "'-x' is not a valid command-line option."},
         {{"-t"}, 9, "Option '-t' needs a value."},
+        {{"-o"}, 9, "Option '-o' needs a value."},
         {{"-t", "Foo"}, 14, "Preference 'InventoryType' must be 'Machine' or 'User'."},
         {{"-o", "UserInteractionLevel=bogus"}, 13, "Preference 'UserInteractionLevel' must be"},
         {{"-oUpload=maybe"}, 12, "Preference 'Upload' must be a boolean value."},
