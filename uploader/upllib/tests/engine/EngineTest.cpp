@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/testsupport/servers/DaemonC.h"
+#include "common/testsupport/servers/FtpFaultC.h"
 #include "common/testsupport/servers/HttpFaultC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/netlib/NetDirC.h"
@@ -221,6 +222,44 @@ TEST_F(EngineTest, AFileTheServerRefusesForGoodHoldsBackNoneAfterIt) {
     EXPECT_EQ(c_errDirFileRefused, upload()) << log();
     EXPECT_TRUE(exists("up/refuse-b.sxi.refused"));
     EXPECT_EQ(0u, count(log(), "Uploading file 'refuse-b.sxi.refused'")) << log();
+}
+
+// A failure that is not the one file's refusal gives the location up at
+// its first file: the folder (the HTTP server closes without an answer to
+// PROPFIND and MKCOL), the data connection (the FTP server closes it unread).
+// No file after the first is tried, every file stays, and none is marked.
+TEST_F(EngineTest, AFailureNotTheFilesRefusalGivesTheLocationUpAtOnce) {
+    for (const bool web : {true, false}) {
+        SCOPED_TRACE(web ? "HTTP folder" : "FTP transfer");
+        testsupport::HttpFaultC http;
+        testsupport::FtpFaultC ftp;
+        if (web) {
+            ASSERT_TRUE(http.Start()) << http.Log();
+        } else {
+            ASSERT_TRUE(ftp.Start("stor-unread")) << ftp.Log();
+        }
+        writeAged({{"a", 1000}, {"b", 2000}, {"c", 3000}});
+        set("SourceFile", file("up/*.sxi"));
+        set("SourceRemove", "true");
+        set("UploadLocation", web ? http.Url("/drop/up/") : ftp.Url("/in/"));
+        const ErrorT failed = upload();
+        EXPECT_NE(0u, failed) << log();
+        EXPECT_NE(c_errDirFileRefused, failed) << log();
+        for (const char* name : {"up/a.sxi", "up/b.sxi", "up/c.sxi"}) EXPECT_TRUE(exists(name)) << name;
+        for (const char* name : {"up/a.sxi.refused", "up/b.sxi.refused", "up/c.sxi.refused"}) {
+            EXPECT_FALSE(exists(name)) << name;
+        }
+        std::string asked;
+        if (web) {
+            for (const std::string& line : http.AccessLog()) asked += line + "\n";
+        } else {
+            asked = ftp.Commands();
+            EXPECT_TRUE(contains(asked, "STOR in/.a.sxi.part\n")) << asked;
+        }
+        EXPECT_FALSE(contains(asked, "b.sxi")) << asked;
+        EXPECT_FALSE(contains(asked, "c.sxi")) << asked;
+        EXPECT_FALSE(contains(log(), "for good")) << log();
+    }
 }
 
 TEST_F(EngineTest, TheSecondCredentialPairIsTheRightOne) {
