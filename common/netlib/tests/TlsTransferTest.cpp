@@ -550,6 +550,32 @@ TEST_F(TlsTransferTest, AChainWithoutDistributionPointsIsRefusedInWords) {
     EXPECT_EQ("", peer.Received());
 }
 
+// A self-signed server certificate trusted as it stands is judged by the
+// list it issued itself, as every certificate is by its issuer's, on every
+// OpenSSL release: its own list in the folder lets the upload through, one
+// that names it refuses it.
+TEST_F(TlsTransferTest, ASelfSignedServerIsJudgedByItsOwnList) {
+    ASSERT_TRUE(ca.Make({"selfsigned"})) << ca.Log();
+    const struct {
+        const char* m_list;
+        int m_status;
+        const char* m_output;
+    } cases[] = {{"self", 0, ""}, {"self-revoking", 1, "0xE1BBFC17"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_list);
+        const std::string folder = dir.file(std::string("crls-") + c.m_list);
+        fs::create_directories(folder);
+        fs::copy_file(ca.Crl(c.m_list), folder + "/" + subjectHash(ca.Cert("selfsigned")) + ".r0");
+        nettest::TlsPeerC peer(ca.Chain("selfsigned"), ca.Key("selfsigned"));
+        const ToolResultT r = transfer({"SSLCACertificateFile=" + ca.Cert("selfsigned"),
+                                        "CheckCertificateRevocation=true", "SSLCRLPath=" + folder},
+                                       {"put", local("a.txt", "inventory data"), peer.Url("localhost", "/")});
+        EXPECT_EQ(c.m_status, r.m_status) << r.m_out;
+        EXPECT_NE(std::string::npos, r.m_out.find(c.m_output)) << r.m_out;
+        EXPECT_EQ(c.m_status == 0, peer.Received().find("inventory data") != std::string::npos) << r.m_out;
+    }
+}
+
 // A distribution point answering with a redirection to https: the list
 // download does not follow it (an https download would need lists of its
 // own), the handshake starts a few downloads at most, and the run stays

@@ -26,7 +26,8 @@
 // DER CRLs, Crl(kind): "current" (of the intermediate, valid, revokes
 // nothing), "revoking" (valid, revokes "revoked"; made only with that
 // kind), "expired" (next update in 2021, revokes nothing), "root" (of the
-// root, valid, revokes nothing).
+// root, valid, revokes nothing); with "selfsigned", that certificate's own:
+// "self" (valid, revokes nothing) and "self-revoking" (revokes itself).
 //
 // Make() makes every kind; Make({"good", "revoked"}) only those (a test
 // that needs one certificate does not pay for all nine: each is two runs
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/testsupport/RunTool.h"
@@ -70,11 +72,14 @@ public:
         }
         chmod(m_dir.c_str(), 0755);  // daemons that dropped root read the keys
         writeConfig();
-        for (const char* ca : {"root", "inter"}) {
-            std::filesystem::create_directories(m_dir + "/" + ca + "/new");
-            std::ofstream(m_dir + "/" + ca + "/index.txt");
-            std::ofstream(m_dir + "/" + ca + "/serial") << (ca[0] == 'r' ? "1000\n" : "2000\n");
-            std::ofstream(m_dir + "/" + ca + "/crlnumber") << "01\n";
+        const std::pair<const char*, const char*> authorities[] = {
+            {"root", "1000"}, {"inter", "2000"}, {"self", "3000"}};
+        for (const auto& ca : authorities) {
+            const std::string folder = m_dir + "/" + ca.first;
+            std::filesystem::create_directories(folder + "/new");
+            std::ofstream(folder + "/index.txt");
+            std::ofstream(folder + "/serial") << ca.second << "\n";
+            std::ofstream(folder + "/crlnumber") << "01\n";
         }
         // `req -x509` takes only -days: the root is made with `ca -selfsign`
         // so that its validity covers every leaf's.
@@ -96,6 +101,12 @@ public:
             ok = run({"openssl", "ca", "-batch", "-config", conf(), "-name", "ca_inter", "-revoke",
                       Cert("revoked"), "-crl_reason", "keyCompromise"}) &&
                  crl("ca_inter", "revoking", "", "");
+        }
+        if (ok && std::find(kinds.begin(), kinds.end(), "selfsigned") != kinds.end()) {
+            ok = crl("ca_self", "self", "", "") &&
+                 run({"openssl", "ca", "-batch", "-config", conf(), "-name", "ca_self", "-revoke",
+                      Cert("selfsigned"), "-crl_reason", "keyCompromise"}) &&
+                 crl("ca_self", "self-revoking", "", "");
         }
         if (ok) {
             std::ofstream bundle(CaBundle());
@@ -139,7 +150,9 @@ private:
             "authorityKeyIdentifier = keyid\n" + dp;
         std::ofstream(conf())
             << "[req]\ndistinguished_name = dn\nprompt = no\n[dn]\nCN = unused\n"
-            << caSection("ca_root", "root") << caSection("ca_inter", "inter")
+            << caSection("ca_root", "root", Root(), Key("root"))
+            << caSection("ca_inter", "inter", Intermediate(), Key("intermediate"))
+            << caSection("ca_self", "self", Cert("selfsigned"), Key("selfsigned"))
             << "[policy_any]\ncommonName = supplied\n"
             << "[v3_root]\nbasicConstraints = critical, CA:true\nkeyUsage = critical, keyCertSign, cRLSign\n"
                "subjectKeyIdentifier = hash\n"
@@ -154,10 +167,9 @@ private:
                "extendedKeyUsage = serverAuth\n"
             << "[crl_ext]\nauthorityKeyIdentifier = keyid\n";
     }
-    std::string caSection(const char* name, const char* folder) const {
+    std::string caSection(const char* name, const char* folder, const std::string& cert,
+                          const std::string& key) const {
         const std::string d = m_dir + "/" + folder;
-        const std::string key = std::string(folder) == "root" ? Key("root") : Key("intermediate");
-        const std::string cert = std::string(folder) == "root" ? Root() : Intermediate();
         return std::string("[") + name + "]\ndatabase = " + d + "/index.txt\nnew_certs_dir = " + d +
                "/new\nserial = " + d + "/serial\ncrlnumber = " + d + "/crlnumber\ncertificate = " + cert +
                "\nprivate_key = " + key +
