@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "common/cmnlib/CmnPath.h"
+
 const std::string& env_StartFolder() {
     static const std::string s_folder = [] {
         std::vector<char> buffer(4096);
@@ -34,17 +36,7 @@ std::string env_AbsolutePath(const std::string& p_Path, std::string* p_Problem) 
         if (p_Problem != nullptr) *p_Problem = "'" + p_Path + "' is relative, and the working folder is unknown";
         return std::string();
     }
-    size_t at = 0;
-    while (at <= p_Path.size()) {
-        size_t end = p_Path.find('/', at);
-        if (end == std::string::npos) end = p_Path.size();
-        const std::string part = p_Path.substr(at, end - at);
-        if (!part.empty() && part != ".") {
-            if (out.back() != '/') out += '/';
-            out += part;
-        }
-        at = end + 1;
-    }
+    CmnPathAppendParts(out, p_Path);
     // A trailing separator names the same folder; it is kept as written.
     if (p_Path.back() == '/' && out.back() != '/') out += '/';
     return out;

@@ -25,7 +25,7 @@ std::string env_SafeDataFolder(const std::string& p_Path) {
     // Nothing is made in a folder others can change.
     const size_t slash = p_Path.find_last_of('/');
     const std::string parent = slash == std::string::npos ? std::string(".") : p_Path.substr(0, slash);
-    if (!PathTrustFolderProblem(parent, false, nullptr).empty()) return p_Path;
+    if (!PathTrustFolderProblem(parent, false).m_Problem.empty()) return p_Path;
     if (mkdir(p_Path.c_str(), 0700) == 0 || errno == EEXIST) {
         if (usable(p_Path)) return p_Path;
     }

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/CmnString.h"
 #include <ctime>
 #include <memory>
@@ -32,13 +33,6 @@ namespace {
 
 FileNameC nameOf(const std::string& p_sPath) {
     return FileNameC(StringC(p_sPath.c_str(), StringC::CC_SYS8));
-}
-
-std::string parentOf(const char* p_sPath) {
-    const char* slash = std::strrchr(p_sPath, '/');
-    if (slash == nullptr) return ".";
-    if (slash == p_sPath) return "/";
-    return std::string(p_sPath, slash - p_sPath);
 }
 
 bool isDirectory(const std::string& p_sPath) {
@@ -116,7 +110,7 @@ IOStreamC* lki_FileWriterC::OpenTarget(bool p_bFresh) {
     // The file is made by the open that the writer then writes through, so
     // that nothing another user puts at the name is ever opened.
     const std::string base = std::string(Sys8C(nameOf(m_sPathname).getBase(StringC())));
-    const std::string stem = parentOf(m_sPathname) + "/." + base + ".";
+    const std::string stem = CmnPathParent(m_sPathname) + "/." + base + ".";
     for (int attempt = 0; attempt < c_nTempAttempts; ++attempt) {
         const std::string path = stem + std::to_string(tempNumber()) + ".part";
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -139,7 +133,7 @@ DataSinkStatusT lki_FileWriterC::Open() {
     m_pFile = OpenTarget(fresh);
     if (m_pFile != nullptr && !fresh) SetOffset(m_nOffset);
     if (m_pFile == nullptr) {
-        const std::string dir = parentOf(m_sPathname);
+        const std::string dir = CmnPathParent(m_sPathname);
         if (!isDirectory(dir)) {
             sxk_FileIteratorC::MkDirTree(dir.c_str());
             // A directory that did not exist held no file to resume.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/assert.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
@@ -71,11 +72,6 @@ bool writeList(const std::string& path, const std::set<std::string>& names) {
     ok = fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
     ok = fclose(out) == 0 && ok;
     return ok && rename(temp.c_str(), path.c_str()) == 0;
-}
-
-std::string lastComponent(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -160,7 +156,7 @@ BooleanT lod_PkgCacheC::SaveDescription(const osd_DocumentI* p_poDoc, const std:
         case OSD_DOC_PERSIST_SUCCESS:
             return 1;
         case OSD_DOC_PERSIST_DIR_NOT_EXIST: {
-            const StringC last = lod_Text(lastComponent(p_sDir));
+            const StringC last = lod_Text(CmnPathBase(p_sDir));
             lod_Report(m_poError, c_msgPkgDirMissing, ArgListC() << last);
             return 0;
         }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/CmnOwnFile.h"
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ErrorCheckpointC.h"
@@ -47,22 +48,13 @@ bool usablePath(const std::string& p_Path) {
     return p_Path.find_first_of(log_LogFileLoggerC::m_sInvalidFileChars) == std::string::npos;
 }
 
-std::string parentOf(const std::string& p_Path) {
-    const size_t slash = p_Path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return std::string();
-    }
-    return slash == 0 ? std::string("/") : p_Path.substr(0, slash);
-}
-
 // The log file opened for appending, kept only when it is a regular file
 // with one link owned by the running user (never blocking on a FIFO); -1
 // with errno set otherwise, and with p_Why naming the folder or the file at
 // fault when they are refused.
 int openAppending(const std::string& p_Path, std::string* p_Why) {
-    const std::string dir = parentOf(p_Path);
     int refused = 0;
-    *p_Why = log_LogDirectoryProblem(dir.empty() ? std::string(".") : dir, &refused);
+    *p_Why = log_LogDirectoryProblem(CmnPathParent(p_Path), &refused);
     if (!p_Why->empty()) {
         *p_Why = "The log is written only where nobody but root or the running user can change its path: " + *p_Why;
         errno = refused;
@@ -193,7 +185,7 @@ void log_LogFileLoggerC::OpenLog() {
     if (FileService() == nullptr || !usablePath(path)) {
         return;
     }
-    log_MakeDirectories(parentOf(path));
+    log_MakeDirectories(CmnPathParent(path));
     struct stat st;
     if (limit > 0 && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > limit &&
         usablePath(bytesOf(oldName))) {
@@ -217,15 +209,14 @@ void log_LogFileLoggerC::OpenLog() {
 void log_LogFileLoggerC::RollOver(const StringC& p_Old) {
     const std::string log = bytesOf(m_LogFileName.getPath());
     const std::string old = bytesOf(p_Old);
-    const std::string logDir = parentOf(log);
-    if (old.empty() || old == log || !log_IsSafeLogDirectory(logDir.empty() ? std::string(".") : logDir)) {
+    if (old.empty() || old == log || !log_IsSafeLogDirectory(CmnPathParent(log))) {
         return;
     }
     // Only names are moved: a rename replaces whatever another user put at
     // the old name without following it, and nothing is ever copied.
-    const std::string oldDir = parentOf(old);
+    const std::string oldDir = CmnPathParent(old);
     log_MakeDirectories(oldDir);
-    const std::string why = log_LogDirectoryProblem(oldDir.empty() ? std::string(".") : oldDir);
+    const std::string why = log_LogDirectoryProblem(oldDir);
     if (!why.empty()) {
         printNotMoved(log, old, why);
     } else if ((unlink(old.c_str()) == 0 || errno == ENOENT) && rename(log.c_str(), old.c_str()) == 0) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/cmnlib/CmnString.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/error/api/ErrEntryI.h"
 #include "common/error/api/ResultCodes.h"
@@ -18,13 +19,6 @@
 namespace {
 
 StringC sys8(const std::string& s) { return StringC(s.c_str(), StringC::CC_SYS8); }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The calling thread's buffer and its entry count when an operation starts.
 struct OperationT {
@@ -94,8 +88,8 @@ StringC SxkUploaderC::UnescapeURL(const URLC& url) {
     if (strcasecmp(url.Protocol(), "file") == 0 || isFtp(url)) {
         for (size_t i = 0; i + 2 < path.size(); ++i) {
             if (path[i] != '%') continue;
-            const int high = hexValue(path[i + 1]);
-            const int low = hexValue(path[i + 2]);
+            const int high = CmnHexValue(path[i + 1]);
+            const int low = CmnHexValue(path[i + 2]);
             if (high < 0 || low < 0) continue;
             // The decoded character is not looked at again.
             path.replace(i, 3, 1, static_cast<char>(high * 16 + low));

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/cmnlib/CmnString.h"
 #include "xmllib/Document.h"
 #include "xmllib/Entity.h"
 #include "xmllib/EntityReader.h"
@@ -14,13 +15,6 @@ namespace {
 const int c_none = 65535;
 
 bool spaceAt(int c) { return c >= 0 && c < 128 && Parser::isWhiteSpaceChar(static_cast<char>(c)); }
-
-int hexValue(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -130,7 +124,7 @@ void Parser::scanCharRef() {
     const bool hex = lookahead == 'x' || lookahead == 'X';
     if (hex) advance();
     for (;;) {
-        int d = hex ? hexValue(lookahead)
+        int d = hex ? CmnHexValue(lookahead)
                     : (lookahead >= '0' && lookahead <= '9' ? lookahead - '0' : -1);
         if (d < 0) break;
         if (!tooLarge) value = value * (hex ? 16 : 10) + d;

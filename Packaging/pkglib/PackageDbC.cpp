@@ -126,7 +126,7 @@ bool PackageDbC::IsSafeFolder(const std::string& folder) {
     const bool safe = fstat(fd, &st) == 0 && (st.st_uid == 0 || st.st_uid == geteuid()) &&
                       PathTrustWritableBy(fd, st, S_IWOTH).empty();
     close(fd);
-    return safe && PathTrustFolderProblem(folder, false, nullptr).empty();
+    return safe && PathTrustFolderProblem(folder, false).m_Problem.empty();
 }
 
 ErrorT PackageDbC::buildDatabase(StringC types) {

@@ -25,6 +25,30 @@ void cutSuffix(char* text_p, const char* suffix_p) {
 
 }  // namespace
 
+std::string CmnPathParent(const std::string& p_Path) {
+  const size_t slash = p_Path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : p_Path.substr(0, slash);
+}
+
+std::string CmnPathBase(const std::string& p_Path) {
+  return p_Path.substr(p_Path.rfind('/') + 1);
+}
+
+void CmnPathAppendParts(std::string& p_Out, const std::string& p_Path) {
+  size_t at = 0;
+  while (at <= p_Path.size()) {
+    size_t end = p_Path.find('/', at);
+    if (end == std::string::npos) end = p_Path.size();
+    const std::string part = p_Path.substr(at, end - at);
+    if (!part.empty() && part != ".") {
+      if (!p_Out.empty() && p_Out.back() != '/') p_Out += '/';
+      p_Out += part;
+    }
+    at = end + 1;
+  }
+}
+
 char* BaseNameP(char* in_p) {
   char* slash_p = strrchr(in_p, '/');
   return slash_p != nullptr ? slash_p + 1 : in_p;

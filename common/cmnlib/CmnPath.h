@@ -1,6 +1,18 @@
 // Base and directory names of POSIX paths, and path clean-up.
 #pragma once
 
+#include <string>
+
+// The folder part of p_Path, what comes before its last "/": "/" for a
+// name right below the root, "." for a bare name.
+std::string CmnPathParent(const std::string& p_Path);
+// The part of p_Path after its last "/", all of it for a bare name.
+std::string CmnPathBase(const std::string& p_Path);
+// Appends to p_Out each component of p_Path that is neither empty nor
+// ".", each after one "/" unless p_Out is empty or ends in one: doubled
+// slashes and "." components go, a ".." stays.
+void CmnPathAppendParts(std::string& p_Out, const std::string& p_Path);
+
 // The position just after the last "/" of in_p, or in_p when it has none.
 char* BaseNameP(char* in_p);
 

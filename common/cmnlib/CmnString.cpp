@@ -40,3 +40,10 @@ char* Strrpbrk(char* buffer_p, char* looking_p) {
   }
   return nullptr;
 }
+
+int CmnHexValue(int p_Char) {
+  if (p_Char >= '0' && p_Char <= '9') return p_Char - '0';
+  if (p_Char >= 'a' && p_Char <= 'f') return p_Char - 'a' + 10;
+  if (p_Char >= 'A' && p_Char <= 'F') return p_Char - 'A' + 10;
+  return -1;
+}

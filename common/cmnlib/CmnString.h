@@ -9,6 +9,10 @@ char* StrDup(const char* str);
 // differing pair, or 0 when equal.
 int StrICmp(const char* str1, const char* str2);
 
+// The value of the hexadecimal digit p_Char (either case), -1 for any
+// other character.
+int CmnHexValue(int p_Char);
+
 // Removes trailing spaces, tabs, LF and CR in place; returns str.
 char* StripTrWSpace(char* str);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/CmnTempName.h"
 
 namespace {
@@ -18,6 +19,20 @@ const size_t c_chunkSize = 64 * 1024;
 
 // The errno of a failed step, never 0.
 int failure() { return errno != 0 ? errno : EIO; }
+
+// Syncs the folder open at p_Fd and closes it: 0, or the errno.
+int syncOpened(int p_Fd) {
+    if (p_Fd < 0) return failure();
+    const int error = fsync(p_Fd) == 0 ? 0 : failure();
+    close(p_Fd);
+    return error;
+}
+
+// Syncs the folder that holds p_Path, as far as it can.
+void syncFolderOf(const char* p_Path) {
+    const std::string folder = CmnPathParent(p_Path);
+    (void)syncOpened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
 }  // namespace
 
@@ -37,7 +52,11 @@ int ReplaceFileCommit(int p_Fd, const std::string& p_TempName, const char* p_Des
         ok = false;
         saved = failure();
     }
-    if (ok) return 0;
+    if (ok) {
+        // The file is in place whatever the folder's sync gives.
+        syncFolderOf(p_Destination);
+        return 0;
+    }
     unlink(p_TempName.c_str());
     errno = saved;
     return -1;
@@ -59,6 +78,10 @@ mode_t ReplaceFileCreateMode(mode_t p_Fallback) {
 }
 
 mode_t ReplaceFileKeptMode(mode_t p_Mode) { return p_Mode & 0777 & ~static_cast<mode_t>(S_IWGRP | S_IWOTH); }
+
+int ReplaceFileSyncFolder(int p_Folder) {
+    return syncOpened(openat(p_Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
 
 bool ReplaceFileWriteAll(int p_Fd, const char* p_Bytes, size_t p_Size) {
     size_t done = 0;

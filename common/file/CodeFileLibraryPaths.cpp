@@ -8,16 +8,12 @@
 #include <cctype>
 #include <cerrno>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/file/ElfLibraryPaths.h"
 #include "common/file/PathTrust.h"
 #include "common/file/PathTrustWalk.h"
 
 namespace {
-
-std::string parentOf(const std::string& p_Dir) {
-    const size_t slash = p_Dir.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? "/" : p_Dir.substr(0, slash);
-}
 
 // The folder rule for p_Dir, or for the nearest folder above it that exists
 // when it does not (or is no folder), where it could be made. The loader
@@ -26,8 +22,9 @@ std::string parentOf(const std::string& p_Dir) {
 std::string folderProblem(std::string p_Dir) {
     while (p_Dir.size() > 1 && p_Dir.back() == '/') p_Dir.pop_back();
     for (;;) {
-        int err = 0;
-        std::string problem = PathTrustFolderProblem(p_Dir, true, &err);
+        const FileFailureT refused = PathTrustFolderProblem(p_Dir, true);
+        std::string problem = refused.m_Problem;
+        const int err = refused.m_Errno;
         if (problem.empty()) {
             const int fd = open(p_Dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             struct stat st;
@@ -41,8 +38,8 @@ std::string folderProblem(std::string p_Dir) {
             if (fd >= 0) close(fd);
             return problem;
         }
-        if ((err != ENOENT && err != ENOTDIR) || p_Dir == "/") return problem;
-        p_Dir = parentOf(p_Dir);
+        if ((err != ENOENT && err != ENOTDIR) || p_Dir == "/" || p_Dir == ".") return problem;
+        p_Dir = CmnPathParent(p_Dir);
     }
 }
 
@@ -144,7 +141,7 @@ bool CodeFileNamesADescriptor(const std::string& p_Path) {
 }
 
 std::string CodeFileMissingProblem(const std::string& p_File) {
-    return folderProblem(parentOf(p_File));
+    return folderProblem(CmnPathParent(p_File));
 }
 
 std::string CodeFileLibraryPathProblem(int p_Fd, const std::string& p_Path,
@@ -152,7 +149,7 @@ std::string CodeFileLibraryPathProblem(int p_Fd, const std::string& p_Path,
     const ElfLibraryPathsT paths = ElfLibraryPathsOfFile(p_Fd);
     const std::string file = "file '" + p_Path + "' ";
     if (!paths.m_Problem.empty()) return file + "is a malformed ELF file: " + paths.m_Problem;
-    const std::string origin = parentOf(p_Path);
+    const std::string origin = CmnPathParent(p_Path);
     for (const std::string& entry : paths.m_Folders) {
         const std::string problem = folderEntryProblem(entry, origin);
         if (!problem.empty()) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/file/FileFailure.h"
+
 // The folder rule: a folder owned by root or the running user that those it
 // must keep out may write only when its sticky bit is set (as /tmp and
 // /var/tmp have it), where nobody can rename or remove an entry they do not
@@ -20,13 +22,13 @@
 // CodeFileC.h: both by the descriptor they are then used through.
 
 // Why p_Dir or a folder on its way fails the folder rule for others (and,
-// with p_GroupToo, for the group), or an empty text. p_Errno, when given,
-// gets the system error that describes the refusal (ENOTDIR for a file on
-// the way, ENOENT for a missing folder, EACCES for one others can change or
-// a link another user owns), or 0.
-std::string PathTrustFolderProblem(const std::string& p_Dir, bool p_GroupToo, int* p_Errno);
+// with p_GroupToo, for the group), with the system error that describes
+// the refusal (ENOTDIR for a file on the way, ENOENT for a missing folder,
+// EACCES for one others can change or a link another user owns); no words
+// when it passes.
+FileFailureT PathTrustFolderProblem(const std::string& p_Dir, bool p_GroupToo);
 
 // PathTrustFolderProblem for a folder the run is to write in, made when
 // missing: each missing folder is made only in one that has passed (p_Mode
 // for p_Dir itself, 0755 above it), so nothing is made in a refused one.
-std::string PathTrustMakeFolder(const std::string& p_Dir, bool p_GroupToo, mode_t p_Mode, int* p_Errno);
+FileFailureT PathTrustMakeFolder(const std::string& p_Dir, bool p_GroupToo, mode_t p_Mode);

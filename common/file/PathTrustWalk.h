@@ -9,10 +9,10 @@
 
 #include <string>
 
-struct PathTrustWalkT {
-    std::string m_Problem;  // empty when every folder passed
-    int m_Errno = 0;        // the system error that describes the refusal, or 0
-};
+#include "common/file/FileFailure.h"
+
+// The refusal, if any: no words when every folder passed.
+struct PathTrustWalkT : FileFailureT {};
 
 // Walks p_Dir (relative to the current folder when relative; the root
 // when empty). p_Outsiders

@@ -34,11 +34,11 @@ bool leftNames(int p_Folder, const std::function<bool(const std::string&)>& p_Is
     return err == 0;
 }
 
-bool ownTemporary(const struct stat& p_St) {
+}  // namespace
+
+bool IsOwnPlainFile(const struct stat& p_St) {
     return S_ISREG(p_St.st_mode) && p_St.st_uid == geteuid() && p_St.st_nlink == 1;
 }
-
-}  // namespace
 
 int RemoveLeftovers(const std::string& p_Dir, const std::function<bool(const std::string&)>& p_IsLeft,
                     std::vector<std::string>& p_Removed) {
@@ -48,7 +48,7 @@ int RemoveLeftovers(const std::string& p_Dir, const std::function<bool(const std
     const int result = leftNames(walked.m_Folder, p_IsLeft, names) ? 0 : errno;
     for (const std::string& name : names) {
         struct stat st;
-        if (fstatat(walked.m_Folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && ownTemporary(st) &&
+        if (fstatat(walked.m_Folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && IsOwnPlainFile(st) &&
             unlinkat(walked.m_Folder, name.c_str(), 0) == 0) {
             p_Removed.push_back(name);
         }

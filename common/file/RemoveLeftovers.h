@@ -3,9 +3,15 @@
 // that none of them is still being written.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+// Whether p_St is a regular file of the running user with one name: the
+// only kind of entry a clean-up removes or a run takes for its own.
+bool IsOwnPlainFile(const struct stat& p_St);
 
 // Removes from the folder p_Dir the entries p_IsLeft names that are regular
 // files of the running user with one name. The folder is reached as the

@@ -124,5 +124,8 @@ bool ReplacingWriterC::commit() {
         return false;
     }
     m_committed = true;
-    return true;
+    const int folder = ReplaceFileSyncFolder(m_folder);
+    if (folder == 0) return true;
+    errno = folder;
+    return false;
 }

@@ -2,10 +2,10 @@
 // new temporary file in the target's folder (unique name, mode 0600,
 // created exclusively, never through a link), used only through its
 // descriptor; commit() forces it to the disk, gives it the replaced file's
-// mode and owner, closes it with every result checked and renames it over
-// the target's name within that folder. Whatever lies at that name is
-// replaced, never opened or followed. Until then, and whenever a step
-// fails, the target stays as it was.
+// mode and owner, closes it with every result checked, renames it over the
+// target's name within that folder and syncs the folder. Whatever lies at
+// that name is replaced, never opened or followed. Until the rename, and
+// whenever a step before it fails, the target stays as it was.
 #pragma once
 
 #include <sys/stat.h>
@@ -52,13 +52,14 @@ public:
     }
     // Appends bytes as they are; false once any write has failed.
     bool write(std::string_view text);
-    // Puts the file in place; false (the target untouched) when writing,
-    // flushing, closing or renaming failed. The replaced file's mode and
+    // Puts the file in place and syncs the folder; false (the target
+    // untouched) when writing, flushing, closing or renaming failed, and
+    // false with errno set, the file in place, when the folder's sync did. The replaced file's mode and
     // owner are taken only when root or the running user owns it: a file of
     // another user's, and a target that did not exist, give the mode a new
     // file gets under the process's file-creation mask, and the temporary
     // keeps its owner.
-    bool commit();
+    [[nodiscard]] bool commit();
 
 private:
     void create(const std::string& p_Prefix, const std::string& p_Suffix);

@@ -7,19 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/cmnlib/CmnString.h"
+
 namespace {
 
 const size_t c_lineRead = 512;
 const size_t c_nameMax = 255;  // a path component's bytes on the usual file systems
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Reads an unsigned decimal number at p; false without a digit.
 bool readNumber(const std::string& p_Text, size_t& p_At, long& p_Value, long p_Limit) {
@@ -210,9 +205,9 @@ std::string ftp_GetPath(const char* p_Path) {
     if (!in.empty() && in[0] == '/') in.erase(0, 1);
     std::string out;
     for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '%' && i + 2 < in.size() && hexValue(in[i + 1]) >= 0 &&
-            hexValue(in[i + 2]) >= 0 && !(in[i + 1] == '0' && in[i + 2] == '0')) {
-            out += static_cast<char>(hexValue(in[i + 1]) * 16 + hexValue(in[i + 2]));
+        if (in[i] == '%' && i + 2 < in.size() && CmnHexValue(in[i + 1]) >= 0 &&
+            CmnHexValue(in[i + 2]) >= 0 && !(in[i + 1] == '0' && in[i + 2] == '0')) {
+            out += static_cast<char>(CmnHexValue(in[i + 1]) * 16 + CmnHexValue(in[i + 2]));
             i += 2;
         } else {
             out += in[i];

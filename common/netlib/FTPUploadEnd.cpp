@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/error/api/ResultCodes.h"
 #include "common/netlib/FTPDirC.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/NetWarning.h"
@@ -82,7 +83,7 @@ ErrorT ftp_EndUpload(int p_Fd, U64BitT p_Sent, StreamTimeT p_Seconds, const std:
         const int err = errno;
         return fail(
             p_Words,
-            err == ENOTCONN ? c_errFtpUploadCut : static_cast<ErrorT>(0xE0000000 | (err & 0xFFFF)),
+            err == ENOTCONN ? c_errFtpUploadCut : static_cast<ErrorT>(errnoResult(err)),
             server + " did not take the whole upload: its data connection is gone (" +
                 systemReason(err) + ")");
     }

@@ -2,16 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-int hexValue(char p_Byte) {
-    if (p_Byte >= '0' && p_Byte <= '9') return p_Byte - '0';
-    if (p_Byte >= 'a' && p_Byte <= 'f') return p_Byte - 'a' + 10;
-    if (p_Byte >= 'A' && p_Byte <= 'F') return p_Byte - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+#include "common/cmnlib/CmnString.h"
 
 void HTTPChunkedC::Break(const char* p_Why) {
     m_state = c_broken;
@@ -27,7 +18,7 @@ bool HTTPChunkedC::LineByte(char p_Byte, const char* p_What) {
 
 void HTTPChunkedC::SizeByte(char p_Byte) {
     if (!LineByte(p_Byte, "a chunk-size line longer than 8192 bytes")) return;
-    const int digit = hexValue(p_Byte);
+    const int digit = CmnHexValue(p_Byte);
     if (m_state == c_size && digit >= 0) {
         // A size beyond 64 bits is no size.
         if (m_left >> 60 != 0) Break("a chunk size beyond 64 bits");

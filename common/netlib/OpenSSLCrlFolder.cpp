@@ -56,8 +56,7 @@ void TlsOpenListFolder(TlsContextT& c) {
     const std::string path = TlsSetting("SSLCRLPath", "");
     c.m_crlPath.clear();
     if (path.empty()) return;
-    int error = 0;
-    const std::string problem = PathTrustMakeFolder(path, false, 0755, &error);
+    const std::string problem = PathTrustMakeFolder(path, false, 0755).m_Problem;
     const int fd = problem.empty() ? open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd < 0) {
         const std::string why = problem.empty() ? std::string(strerror(errno)) : problem;

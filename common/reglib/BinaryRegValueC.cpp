@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/cmnlib/CmnString.h"
 #include "common/cmnlib/assert.h"
 #include "common/comlib/JexStringTC.h"
 #include "common/reglib/RegTrace.h"
@@ -10,13 +11,6 @@
 #include "common/string/api/Sys8C.h"
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -65,8 +59,8 @@ JexResultT BinaryRegValueC::SetData(JexStringT text) {
     const size_t count = n / 2;
     BYTE* bytes = count > 0 ? new BYTE[count] : nullptr;
     for (size_t i = 0; i < count; ++i) {
-        const int high = hexDigit(text[2 * i]);
-        const int low = hexDigit(text[2 * i + 1]);
+        const int high = CmnHexValue(text[2 * i]);
+        const int low = CmnHexValue(text[2 * i + 1]);
         bytes[i] = high >= 0 && low >= 0 ? static_cast<BYTE>(high << 4 | low) : 0;
     }
     delete[] m_Value;

@@ -1,5 +1,6 @@
 #include "tracker/trklib/TrkCurlCommand.h"
 
+#include "common/cmnlib/CmnString.h"
 #include "common/process/CommandLineC.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
@@ -9,19 +10,12 @@ namespace {
 
 const char c_hex[] = "0123456789ABCDEF";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecode(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && CmnHexValue(text[i + 1]) >= 0 &&
+            CmnHexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(CmnHexValue(text[i + 1]) * 16 + CmnHexValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];

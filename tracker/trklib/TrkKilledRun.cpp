@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/confapi/impl/UnxFilckerC.h"
 #include "common/file/FileNameC.h"
@@ -27,29 +28,13 @@ FileNameC nameOf(const std::string& p_Path) {
     return FileNameC(StringC(p_Path.c_str(), StringC::CC_SYS8));
 }
 
-std::string folderOf(const std::string& p_Path) {
-    const size_t slash = p_Path.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    return slash == 0 ? "/" : p_Path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& p_Path) { return p_Path.substr(p_Path.rfind('/') + 1); }
-
 // p_Path without doubled slashes, "." components or a trailing slash; a
 // ".." stays, so that a path holding one is told from every folder
 // without.
 std::string tidy(const std::string& p_Path) {
-    std::string out;
-    size_t at = 0;
-    while (at <= p_Path.size()) {
-        size_t end = p_Path.find('/', at);
-        if (end == std::string::npos) end = p_Path.size();
-        const std::string part = p_Path.substr(at, end - at);
-        if (!part.empty() && part != ".") out += "/" + part;
-        at = end + 1;
-    }
-    if (p_Path.empty() || p_Path[0] != '/') return out.empty() ? out : out.substr(1);
-    return out.empty() ? "/" : out;
+    std::string out = !p_Path.empty() && p_Path[0] == '/' ? "/" : "";
+    CmnPathAppendParts(out, p_Path);
+    return out;
 }
 
 bool plainName(const std::string& p_Name) {
@@ -69,26 +54,17 @@ public:
     FolderT& operator=(const FolderT&) = delete;
     int Fd() const { return m_Fd; }
     // Syncs the folder once an entry of it changed.
-    void Sync() const {
-        const int fd = openat(m_Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        (void)fsync(fd);
-        close(fd);
-    }
+    void Sync() const { (void)ReplaceFileSyncFolder(m_Fd); }
 
 private:
     int m_Fd;
 };
 
-bool ownFile(const struct stat& p_St) {
-    return S_ISREG(p_St.st_mode) && p_St.st_uid == geteuid() && p_St.st_nlink == 1;
-}
-
 // Whether p_St is the file p_Id names; without an id (an earlier version's
 // record), whether it is a regular file of this user with one name.
 bool isRecorded(const struct stat& p_St, const TrkFileIdT& p_Id) {
     if (p_Id.m_Known) return p_St.st_dev == p_Id.m_Device && p_St.st_ino == p_Id.m_Inode;
-    return ownFile(p_St);
+    return IsOwnPlainFile(p_St);
 }
 
 // The first name of the record that is no plain name in one of p_Folders,
@@ -103,7 +79,7 @@ std::string outsideName(const TrkRunRecordT& p_Record, const std::vector<std::st
     if (!p_Record.m_HasCommit) return std::string();
     for (const std::string* name : TrkCommitPaths(p_Record.m_Commit)) {
         const std::string path = tidy(*name);
-        if (!inside(folderOf(path)) || !plainName(baseOf(path))) return *name;
+        if (!inside(CmnPathParent(path)) || !plainName(CmnPathBase(path))) return *name;
     }
     return std::string();
 }
@@ -113,8 +89,8 @@ std::string outsideName(const TrkRunRecordT& p_Record, const std::vector<std::st
 std::string unopenedFolder(const TrkRunRecordT& p_Record) {
     if (!p_Record.m_HasCommit) return std::string();
     const TrkCommitT& commit = p_Record.m_Commit;
-    std::vector<std::string> folders = {folderOf(commit.m_Before), folderOf(commit.m_Kept)};
-    for (const std::string& copy : commit.m_Superseded) folders.push_back(folderOf(copy));
+    std::vector<std::string> folders = {CmnPathParent(commit.m_Before), CmnPathParent(commit.m_Kept)};
+    for (const std::string& copy : commit.m_Superseded) folders.push_back(CmnPathParent(copy));
     for (const std::string& folder : folders) {
         if (FolderT(folder).Fd() < 0) return folder;
     }
@@ -123,10 +99,10 @@ std::string unopenedFolder(const TrkRunRecordT& p_Record) {
 
 // Whether the copy still stands under its temporary name.
 bool stillUnnamed(const TrkCommitT& p_Commit) {
-    const FolderT folder(folderOf(p_Commit.m_Before));
+    const FolderT folder(CmnPathParent(p_Commit.m_Before));
     struct stat st;
     return folder.Fd() >= 0 &&
-           fstatat(folder.Fd(), baseOf(p_Commit.m_Before).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstatat(folder.Fd(), CmnPathBase(p_Commit.m_Before).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
            isRecorded(st, p_Commit.m_BeforeId);
 }
 
@@ -145,9 +121,9 @@ mode_t keptMode(int p_Folder, const std::string& p_Kept) {
 // (it is gone once it did). When it cannot, the kept one goes too: the
 // next run then has no base and sends a full inventory.
 void keepPending(const TrkCommitT& p_Commit) {
-    const FolderT folder(folderOf(p_Commit.m_Kept));
-    const std::string pending = baseOf(p_Commit.m_Pending);
-    const std::string kept = baseOf(p_Commit.m_Kept);
+    const FolderT folder(CmnPathParent(p_Commit.m_Kept));
+    const std::string pending = CmnPathBase(p_Commit.m_Pending);
+    const std::string kept = CmnPathBase(p_Commit.m_Kept);
     const int fd = folder.Fd() < 0 ? -1
                                    : openat(folder.Fd(), pending.c_str(),
                                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -190,10 +166,10 @@ void finishCommit(const TrkCommitT& p_Commit, const TrkGenerationSaverT& p_SaveG
     p_SaveGeneration(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8), p_Commit.m_Type);
     for (const std::string& copy : p_Commit.m_Superseded) {
         if (copy == p_Commit.m_Copy) continue;
-        const std::string name = baseOf(copy);
+        const std::string name = CmnPathBase(copy);
         std::vector<std::string> removed;
         (void)RemoveLeftovers(
-            folderOf(copy), [&](const std::string& p_Entry) { return p_Entry == name; }, removed);
+            CmnPathParent(copy), [&](const std::string& p_Entry) { return p_Entry == name; }, removed);
     }
     TrkLog(c_msgKilledCommitDone, c_txtKilledCommitDone, p_Commit.m_Copy.c_str(),
            p_Commit.m_Generation.c_str());
@@ -240,10 +216,7 @@ bool isNumbered(const std::string& p_Entry, const std::string& p_Base,
         p_Entry.compare(p_Entry.size() - p_Suffix.size(), p_Suffix.size(), p_Suffix) != 0) {
         return false;
     }
-    for (size_t i = head; i < p_Entry.size() - p_Suffix.size(); ++i) {
-        if (p_Entry[i] < '0' || p_Entry[i] > '9') return false;
-    }
-    return true;
+    return TrkIsDigitRun(p_Entry.substr(head, p_Entry.size() - head - p_Suffix.size()));
 }
 
 // The temporaries of the settings file's saves, under its lock.
@@ -255,9 +228,9 @@ void removeSettingsTemporaries(const std::string& p_Settings) {
         return;
     UnxFilckerC lock(nameOf(p_Settings + ".lck"));
     if (lock.lockFile() != 0) return;
-    const std::string base = baseOf(p_Settings);
+    const std::string base = CmnPathBase(p_Settings);
     (void)RemoveLeftoversSaying(
-        folderOf(p_Settings),
+        CmnPathParent(p_Settings),
         [&](const std::string& p_Entry) { return isNumbered(p_Entry, base, ".tmp"); }, sayRemoved);
     (void)lock.releaseFile();
 }
@@ -270,12 +243,12 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
                  const TrkGenerationSaverT& p_SaveGeneration) {
     const std::string path = p_Run.m_DataFolder + "/" + p_Name;
     TrkRunRecordT record;
-    std::string why;
-    const int read = TrkRunRecordC::ReadAt(p_Data.Fd(), p_Name, record, why);
+    const FileFailureT failure = TrkRunRecordC::ReadAt(p_Data.Fd(), p_Name, record);
+    const int read = failure.m_Errno;
     if (read == ENOENT) return true;
-    if (read != 0)
-        TrkLog(c_msgRunRecordUnread, c_txtRunRecordUnread, path.c_str(),
-               why.empty() ? std::strerror(read) : why.c_str());
+    if (read != 0) {
+        TrkLog(c_msgRunRecordUnread, c_txtRunRecordUnread, path.c_str(), failure.Words().c_str());
+    }
     // A record that is no whole record of a run is of no use to any run.
     if (read != 0 && read != EINVAL) return false;
     if (read == 0 && record.m_HasSettings && !TrkIsOwnRecord(record, p_Run.m_SettingsFile)) {

@@ -10,10 +10,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/cmnlib/CmnString.h"
 #include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/cmnlib/assert.h"
 #include "common/error/api/Error.h"
+#include "common/file/FileFailure.h"
 #include "common/file/PathTrustWalk.h"
+#include "common/file/RemoveLeftovers.h"
 #include "common/file/ReplacingWriterC.h"
 #include "common/string/api/ArgListC.h"
 #include "tracker/trklib/TrkLog.h"
@@ -42,13 +46,6 @@ std::string escaped(const std::string& p_Value) {
     return out;
 }
 
-int hexValue(char p_Char) {
-    if (p_Char >= '0' && p_Char <= '9') return p_Char - '0';
-    if (p_Char >= 'A' && p_Char <= 'F') return p_Char - 'A' + 10;
-    if (p_Char >= 'a' && p_Char <= 'f') return p_Char - 'a' + 10;
-    return -1;
-}
-
 bool unescaped(const std::string& p_Text, std::string& p_Value) {
     p_Value.clear();
     for (size_t i = 0; i < p_Text.size(); ++i) {
@@ -57,8 +54,8 @@ bool unescaped(const std::string& p_Text, std::string& p_Value) {
             continue;
         }
         if (i + 2 >= p_Text.size()) return false;
-        const int high = hexValue(p_Text[i + 1]);
-        const int low = hexValue(p_Text[i + 2]);
+        const int high = CmnHexValue(p_Text[i + 1]);
+        const int low = CmnHexValue(p_Text[i + 2]);
         if (high < 0 || low < 0) return false;
         p_Value += static_cast<char>(high * 16 + low);
         i += 2;
@@ -80,12 +77,9 @@ std::string idText(const TrkFileIdT& p_Id) {
 }
 
 bool parseNumber(const std::string& p_Text, unsigned long long& p_Value) {
-    if (p_Text.empty() || p_Text.size() > 20) return false;
+    if (p_Text.size() > 20 || !TrkIsDigitRun(p_Text)) return false;
     p_Value = 0;
-    for (const char c : p_Text) {
-        if (c < '0' || c > '9') return false;
-        p_Value = p_Value * 10 + static_cast<unsigned>(c - '0');
-    }
+    for (const char c : p_Text) p_Value = p_Value * 10 + static_cast<unsigned>(c - '0');
     return true;
 }
 
@@ -124,14 +118,6 @@ std::string newMark() {
     for (size_t i = 0; i < c_markDigits; ++i, value /= 10)
         mark += static_cast<char>('0' + value % 10);
     return mark;
-}
-
-bool allDigits(const std::string& p_Text) {
-    if (p_Text.empty()) return false;
-    for (const char c : p_Text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
 }
 
 // Which records hold a field.
@@ -274,13 +260,23 @@ bool readLines(const std::string& p_Text, RecordT& p_Record, std::string& p_Why)
     return true;
 }
 
-// Syncs the folder p_Folder (which may be open for its path only): 0, or the errno.
-int syncFolder(int p_Folder) {
-    const int fd = openat(p_Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = fsync(fd) == 0 ? 0 : errno;
-    close(fd);
-    return error;
+// The text of the record open at p_Fd, which must be a regular file of
+// this user with one name, no larger than a record can be.
+FileFailureT readText(int p_Fd, std::string& p_Text) {
+    struct stat st;
+    if (fstat(p_Fd, &st) != 0) return FileFailureOf(errno);
+    if (!IsOwnPlainFile(st)) return {"it is not a regular file of this user with one name", EPERM};
+    if (static_cast<size_t>(st.st_size) > c_maxRecord) {
+        return {"it is larger than a run record can be", EINVAL};
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(p_Fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return FileFailureOf(errno);
+        if (got == 0 || p_Text.size() > c_maxRecord) return FileFailureT();
+        p_Text.append(chunk, static_cast<size_t>(got));
+    }
 }
 
 // The data folder as the folder rule walks it, with the record's name there.
@@ -304,6 +300,14 @@ int claim(const std::string& p_Path) {
 
 }  // namespace
 
+bool TrkIsDigitRun(const std::string& p_Text) {
+    if (p_Text.empty()) return false;
+    for (const char c : p_Text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
 std::string TrkRunRecordPath(const std::string& p_DataFolder) {
     return p_DataFolder + "/" + c_recordName;
 }
@@ -320,7 +324,7 @@ bool TrkIsRunRecordName(const std::string& p_Entry, std::string& p_Mark) {
         return true;
     }
     p_Mark = p_Entry.substr(head + 1);
-    return p_Entry[head] == '.' && allDigits(p_Mark);
+    return p_Entry[head] == '.' && TrkIsDigitRun(p_Mark);
 }
 
 bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark) {
@@ -337,10 +341,10 @@ bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark) {
     const size_t dot = middle.find('.');
     if (dot == std::string::npos) {
         p_Mark.clear();
-        return allDigits(middle);
+        return TrkIsDigitRun(middle);
     }
     p_Mark = middle.substr(0, dot);
-    return allDigits(p_Mark) && allDigits(middle.substr(dot + 1));
+    return TrkIsDigitRun(p_Mark) && TrkIsDigitRun(middle.substr(dot + 1));
 }
 
 TrkFileIdT TrkSettingsFileId(const std::string& p_Path) {
@@ -385,7 +389,7 @@ std::string TrkRunRecordText(const TrkRunRecordT& p_Record) {
 bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::string& p_Why) {
     p_Record = TrkRunRecordT();
     if (!readLines(p_Text, p_Record, p_Why)) return false;
-    if (!allDigits(p_Record.m_Mark)) {
+    if (!TrkIsDigitRun(p_Record.m_Mark)) {
         p_Why = "its mark is no number";
         return false;
     }
@@ -445,7 +449,7 @@ void TrkRunRecordC::drawMark() {
     } while (lstat(m_Path.c_str(), &st) == 0);
 }
 
-int TrkRunRecordC::write() { return Write(m_Path, m_Record); }
+int TrkRunRecordC::write() { return Write(m_Path, m_Record).m_Errno; }
 
 ErrorT TrkRunRecordC::unwritten(int p_Error) const {
     if (p_Error == 0) return 0;
@@ -495,56 +499,38 @@ void TrkRunRecordC::End() {
     m_Stage = TrkRunStageE::c_Ended;
 }
 
-int TrkRunRecordC::Read(const std::string& p_Path, TrkRunRecordT& p_Record, std::string& p_Why) {
+FileFailureT TrkRunRecordC::Read(const std::string& p_Path, TrkRunRecordT& p_Record) {
     const PathTrustFileWalkT walked = folderOf(p_Path);
-    if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
-    const int error = ReadAt(walked.m_Folder, walked.m_Name, p_Record, p_Why);
+    if (walked.m_Folder < 0) return FileFailureOf(walked.m_Errno != 0 ? walked.m_Errno : EACCES);
+    FileFailureT read = ReadAt(walked.m_Folder, walked.m_Name, p_Record);
     close(walked.m_Folder);
-    return error;
+    return read;
 }
 
-int TrkRunRecordC::ReadAt(int p_Folder, const std::string& p_Name, TrkRunRecordT& p_Record,
-                          std::string& p_Why) {
+FileFailureT TrkRunRecordC::ReadAt(int p_Folder, const std::string& p_Name,
+                                   TrkRunRecordT& p_Record) {
     const int fd = openat(p_Folder, p_Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         struct stat st;
         // A link at the name is no record of this run's.
         if (error == ELOOP && fstatat(p_Folder, p_Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            p_Why = "it is a symbolic link, not a regular file of this user with one name";
-            return EPERM;
+            return {"it is a symbolic link, not a regular file of this user with one name", EPERM};
         }
-        return error;
+        return FileFailureOf(error);
     }
-    int error = 0;
-    struct stat st;
     std::string text;
-    if (fstat(fd, &st) != 0) {
-        error = errno;
-    } else if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1) {
-        p_Why = "it is not a regular file of this user with one name";
-        error = EPERM;
-    } else if (static_cast<size_t>(st.st_size) > c_maxRecord) {
-        p_Why = "it is larger than a run record can be";
-        error = EINVAL;
-    } else {
-        char chunk[4096];
-        for (;;) {
-            const ssize_t got = read(fd, chunk, sizeof chunk);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) error = errno;
-            if (got <= 0 || text.size() > c_maxRecord) break;
-            text.append(chunk, static_cast<size_t>(got));
-        }
-    }
+    const FileFailureT read = readText(fd, text);
     close(fd);
-    if (error != 0) return error;
-    return TrkParseRunRecord(text, p_Record, p_Why) ? 0 : EINVAL;
+    if (read.Failed()) return read;
+    FileFailureT parsed;
+    if (!TrkParseRunRecord(text, p_Record, parsed.m_Problem)) parsed.m_Errno = EINVAL;
+    return parsed;
 }
 
-int TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Record) {
+FileFailureT TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Record) {
     const PathTrustFileWalkT walked = folderOf(p_Path);
-    if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
+    if (walked.m_Folder < 0) return FileFailureOf(walked.m_Errno != 0 ? walked.m_Errno : EACCES);
     // The record stays private to the running user whatever lies at its name.
     struct stat own = {};
     own.st_mode = S_IFREG | 0600;
@@ -558,16 +544,15 @@ int TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Recor
             error = errno != 0 ? errno : EIO;
         }
     }
-    if (error == 0) error = syncFolder(walked.m_Folder);
     close(walked.m_Folder);
-    return error;
+    return FileFailureOf(error);
 }
 
-int TrkRunRecordC::Remove(const std::string& p_Path) {
+FileFailureT TrkRunRecordC::Remove(const std::string& p_Path) {
     const PathTrustFileWalkT walked = folderOf(p_Path);
-    if (walked.m_Folder < 0) return walked.m_Errno != 0 ? walked.m_Errno : EACCES;
+    if (walked.m_Folder < 0) return FileFailureOf(walked.m_Errno != 0 ? walked.m_Errno : EACCES);
     int error = unlinkat(walked.m_Folder, walked.m_Name.c_str(), 0) == 0 ? 0 : errno;
-    if (error == 0) error = syncFolder(walked.m_Folder);
+    if (error == 0) error = ReplaceFileSyncFolder(walked.m_Folder);
     close(walked.m_Folder);
-    return error;
+    return FileFailureOf(error);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/error/api/ErrorTypes.h"
+#include "common/file/FileFailure.h"
 #include "tracker/trklib/TrkWrittenFile.h"
 
 struct TrkCommitT {
@@ -117,23 +118,23 @@ public:
     // Writes it with the commit just before the copy's final rename, and
     // without it again once the commit is done: 0, or 0xE0BD0082 recorded
     // when the record could not be made safe.
-    ErrorT Commit(const TrkCommitT& p_Commit);
-    ErrorT Committed();
+    [[nodiscard]] ErrorT Commit(const TrkCommitT& p_Commit);
+    [[nodiscard]] ErrorT Committed();
     // Removes the record once the run's temporaries are gone.
     void End();
 
     // The record at p_Path, or at p_Name in the open folder p_Folder, opened
-    // without following a link: 0 with p_Record filled, ENOENT when there
-    // is none, else the errno why it was not read, with words in p_Why for
-    // EPERM (no regular file of this user with one name) and EINVAL (no
-    // whole record of this form).
-    static int Read(const std::string& p_Path, TrkRunRecordT& p_Record, std::string& p_Why);
-    static int ReadAt(int p_Folder, const std::string& p_Name, TrkRunRecordT& p_Record,
-                      std::string& p_Why);
-    // Writes p_Record at p_Path as said above: 0, or the errno.
-    static int Write(const std::string& p_Path, const TrkRunRecordT& p_Record);
-    // Removes the record at p_Path and syncs its folder: 0, or the errno.
-    static int Remove(const std::string& p_Path);
+    // without following a link, into p_Record: no failure, ENOENT when there
+    // is none, else the errno why it was not read, with words for EPERM (no
+    // regular file of this user with one name) and EINVAL (no whole record
+    // of this form).
+    static FileFailureT Read(const std::string& p_Path, TrkRunRecordT& p_Record);
+    static FileFailureT ReadAt(int p_Folder, const std::string& p_Name, TrkRunRecordT& p_Record);
+    // Writes p_Record at p_Path as said above: no failure, or the errno.
+    static FileFailureT Write(const std::string& p_Path, const TrkRunRecordT& p_Record);
+    // Removes the record at p_Path and syncs its folder: no failure, or the
+    // errno.
+    static FileFailureT Remove(const std::string& p_Path);
 
 private:
     // Whether the record moves from p_From to p_To: an open record asserts
@@ -159,6 +160,9 @@ std::string TrkRunRecordName(const std::string& p_Mark);
 // empty for the name an earlier version's record has ("tracker.run");
 // false for any other name.
 bool TrkIsRunRecordName(const std::string& p_Entry, std::string& p_Mark);
+// Whether p_Text is a run of one or more decimal digits, as the numbers
+// in the names of records and temporaries are.
+bool TrkIsDigitRun(const std::string& p_Text);
 // Whether p_Entry is a temporary of a write of a record, the mark of that
 // record (empty for an earlier version's) in p_Mark.
 bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark);

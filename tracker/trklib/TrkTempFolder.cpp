@@ -25,17 +25,18 @@ ErrorT unusable(const std::string& p_Dir, const std::string& p_Why) {
 
 ErrorT TrkPrepareTempFolder(const std::string& p_Dir) {
     const std::string dir = p_Dir.empty() ? std::string(".") : p_Dir;
-    int error = 0;
-    const std::string problem = PathTrustMakeFolder(dir, false, 0700, &error);
-    if (problem.empty()) return 0;
+    const FileFailureT refused = PathTrustMakeFolder(dir, false, 0700);
+    if (refused.m_Problem.empty()) return 0;
     // A folder others can change is named with why; one that cannot be
     // made or reached gets the system's reason.
-    return unusable(dir, error == EACCES ? problem : std::string(std::strerror(error)));
+    return unusable(dir, refused.m_Errno == EACCES ? refused.m_Problem
+                                                  : std::string(std::strerror(refused.m_Errno)));
 }
 
 ErrorT TrkPrepareOutputFolder(const std::string& p_Dir) {
-    int error = 0;
-    const std::string problem = PathTrustMakeFolder(p_Dir, false, 0755, &error);
+    const FileFailureT refused = PathTrustMakeFolder(p_Dir, false, 0755);
+    const std::string& problem = refused.m_Problem;
+    const int error = refused.m_Errno;
     if (problem.empty()) return 0;
     // A folder others can change, or an entry that is no folder on its way
     // (another user's FIFO at its name), is named with why, on the

@@ -55,9 +55,10 @@ bool typeListed(TrkPreferencesC& prefs, const env_EnvOptsC& option, const String
 // passes the folder rule; one others can change is named with why (the
 // database then refuses the folder too).
 void makeFolders(const std::string& path) {
-    int error = 0;
-    const std::string problem = PathTrustMakeFolder(path, false, 0755, &error);
-    if (error == EACCES) TrkLog(c_msgFolderRefused, c_txtFolderRefused, path.c_str(), problem.c_str());
+    const FileFailureT refused = PathTrustMakeFolder(path, false, 0755);
+    if (refused.m_Errno == EACCES) {
+        TrkLog(c_msgFolderRefused, c_txtFolderRefused, path.c_str(), refused.m_Problem.c_str());
+    }
 }
 
 }  // namespace

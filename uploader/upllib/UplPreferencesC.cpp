@@ -13,6 +13,7 @@
 #include "envlib/env_DataFolder.h"
 #include "envlib/env_EnvDefaultBuilderC.h"
 #include "envlib/env_EnvironmentI.h"
+#include "lkilib/lki_NetPrefsC.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ ErrorT UplPreferencesC::PreLoadDefaultPreferences() {
         {&c_UploadPassword, ""},
         {&c_UploadProxy, ""},
         {&c_UploadRetries, "0"},
-        {&c_TimeoutWait, "600"},
+        {&c_TimeoutWait, c_lkiDefaultTimeoutText},
         {&c_MaxUploadDelay, "0"},
     };
     for (const DefaultT& row : defaults) AddValue(*row.m_option, ascii(row.m_value), 0);

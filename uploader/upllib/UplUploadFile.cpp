@@ -26,6 +26,7 @@
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/UrlPasswordMask.h"
 #include "envlib/env_Conversions.h"
+#include "lkilib/lki_NetPrefsC.h"
 #include "uploader/upllib/UplMessages.h"
 #include "uploader/upllib/UplNetwork.h"
 #include "uploader/upllib/UplRefusedCopy.h"
@@ -254,7 +255,7 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     // An absent or empty time-out is the loader's default: 0 would wait
     // for ever on a stalled server.
     StringC timeoutText = prefs.GetValue(ascii("TimeoutWait"), 1);
-    if (timeoutText.isEmpty()) timeoutText = ascii("600");
+    if (timeoutText.isEmpty()) timeoutText = ascii(c_lkiDefaultTimeoutText);
     const long retries = prefs.GetValue(c_UploadRetries, 1).asLong();
     const long rate = prefs.GetValue(ascii("NetworkMaxRate"), 1).asLong();
     const long timeout = timeoutText.asLong();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/error/api/ResultCodes.h"
 #include "common/string/api/Sys8C.h"
 
 namespace {
@@ -11,7 +12,7 @@ ErrorT systemResult(int rc) {
     if (rc == 0) return 0;
     // A refusal without errno still reads as a failure.
     if (errno == 0) return static_cast<ErrorT>(0x80000001u);
-    return static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(errno) & 0xFFFFu));
+    return static_cast<ErrorT>(errnoResult(errno));
 }
 
 }  // namespace

@@ -7,17 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/CmnString.h"
 #include "common/cmnlib/Sprintf.h"
 #include "common/cmnlib/StrCase.h"
 
 namespace {
-
-std::string baseNameOf(const char* path) {
-    if (path == nullptr) return std::string();
-    const char* slash = strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
-}
 
 std::string workingDirectory() {
     std::vector<char> buf(4096);
@@ -37,7 +32,7 @@ std::string StripTrailingSlash(std::string path) {
 
 PrefInfoC::PrefInfoC(int argc, char** argv, const char* family, int version)
     : family_name(StrDup(family)), family_name_lc(StrDup(family)) {
-    app_name = baseNameOf(argc > 0 && argv != nullptr ? argv[0] : nullptr);
+    app_name = argc > 0 && argv != nullptr && argv[0] != nullptr ? CmnPathBase(argv[0]) : "";
     const char* home = getenv("HOME");
     user_prefs_path = StripTrailingSlash(home != nullptr ? home : ".");
     pwd_path = StripTrailingSlash(workingDirectory());

@@ -120,4 +120,26 @@ TEST(FixUpPathTest, CollapsesAndTrimsSlashes) {
   EXPECT_EQ(nullptr, FixUpPath(nullptr));
 }
 
+// The parent and base of a path, and its components appended, as the
+// folder rules and the clean-ups of killed runs read them.
+TEST(CmnPathPartsTest, ParentBaseAndComponents) {
+  const char* parts[][3] = {
+      {"/a/b", "/a", "b"}, {"/a", "/", "a"}, {"a", ".", "a"},   {"a/b", "a", "b"},
+      {"/a/", "/a", ""},   {"/", "/", ""},   {"", ".", ""},     {"/a/../b", "/a/..", "b"},
+  };
+  for (const auto& c : parts) {
+    EXPECT_EQ(c[1], CmnPathParent(c[0])) << c[0];
+    EXPECT_EQ(c[2], CmnPathBase(c[0])) << c[0];
+  }
+  const char* appended[][3] = {
+      {"/", "//a/./b//", "/a/b"}, {"", "a/./b", "a/b"},  {"/w", "x/../y", "/w/x/../y"},
+      {"/w/", "./x", "/w/x"},     {"/", "/./", "/"},     {"", "", ""},
+  };
+  for (const auto& c : appended) {
+    std::string out = c[0];
+    CmnPathAppendParts(out, c[1]);
+    EXPECT_EQ(c[2], out) << c[0] << " + " << c[1];
+  }
+}
+
 }  // namespace

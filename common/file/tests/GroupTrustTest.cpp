@@ -56,7 +56,7 @@ TEST(GroupTrust, EveryEntryOfAGidGrantsItsMembers) {
         ASSERT_TRUE(testsupport::writeGroupFile(groups, c.m_lines));
         const int status = testsupport::inGroupFile(groups, [&]() {
             GroupTrustForget();
-            return cmntest::writeFile(said, PathTrustFolderProblem(folder, false, nullptr)) ? 0 : 1;
+            return cmntest::writeFile(said, PathTrustFolderProblem(folder, false).m_Problem) ? 0 : 1;
         });
         ASSERT_EQ(0, status);
         EXPECT_EQ(c.m_problem, cmntest::readFile(said));
@@ -115,7 +115,7 @@ TEST(GroupTrust, OnlyAGroupListedWithItsMembersIsOurs) {
                 // Loaded by its path first, the module answers for its name.
                 if (dlopen(FILE_TEST_NSS_MODULE, RTLD_NOW | RTLD_GLOBAL) == nullptr) return 2;
                 GroupTrustForget();
-                return cmntest::writeFile(said, PathTrustFolderProblem(c.m_folder, false, nullptr)) ? 0 : 1;
+                return cmntest::writeFile(said, PathTrustFolderProblem(c.m_folder, false).m_Problem) ? 0 : 1;
             });
         ASSERT_EQ(0, status);
         EXPECT_EQ(c.m_problem, cmntest::readFile(said));

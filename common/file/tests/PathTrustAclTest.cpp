@@ -74,10 +74,9 @@ TEST_F(PathTrustAclTest, ANamedEntryThatMayWriteIsAWriteByOthers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
-        int error = -1;
-        const std::string problem = PathTrustFolderProblem(c.m_dir, false, &error);
-        EXPECT_EQ(c.m_problem.empty() ? "" : "folder " + c.m_problem, problem);
-        EXPECT_EQ(c.m_problem.empty() ? 0 : EACCES, error);
+        const FileFailureT refused = PathTrustFolderProblem(c.m_dir, false);
+        EXPECT_EQ(c.m_problem.empty() ? "" : "folder " + c.m_problem, refused.m_Problem);
+        EXPECT_EQ(c.m_problem.empty() ? 0 : EACCES, refused.m_Errno);
         if (std::string(c.m_what) == "another user may write") {
             // The entry is real: the other user does write there.
             const bool planted = testsupport::symlinkAsNobody("/", c.m_dir + "/planted");
@@ -109,8 +108,8 @@ TEST_F(PathTrustAclTest, TheOwningGroupWritesAsItsOwnEntryAllows) {
         const std::string dir = folder("owning" + std::to_string(n++), 0755, c.m_acl);
         ASSERT_EQ(0, chown(dir.c_str(), 0, 65534));
         const std::string prefix = "folder '" + dir + "' ";
-        EXPECT_EQ(c.m_others.empty() ? "" : prefix + c.m_others, PathTrustFolderProblem(dir, false, nullptr));
-        EXPECT_EQ(c.m_anyGroup.empty() ? "" : prefix + c.m_anyGroup, PathTrustFolderProblem(dir, true, nullptr));
+        EXPECT_EQ(c.m_others.empty() ? "" : prefix + c.m_others, PathTrustFolderProblem(dir, false).m_Problem);
+        EXPECT_EQ(c.m_anyGroup.empty() ? "" : prefix + c.m_anyGroup, PathTrustFolderProblem(dir, true).m_Problem);
     }
 }
 
@@ -133,8 +132,8 @@ TEST_F(PathTrustAclTest, AnAclThatCannotBeReadRefuses) {
             _exit(90);
         }
         GroupTrustForget();
-        const std::string text = PathTrustFolderProblem(closed, false, nullptr) + "\n" +
-                                 PathTrustFolderProblem(plain, false, nullptr);
+        const std::string text = PathTrustFolderProblem(closed, false).m_Problem + "\n" +
+                                 PathTrustFolderProblem(plain, false).m_Problem;
         const int out = open(said.c_str(), O_WRONLY);
         _exit(out >= 0 && write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size())
                   ? 0

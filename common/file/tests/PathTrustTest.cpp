@@ -71,16 +71,16 @@ TEST_F(PathTrustTest, EveryFolderAndLinkOnTheWayIsJudged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
         if (std::string(c.m_dir) == "shared/evil" && !m_Planted) continue;
-        int error = -1;
-        EXPECT_EQ(c.m_problem, PathTrustFolderProblem(at(c.m_dir), false, &error));
-        EXPECT_EQ(c.m_errno, error);
+        const FileFailureT refused = PathTrustFolderProblem(at(c.m_dir), false);
+        EXPECT_EQ(c.m_problem, refused.m_Problem);
+        EXPECT_EQ(c.m_errno, refused.m_Errno);
     }
 }
 
 TEST_F(PathTrustTest, AFolderIsMadeOnlyWhereTheRuleHolds) {
-    int error = -1;
-    EXPECT_EQ("", PathTrustMakeFolder(at("new/a/b"), false, 0700, &error));
-    EXPECT_EQ(0, error);
+    FileFailureT made = PathTrustMakeFolder(at("new/a/b"), false, 0700);
+    EXPECT_EQ("", made.m_Problem);
+    EXPECT_EQ(0, made.m_Errno);
     struct stat st;
     ASSERT_EQ(0, lstat(at("new/a/b").c_str(), &st));
     EXPECT_EQ(0700U, st.st_mode & 07777);
@@ -88,21 +88,23 @@ TEST_F(PathTrustTest, AFolderIsMadeOnlyWhereTheRuleHolds) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(0U, st.st_mode & 022);
     // Through our own link, into its target.
-    EXPECT_EQ("", PathTrustMakeFolder(at("rel/made"), false, 0755, &error));
+    EXPECT_EQ("", PathTrustMakeFolder(at("rel/made"), false, 0755).m_Problem);
     EXPECT_TRUE(exists("ok/made"));
     // Nothing is made in a folder others can change, nor through their link.
-    EXPECT_EQ("folder '" + at("open") + "' is writable by others",
-              PathTrustMakeFolder(at("open/new"), false, 0755, &error));
-    EXPECT_EQ(EACCES, error);
+    made = PathTrustMakeFolder(at("open/new"), false, 0755);
+    EXPECT_EQ("folder '" + at("open") + "' is writable by others", made.m_Problem);
+    EXPECT_EQ(EACCES, made.m_Errno);
     EXPECT_FALSE(exists("open/new"));
     if (m_Planted) {
-        EXPECT_NE("", PathTrustMakeFolder(at("shared/evil/new"), false, 0755, &error));
-        EXPECT_EQ(EACCES, error);
+        made = PathTrustMakeFolder(at("shared/evil/new"), false, 0755);
+        EXPECT_NE("", made.m_Problem);
+        EXPECT_EQ(EACCES, made.m_Errno);
         EXPECT_FALSE(exists("ok/new"));
     }
     // A file on the way stops the making with the system's reason.
-    EXPECT_EQ("folder '" + at("file") + "' is not a folder", PathTrustMakeFolder(at("file/new"), false, 0755, &error));
-    EXPECT_EQ(ENOTDIR, error);
+    made = PathTrustMakeFolder(at("file/new"), false, 0755);
+    EXPECT_EQ("folder '" + at("file") + "' is not a folder", made.m_Problem);
+    EXPECT_EQ(ENOTDIR, made.m_Errno);
 }
 
 }  // namespace pathtrusttest

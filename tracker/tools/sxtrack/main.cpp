@@ -47,6 +47,7 @@
 #include "tracker/trklib/TrkUnixPreferencesC.h"
 #include "tracker/trklib/TrkUnixTrackerC.h"
 #include "tracker/trklib/TrkUnknownSettings.h"
+#include "tracker/tools/sxtrack/SxtrackMessages.h"
 
 // The program's class table: the Unix tracker's entry, then the terminator.
 static ComObjectEntryC s_UnixTrackerEntry(CLSID_TrkUnixTracker, &TrkUnixTrackerFactoryC::Clone);
@@ -58,53 +59,7 @@ static const char s_TrackerLockName[] = "tracker.lock";
 
 namespace {
 
-constexpr ErrorT c_msgObtaining = 0xE0BD0014;
-constexpr ErrorT c_msgObtained = 0xE0BD0015;
-constexpr ErrorT c_msgNoLock = 0xE0BD0016;
-constexpr ErrorT c_msgWaiting = 0xE0BD0017;
-constexpr ErrorT c_msgLockOfUser = 0xE0BD0013;
-constexpr ErrorT c_msgLockOfOther = 0xE0BD001A;
-constexpr ErrorT c_msgExitFailed = 0xE0BD0005;
-constexpr ErrorT c_msgExitOK = 0xE0BD0004;
-const char c_textObtaining[] =
-    "\001\001e\001Obtaining semaphore lock (to ensure only one instance is running)...";
-const char c_textObtained[] = "\001\001e\001Obtained semaphore lock.";
-const char c_textNoLock[] =
-    "\001\001e\001ERROR: Could not obtain semaphore lock, Windows error code: %1$d";
-const char c_textWaiting[] =
-    "\001\001i\001Another instance holds the semaphore lock: waiting for it to finish...";
-const char c_textLockOfUser[] =
-    "\001\001e\001ERROR: The lock file %1$s belongs to user id %2$d. Every run of this program "
-    "with one data folder must use the same account: run it as that user, or have the file "
-    "removed.";
-const char c_textLockOfOther[] = "\001\001e\001ERROR: Could not use the lock file %1$s: %2$s";
-constexpr ErrorT c_msgDataFolderRefused = 0xE0BD001C;
-const char c_textDataFolderRefused[] = "\001\001e\001ERROR: The data folder %1$s is not used: %2$s";
-const char c_textExitFailed[] = "\001\001e\001Program exited with code %1$d";
-constexpr ErrorT c_msgNoSingleFile = 0xE0BD0071;
-const char c_textNoSingleFile[] =
-    "\001\001w\001WARNING: CORVANECONFIGINI names '%1$s', which is no regular file (%2$s): the "
-    "standard configuration files are used";
-constexpr ErrorT c_msgIncompleteInstall = 0xE0BD0073;
-const char c_textIncompleteInstall[] =
-    "\001\001w\001WARNING: The install file '%1$s' gives no InstallDir or no CommonAppDataFolder "
-    "in "
-    "its [Corvane] section: no data file is read, the default folders are used, and the Generation "
-    "is kept "
-    "in '%2$s'";
-constexpr ErrorT c_msgNoInstallFile = 0xE0BD0075;
-const char c_textNoInstallFile[] =
-    "\001\001w\001WARNING: No install file was found at '%1$s': none of its settings are read, the default "
-    "folders are used, and the Generation is kept in '%2$s'";
-constexpr ErrorT c_msgStateFileRefused = 0xE0BD0076;
-const char c_textStateFileRefused[] = "\001\001e\001ERROR: The Generation cannot be kept: %1$s";
-constexpr ErrorT c_msgTraceProfileRefused = 0xE0BD0086;
-const char c_textTraceProfileRefused[] =
-    "\001\001w\001WARNING: Trace profile '%1$s' not used: %2$s";
-const char c_textExitOK[] = "\001\001i\001Program exited successfully";
-const char c_textNoLog[] =
-    "\001\001e\001ERROR: No inventory is made: the log was refused (see above), and the run does "
-    "not go on without it";
+using namespace sxtmsg;
 
 // The process keeps only the low 8 bits of main's value: a failure whose
 // low byte is 0 would read as success, so it exits 1.
@@ -166,20 +121,20 @@ ErrorT keepStateInDataFolder(const std::string& p_Data) {
     if (!EnvUnixC::StateInDataFolder()) return 0;
     const std::string refusal = EnvUnixC::AttachStateFile(p_Data);
     if (!refusal.empty()) {
-        TrkTerminalLine(c_textStateFileRefused, refusal);
-        log().Log('G', 0, c_msgStateFileRefused, c_textStateFileRefused, refusal.c_str());
+        TrkTerminalLine(c_txtStateFileRefused, refusal);
+        log().Log('G', 0, c_msgStateFileRefused, c_txtStateFileRefused, refusal.c_str());
         return EnvUnixC::s_ConfigRefused;
     }
     const std::string state = p_Data + Sys8C(EnvUnixC::s_StateIni).value();
     // An install file that names one folder only is the administrator's to
     // mend: the terminal hears it too, since the log lies elsewhere then.
     if (!EnvUnixC::IncompleteInstallFile().empty()) {
-        TrkTerminalLine(c_textIncompleteInstall, EnvUnixC::IncompleteInstallFile(), state);
-        log().Log('G', 0, c_msgIncompleteInstall, c_textIncompleteInstall,
+        TrkTerminalLine(c_txtIncompleteInstall, EnvUnixC::IncompleteInstallFile(), state);
+        log().Log('G', 0, c_msgIncompleteInstall, c_txtIncompleteInstall,
                   EnvUnixC::IncompleteInstallFile().c_str(), state.c_str());
     }
     if (!EnvUnixC::MissingInstallFile().empty()) {
-        log().Log('G', 0, c_msgNoInstallFile, c_textNoInstallFile, EnvUnixC::MissingInstallFile().c_str(),
+        log().Log('G', 0, c_msgNoInstallFile, c_txtNoInstallFile, EnvUnixC::MissingInstallFile().c_str(),
                   state.c_str());
     }
     return 0;
@@ -187,7 +142,7 @@ ErrorT keepStateInDataFolder(const std::string& p_Data) {
 
 // Says once that the run waits, in the log and on the status line.
 void reportWaiting() {
-    log().Log('G', 0, c_msgWaiting, c_textWaiting);
+    log().Log('G', 0, c_msgWaiting, c_txtWaiting);
     TrkTrackerGUIC::Initialise();
     TrkTrackerGUIC::Instance().DisplayWaitingWindow();
 }
@@ -198,8 +153,8 @@ void reportWaiting() {
 void reportLockFile(const FileLockC& p_Lock, int p_Error) {
     if (p_Error == EACCES && p_Lock.Owner() >= 0) {
         const int owner = static_cast<int>(p_Lock.Owner());
-        TrkTerminalLine(c_textLockOfUser, p_Lock.Path(), owner);
-        log().Log('G', 0, c_msgLockOfUser, c_textLockOfUser, p_Lock.Path().c_str(), owner);
+        TrkTerminalLine(c_txtLockOfUser, p_Lock.Path(), owner);
+        log().Log('G', 0, c_msgLockOfUser, c_txtLockOfUser, p_Lock.Path().c_str(), owner);
         return;
     }
     std::string reason = p_Error == EINVAL   ? "not a regular file"
@@ -207,8 +162,8 @@ void reportLockFile(const FileLockC& p_Lock, int p_Error) {
                                              : std::strerror(p_Error);
     const std::string entry = EntryAtNameText(p_Lock.Path());
     if (!entry.empty()) reason += ": it is " + entry;
-    TrkTerminalLine(c_textLockOfOther, p_Lock.Path(), reason);
-    log().Log('G', 0, c_msgLockOfOther, c_textLockOfOther, p_Lock.Path().c_str(), reason.c_str());
+    TrkTerminalLine(c_txtLockOfOther, p_Lock.Path(), reason);
+    log().Log('G', 0, c_msgLockOfOther, c_txtLockOfOther, p_Lock.Path().c_str(), reason.c_str());
 }
 
 // A log refused for what lies at its name or on its way (another user's
@@ -218,7 +173,7 @@ void reportLockFile(const FileLockC& p_Lock, int p_Error) {
 ErrorT endWithoutLog(ErrorT p_Result) {
     const int refused = log_LogFileLoggerC::OpenRefusal();
     if (failed(p_Result) || refused == 0) return p_Result;
-    TrkTerminalLine(c_textNoLog);
+    TrkTerminalLine(c_txtNoLog);
     return static_cast<ErrorT>(errnoResult(refused));
 }
 
@@ -233,14 +188,14 @@ std::string dataFolder(TrkUnixPreferencesC& p_Preferences) {
 // user) when it does not exist yet, must pass the folder rule. A refusal
 // names it and why, and ends the start-up with the errno that describes it.
 ErrorT prepareDataFolder(const std::string& p_Folder) {
-    int error = 0;
-    const std::string problem = PathTrustMakeFolder(p_Folder, false, 0700, &error);
+    const FileFailureT refused = PathTrustMakeFolder(p_Folder, false, 0700);
+    const std::string& problem = refused.m_Problem;
+    const int error = refused.m_Errno;
     if (problem.empty()) return 0;
     // The log lies in that folder as a rule: the terminal hears it too.
-    TrkTerminalLine(c_textDataFolderRefused, p_Folder, problem);
-    log().Log('G', 0, c_msgDataFolderRefused, c_textDataFolderRefused, p_Folder.c_str(), problem.c_str());
-    return error != 0 ? static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(error) & 0xFFFFu))
-                      : static_cast<ErrorT>(c_errFailure);
+    TrkTerminalLine(c_txtDataFolderRefused, p_Folder, problem);
+    log().Log('G', 0, c_msgDataFolderRefused, c_txtDataFolderRefused, p_Folder.c_str(), problem.c_str());
+    return error != 0 ? static_cast<ErrorT>(errnoResult(error)) : static_cast<ErrorT>(c_errFailure);
 }
 
 // The settings file as it stands: what a later look compares with.
@@ -282,7 +237,7 @@ void letStoreSeeSettings(const SettingsStampT& p_AtStart) {
 // lock (EAGAIN) apart, so that a run behind another is not silent. A
 // failure ends the start-up with its errno.
 ErrorT obtainLock(FileLockC& p_Lock, ErrorT p_Result) {
-    log().Log('G', 0, c_msgObtaining, c_textObtaining);
+    log().Log('G', 0, c_msgObtaining, c_txtObtaining);
     errno = 0;
     bool taken = p_Lock.Obtain(0);
     if (!taken && errno == EAGAIN) {
@@ -291,14 +246,13 @@ ErrorT obtainLock(FileLockC& p_Lock, ErrorT p_Result) {
         taken = p_Lock.Obtain(1);
     }
     if (taken) {
-        log().Log('G', 0, c_msgObtained, c_textObtained);
+        log().Log('G', 0, c_msgObtained, c_txtObtained);
         return p_Result;
     }
     const int error = errno;
-    log().Log('G', 0, c_msgNoLock, c_textNoLock, error);
+    log().Log('G', 0, c_msgNoLock, c_txtNoLock, error);
     reportLockFile(p_Lock, error);
-    return error != 0 ? static_cast<ErrorT>(0xE0000000u | (static_cast<unsigned>(error) & 0xFFFFu))
-                      : static_cast<ErrorT>(c_errFailure);
+    return error != 0 ? static_cast<ErrorT>(errnoResult(error)) : static_cast<ErrorT>(c_errFailure);
 }
 
 // Steps 12 to 18: publishes the class table and the two class names, loads
@@ -387,14 +341,14 @@ int main(int argc, char** argv) {
     TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     // Logged once the preferences name the log.
     if (traceProfile.refused()) {
-        log().Log('G', 0, c_msgTraceProfileRefused, c_textTraceProfileRefused,
+        log().Log('G', 0, c_msgTraceProfileRefused, c_txtTraceProfileRefused,
                   traceProfile.m_Path.c_str(), traceProfile.m_Why.c_str());
     }
     // The log the named file would have placed is not this run's: the
     // terminal hears it too.
     if (!EnvUnixC::MissingSingleFile().empty()) {
-        TrkTerminalLine(c_textNoSingleFile, EnvUnixC::MissingSingleFile(), EnvUnixC::MissingSingleFileReason());
-        log().Log('G', 0, c_msgNoSingleFile, c_textNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
+        TrkTerminalLine(c_txtNoSingleFile, EnvUnixC::MissingSingleFile(), EnvUnixC::MissingSingleFileReason());
+        log().Log('G', 0, c_msgNoSingleFile, c_txtNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
                   EnvUnixC::MissingSingleFileReason().c_str());
     }
     TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
@@ -450,9 +404,9 @@ int main(int argc, char** argv) {
     result = withLogFailure(result);
     const ErrorT status = ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result;
     if (failed(result)) {
-        log().Log('G', 0, c_msgExitFailed, c_textExitFailed, static_cast<int>(result));
+        log().Log('G', 0, c_msgExitFailed, c_txtExitFailed, static_cast<int>(result));
     } else {
-        log().Log('G', 0, c_msgExitOK, c_textExitOK);
+        log().Log('G', 0, c_msgExitOK, c_txtExitOK);
     }
     log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     log_LogManagerC::ReleaseInstance(0);

@@ -84,24 +84,25 @@ TEST(TrkRunRecord, ReadsBackAsWritten) {
 TEST(TrkRunRecord, WrittenToTheDiskAndRemoved) {
     cmntest::TempDirT dir;
     const std::string path = TrkRunRecordPath(dir.path());
-    ASSERT_EQ(0, TrkRunRecordC::Write(path, sample()));
+    ASSERT_EQ(0, TrkRunRecordC::Write(path, sample()).m_Errno);
     TrkRunRecordT back;
-    std::string why;
-    ASSERT_EQ(0, TrkRunRecordC::Read(path, back, why)) << why;
+    const FileFailureT read = TrkRunRecordC::Read(path, back);
+    ASSERT_EQ(0, read.m_Errno) << read.Words();
     expectSame(sample(), back);
     struct stat st;
     ASSERT_EQ(0, stat(path.c_str(), &st));
     EXPECT_EQ(0600U, st.st_mode & 07777);
-    EXPECT_EQ(0, TrkRunRecordC::Remove(path));
-    EXPECT_EQ(ENOENT, TrkRunRecordC::Read(path, back, why));
+    EXPECT_EQ(0, TrkRunRecordC::Remove(path).m_Errno);
+    EXPECT_EQ(ENOENT, TrkRunRecordC::Read(path, back).m_Errno);
     // Nothing but the record was ever left in the folder.
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path(), ec));
 
     // A FIFO at the record's name neither hangs the reader nor is read.
     ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
-    EXPECT_EQ(EPERM, TrkRunRecordC::Read(path, back, why));
-    EXPECT_NE(std::string::npos, why.find("not a regular file")) << why;
+    const FileFailureT fifo = TrkRunRecordC::Read(path, back);
+    EXPECT_EQ(EPERM, fifo.m_Errno);
+    EXPECT_NE(std::string::npos, fifo.m_Problem.find("not a regular file")) << fifo.m_Problem;
 }
 
 TEST(TrkRunRecord, TextsThatAreNoWholeRecordAreRefused) {
@@ -233,12 +234,11 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     EXPECT_EQ(TrkRunStageE::c_Open, record.Stage());
     ASSERT_EQ(9U, record.Mark().size());
     TrkRunRecordT back;
-    std::string why;
-    EXPECT_EQ(ENOENT, TrkRunRecordC::Read(record.Path(), back, why));
+    EXPECT_EQ(ENOENT, TrkRunRecordC::Read(record.Path(), back).m_Errno);
 
     record.Begin({dir.path(), "relative/folder"});
     EXPECT_EQ(TrkRunStageE::c_Begun, record.Stage());
-    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back, why)) << why;
+    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back).m_Errno);
     EXPECT_EQ(record.Mark(), back.m_Mark);
     EXPECT_EQ(dir.file("settings.ini"), back.m_Settings);
     EXPECT_EQ(std::vector<std::string>{dir.path()}, back.m_Folders);
@@ -247,14 +247,14 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     TrkCommitT commit = sample().m_Commit;
     EXPECT_EQ(0U, record.Commit(commit));
     EXPECT_EQ(TrkRunStageE::c_Committing, record.Stage());
-    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back, why)) << why;
+    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back).m_Errno);
     EXPECT_TRUE(back.m_HasCommit);
     EXPECT_EQ(commit.m_Copy, back.m_Commit.m_Copy);
     EXPECT_EQ(commit.m_Superseded, back.m_Commit.m_Superseded);
 
     EXPECT_EQ(0U, record.Committed());
     EXPECT_EQ(TrkRunStageE::c_Committed, record.Stage());
-    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back, why)) << why;
+    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back).m_Errno);
     EXPECT_FALSE(back.m_HasCommit);
     EXPECT_EQ(std::vector<std::string>{dir.path()}, back.m_Folders);
 

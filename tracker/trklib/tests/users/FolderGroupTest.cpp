@@ -109,9 +109,9 @@ TEST_F(FolderGroupTest, AGroupCountsAsOthersUnlessItIsRootsOrOnlyOurs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_what);
-        int error = -1;
-        EXPECT_EQ(c.m_problem, PathTrustFolderProblem(c.m_dir, false, &error));
-        EXPECT_EQ(c.m_problem.empty() ? 0 : EACCES, error);
+        const FileFailureT refused = PathTrustFolderProblem(c.m_dir, false);
+        EXPECT_EQ(c.m_problem, refused.m_Problem);
+        EXPECT_EQ(c.m_problem.empty() ? 0 : EACCES, refused.m_Errno);
         const bool passes = c.m_problem.empty();
         EXPECT_EQ(c.m_problem, log_LogDirectoryProblem(c.m_dir));
         // The package database's own folder takes no sticky bit either.
