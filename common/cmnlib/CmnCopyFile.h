@@ -3,8 +3,8 @@
 
 // Copies the file from_fname_p ("-" reads standard input) to to_fname_p,
 // which gets the source's mode. 0 copied, 1 failed, 3 not enough free space
-// (nothing done). The copy is made in a temporary file beside the destination
-// and renamed over it, so a failed copy leaves the destination as it was.
+// (nothing done). The copy is written as ReplaceFile.h writes a file whole,
+// with the source's mode, so a failed copy leaves the destination as it was.
 int CmnCopyFile(const char* from_fname_p, const char* to_fname_p);
 
 // rename, or where that fails (another file system) a copy followed by the
