@@ -291,9 +291,11 @@ void releaseObjectServer() {
     s_ObjectServer = nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The process's own state before anything is read: no core file, nothing
+// writable by group or others, the caller's unsafe variables gone, the
+// trace profile of the current directory loaded (a refused one is said
+// now and logged once there is a log), the registries started.
+TrkTraceProfileRefusalT startProcess() {
     // The run reads the upload password and the keys: a core file of it
     // would hold them, so it makes none, as login programs do.
     (void)prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
@@ -301,8 +303,6 @@ int main(int argc, char** argv) {
     // nothing the run makes is writable by group or others.
     umask(umask(0) | S_IWGRP | S_IWOTH);
     DropUnsafeCallerVariables();
-    // The trace profile lies in the current directory; a refused one is
-    // said now and logged once there is a log.
     const TrkTraceProfileRefusalT traceProfile =
         TrkLoadTraceProfile("DadirozurUrorazi", "Dadirozur Urorazi");
     if (traceProfile.refused()) {
@@ -312,6 +312,107 @@ int main(int argc, char** argv) {
     std::setlocale(LC_TIME, "");
     ComRegistryC::DeviceInitialize(nullptr, ~0L);
     StreamRegistryC::Initialise(0, nullptr);
+    return traceProfile;
+}
+
+// What the start-up found wanting in the configuration, logged once the
+// preferences name the log.
+void logConfigurationNotes(const TrkTraceProfileRefusalT& p_TraceProfile) {
+    if (p_TraceProfile.refused()) {
+        log().Log('G', 0, c_msgTraceProfileRefused, c_txtTraceProfileRefused,
+                  p_TraceProfile.m_Path.c_str(), p_TraceProfile.m_Why.c_str());
+    }
+    // The log the named file would have placed is not this run's: the
+    // terminal hears it too.
+    if (!EnvUnixC::MissingSingleFile().empty()) {
+        TrkTerminalLine(c_txtNoSingleFile, EnvUnixC::MissingSingleFile(), EnvUnixC::MissingSingleFileReason());
+        log().Log('G', 0, c_msgNoSingleFile, c_txtNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
+                  EnvUnixC::MissingSingleFileReason().c_str());
+    }
+    TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
+}
+
+// The data folder made and its lock held (p_Result being the start-up's
+// result so far). Before anything else: what a run of this data folder
+// that was killed committed is finished (its Generation saved), what it
+// left removed; a run that finished while this one waited saved its
+// Generation. Without an install file the state file of the data folder
+// is the one a killed run's commit is finished in.
+ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_Data, FileLockC& p_Lock,
+                      ErrorT p_Result, const SettingsStampT& p_SettingsAtStart) {
+    const ErrorT folder = prepareDataFolder(p_Data);
+    ErrorT result = endWithoutLog(succeeded(folder) ? obtainLock(p_Lock, p_Result) : folder);
+    if (succeeded(result)) result = keepStateInDataFolder(p_Data);
+    if (failed(result)) return result;
+    TrkFinishKilledRun(
+        {p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
+        [&p_Preferences](const StringC& p_Generation, const std::string& p_Type) {
+            errno = 0;
+            const ErrorT saved = p_Preferences.SaveGeneration(p_Generation, p_Type);
+            (void)reportGenerationSave(saved, errno);
+        });
+    TrkRunRecordC::Instance().Open(p_Data, EnvUnixC::SettingsFile());
+    letStoreSeeSettings(p_SettingsAtStart);
+    p_Preferences.ReloadGeneration();
+    return result;
+}
+
+// The tracker of one run and what its run gave.
+struct TrackerRunT {
+    JexSXTTrackerI* m_Tracker = nullptr;  // one reference, or null
+    JexSXContextI* m_Context = nullptr;   // one reference, or null
+    int m_ExitCode = 0;
+    BooleanT m_Ran = 0;  // whether Run was called, its exit code then set
+};
+
+// The tracker made, its preferences taken, and run.
+ErrorT runTracker(SxlPluginManagerC& p_Plugins, TrackerRunT& p_Run) {
+    ErrorT result = createTracker(p_Plugins, &p_Run.m_Tracker);
+    if (succeeded(result)) {
+        SxlContextC* made = new SxlContextC();
+        made->AddRef();
+        p_Run.m_Context = made;
+        result = p_Run.m_Tracker->PostLoadPreferences(p_Run.m_Context);
+    }
+    if (succeeded(result)) {
+        result = p_Run.m_Tracker->Run(p_Run.m_Context, &p_Run.m_ExitCode);
+        p_Run.m_Ran = 1;
+    }
+    return result;
+}
+
+// The run's end: the plug-ins, the tracker and the registries let go, the
+// exit logged, the lock given back. The process's exit status.
+int endRun(SxlPluginManagerC& p_Plugins, const TrackerRunT& p_Run, ErrorT p_Result, FileLockC& p_Lock) {
+    p_Plugins.UnLoadPlugins();
+    if (p_Run.m_Context != nullptr) p_Run.m_Context->Release();
+    if (p_Run.m_Tracker != nullptr) p_Run.m_Tracker->Release();
+    releaseObjectServer();
+    // The waiting status line's display, when the tracker did not take it over.
+    TrkTrackerGUIC::Finalise();
+    StreamRegistryC::Terminate();
+    ComRegistryC::DeviceFinalize();
+    TrkPreferencesC::SetGenerationSaver(nullptr);
+    s_Preferences = nullptr;
+    const ErrorT result = withLogFailure(p_Result);
+    const ErrorT status = p_Run.m_Ran ? static_cast<ErrorT>(static_cast<unsigned>(p_Run.m_ExitCode)) : result;
+    if (failed(result)) {
+        log().Log('G', 0, c_msgExitFailed, c_txtExitFailed, static_cast<int>(result));
+    } else {
+        log().Log('G', 0, c_msgExitOK, c_txtExitOK);
+    }
+    log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
+    log_LogManagerC::ReleaseInstance(0);
+    p_Lock.Release();
+    // Taken after the closing lines: a reader looks for them, so a log that
+    // could not take them fails a run that worked otherwise.
+    return exitStatus(withLogFailure(status));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const TrkTraceProfileRefusalT traceProfile = startProcess();
     InetAddressC localhost("localhost", 0);
     // What the start-up writes into the configuration waits until the
     // command line is accepted.
@@ -323,14 +424,10 @@ int main(int argc, char** argv) {
     SettingsStampT settingsAtStart = settingsStamp();
     env_EnvironmentC environment;
     SXContextC::Current().SetEnv(environment);
-
-    ErrorT result = 0;
-    int exitCode = 0;
-    BooleanT ran = 0;
     // Read before the preferences load, so that SXTRKTRACE=P dumps them.
     TrkDbgInitialise();
     TrkUnixPreferencesC preferences;
-    result = preferences.LoadPreferences(argc, argv);
+    ErrorT result = preferences.LoadPreferences(argc, argv);
     // A run that ends at its command line (an option or a value refused)
     // writes nothing: no configuration file, data folder, log or lock.
     if (failed(result)) return endStartup(result);
@@ -339,79 +436,13 @@ int main(int argc, char** argv) {
     if (EnvUnixC::ReleaseWrites()) settingsAtStart = settingsStamp();
     s_Preferences = &preferences;
     TrkPreferencesC::SetGenerationSaver(&saveGeneration);
-    // Logged once the preferences name the log.
-    if (traceProfile.refused()) {
-        log().Log('G', 0, c_msgTraceProfileRefused, c_txtTraceProfileRefused,
-                  traceProfile.m_Path.c_str(), traceProfile.m_Why.c_str());
-    }
-    // The log the named file would have placed is not this run's: the
-    // terminal hears it too.
-    if (!EnvUnixC::MissingSingleFile().empty()) {
-        TrkTerminalLine(c_txtNoSingleFile, EnvUnixC::MissingSingleFile(), EnvUnixC::MissingSingleFileReason());
-        log().Log('G', 0, c_msgNoSingleFile, c_txtNoSingleFile, EnvUnixC::MissingSingleFile().c_str(),
-                  EnvUnixC::MissingSingleFileReason().c_str());
-    }
-    TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
+    logConfigurationNotes(traceProfile);
 
     const std::string data = dataFolder(preferences);
     FileLockC lock(data + "/" + s_TrackerLockName);
-    const ErrorT folder = prepareDataFolder(data);
-    result = endWithoutLog(succeeded(folder) ? obtainLock(lock, result) : folder);
-    // Before anything else: what a run of this data folder that was killed
-    // committed is finished (its Generation saved), what it left removed.
-    // A run that finished while this one waited saved its Generation.
-    // Without an install file the state file of the data folder is the one
-    // a killed run's commit is finished in.
-    if (succeeded(result)) result = keepStateInDataFolder(data);
-    if (succeeded(result)) {
-        TrkFinishKilledRun(
-            {data, EnvUnixC::SettingsFile(), TrkRunFolders(preferences)},
-            [&preferences](const StringC& p_Generation, const std::string& p_Type) {
-                errno = 0;
-                const ErrorT saved = preferences.SaveGeneration(p_Generation, p_Type);
-                (void)reportGenerationSave(saved, errno);
-            });
-        TrkRunRecordC::Instance().Open(data, EnvUnixC::SettingsFile());
-        letStoreSeeSettings(settingsAtStart);
-        preferences.ReloadGeneration();
-    }
-
+    result = takeDataFolder(preferences, data, lock, result, settingsAtStart);
     SxlPluginManagerC plugins;
-    JexSXTTrackerI* tracker = nullptr;
-    JexSXContextI* context = nullptr;
-    if (succeeded(result)) result = createTracker(plugins, &tracker);
-    if (succeeded(result)) {
-        SxlContextC* made = new SxlContextC();
-        made->AddRef();
-        context = made;
-        result = tracker->PostLoadPreferences(context);
-    }
-    if (succeeded(result)) {
-        result = tracker->Run(context, &exitCode);
-        ran = 1;
-    }
-
-    plugins.UnLoadPlugins();
-    if (context != nullptr) context->Release();
-    if (tracker != nullptr) tracker->Release();
-    releaseObjectServer();
-    // The waiting status line's display, when the tracker did not take it over.
-    TrkTrackerGUIC::Finalise();
-    StreamRegistryC::Terminate();
-    ComRegistryC::DeviceFinalize();
-    TrkPreferencesC::SetGenerationSaver(nullptr);
-    s_Preferences = nullptr;
-    result = withLogFailure(result);
-    const ErrorT status = ran ? static_cast<ErrorT>(static_cast<unsigned>(exitCode)) : result;
-    if (failed(result)) {
-        log().Log('G', 0, c_msgExitFailed, c_txtExitFailed, static_cast<int>(result));
-    } else {
-        log().Log('G', 0, c_msgExitOK, c_txtExitOK);
-    }
-    log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
-    log_LogManagerC::ReleaseInstance(0);
-    lock.Release();
-    // Taken after the closing lines: a reader looks for them, so a log that
-    // could not take them fails a run that worked otherwise.
-    return exitStatus(withLogFailure(status));
+    TrackerRunT run;
+    if (succeeded(result)) result = runTracker(plugins, run);
+    return endRun(plugins, run, result, lock);
 }
