@@ -38,9 +38,9 @@ struct TrkCommitT {
     std::vector<std::string> m_Superseded;  // earlier copies, removed once it is safe
 };
 
-// The paths the commit names, each once and the empty ones left out: the
-// copy under its temporary and its final name, the kept inventory, what
-// takes its place, then the earlier copies it supersedes.
+// The paths the commit names, each once: the copy under its temporary and
+// its final name, the kept inventory and what takes its place (those that
+// are not empty), then each earlier copy it supersedes.
 std::vector<std::string*> TrkCommitPaths(TrkCommitT& p_Commit);
 std::vector<const std::string*> TrkCommitPaths(const TrkCommitT& p_Commit);
 
