@@ -1,5 +1,6 @@
-// Writing a contents index: headers, an empty line, then the items, through
-// a temporary file that replaces the index only when all of it was written.
+// Writing a contents index: headers, an empty line, then the items, written
+// whole as ReplaceFile.h writes a file: the index is replaced only when all
+// of it was written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/cmnlib/ReplaceFile.h"
 #include "weblib/WebAppC.h"
 #include "weblib/WebFileC.h"
 #include "weblib/WebHdrC.h"
@@ -39,24 +41,25 @@ WebStatusT WebAppC::WriteAll(FILE* p_fp) {
 
 WebStatusT WebAppC::Save(const char* p_sPath) {
     if (p_sPath == nullptr || *p_sPath == '\0') return STATUS_BAD_DATA;
-    std::string temp = std::string(p_sPath) + ".XXXXXX";
-    const int fd = mkostemp(&temp[0], O_CLOEXEC);
+    std::string temp;
+    const int fd = ReplaceFileOpen(p_sPath, temp);
     if (fd < 0) return STATUS_BAD_DATA;
-    FILE* fp = fdopen(fd, "wb");
-    if (fp == nullptr) {
+    // The items go through a stream on a second descriptor; the file's own
+    // is committed once the stream is flushed and closed.
+    const int streamFd = dup(fd);
+    FILE* fp = streamFd >= 0 ? fdopen(streamFd, "wb") : nullptr;
+    WebStatusT status = fp != nullptr ? WriteAll(fp) : STATUS_BAD_DATA;
+    if (fp == nullptr && streamFd >= 0) close(streamFd);
+    if (fp != nullptr && fclose(fp) != 0) status = STATUS_BAD_DATA;
+    if (status != STATUS_OK) {
         close(fd);
         unlink(temp.c_str());
-        return STATUS_BAD_DATA;
+        return status;
     }
     struct stat old;
     // A replaced index keeps its permissions; a new one is readable by all.
-    fchmod(fd, stat(p_sPath, &old) == 0 ? (old.st_mode & 07777) : 0644);
-    WebStatusT status = WriteAll(fp);
-    if (status == STATUS_OK && (fflush(fp) != 0 || fsync(fd) != 0)) status = STATUS_BAD_DATA;
-    if (fclose(fp) != 0) status = STATUS_BAD_DATA;
-    if (status == STATUS_OK && rename(temp.c_str(), p_sPath) != 0) status = STATUS_BAD_DATA;
-    if (status != STATUS_OK) unlink(temp.c_str());
-    return status;
+    const mode_t mode = stat(p_sPath, &old) == 0 ? (old.st_mode & 07777) : 0644;
+    return ReplaceFileCommit(fd, temp, p_sPath, mode) == 0 ? STATUS_OK : STATUS_BAD_DATA;
 }
 
 WebStatusT WebAppC::Save() {
