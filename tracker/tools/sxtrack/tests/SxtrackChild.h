@@ -331,6 +331,52 @@ inline void installUploadLibraries(SxtrackT& p_Run) {
 }
 #endif
 
+#ifdef SXTRACK_CMAKE
+// This build installed into p_Prefix (the program in bin/, the libraries it
+// loads in lib/ beside it, found through $ORIGIN/../lib); the install's
+// output, empty when it worked.
+inline std::string installInto(const std::string& p_Prefix) {
+    const testsupport::ToolResultT done =
+        testsupport::runTool({SXTRACK_CMAKE, "--install", SXTRACK_BUILD_DIR, "--prefix", p_Prefix}, "", true);
+    return done.m_status == 0 ? "" : "cmake --install failed: " + done.m_out;
+}
+
+// An installed copy of the program in a folder of the test's own that any
+// user may read and run from (mode 0755 on the way, whatever the umask),
+// wherever the build tree lies; removed with the object.
+class InstalledCopyT {
+  public:
+    InstalledCopyT() {
+        m_failed = chmod(m_dir.path().c_str(), 0755) != 0 ? "cannot open " + m_dir.path() + " to all"
+                                                         : installInto(m_dir.file("prefix"));
+        if (m_failed.empty()) m_failed = openToAll(m_dir.file("prefix"));
+    }
+    // Empty when the copy is ready, else what went wrong.
+    const std::string& failed() const { return m_failed; }
+    std::string program() const { return m_dir.file("prefix/bin/sxtrack"); }
+    std::string prefix() const { return m_dir.file("prefix"); }
+
+  private:
+    // p_Top and what it holds readable (and runnable, where it was) by all.
+    static std::string openToAll(const std::string& p_Top) {
+        namespace fs = std::filesystem;
+        const fs::perms all = fs::perms::group_read | fs::perms::others_read;
+        const fs::perms run = fs::perms::group_exec | fs::perms::others_exec;
+        std::error_code ec;
+        fs::permissions(p_Top, all | run, fs::perm_options::add, ec);
+        for (fs::recursive_directory_iterator it(p_Top, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->is_symlink()) continue;
+            const bool runnable = (it->status().permissions() & fs::perms::owner_exec) != fs::perms::none;
+            fs::permissions(it->path(), runnable ? all | run : all, fs::perm_options::add, ec);
+        }
+        return ec ? "cannot open " + p_Top + " to all: " + ec.message() : "";
+    }
+
+    cmntest::TempDirT m_dir;
+    std::string m_failed;
+};
+#endif
+
 // The files below dir, at any depth.
 inline std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> out;

@@ -41,11 +41,7 @@ bool writePrivate(const std::string& path, const std::string& text) {
 
 // This build installed into the run's folder "prefix"; the install's
 // output, empty when it worked.
-std::string install(const SxtrackT& run) {
-    const testsupport::ToolResultT done = testsupport::runTool(
-        {SXTRACK_CMAKE, "--install", SXTRACK_BUILD_DIR, "--prefix", run.file("prefix")}, "", true);
-    return done.m_status == 0 ? "" : "cmake --install failed: " + done.m_out;
-}
+std::string install(const SxtrackT& run) { return sxttest::installInto(run.file("prefix")); }
 
 // Installed mode: the install file names the prefix and the data folder,
 // whose etc/config.ini holds p_Config; the program is the installed one.

@@ -12,6 +12,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -134,11 +135,14 @@ TEST(SxtrackTimeZone, APlainUsersOwnRunKeepsItsZone) {
     std::filesystem::create_directories(run.file("zoneinfo"), ec);
     ASSERT_TRUE(std::filesystem::copy_file("/usr/share/zoneinfo/Etc/GMT-14", zoneFile, ec)) << ec.message();
     run.set("TZ", zoneFile);
+    // As root, the run is uid 65534's, from an installed copy that user may
+    // reach wherever the build tree lies.
+    std::optional<sxttest::InstalledCopyT> installed;
     if (geteuid() == 0) {
-        const std::string program = SXTRACK_PROGRAM;
-        if (!asNobody([&] { return access(program.c_str(), X_OK) == 0; })) {
-            GTEST_SKIP() << "uid 65534 cannot run " << program;
-        }
+        installed.emplace();
+        ASSERT_EQ("", installed->failed());
+        const std::string program = installed->program();
+        ASSERT_TRUE(asNobody([&] { return access(program.c_str(), X_OK) == 0; })) << program;
         ASSERT_EQ(0, chmod(run.file("").c_str(), 0755));
         for (const auto& entry : std::filesystem::recursive_directory_iterator(run.file(""))) {
             ASSERT_EQ(0, lchown(entry.path().c_str(), testsupport::c_NobodyUid, testsupport::c_NobodyUid));
