@@ -47,6 +47,9 @@ NOT_SETTINGS = {
     "PATH": "the tools' PATH",
     "LANG": "the tools' locale",
     "TZ": "the caller's zone, kept as sudo keeps it",
+    # What CI machines set, and the tests read: a server that is missing
+    # fails its tests instead of skipping them.
+    "CI": "the test suite's CI mode",
 }
 
 # Exit statuses that the table gives by the code the program ends with,
