@@ -1,5 +1,6 @@
 // The mounted file systems: classification as a table, mount tables read
 // from fixture files, and the list of this machine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,15 @@ using ositest::str;
 namespace {
 
 bool fixtureBlockDevice(const StringC& name) { return str(name).rfind("/dev/", 0) == 0; }
+
+// Whether "/" is the root of a mount, as on a booted system or in a
+// container (not in a plain chroot).
+bool rootIsMountPoint() {
+    struct statx info;
+    return statx(AT_FDCWD, "/", 0, STATX_BASIC_STATS, &info) == 0 &&
+           (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
 
 struct FlagCaseT {
     const char* m_special;
@@ -111,9 +121,12 @@ TEST(OsiMount, ThisMachine) {
             EXPECT_EQ(fs.getFlags(), 8u);
         }
     }
-    EXPECT_TRUE(root);
-    EXPECT_TRUE(proc);
     EXPECT_FALSE(list->source().empty()) << list->unreadable();
+    EXPECT_TRUE(root) << "no entry for '/' in " << list->source()
+                      << (rootIsMountPoint() ? ""
+                                             : ": the root '/' is no mount point here (a plain chroot); the test "
+                                               "needs one, as on a booted system or in a container");
+    EXPECT_TRUE(proc);
     const size_t count = list->size();
     EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(false), list);
     EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(true), list);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/MountNamespace.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
 using sxttest::inOrder;
@@ -60,6 +61,7 @@ TEST(SxtrackProcess, ARefusedCommandLineWritesNothing) {
     };
     enum ModeE { SINGLE_FILE, INSTALLED, INCOMPLETE_INSTALL, NO_INSTALL_FILE };
     const bool root = geteuid() == 0;
+    if (root) ASSERT_TRUE(testsupport::privateMountNamespace());
     for (const ModeE mode : {SINGLE_FILE, INSTALLED, INCOMPLETE_INSTALL, NO_INSTALL_FILE}) {
         // Without a namespace of its own the fallback would lie in the
         // machine's /var/tmp.
