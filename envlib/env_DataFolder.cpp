@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/file/PathTrust.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_Names.h"
@@ -23,9 +24,7 @@ bool usable(const std::string& p_Path) {
 
 std::string env_SafeDataFolder(const std::string& p_Path) {
     // Nothing is made in a folder others can change.
-    const size_t slash = p_Path.find_last_of('/');
-    const std::string parent = slash == std::string::npos ? std::string(".") : p_Path.substr(0, slash);
-    if (!PathTrustFolderProblem(parent, false).m_Problem.empty()) return p_Path;
+    if (!PathTrustFolderProblem(CmnPathParent(p_Path), false).m_Problem.empty()) return p_Path;
     if (mkdir(p_Path.c_str(), 0700) == 0 || errno == EEXIST) {
         if (usable(p_Path)) return p_Path;
     }

@@ -18,6 +18,7 @@
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
+#include "common/cmnlib/CmnPath.h"
 #include "common/file/FileErrors.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceErrors.h"
@@ -70,10 +71,9 @@ bool isBuildTemporary(const std::string& p_Entry, const std::string& p_Base) {
 // Removes what builds that were killed left beside the database p_Db. The
 // caller holds the build lock, under which alone such temporaries are made.
 void removeKilledBuilds(const std::string& p_Db) {
-    const size_t slash = p_Db.rfind('/');
-    const std::string base = slash == std::string::npos ? p_Db : p_Db.substr(slash + 1);
+    const std::string base = CmnPathBase(p_Db);
     (void)RemoveLeftoversSaying(
-        PackageDbC::FolderOf(p_Db),
+        CmnPathParent(p_Db),
         [&](const std::string& p_Entry) { return isBuildTemporary(p_Entry, base); },
         [](const std::string& p_Path) {
             log_LogManagerC::Instance().Log('G', 0, static_cast<ErrorT>(c_msgPkgDbLeftover),
@@ -113,12 +113,6 @@ std::string PackageDbC::Bytes(const StringC& text) {
     return out;
 }
 
-std::string PackageDbC::FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool PackageDbC::IsSafeFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -134,8 +128,8 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
     // An empty path names no file: its lock and temporary file would land
     // in the working folder and the rename could only fail.
     if (db.empty()) return dbError(c_errPkgDbCreate, m_DbPath);
-    if (!IsSafeFolder(FolderOf(db))) {
-        folderCause(FolderOf(db));
+    if (!IsSafeFolder(CmnPathParent(db))) {
+        folderCause(CmnPathParent(db));
         return dbError(c_errPkgDbCreate, m_DbPath);
     }
     PackageDbLockC lock(m_DbPath);

@@ -64,9 +64,8 @@ public:
     // Whether folder is owned by root or the running user and not writable
     // by others, and its path passes the folder rule (PathTrust.h).
     static bool IsSafeFolder(const std::string& folder);
-    // The UTF-8 bytes of a text; the folder part of a path ("/" or ".").
+    // The UTF-8 bytes of a text.
     static std::string Bytes(const StringC& text);
-    static std::string FolderOf(const std::string& path);
 
     StringC m_DbPath;
     int m_ReadFd;

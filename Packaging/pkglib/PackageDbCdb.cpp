@@ -12,6 +12,7 @@
 #include "Packaging/pkglib/PackageDbC.h"
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PkgErrors.h"
+#include "common/cmnlib/CmnPath.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileErrors.h"
 #include "common/process/MemoryStreamC.h"
@@ -36,7 +37,7 @@ ErrorT PackageDbC::addToDatabase(cdb_make* maker, int keyLength, const unsigned 
 
 ErrorT PackageDbC::openForReading() {
     const std::string db = Bytes(m_DbPath);
-    const int fd = IsSafeFolder(FolderOf(db)) ? open(db.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1;
+    const int fd = IsSafeFolder(CmnPathParent(db)) ? open(db.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC) : -1;
     struct stat st;
     cdb* reader = new cdb();
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || cdb_init(reader, fd) != 0) {
