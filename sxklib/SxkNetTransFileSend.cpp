@@ -123,9 +123,11 @@ BooleanT SxkNetTransFileC::sendFrom(const char* remotedir, int fd, const char* l
         m_poDir->SetLocalSource(fd);
         const ErrorT copied = m_poDir->CopyFile(local.c_str(), name.c_str());
         m_poDir->SetLocalSource(-1);
-        // A file the server refused is said in the server's words: no
-        // transfer failed, and no network is to blame.
-        if (copied != 0 && copied != c_errDirFileRefused) sxk_NetError(c_errSxkTransfer);
+        // A file the server refused, or a transfer its answer ended, is said
+        // in the server's words: no network is to blame.
+        if (copied != 0 && copied != c_errDirFileRefused && copied != c_errDirWriteAnswered) {
+            sxk_NetError(c_errSxkTransfer);
+        }
         ok = copied == 0;
     }
     if (!tellOrStop(NET_STATUS_SENT_FILE, name.c_str())) return false;

@@ -339,6 +339,7 @@ ErrorT FTPDirC::Transfer(StreamC* p_Data) {
 
 ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
     CloseData(true);
+    m_answered = false;
     m_pfLocal = OpenLocal(local);
     struct stat st;
     if (m_pfLocal == nullptr || fstat(fileno(m_pfLocal), &st) != 0) {
@@ -354,7 +355,7 @@ ErrorT FTPDirC::CopyFile(const char* local, const char* remote) {
     fclose(m_pfLocal);
     m_pfLocal = nullptr;
     if (result == 0 || result == c_errDirFileRefused) return result;
-    return lodge(c_errDirWriteRemote, c_textWriteRemote, ftp_ToPath(name));
+    return lodge(m_answered ? c_errDirWriteAnswered : c_errDirWriteRemote, c_textWriteRemote, ftp_ToPath(name));
 }
 
 ErrorT FTPDirC::Store(const char* p_Local, const std::string& p_Path, sxoff_t p_Size) {
@@ -365,6 +366,8 @@ ErrorT FTPDirC::Store(const char* p_Local, const std::string& p_Path, sxoff_t p_
     ErrorT result = Transfer(data);
     m_nameRefused = result != 0 && sent && RefusedWith5yz(FTP_StoreFile, FTP_StoreFile) &&
                     !m_control->TransferBegan();
+    m_answered = result != 0 && sent && m_control != nullptr && m_control->command == FTP_StoreFile &&
+                 m_control->last_response >= 400;
     if (result == 0 && m_moved != p_Size) {
         result = LodgeError(c_errFtpUploadCut, c_textUploadCut,
                             ArgListC() << p_Local << std::to_string(m_moved).c_str()
@@ -477,6 +480,7 @@ ErrorT FTPDirC::CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& 
     if (answered && code == 213 && std::sscanf(m_control->LastReplyText().c_str(), "%lld", &size) == 1) {
         p_Confirmed = size == static_cast<long long>(p_Size);
         if (p_Confirmed) return 0;
+        m_answered = true;
         return LodgeError(c_errFtpPartChanged, c_textPartChanged,
                           ArgListC() << p_Part.c_str() << Server().c_str()
                                      << std::to_string(size).c_str()
@@ -484,6 +488,7 @@ ErrorT FTPDirC::CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& 
     }
     const std::string reply = LastReply();
     if (!answered && ftp_SaysNoSuchFile(code, reply)) {
+        m_answered = true;
         return LodgeError(c_errFtpPartChanged, c_textPartGone,
                           ArgListC() << p_Part.c_str() << Server().c_str() << reply.c_str());
     }

@@ -68,7 +68,9 @@ public:
     // fails the transfer. A temporary that did not get the final name is
     // removed where the server lets it. A 5yz to the final name's own STOR
     // refuses the file for good: 0xE050045A, with the server's whole reply.
-    // No file under a final name is ever removed.
+    // Another failure is 0xE050045C when the server's answer said why (a
+    // reply that ended a STOR, a temporary gone or holding other bytes),
+    // else 0xE0500452. No file under a final name is ever removed.
     ErrorT CopyFile(const char* local, const char* remote) override;
     // Into a temporary file beside local (ReplacingWriterC), put in place
     // once complete; fewer bytes than SIZE announced is a failure.
@@ -123,6 +125,9 @@ private:
     // name is refused, no transfer began.
     bool NameRefused() const { return m_nameRefused; }
     bool m_nameRefused = false;
+    // The copy's last step failed on the server's answer: CopyFile's
+    // failure is then 0xE050045C.
+    bool m_answered = false;
     // The server's last refusal, whole, as a log may show it.
     std::string LastReply() const;
     ErrorT GetResponse();

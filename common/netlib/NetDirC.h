@@ -40,6 +40,10 @@ constexpr ErrorT c_errDirMoveDir = 0xE0500456;
 // The server refused the file for good under its name (an FTP 5yz to its
 // STOR, an HTTP refusal of its PUT): another file may still go there.
 constexpr ErrorT c_errDirFileRefused = 0xE050045A;
+// The remote file was not written, and the server's answer said why (a
+// reply that ended its transfer, a stored file other than was sent): the
+// entries before it hold the server's words, and no network is to blame.
+constexpr ErrorT c_errDirWriteAnswered = 0xE050045C;
 constexpr ErrorT c_errDirNoErrno = 0xE05003EA;
 // What a listing's answer (and any answer kept whole) may hold, every kind:
 // beyond it the request fails with c_errListingTooLarge.

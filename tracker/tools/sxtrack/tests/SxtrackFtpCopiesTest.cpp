@@ -72,7 +72,7 @@ TEST(SxtrackFtpCopies, TwoMachinesOfOneHostNameEachDeliverTheirOwnCopy) {
 // STOR with 150 and ends it with 552 once the limit is passed. That is a
 // failed transfer, not a refused name: nothing stands under the final name,
 // the temporary is removed, the copy waits and the run ends 7, saying the
-// server's words.
+// server's words (and blaming no network).
 TEST(SxtrackFtpCopies, ASizeLimitFailsTheCopyWhichWaits) {
     DAEMON_REQUIRED("proftpd");
     if (geteuid() != 0) GTEST_SKIP() << "proftpd chroots: root only";
@@ -88,6 +88,7 @@ TEST(SxtrackFtpCopies, ASizeLimitFailsTheCopyWhichWaits) {
         EXPECT_EQ(7, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
         EXPECT_TRUE(sxttest::filesIn(ftp.Home() + "/in").empty()) << "no file under a final name";
         EXPECT_TRUE(contains(run.log(), "552")) << run.log();
+        EXPECT_FALSE(contains(run.log(), "Network error?")) << "the server said why";
         EXPECT_FALSE(contains(run.log(), "up under their final names")) << run.log();
         EXPECT_EQ(size_t(i), sxttest::filesIn(run.file("data/upload")).size()) << "the copies wait";
     }

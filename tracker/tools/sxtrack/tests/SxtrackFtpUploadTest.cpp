@@ -68,8 +68,9 @@ TEST(SxtrackFtpUpload, AnUploadTheServerDidNotTakeFailsAndTheCopyWaits) {
 // Each refusal in the words the administrator reads, in the log and on the
 // terminal: a refused rename, then a refused final STOR, each in order and
 // the three-line reply whole (no "Network error?" after the server's
-// words); a folder name with a line break, refused before it is sent, with
-// words of its own.
+// words); a temporary that SIZE finds gone or holding other bytes than
+// were sent, which fails the copy; a folder name with a line break,
+// refused before it is sent, with words of its own.
 TEST(SxtrackFtpUpload, EveryRefusalIsSaidInItsOwnWords) {
     const struct {
         const char* m_fault;
@@ -85,6 +86,16 @@ TEST(SxtrackFtpUpload, EveryRefusalIsSaidInItsOwnWords) {
           "'553-Could not create file. / 553-The name is taken / 553 end'",
           "ERROR: The server refused file '"},
          "553-Could not create file. / 553-The name is taken / 553 end"},
+        {"size=gone",
+         "",
+         {"Error 0xE050045B: The temporary in/Inventories/.",
+          "is gone after its upload ('550 x: No such file or directory'): it is not renamed, and the copy waits"},
+         "is gone after its upload"},
+        {"size=7",
+         "",
+         {"Error 0xE050045B: The temporary in/Inventories/.",
+          "holds 7 bytes, not the ", "another upload wrote under its name; it is not renamed, and the copy waits"},
+         "holds 7 bytes, not the "},
         {"",
          "/in%0Dx/",
          {"Error 0x80000006: The name 'in?x/Inventories' holds a line break or NUL (shown as '?'): "
