@@ -77,14 +77,13 @@ ssize_t sinkWrite(void* cookie, const char* bytes, size_t n) {
     return static_cast<ssize_t>(n);
 }
 
+// The descriptor stays open: its commit or removal is the owner's.
 int sinkClose(void* cookie) {
-    SinkT* sink = static_cast<SinkT*>(cookie);
-    const int closed = close(sink->m_fd);
-    delete sink;
-    return closed;
+    delete static_cast<SinkT*>(cookie);
+    return 0;
 }
 
-// A stream writing to fd (taken over), or null.
+// A stream writing to fd (left open when it is closed), or null.
 FILE* sinkStream(int fd) {
     SinkT* sink = new SinkT{fd, 0, 0};
     cookie_io_functions_t functions = {};
@@ -144,6 +143,9 @@ XmlReplacementFileC::~XmlReplacementFileC() {
     if (m_fp != nullptr) {
         fclose(m_fp);
     }
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
     if (!m_temp.empty() && !m_committed) {
         unlink(m_temp.c_str());
     }
@@ -153,12 +155,9 @@ ErrorT XmlReplacementFileC::commit() {
     if (m_fp == nullptr) {
         return m_status != 0 ? m_status : errnoResult(EBADF);
     }
-    const bool beside = !m_temp.empty();
-    const int fd = m_fd;
     errno = 0;
-    ErrorT err = 0;
-    if (fflush(m_fp) != 0 || (beside && (fchmod(fd, modeFor(m_target, m_replaceName)) != 0 || fsync(fd) != 0 ||
-                                         fstat(fd, &m_written) != 0))) {
+    ErrorT err = fflush(m_fp) == 0 ? 0 : lastFailure();
+    if (err == 0 && m_fd >= 0 && fstat(m_fd, &m_written) != 0) {
         err = lastFailure();
     }
     errno = 0;
@@ -167,9 +166,19 @@ ErrorT XmlReplacementFileC::commit() {
     if (err == 0 && closed != 0) {
         err = lastFailure();
     }
-    if (err == 0 && beside && rename(m_temp.c_str(), m_target.c_str()) != 0) {
-        err = lastFailure();
+    if (err != 0 || m_fd < 0) {
+        m_committed = err == 0;
+        return err;
     }
-    m_committed = err == 0;
+    // The mode, the sync, the rename and the folder's sync; the new file is
+    // closed and, on a failure, removed there.
+    const int fd = m_fd;
+    m_fd = -1;
+    errno = 0;
+    m_committed = ReplaceFileCommit(fd, m_temp, m_target.c_str(), modeFor(m_target, m_replaceName)) == 0;
+    if (!m_committed) {
+        err = lastFailure();
+        m_temp.clear();
+    }
     return err;
 }

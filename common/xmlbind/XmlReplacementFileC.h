@@ -33,10 +33,11 @@ public:
     // The open stream; null when status() is a failure.
     FILE* stream() const { return m_fp; }
 
-    // Flushes, syncs, gives the new file the target's mode (a new target,
-    // and with p_ReplaceName one that is no regular file of the running
-    // user, gets what a plain create would give it), closes it and renames it
-    // over the target: 0, or 0xE0000000 | errno of the first failed step.
+    // Flushes; beside the target, commits the new file as ReplaceFileCommit
+    // does (the target's mode, the sync, the rename, the folder's sync; a
+    // new target, and with p_ReplaceName one that is no regular file of the
+    // running user, gets what a plain create would give it): 0, or
+    // 0xE0000000 | errno of the first failed step.
     ErrorT commit();
     // After a commit that wrote beside the target: the device and inode of
     // the file renamed over it (what lies at the name may change later).
