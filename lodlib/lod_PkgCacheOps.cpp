@@ -11,9 +11,12 @@
 #include <set>
 
 #include "common/cmnlib/CmnPath.h"
+#include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/cmnlib/assert.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceI.h"
+#include "common/file/RemoveLeftovers.h"
 #include "common/file/RemoveTree.h"
 #include "common/string/api/ArgListC.h"
 #include "envlib/EnvPreferencesC.h"
@@ -62,16 +65,30 @@ std::set<std::string> readList(const std::string& path) {
     return names;
 }
 
-// Written whole beside its place and renamed over it.
+// Written whole through a temporary beside its place (ReplaceFile.h).
 bool writeList(const std::string& path, const std::set<std::string>& names) {
-    const std::string temp = path + ".new";
-    FILE* out = fopen(temp.c_str(), "we");
-    if (out == nullptr) return false;
-    bool ok = true;
-    for (const std::string& name : names) ok = fprintf(out, "%s\n", name.c_str()) > 0 && ok;
-    ok = fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
-    ok = fclose(out) == 0 && ok;
-    return ok && rename(temp.c_str(), path.c_str()) == 0;
+    std::string text;
+    for (const std::string& name : names) text += name + "\n";
+    std::string temp;
+    const int out = ReplaceFileOpen(path.c_str(), temp);
+    if (out < 0) return false;
+    if (!ReplaceFileWriteAll(out, text.data(), text.size())) {
+        close(out);
+        (void)unlink(temp.c_str());
+        return false;
+    }
+    return ReplaceFileCommit(out, temp, path.c_str(), ReplaceFileCreateMode(0644)) == 0;
+}
+
+// The list's temporaries that a stopped finalisation left in dir, and the
+// list's fixed temporary of earlier versions. Removed under the map lock,
+// under which alone the list is written.
+void removeListLeftovers(const std::string& dir) {
+    const std::string former = std::string(c_sFinalizeList) + ".new";
+    std::vector<std::string> removed;
+    (void)RemoveLeftovers(
+        dir, [&](const std::string& p_Entry) { return CmnIsTempNameOf(p_Entry, c_sFinalizeList) || p_Entry == former; },
+        removed);
 }
 
 }  // namespace
@@ -246,6 +263,7 @@ BooleanT lod_PkgCacheC::FinalizePackage(const lod_CachedPackageC& p_oPkg) {
     const std::string committed = base ? "base." : stagedOnly ? "stg." : "pkg.";
     const std::string temporary = base ? "basetmp." : "tmp.";
     const std::string dir = pkgDir;
+    removeListLeftovers(dir);
     const std::vector<std::string> before = filesIn(dir);
     // Each new file is renamed over the old one, so that a stop part-way
     // never leaves the package without its committed files. The names of

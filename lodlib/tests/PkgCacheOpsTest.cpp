@@ -3,6 +3,7 @@
 // and the text map's line reader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -171,6 +172,23 @@ TEST_F(PkgOpsTest, ARenameThatFailsIsReportedWhileTheOthersMoveAndTheDataIsRecor
         << "the list of the new files stays for the finalisation done again";
     EXPECT_NE(std::string::npos, map().find("PolicyGuid=\"{POL}\"")) << map();
     EXPECT_NE(std::string::npos, map().find("InstallType=\"Silent\" Exclusive=\"False\" Removable=\"True\""));
+}
+
+// A finalisation stopped while writing the list of the new files left the
+// list's temporary (or, from earlier versions, its fixed ".new" file); the
+// next one removes it, and a link at such a name or another name stays.
+TEST_F(PkgOpsTest, AFinalisationRemovesTheListTemporariesAStoppedOneLeft) {
+    writeFile(m_Store + "/dir2pkg.xml", "<CachedPackages><Package Name=\"p\" Directory=\"pkg00001\"/></CachedPackages>");
+    const std::string dir = m_Store + "/pkg00001";
+    writeFile(dir + "/tmp.osd", lodtest::osdText("p", "2", "New"));
+    writeFile(dir + "/.finalize.lst.Ab12Cd", "tmp.osd\n");
+    writeFile(dir + "/finalize.lst.new", "tmp.osd\n");
+    writeFile(dir + "/finalize.lst.old", "kept\n");
+    writeFile(path("decoy"), "keep\n");
+    ASSERT_EQ(0, symlink(path("decoy").c_str(), (dir + "/.finalize.lst.Zz99zz").c_str()));
+    ASSERT_TRUE(m_Cache->FinalizePackage(find("p")));
+    EXPECT_EQ((std::vector<std::string>{".finalize.lst.Zz99zz", "finalize.lst.old", "pkg.osd"}), filesOf(dir));
+    EXPECT_EQ("keep\n", readFile(path("decoy")));
 }
 
 TEST_F(PkgOpsTest, ACopyThatFailsIsReportedAndTheNewDescriptionIsStillWritten) {
