@@ -29,6 +29,8 @@ public:
     void Release();
 
     const std::string& Path() const { return m_path; }
+    // The lock file's descriptor while the lock is held, else -1.
+    int Descriptor() const { return m_held ? m_fd : -1; }
     // The owner of a file refused as another user's; -1 otherwise.
     long Owner() const { return m_owner; }
 

@@ -2,6 +2,7 @@
 // values derived after all of them. Every write goes through AddValue without
 // force, so a value the configuration locked stays.
 #include <cstdio>
+#include <ctime>
 #include <initializer_list>
 
 #include "common/cmnlib/VersionC.h"
@@ -92,6 +93,7 @@ ErrorT TrkPreferencesC::PreLoadDefaultPreferences() {
 BooleanT TrkPreferencesC::s_GenerationOnCommandLine = 0;
 BooleanT TrkPreferencesC::s_DifferenceAsked = 0;
 BooleanT TrkPreferencesC::s_FinalFileMade = 0;
+BooleanT TrkPreferencesC::s_DateTimeDerived = 0;
 
 TrkPreferencesC::GenerationSaverT TrkPreferencesC::s_GenerationSaver = nullptr;
 
@@ -104,6 +106,17 @@ ErrorT TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made) {
 void TrkPreferencesC::SetGenerationSaver(GenerationSaverT p_Saver) { s_GenerationSaver = p_Saver; }
 
 BooleanT TrkPreferencesC::FinalFileMade() { return s_FinalFileMade; }
+
+void TrkPreferencesC::SetRunTime(time_t p_Second) {
+    if (!s_DateTimeDerived) return;
+    IsoDateTimeC when;
+    when.Set(p_Second);
+    when.SetTimezone(IsoTimeC::Local, 0);
+    const BooleanT resolve = GetResolve();
+    SetResolve(0);
+    AddValue(c_DateTime, when.FormatTime(GetValue(c_DateTimeFormat, 1)), 0);
+    SetResolve(resolve);
+}
 
 StringC& TrkPreferencesC::GenerationAsLoaded() {
     static StringC s_loaded;
@@ -152,11 +165,9 @@ ErrorT TrkPreferencesC::PostLoadDefaultPreferences() {
         AddValue(c_UploadFile, uploadFile + ascii(".sxi"), 0);
         AddValue(c_InventoryExtension, ascii("sxi"), 0);
     }
-    if (IsEmpty(c_DateTime)) {
-        IsoDateTimeC now;
-        now.SetCurrent(IsoTimeC::Local, 0);
-        AddValue(c_DateTime, now.FormatTime(GetValue(c_DateTimeFormat, 1)), 0);
-    }
+    s_DateTimeDerived = IsEmpty(c_DateTime);
+    // Until the run holds its lock (SetRunTime), the time of the loading.
+    if (s_DateTimeDerived) SetRunTime(time(nullptr));
 
     s_DifferenceAsked = GetBoolean(c_Difference, 0);
     // A user inventory counts from its own Generation; the machine's stays

@@ -10,6 +10,8 @@
 // all. The slot order is part of the binary contract with plug-ins.
 #pragma once
 
+#include <ctime>
+
 #include "common/error/api/ErrorTypes.h"
 #include "envlib/EnvPreferencesC.h"
 #include "tracker/trklib/TrkPreferenceNames.h"
@@ -86,6 +88,11 @@ class TrkPreferencesC : public EnvPreferencesC {
     typedef ErrorT (*GenerationSaverT)();
     static void SetGenerationSaver(GenerationSaverT p_Saver);
 
+    // The run's date and time (DateTime, in DateTimeFormat, local time):
+    // the second p_Second, taken once the run holds its data folder's lock.
+    // A DateTime the configuration or the command line gave stays.
+    void SetRunTime(time_t p_Second);
+
   protected:
     // Derives Generation and Difference: the next generation number when a
     // delta was asked for and the number is below GenerationMax, else no
@@ -99,6 +106,8 @@ class TrkPreferencesC : public EnvPreferencesC {
     static BooleanT s_DifferenceAsked;
     static BooleanT s_FinalFileMade;
     static GenerationSaverT s_GenerationSaver;
+    // Whether DateTime is the loading's own (no source gave one).
+    static BooleanT s_DateTimeDerived;
 
   private:
     static void noteGenerationOption(const StringC& p_Name);

@@ -40,6 +40,7 @@
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkRunFolders.h"
 #include "tracker/trklib/TrkRunRecord.h"
+#include "tracker/trklib/TrkRunSecond.h"
 #include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrace.h"
 #include "tracker/trklib/TrkTraceProfile.h"
@@ -333,7 +334,8 @@ void logConfigurationNotes(const TrkTraceProfileRefusalT& p_TraceProfile) {
 }
 
 // The data folder made and its lock held (p_Result being the start-up's
-// result so far). Before anything else: what a run of this data folder
+// result so far), and the run's date and time taken then, as the lock's
+// holder (TrkRunSecond.h). Before anything else: what a run of this data folder
 // that was killed committed is finished (its Generation saved), what it
 // left removed; a run that finished while this one waited saved its
 // Generation. Without an install file the state file of the data folder
@@ -344,6 +346,7 @@ ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_D
     ErrorT result = endWithoutLog(succeeded(folder) ? obtainLock(p_Lock, p_Result) : folder);
     if (succeeded(result)) result = keepStateInDataFolder(p_Data);
     if (failed(result)) return result;
+    p_Preferences.SetRunTime(TrkTakeRunSecond(p_Lock.Descriptor()));
     TrkFinishKilledRun(
         {p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
         [&p_Preferences](const StringC& p_Generation, const std::string& p_Type) {
