@@ -175,6 +175,7 @@ const TableT c_tables[] = {
       {c_msgNotWritten, "s"},
       {c_msgLeftTemporary, "s"},
       {c_msgKilledCommitDone, "ss"},
+      {c_msgKilledCommitStale, "ssss"},
       {c_msgKilledCommitDropped, "s"},
       {c_msgRunRecordUnwritten, "ss"},
       {c_msgRunRecordUnread, "ss"},

@@ -154,16 +154,45 @@ void sayRemoved(const std::string& p_Path) {
     TrkLog(c_msgLeftTemporary, c_txtLeftTemporary, p_Path.c_str());
 }
 
+// A Generation as the log shows it.
+const char* generationText(const std::string& p_Generation) {
+    return p_Generation.empty() ? "none" : p_Generation.c_str();
+}
+
+// How the commit stands to the Generation the settings file holds now
+// (p_Now): ahead (it advances from p_Now), done (p_Now is the one it
+// advances to: the run was killed once it had saved it), or stale. A
+// record of an earlier version, which does not say where it advances
+// from, is taken as ahead.
+enum class CommitPlaceE { Ahead, Done, Stale };
+
+CommitPlaceE placeOf(const TrkCommitT& p_Commit, const std::string& p_Now) {
+    if (!p_Commit.m_HasFrom || p_Now == p_Commit.m_From) return CommitPlaceE::Ahead;
+    return p_Now == p_Commit.m_Generation ? CommitPlaceE::Done : CommitPlaceE::Stale;
+}
+
 // The killed run's commit: finished when its copy left its temporary name
 // (the copy may have been sent since), else dropped, its files going with
-// the run's other temporaries.
-void finishCommit(const TrkCommitT& p_Commit, const TrkGenerationSaverT& p_SaveGeneration) {
+// the run's other temporaries. True when it was stale, its copy left to be
+// sent.
+bool finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Generations) {
     if (stillUnnamed(p_Commit)) {
         TrkLog(c_msgKilledCommitDropped, c_txtKilledCommitDropped, p_Commit.m_Copy.c_str());
-        return;
+        return false;
     }
-    if (!p_Commit.m_Pending.empty()) keepPending(p_Commit);
-    p_SaveGeneration(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8), p_Commit.m_Type);
+    const std::string now = p_Generations.m_Read(p_Commit.m_Type);
+    const CommitPlaceE place = placeOf(p_Commit, now);
+    if (place == CommitPlaceE::Stale) {
+        TrkLog(c_msgKilledCommitStale, c_txtKilledCommitStale, p_Commit.m_Copy.c_str(),
+               generationText(p_Commit.m_Generation), generationText(p_Commit.m_From),
+               generationText(now));
+        return true;
+    }
+    if (place == CommitPlaceE::Ahead) {
+        if (!p_Commit.m_Pending.empty()) keepPending(p_Commit);
+        p_Generations.m_Save(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8),
+                             p_Commit.m_Type);
+    }
     for (const std::string& copy : p_Commit.m_Superseded) {
         if (copy == p_Commit.m_Copy) continue;
         const std::string name = CmnPathBase(copy);
@@ -173,11 +202,13 @@ void finishCommit(const TrkCommitT& p_Commit, const TrkGenerationSaverT& p_SaveG
     }
     TrkLog(c_msgKilledCommitDone, c_txtKilledCommitDone, p_Commit.m_Copy.c_str(),
            p_Commit.m_Generation.c_str());
+    return false;
 }
 
-// The killed run's own record: its commit, then its temporaries.
-void finishRun(const TrkRunRecordT& p_Record, const TrkGenerationSaverT& p_SaveGeneration) {
-    if (p_Record.m_HasCommit) finishCommit(p_Record.m_Commit, p_SaveGeneration);
+// The killed run's own record: its commit, then its temporaries. True
+// when its commit was stale.
+bool finishRun(const TrkRunRecordT& p_Record, const TrkGenerationStoreT& p_Generations) {
+    const bool stale = p_Record.m_HasCommit && finishCommit(p_Record.m_Commit, p_Generations);
     std::vector<std::string> folders;
     for (const std::string& folder : p_Record.m_Folders) folders.push_back(tidy(folder));
     std::sort(folders.begin(), folders.end());
@@ -190,6 +221,7 @@ void finishRun(const TrkRunRecordT& p_Record, const TrkGenerationSaverT& p_SaveG
             },
             sayRemoved);
     }
+    return stale;
 }
 
 // The names of the entries of the open folder p_Folder.
@@ -237,10 +269,10 @@ void removeSettingsTemporaries(const std::string& p_Settings) {
 
 // Judges the record named p_Name in the data folder and, when it is this
 // configuration's, finishes its run and removes it. False when the record
-// stays, with what it names.
+// stays, with what it names; p_Stale set when its commit was stale.
 bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunPlacesT& p_Run,
                  const std::vector<std::string>& p_Folders,
-                 const TrkGenerationSaverT& p_SaveGeneration) {
+                 const TrkGenerationStoreT& p_Generations, bool& p_Stale) {
     const std::string path = p_Run.m_DataFolder + "/" + p_Name;
     TrkRunRecordT record;
     const FileFailureT failure = TrkRunRecordC::ReadAt(p_Data.Fd(), p_Name, record);
@@ -270,7 +302,7 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
     }
     if (read == 0) {
         for (std::string* name : TrkCommitPaths(record.m_Commit)) *name = tidy(*name);
-        finishRun(record, p_SaveGeneration);
+        p_Stale = finishRun(record, p_Generations) || p_Stale;
     }
     if (unlinkat(p_Data.Fd(), p_Name.c_str(), 0) == 0) p_Data.Sync();
     return true;
@@ -278,7 +310,8 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
 
 }  // namespace
 
-void TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationSaverT& p_SaveGeneration) {
+bool TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p_Generations) {
+    bool stale = false;
     std::vector<std::string> folders = {tidy(p_Run.m_DataFolder)};
     for (const std::string& folder : p_Run.m_Folders) {
         if (!folder.empty() && folder[0] == '/') folders.push_back(tidy(folder));
@@ -291,7 +324,7 @@ void TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationSaverT& p
         for (const std::string& entry : entries) {
             std::string mark;
             if (TrkIsRunRecordName(entry, mark) &&
-                !judgeRecord(data, entry, p_Run, folders, p_SaveGeneration)) {
+                !judgeRecord(data, entry, p_Run, folders, p_Generations, stale)) {
                 staying.insert(mark);
             }
         }
@@ -304,4 +337,5 @@ void TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationSaverT& p
             sayRemoved);
     }
     removeSettingsTemporaries(p_Run.m_SettingsFile);
+    return stale;
 }

@@ -3,9 +3,10 @@
 // by these rules:
 //
 // 1. Each run record there (TrkRunRecord.h) is judged first. A record of
-//    another configuration sharing the data folder (another settings file)
-//    is left, with the files it names, to that configuration's next run,
-//    and said so.
+//    another configuration sharing the data folder (another settings file,
+//    not another spelling of this one's path: TrkSettingsFilePath) is left,
+//    with the files it names, to that configuration's next run, and said
+//    so.
 // 2. A record of this configuration that names anything but a plain name
 //    in a folder its runs write in (the inventory and upload folders of
 //    either inventory type, the data and the temporary folder, as this run
@@ -16,7 +17,13 @@
 //    is finished: the inventory written beside the kept one takes its
 //    place, the Generation of the copy's inventory type is saved in this
 //    configuration's settings file, the earlier copies it supersedes go.
-//    One whose copy still stands under its temporary name is dropped.
+//    One whose copy still stands under its temporary name is dropped. A
+//    commit that is not ahead of the settings file (which holds neither the
+//    Generation the commit advances from nor the one it advances to) is
+//    stale: its kept inventory and Generation are never put in place, its
+//    copy stays to be sent as any waiting copy, the earlier copies stay
+//    too, a WARNING says so, and the run makes a full inventory, so that
+//    what the server rebuilds after that copy is this machine.
 // 4. Then the temporaries the killed run made, which carry its mark, are
 //    removed from its folders, and the record with them.
 // 5. A record's name that is no regular file of the running user with one
@@ -50,4 +57,15 @@ struct TrkRunPlacesT {
 typedef std::function<void(const StringC& p_Generation, const std::string& p_Type)>
     TrkGenerationSaverT;
 
-void TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationSaverT& p_SaveGeneration);
+// The Generation the settings file holds now for the inventory type given
+// (empty when none).
+typedef std::function<std::string(const std::string& p_Type)> TrkGenerationReaderT;
+
+struct TrkGenerationStoreT {
+    TrkGenerationSaverT m_Save;
+    TrkGenerationReaderT m_Read;
+};
+
+// True when a stale commit's copy stays to be sent: the run makes a full
+// inventory.
+bool TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p_Generations);

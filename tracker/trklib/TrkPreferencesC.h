@@ -92,6 +92,9 @@ class TrkPreferencesC : public EnvPreferencesC {
     // the second p_Second, taken once the run holds its data folder's lock.
     // A DateTime the configuration or the command line gave stays.
     void SetRunTime(time_t p_Second);
+    // The run makes a full inventory whatever Difference asked (before the
+    // Generation is derived again).
+    static void AskFull() { s_DifferenceAsked = 0; }
 
   protected:
     // Derives Generation and Difference: the next generation number when a

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -126,6 +127,7 @@ enum class HeldE {
     c_Settings,  // one that names its settings file (not an earlier version's)
     c_Commit,    // one with a commit
     c_Pending,   // one whose commit names what takes the kept inventory's place
+    c_From,      // one whose commit names the Generation it advances from
 };
 
 bool holds(const TrkRunRecordT& p_Record, HeldE p_Held) {
@@ -134,6 +136,7 @@ bool holds(const TrkRunRecordT& p_Record, HeldE p_Held) {
         case HeldE::c_Settings: return p_Record.m_HasSettings;
         case HeldE::c_Commit: return p_Record.m_HasCommit;
         case HeldE::c_Pending: return p_Record.m_HasCommit && !p_Record.m_Commit.m_Pending.empty();
+        case HeldE::c_From: return p_Record.m_HasCommit && p_Record.m_Commit.m_HasFrom;
     }
     return false;
 }
@@ -151,7 +154,7 @@ struct FieldT {
     std::string* (*m_Text)(RecordT&);
     TrkFileIdT* (*m_Id)(RecordT&);
     std::vector<std::string>* (*m_List)(RecordT&);
-    bool RecordT::*m_Present;
+    bool* (*m_Present)(RecordT&);
 };
 
 FieldT text(const char* p_Name, HeldE p_Held, bool p_Optional, std::string* (*p_At)(RecordT&)) {
@@ -170,7 +173,7 @@ FieldT list(const char* p_Name, HeldE p_Held, std::vector<std::string>* (*p_At)(
 const FieldT c_fields[] = {
     text("Mark", HeldE::c_Always, false, [](RecordT& r) { return &r.m_Mark; }),
     {"Settings", HeldE::c_Settings, false, [](RecordT& r) { return &r.m_Settings; }, nullptr,
-     nullptr, &RecordT::m_HasSettings},
+     nullptr, [](RecordT& r) { return &r.m_HasSettings; }},
     id("SettingsId", HeldE::c_Settings, [](RecordT& r) { return &r.m_SettingsId; }),
     list("Folder", HeldE::c_Always, [](RecordT& r) { return &r.m_Folders; }),
     text("Before", HeldE::c_Commit, false, [](RecordT& r) { return &r.m_Commit.m_Before; }),
@@ -182,6 +185,8 @@ const FieldT c_fields[] = {
     text("Type", HeldE::c_Commit, true, [](RecordT& r) { return &r.m_Commit.m_Type; }),
     text("Generation", HeldE::c_Commit, false,
          [](RecordT& r) { return &r.m_Commit.m_Generation; }),
+    {"From", HeldE::c_From, false, [](RecordT& r) { return &r.m_Commit.m_From; }, nullptr,
+     nullptr, [](RecordT& r) { return &r.m_Commit.m_HasFrom; }},
     list("Superseded", HeldE::c_Commit, [](RecordT& r) { return &r.m_Commit.m_Superseded; }),
 };
 
@@ -218,7 +223,7 @@ bool readField(const std::string& p_Line, RecordT& p_Record, std::string& p_Why)
         p_Why = "it names '" + name + "', which a run record does not hold";
         return false;
     }
-    if (field->m_Present != nullptr) p_Record.*field->m_Present = true;
+    if (field->m_Present != nullptr) *field->m_Present(p_Record) = true;
     if (field->m_List != nullptr) {
         field->m_List(p_Record)->push_back(value);
     } else if (field->m_Text != nullptr) {
@@ -347,18 +352,23 @@ bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark) {
     return TrkIsDigitRun(p_Mark) && TrkIsDigitRun(middle.substr(dot + 1));
 }
 
-TrkFileIdT TrkSettingsFileId(const std::string& p_Path) {
-    struct stat st;
-    if (p_Path.empty() || stat(p_Path.c_str(), &st) != 0) return TrkFileIdT();
-    return TrkFileIdT::Of(st);
+std::string TrkSettingsFilePath(const std::string& p_Path) {
+    const size_t slash = p_Path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : p_Path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? p_Path : p_Path.substr(slash + 1);
+    char* real = realpath(folder.c_str(), nullptr);
+    if (real == nullptr || name.empty() || name == "." || name == "..") {
+        free(real);
+        return p_Path;
+    }
+    std::string resolved = real;
+    free(real);
+    return (resolved == "/" ? resolved : resolved + "/") + name;
 }
 
 bool TrkIsOwnRecord(const TrkRunRecordT& p_Record, const std::string& p_Settings) {
-    if (p_Record.m_Settings == p_Settings) return true;
-    const TrkFileIdT now = TrkSettingsFileId(p_Settings);
-    const TrkFileIdT& then = p_Record.m_SettingsId;
-    return now.m_Known && then.m_Known && now.m_Device == then.m_Device &&
-           now.m_Inode == then.m_Inode;
+    return TrkSettingsFilePath(p_Record.m_Settings) == TrkSettingsFilePath(p_Settings);
 }
 
 std::vector<std::string*> TrkCommitPaths(TrkCommitT& p_Commit) {
@@ -429,14 +439,15 @@ bool TrkRunRecordC::move(TrkRunStageE p_From, TrkRunStageE p_To) {
     return true;
 }
 
-void TrkRunRecordC::Open(const std::string& p_DataFolder, const std::string& p_SettingsFile) {
+void TrkRunRecordC::Open(const std::string& p_DataFolder, const std::string& p_SettingsFile,
+                         const std::string& p_GenerationFrom) {
     (void)CMN_ASSERT_MSG(m_Stage == TrkRunStageE::c_Closed, "a run record is opened once");
     m_Folder = p_DataFolder;
+    m_GenerationFrom = p_GenerationFrom;
     m_Stage = TrkRunStageE::c_Open;
     m_Record = TrkRunRecordT();
     m_Record.m_HasSettings = true;
-    m_Record.m_Settings = p_SettingsFile;
-    m_Record.m_SettingsId = TrkSettingsFileId(p_SettingsFile);
+    m_Record.m_Settings = TrkSettingsFilePath(p_SettingsFile);
     drawMark();
 }
 
@@ -481,6 +492,8 @@ ErrorT TrkRunRecordC::Commit(const TrkCommitT& p_Commit) {
     if (!move(TrkRunStageE::c_Begun, TrkRunStageE::c_Committing)) return 0;
     m_Record.m_HasCommit = true;
     m_Record.m_Commit = p_Commit;
+    m_Record.m_Commit.m_HasFrom = true;
+    m_Record.m_Commit.m_From = m_GenerationFrom;
     return unwritten(write());
 }
 

@@ -1,13 +1,14 @@
 // The run record: a small file in the data folder, "tracker.run." followed
 // by the run's mark (a number that every temporary of the output carries
 // in its name, right after "tqm"), that lives while a run writes its
-// output. It names the settings file of the run's configuration (its path,
-// device and inode), the folders the output writes in, and, from just
+// output. It names the settings file of the run's configuration (the path
+// as the kernel resolved it), the folders the output writes in, and, from just
 // before the copy takes its final name in the upload folder until what
 // that rename commits is done, the commit: the copy under its temporary
 // name (with its device and inode) and its final name, the inventory that
-// takes the kept one's place, the inventory type and the Generation the
-// copy carries, and the earlier copies it supersedes.
+// takes the kept one's place, the inventory type, the Generation the
+// settings file held when the run read it and the one the copy carries,
+// and the earlier copies it supersedes.
 //
 // The copy's final name is the run's one commit point: whichever run comes
 // next sends the copy. The next run of the same configuration finds the
@@ -35,6 +36,8 @@ struct TrkCommitT {
     std::string m_Kept;                     // the kept inventory
     std::string m_Type;                     // the inventory type, whose Generation it is
     std::string m_Generation;               // the Generation the copy carries
+    bool m_HasFrom = false;                 // false in a record of an earlier version
+    std::string m_From;                     // the Generation it advances from
     std::vector<std::string> m_Superseded;  // earlier copies, removed once it is safe
 };
 
@@ -47,8 +50,8 @@ std::vector<const std::string*> TrkCommitPaths(const TrkCommitT& p_Commit);
 struct TrkRunRecordT {
     std::string m_Mark;
     bool m_HasSettings = false;  // false in a record of an earlier version
-    std::string m_Settings;      // the configuration's settings file
-    TrkFileIdT m_SettingsId;
+    std::string m_Settings;      // the configuration's settings file, resolved
+    TrkFileIdT m_SettingsId;     // an earlier version's: read, not used
     std::vector<std::string> m_Folders;
     bool m_HasCommit = false;
     TrkCommitT m_Commit;
@@ -102,9 +105,12 @@ class TrkRunRecordC {
 public:
     static TrkRunRecordC& Instance();
 
-    // The data folder whose lock the run holds and the run's settings
-    // file; a new mark is drawn, one that names no entry there yet.
-    void Open(const std::string& p_DataFolder, const std::string& p_SettingsFile);
+    // The data folder whose lock the run holds, the run's settings file
+    // and the Generation it held when the run read it (which the run's
+    // commit advances from); a new mark is drawn, one that names no entry
+    // there yet.
+    void Open(const std::string& p_DataFolder, const std::string& p_SettingsFile,
+              const std::string& p_GenerationFrom);
     bool IsOpen() const { return !m_Folder.empty(); }
     TrkRunStageE Stage() const { return m_Stage; }
     const std::string& Mark() const { return m_Record.m_Mark; }
@@ -115,7 +121,8 @@ public:
     // Its name is taken by an empty file before the record's temporary
     // shows it, so no other user can put an entry there first.
     void Begin(const std::vector<std::string>& p_Folders);
-    // Writes it with the commit just before the copy's final rename, and
+    // Writes it with the commit (advancing from the Generation Open was
+    // given) just before the copy's final rename, and
     // without it again once the commit is done: 0, or 0xE0BD0082 recorded
     // when the record could not be made safe.
     [[nodiscard]] ErrorT Commit(const TrkCommitT& p_Commit);
@@ -149,6 +156,7 @@ private:
     std::string m_Path;
     TrkRunRecordT m_Record;
     TrkRunStageE m_Stage = TrkRunStageE::c_Closed;
+    std::string m_GenerationFrom;
 };
 
 // "tracker.run" in p_DataFolder: the name of an earlier version's record,
@@ -166,9 +174,13 @@ bool TrkIsDigitRun(const std::string& p_Text);
 // Whether p_Entry is a temporary of a write of a record, the mark of that
 // record (empty for an earlier version's) in p_Mark.
 bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark);
-// The settings file p_Path as it stands (its device and inode; unknown
-// when there is none).
-TrkFileIdT TrkSettingsFileId(const std::string& p_Path);
+// The settings file p_Path leads to, as the kernel resolves it: the real
+// path of its folder (links and "." resolved) and its name; p_Path as it
+// stands when its folder cannot be resolved. A configuration is that file,
+// however its path is spelled; its device and inode are no identity across
+// runs (each run rewrites the file by a rename, and a freed inode goes to
+// the next new file).
+std::string TrkSettingsFilePath(const std::string& p_Path);
 // Whether the record p_Record belongs to the configuration whose settings
-// file is p_Settings (the same path, or the same file under another).
+// file is p_Settings: the same file, as TrkSettingsFilePath resolves both.
 bool TrkIsOwnRecord(const TrkRunRecordT& p_Record, const std::string& p_Settings);

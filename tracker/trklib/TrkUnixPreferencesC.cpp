@@ -149,7 +149,24 @@ ErrorT TrkUnixPreferencesC::LoadRegistryPreferences() {
     return 0;
 }
 
+StringC TrkUnixPreferencesC::StoredGeneration(const std::string& p_Type) {
+    const bool user = IsUserType(StringC(p_Type.c_str(), StringC::CC_SYS8));
+    const env_EnvOptsC stored(user ? c_UserGeneration : c_Generation.Name(), 0);
+    const BooleanT resolve = GetResolve();
+    SetResolve(0);
+    const StringC own = GetValue(stored, 1);
+    AddValue(stored, StringC(), 1);
+    EnvMSWPreferencesC keys(m_Environment, this);
+    keys.GetValueFromRegistry(EnvMSWPreferencesC::s_InventoryAgent, EnvMSWPreferencesC::s_AllUsers,
+                              stored, StringC());
+    const StringC value = GetValue(stored, 1);
+    AddValue(stored, own, 1);
+    SetResolve(resolve);
+    return value;
+}
+
 void TrkUnixPreferencesC::ReloadGeneration() {
+    m_GenerationAtLock = StoredGeneration(Sys8C(GetValue(c_InventoryType, 1)).value());
     if (s_GenerationOnCommandLine) return;
     AddValue(c_Generation, GenerationAsLoaded(), 0);
     EnvMSWPreferencesC keys(m_Environment, this);

@@ -34,6 +34,13 @@ class TrkUnixPreferencesC : public TrkPreferencesC {
     // with the generation derived from it again (a command-line or locked
     // value stays).
     void ReloadGeneration();
+    // The Generation the settings file holds now for the inventory type
+    // p_Type (the machine's when empty), empty when it holds none; the
+    // run's own values stay as they are.
+    StringC StoredGeneration(const std::string& p_Type);
+    // The Generation the settings file held for the run's inventory type
+    // when ReloadGeneration read it: what this run's commit advances from.
+    const StringC& GenerationAtLock() const { return m_GenerationAtLock; }
     // Writes Generation (resolved, ";"-joined; empty when missing) into the
     // product's InventoryAgent key of the machine hive, as the value of the
     // run's inventory type ("Generation", or c_UserGeneration for the user
@@ -50,4 +57,5 @@ private:
     // The settings PostLoadDefaultPreferences gave a fallback folder, with
     // that folder made absolute.
     std::vector<std::pair<std::string, std::string>> m_DefaultFolders;
+    StringC m_GenerationAtLock;
 };

@@ -333,6 +333,19 @@ void logConfigurationNotes(const TrkTraceProfileRefusalT& p_TraceProfile) {
     TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
 }
 
+// The Generations of the settings file, for a killed run's commit: saved
+// (a failed save said), and read as the file holds them now.
+TrkGenerationStoreT generationStore(TrkUnixPreferencesC& p_Preferences) {
+    return {[&p_Preferences](const StringC& p_Generation, const std::string& p_Type) {
+                errno = 0;
+                const ErrorT saved = p_Preferences.SaveGeneration(p_Generation, p_Type);
+                (void)reportGenerationSave(saved, errno);
+            },
+            [&p_Preferences](const std::string& p_Type) {
+                return std::string(Sys8C(p_Preferences.StoredGeneration(p_Type)).value());
+            }};
+}
+
 // The data folder made and its lock held (p_Result being the start-up's
 // result so far), and the run's date and time taken then, as the lock's
 // holder (TrkRunSecond.h). Before anything else: what a run of this data folder
@@ -347,16 +360,17 @@ ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_D
     if (succeeded(result)) result = keepStateInDataFolder(p_Data);
     if (failed(result)) return result;
     p_Preferences.SetRunTime(TrkTakeRunSecond(p_Lock.Descriptor()));
-    TrkFinishKilledRun(
-        {p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
-        [&p_Preferences](const StringC& p_Generation, const std::string& p_Type) {
-            errno = 0;
-            const ErrorT saved = p_Preferences.SaveGeneration(p_Generation, p_Type);
-            (void)reportGenerationSave(saved, errno);
-        });
-    TrkRunRecordC::Instance().Open(p_Data, EnvUnixC::SettingsFile());
+    // The store sees what a run that finished while this one waited saved
+    // before the killed run's commit is judged by it.
     letStoreSeeSettings(p_SettingsAtStart);
+    // A stale commit's copy goes as it is: this run makes a full inventory.
+    if (TrkFinishKilledRun({p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
+                           generationStore(p_Preferences))) {
+        TrkPreferencesC::AskFull();
+    }
     p_Preferences.ReloadGeneration();
+    TrkRunRecordC::Instance().Open(p_Data, EnvUnixC::SettingsFile(),
+                                   Sys8C(p_Preferences.GenerationAtLock()).value());
     return result;
 }
 

@@ -33,7 +33,6 @@ TrkRunRecordT sample() {
     record.m_Mark = "123456789";
     record.m_HasSettings = true;
     record.m_Settings = "/etc/sx/a b.ini";
-    record.m_SettingsId = idOf(2049, 77);
     record.m_Folders = {"/var/x/inventory", "/tmp", "/srv/up load/Inventories"};
     record.m_HasCommit = true;
     record.m_Commit.m_Before = "/srv/up load/Inventories/tqm1234567895.sxi.gz.tmp";
@@ -44,6 +43,8 @@ TrkRunRecordT sample() {
     record.m_Commit.m_Pending = "/var/x/inventory/tqm1234567897.sxi";
     record.m_Commit.m_Kept = "/var/x/inventory/vm.sxi";
     record.m_Commit.m_Generation = "3";
+    record.m_Commit.m_HasFrom = true;
+    record.m_Commit.m_From = "2";
     record.m_Commit.m_Superseded = {"/srv/a.sxi.gz", "/srv/b\t.sxi.gz"};
     return record;
 }
@@ -52,7 +53,6 @@ void expectSame(const TrkRunRecordT& p_A, const TrkRunRecordT& p_B) {
     EXPECT_EQ(p_A.m_Mark, p_B.m_Mark);
     EXPECT_EQ(p_A.m_HasSettings, p_B.m_HasSettings);
     EXPECT_EQ(p_A.m_Settings, p_B.m_Settings);
-    expectSameId(p_A.m_SettingsId, p_B.m_SettingsId);
     expectSameId(p_A.m_Commit.m_BeforeId, p_B.m_Commit.m_BeforeId);
     expectSameId(p_A.m_Commit.m_PendingId, p_B.m_Commit.m_PendingId);
     EXPECT_EQ(p_A.m_Commit.m_Type, p_B.m_Commit.m_Type);
@@ -63,6 +63,8 @@ void expectSame(const TrkRunRecordT& p_A, const TrkRunRecordT& p_B) {
     EXPECT_EQ(p_A.m_Commit.m_Pending, p_B.m_Commit.m_Pending);
     EXPECT_EQ(p_A.m_Commit.m_Kept, p_B.m_Commit.m_Kept);
     EXPECT_EQ(p_A.m_Commit.m_Generation, p_B.m_Commit.m_Generation);
+    EXPECT_EQ(p_A.m_Commit.m_HasFrom, p_B.m_Commit.m_HasFrom);
+    EXPECT_EQ(p_A.m_Commit.m_From, p_B.m_Commit.m_From);
     EXPECT_EQ(p_A.m_Commit.m_Superseded, p_B.m_Commit.m_Superseded);
 }
 
@@ -79,6 +81,21 @@ TEST(TrkRunRecord, ReadsBackAsWritten) {
         ASSERT_TRUE(TrkParseRunRecord(text, back, why)) << why << "\n" << text;
         expectSame(record, back);
     }
+}
+
+// A record of an earlier version: its settings file's device and inode
+// are read past, and its commit says nothing of where it advances from.
+TEST(TrkRunRecord, AnEarlierVersionsRecordIsRead) {
+    TrkRunRecordT back;
+    std::string why;
+    ASSERT_TRUE(TrkParseRunRecord(
+        "sxtrack run record 1\nMark=1\nSettings=/etc/a.ini\nSettingsId=2049:77\n"
+        "Before=/u/tqm12.sxi.gz.tmp\nCopy=/u/vm.sxi.gz\nKept=/i/vm.sxi\nGeneration=2\nEnd\n",
+        back, why))
+        << why;
+    EXPECT_EQ("/etc/a.ini", back.m_Settings);
+    EXPECT_TRUE(back.m_HasCommit);
+    EXPECT_FALSE(back.m_Commit.m_HasFrom);
 }
 
 TEST(TrkRunRecord, WrittenToTheDiskAndRemoved) {
@@ -198,29 +215,55 @@ TEST(TrkRunRecord, RecordNamesAndTheirTemporaries) {
     }
 }
 
-// A record is its configuration's when it names the same settings file, by
-// its path or as the same file under another path; another settings file
-// is another configuration.
+// A record is its configuration's when it names the settings file the
+// run's path leads to, however either is spelled (a linked folder, "./",
+// a doubled slash); another settings file is another configuration, also
+// when it takes the inode the record's file had (a save renames a new
+// file over it), and a linked settings file is not its target.
 TEST(TrkRunRecord, ARecordBelongsToTheConfigurationOfItsSettingsFile) {
     cmntest::TempDirT dir;
-    const std::string a = dir.file("a.ini");
-    const std::string b = dir.file("b.ini");
-    const std::string alias = dir.file("alias.ini");
+    ASSERT_EQ(0, mkdir(dir.file("conf").c_str(), 0700));
+    ASSERT_EQ(0, symlink("conf", dir.file("conf-link").c_str()));
+    const std::string a = dir.file("conf/a.ini");
+    const std::string b = dir.file("conf/b.ini");
     ASSERT_TRUE(cmntest::writeFile(a, "[Corvane]\n"));
     ASSERT_TRUE(cmntest::writeFile(b, "[Corvane]\n"));
-    ASSERT_EQ(0, symlink(a.c_str(), alias.c_str()));
+    ASSERT_EQ(0, symlink(a.c_str(), dir.file("alias.ini").c_str()));
+    const struct {
+        const char* m_Recorded;
+        const char* m_Run;
+        bool m_Own;
+    } rows[] = {
+        {"conf/a.ini", "conf/a.ini", true},
+        {"conf-link/a.ini", "conf/a.ini", true},
+        {"conf/a.ini", "conf-link/a.ini", true},
+        {"conf/./a.ini", "conf//a.ini", true},
+        {"conf-link/../conf/a.ini", "conf/a.ini", true},
+        {"conf/a.ini", "conf/b.ini", false},
+        {"conf-link/a.ini", "conf-link/b.ini", false},
+        {"conf/a.ini", "alias.ini", false},
+        {"conf/a.ini", "missing/a.ini", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.m_Recorded) + " and " + row.m_Run);
+        TrkRunRecordT record;
+        record.m_HasSettings = true;
+        record.m_Settings = dir.file(row.m_Recorded);
+        EXPECT_EQ(row.m_Own, TrkIsOwnRecord(record, dir.file(row.m_Run)));
+    }
+    const std::string resolved = TrkSettingsFilePath(dir.file("conf-link/./a.ini"));
+    EXPECT_EQ(TrkSettingsFilePath(a), resolved);
+    EXPECT_EQ("/conf/a.ini", resolved.substr(resolved.rfind("/conf/")));
+    // B saved by a rename over A: the same inode number may come back, the
+    // path stays B's.
     TrkRunRecordT record;
     record.m_HasSettings = true;
-    record.m_Settings = a;
-    record.m_SettingsId = TrkSettingsFileId(a);
-    ASSERT_TRUE(record.m_SettingsId.m_Known);
-    EXPECT_TRUE(TrkIsOwnRecord(record, a));
-    EXPECT_TRUE(TrkIsOwnRecord(record, alias));
-    EXPECT_FALSE(TrkIsOwnRecord(record, b));
-    EXPECT_FALSE(TrkIsOwnRecord(record, dir.file("missing.ini")));
-    // A save replaces the file: its path still names the configuration.
-    ASSERT_EQ(0, rename(b.c_str(), a.c_str()));
-    EXPECT_TRUE(TrkIsOwnRecord(record, a));
+    record.m_Settings = TrkSettingsFilePath(b);
+    ASSERT_EQ(0, rename(b.c_str(), dir.file("conf/b.tmp").c_str()));
+    ASSERT_EQ(0, rename(a.c_str(), b.c_str()));
+    EXPECT_TRUE(TrkIsOwnRecord(record, b));
+    ASSERT_TRUE(cmntest::writeFile(a, "[Corvane]\n"));
+    EXPECT_FALSE(TrkIsOwnRecord(record, a));
 }
 
 // The record's life on the disk: nothing until Begin, then the folders,
@@ -230,7 +273,7 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     cmntest::TempDirT dir;
     TrkRunRecordC record;
     EXPECT_EQ(TrkRunStageE::c_Closed, record.Stage());
-    record.Open(dir.path(), dir.file("settings.ini"));
+    record.Open(dir.path(), dir.file("settings.ini"), "Full");
     EXPECT_EQ(TrkRunStageE::c_Open, record.Stage());
     ASSERT_EQ(9U, record.Mark().size());
     TrkRunRecordT back;
@@ -240,7 +283,7 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     EXPECT_EQ(TrkRunStageE::c_Begun, record.Stage());
     ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back).m_Errno);
     EXPECT_EQ(record.Mark(), back.m_Mark);
-    EXPECT_EQ(dir.file("settings.ini"), back.m_Settings);
+    EXPECT_EQ(TrkSettingsFilePath(dir.file("settings.ini")), back.m_Settings);
     EXPECT_EQ(std::vector<std::string>{dir.path()}, back.m_Folders);
     EXPECT_FALSE(back.m_HasCommit);
 
@@ -251,6 +294,9 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     EXPECT_TRUE(back.m_HasCommit);
     EXPECT_EQ(commit.m_Copy, back.m_Commit.m_Copy);
     EXPECT_EQ(commit.m_Superseded, back.m_Commit.m_Superseded);
+    // The commit advances from the Generation the run read.
+    EXPECT_TRUE(back.m_Commit.m_HasFrom);
+    EXPECT_EQ("Full", back.m_Commit.m_From);
 
     EXPECT_EQ(0U, record.Committed());
     EXPECT_EQ(TrkRunStageE::c_Committed, record.Stage());
@@ -288,14 +334,14 @@ TEST(TrkRunRecord, ACallOutOfOrderIsAnAssertion) {
              r.End();
              r.Begin({d});
          }},
-        {"a second Open", [](TrkRunRecordC& r, const std::string& d) { r.Open(d, ""); }},
+        {"a second Open", [](TrkRunRecordC& r, const std::string& d) { r.Open(d, "", ""); }},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.m_What);
         cmntest::TempDirT dir;
         const cmntest::AssertRunT run = cmntest::runContinuingAssert([&] {
             TrkRunRecordC record;
-            record.Open(dir.path(), "");
+            record.Open(dir.path(), "", "");
             row.m_Calls(record, dir.path());
             return 0;
         });

@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,7 +180,8 @@ void twoConfigurations(const std::string& p_Settings) {
         EXPECT_EQ(0, b.run()) << a.log();
         EXPECT_EQ(recorded, recordsIn(data).size()) << "B leaves A's record\n" << a.log();
         if (recorded == 1) {
-            EXPECT_TRUE(holds(a.log(), "belongs to the configuration of '" + a.ini() + "'"))
+            const std::string settings = std::filesystem::canonical(a.ini()).string();
+            EXPECT_TRUE(holds(a.log(), "belongs to the configuration of '" + settings + "'"))
                 << a.log();
         }
         EXPECT_EQ(keptByA, cmntest::readFile(a.file("inventory/kept.sxi")))
@@ -418,6 +421,142 @@ TEST(SxtrackRunState, ARecordNamingFilesOutsideTheRunsFoldersIsNotActedOn) {
             EXPECT_EQ("6", valueOf(ini, "Generation")) << ini;
         }
     }
+}
+
+}  // namespace sxtrunstate
+
+namespace sxtrunstate {
+
+// The configuration of p_Run in conf/A.ini below its folder, conf-link a
+// link to conf, with its folders and tree (prepare's).
+::testing::AssertionResult prepareInConf(SxtrackT& p_Run, const std::string& p_Tracker) {
+    const ::testing::AssertionResult made = prepare(p_Run, p_Tracker);
+    if (!made) return made;
+    if (mkdir(p_Run.file("conf").c_str(), 0700) != 0 ||
+        symlink("conf", p_Run.file("conf-link").c_str()) != 0 ||
+        rename(p_Run.ini().c_str(), p_Run.file("conf/A.ini").c_str()) != 0) {
+        return ::testing::AssertionFailure() << "no conf/A.ini";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The next runs through the settings file's path as p_Spelling spells it.
+void spell(SxtrackT& p_Run, const std::string& p_Spelling) {
+    p_Run.set("CORVANECONFIGINI", p_Run.file(p_Spelling));
+}
+
+// The order of a Generation: none before Full, Full before 1, 1 before 2.
+int orderOf(const std::string& p_Generation) {
+    if (p_Generation.empty()) return -1;
+    return p_Generation == "Full" ? 0 : std::atoi(p_Generation.c_str());
+}
+
+// A delta run killed once its copy got its final name, through a linked
+// folder or "./": the runs through the real path and back finish its
+// commit as their own configuration's. The Generation never goes back,
+// each is sent once, and the server rebuilds the machine as it is.
+void spelledConfiguration(const std::string& p_Settings) {
+    const bool incremental = holds(p_Settings, "IncrementalDiff=True");
+    for (const char* spelling : {"conf-link/A.ini", "conf/./A.ini"}) {
+        SCOPED_TRACE(std::string(incremental ? "incremental, " : "delta, ") + spelling);
+        SxtrackT run;
+        ASSERT_TRUE(prepareInConf(run, p_Settings));
+        const std::string settings = run.file("conf/A.ini");
+        spell(run, "conf/A.ini");
+        ASSERT_EQ(0, run.run()) << run.log();
+        ASSERT_TRUE(cmntest::writeFile(run.file("tree/p9.dat"), "added by the run that is killed"));
+        sxttest::passSecondBoundary();
+        spell(run, spelling);
+        const KillPointT named = {"copy named", "upload/Inventories", IN_MOVED_TO, "system on",
+                                  true, 0};
+        ASSERT_TRUE(killAt(run, named)) << "the run ended before the step\n" << run.log();
+        ASSERT_EQ(0, unlink(run.file("tree/p9.dat").c_str()));
+        const bool recorded = recordsIn(run.file("data")).size() == 1;
+        int last = orderOf(valueOf(cmntest::readFile(settings), "Generation"));
+        for (const char* next : {"conf/A.ini", "conf/A.ini", spelling, "conf/A.ini"}) {
+            SCOPED_TRACE(std::string("then through ") + next);
+            sxttest::passSecondBoundary();
+            spell(run, next);
+            const size_t before = run.log().size();
+            EXPECT_EQ(0, run.run()) << run.log();
+            const std::string log = run.log().substr(before);
+            EXPECT_FALSE(holds(log, "belongs to the configuration of")) << log;
+            EXPECT_FALSE(holds(log, "is older than what the settings file holds")) << log;
+            const int now = orderOf(valueOf(cmntest::readFile(settings), "Generation"));
+            EXPECT_LT(last, now) << "the Generation went back\n" << log;
+            last = now;
+        }
+        if (recorded) {
+            EXPECT_TRUE(holds(run.log(), "its commit is finished now")) << run.log();
+        }
+        EXPECT_TRUE(recordsIn(run.file("data")).empty()) << run.log();
+        EXPECT_EQ(fullAndDeltas(5), kindsOf(copiesOf(run))) << run.log();
+        expectNoTemporaries(run);
+        expectRebuilt(run, run.log());
+    }
+}
+
+TEST(SxtrackRunState, ASettingsFileIsOneConfigurationHoweverItsPathIsSpelled) {
+    spelledConfiguration("");
+}
+
+TEST(SxtrackRunState, AnIncrementalSettingsFileIsOneConfigurationHoweverItsPathIsSpelled) {
+    spelledConfiguration("IncrementalDiff=True\n");
+}
+
+// A record whose commit the settings file has left behind (an earlier
+// version took it for another configuration's while later runs went on):
+// its Generation and kept inventory are not put back, a WARNING says so,
+// its copy stays among the sent ones, and the run makes a full inventory,
+// after which the server rebuilds the machine as it is.
+void staleCommit(const std::string& p_Settings) {
+    // A kill that comes late (a loaded machine) finds the commit done and
+    // its record gone: the run is tried again, a few times.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(std::string(p_Settings.empty() ? "delta" : "incremental") + ", attempt " +
+                     std::to_string(attempt));
+        SxtrackT run;
+        ASSERT_TRUE(prepare(run, p_Settings));
+        ASSERT_EQ(0, run.run()) << run.log();
+        ASSERT_TRUE(cmntest::writeFile(run.file("tree/p9.dat"), "added by the run that is killed"));
+        sxttest::passSecondBoundary();
+        ASSERT_TRUE(killAt(
+            run, {"copy named", "upload/Inventories", IN_MOVED_TO, "system on", true, 0}))
+            << run.log();
+        const std::vector<std::string> records = recordsIn(run.file("data"));
+        if (records.size() != 1) continue;
+        const std::string record = cmntest::readFile(records[0]);
+        ASSERT_EQ(0, unlink(run.file("tree/p9.dat").c_str()));
+        for (int i = 0; i < 2; ++i) {
+            sxttest::passSecondBoundary();
+            ASSERT_EQ(0, run.run()) << run.log();
+        }
+        ASSERT_EQ("3", valueOf(cmntest::readFile(run.ini()), "Generation"));
+        ASSERT_TRUE(cmntest::writeFile(records[0], record));
+        ASSERT_EQ(0, chmod(records[0].c_str(), 0600));
+
+        sxttest::passSecondBoundary();
+        const size_t before = run.log().size();
+        EXPECT_EQ(0, run.run()) << run.log();
+        const std::string log = run.log().substr(before);
+        EXPECT_TRUE(holds(log, "is older than what the settings file holds now (Generation 3)"))
+            << log;
+        EXPECT_TRUE(holds(log, "Generating a full inventory")) << log;
+        EXPECT_EQ("Full", valueOf(cmntest::readFile(run.ini()), "Generation"));
+        EXPECT_TRUE(recordsIn(run.file("data")).empty()) << log;
+        std::vector<std::string> kinds = fullAndDeltas(3);
+        kinds.push_back("Full");
+        EXPECT_EQ(kinds, kindsOf(copiesOf(run))) << log;
+        expectRebuilt(run, log);
+        return;
+    }
+    ADD_FAILURE() << "no kill landed before the commit's end";
+}
+
+TEST(SxtrackRunState, AStaleCommitIsNeverPutBack) { staleCommit(""); }
+
+TEST(SxtrackRunState, AStaleIncrementalCommitIsNeverPutBack) {
+    staleCommit("IncrementalDiff=True\n");
 }
 
 }  // namespace sxtrunstate
