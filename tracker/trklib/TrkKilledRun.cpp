@@ -15,6 +15,7 @@
 #include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/confapi/impl/UnxFilckerC.h"
+#include "common/file/CopySendMark.h"
 #include "common/file/FileNameC.h"
 #include "common/file/PathTrustWalk.h"
 #include "common/file/RemoveLeftovers.h"
@@ -194,7 +195,8 @@ bool finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Gener
                              p_Commit.m_Type);
     }
     for (const std::string& copy : p_Commit.m_Superseded) {
-        if (copy == p_Commit.m_Copy) continue;
+        // One whose transfer began goes once the upload sent it again.
+        if (copy == p_Commit.m_Copy || CopyIsMarkedSent(copy)) continue;
         const std::string name = CmnPathBase(copy);
         std::vector<std::string> removed;
         (void)RemoveLeftovers(

@@ -210,7 +210,10 @@ ErrorT TrkTrackerC::UploadFinal(JexSXContextI* context, const OutputFilesT& file
     const Sys8C path(files.m_HasFinal ? files.m_Final.getPath() : StringC());
     std::string pathText(path.value());
     if (!TrkPrefFlag(m_Preferences, "UseCurl")) {
-        return fromJex(m_CurrentTracker->UploadInventory(&pathText[0], context));
+        m_Resend = files.m_Resend;
+        const ErrorT result = fromJex(m_CurrentTracker->UploadInventory(&pathText[0], context));
+        m_Resend.clear();
+        return result;
     }
     const Sys8C name(files.m_HasFinal ? files.m_Final.getBase(StringC()) : StringC());
     std::string nameText(name.value());

@@ -5,6 +5,8 @@
 // operations.
 #pragma once
 
+#include <vector>
+
 #include "common/containr/AtomicM.h"
 #include "common/error/api/ErrorTypes.h"
 #include "common/file/FileNameC.h"
@@ -106,6 +108,9 @@ public:
     // What this tracker's GenerateInventory or GenerateDiff last renamed
     // into place; unknown when a plug-in's tracker wrote the file itself.
     TrkFileIdT m_LastWritten;
+    // The superseded copies (OutputFilesT::m_Resend) UploadInventory sends
+    // again, for UploadFinal's call only.
+    std::vector<FileNameC> m_Resend;
 
 protected:
     // The files of one run's output.
@@ -117,6 +122,9 @@ protected:
         FileNameC m_Delta;        // the delta file
         FileNameC m_Copy;         // the copy (gzip or plain) before its final name
         FileNameC m_Final;        // in the upload directory
+        // Superseded copies whose transfer began: this run's upload sends
+        // them again before they go.
+        std::vector<FileNameC> m_Resend;
         TrkFileIdT m_PendingId;    // what was written at m_Pending
         TrkFileIdT m_DeltaId;      // what was written at m_Delta
         bool m_HasInventory = false;

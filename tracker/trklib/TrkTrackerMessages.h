@@ -53,6 +53,7 @@
     M(LeftTemporary, 0xE0BD0070, "i", "Removed '%1$s', left behind by a run that was killed") \
     M(KilledCommitDone, 0xE0BD0080, "i", "The run that was killed had given its copy its name '%1$s': its commit is finished now, and the kept inventory and the Generation (%2$s) advance") \
     M(KilledCommitStale, 0xE0BD008D, "w", "WARNING: The run that was killed had given its copy its name '%1$s', but its commit (Generation %2$s, advancing from %3$s) is older than what the settings file holds now (Generation %4$s): its kept inventory and Generation are not put in place, the copy is sent as it is, and this run makes a full inventory") \
+    M(ResentCopyRemoved, 0xE0BD008F, "w", "WARNING: '%1$s' could not be sent again over what the server holds of it: it is removed, superseded by this run's full inventory, which was sent, and the server may keep it cut short") \
     M(KilledCommitDropped, 0xE0BD0081, "i", "The run that was killed had not given its copy its name '%1$s': the copy is removed, and the kept inventory and the Generation stay as they were") \
     M(RunRecordUnwritten, 0xE0BD0082, "e", "ERROR: The run record '%1$s' could not be written: %2$s") \
     M(RunRecordUnread, 0xE0BD0083, "w", "WARNING: The run record '%1$s' is not used: %2$s") \

@@ -19,6 +19,7 @@
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/NewestFailure.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/CopySendMark.h"
 #include "common/file/FileErrors.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
@@ -115,10 +116,19 @@ ErrorT listWaiting(const FileNameC& dir, std::vector<FileNameC>& waiting) {
 }
 
 // Removes the earlier copies a full inventory supersedes, once its own
-// copy (final) is safe; a link is removed, not followed.
-void removeSuperseded(const std::vector<FileNameC>& waiting, const FileNameC& final) {
+// copy (final) is safe; a link is removed, not followed. A copy whose
+// transfer began stays, in p_Resend: the server may hold it cut under its
+// name, and this run's upload sends it once more before it goes
+// (CopySendMark.h).
+void removeSuperseded(const std::vector<FileNameC>& waiting, const FileNameC& final,
+                      std::vector<FileNameC>& p_Resend) {
     for (const FileNameC& copy : waiting) {
-        if (copy.compareTo(&final) != 0) (void)FileService()->remove(&copy, 1, 0);
+        if (copy.compareTo(&final) == 0) continue;
+        if (CopyIsMarkedSent(pathText(copy))) {
+            p_Resend.push_back(copy);
+        } else {
+            (void)FileService()->remove(&copy, 1, 0);
+        }
     }
 }
 
@@ -494,7 +504,7 @@ ErrorT TrkTrackerC::OutputStepsT::KeepInventory() {
 // go, and the record no longer names the commit.
 ErrorT TrkTrackerC::OutputStepsT::Finish() {
     TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(1);
-    removeSuperseded(m_Superseded, m_Files.m_Final);
+    removeSuperseded(m_Superseded, m_Files.m_Final, m_Files.m_Resend);
     return TrkRunRecordC::Instance().Committed();
 }
 

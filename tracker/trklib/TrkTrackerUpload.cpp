@@ -1,6 +1,7 @@
 // The hand-off to the upload library: it is loaded for one call, given the
 // tracker's context (and so its environment and log), and unloaded.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -193,6 +194,21 @@ ErrorT serverRefusedCopyLeft(TrkPreferencesT& p_Prefs, const char* p_Copy) {
     return Error(c_msgRefusedCopyStays, c_txtRefusedCopyStays, ArgListC((left + ": " + words).c_str()));
 }
 
+// The superseded copies this run's upload sent again (p_Resend), once it
+// delivered this run's full copy, which comes after them: each had its
+// try, and one still here (the server refused it for good) goes with its
+// refusal's mark, holding back no run after this one.
+void dropResent(const std::vector<FileNameC>& p_Resend) {
+    for (const FileNameC& copy : p_Resend) {
+        const std::string path(Sys8C(copy.getPath()).value());
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0) continue;
+        TrkLog(c_msgResentCopyRemoved, c_txtResentCopyRemoved, path.c_str());
+        (void)unlink(path.c_str());
+        (void)unlink(UplRefusalMarkName(path).c_str());
+    }
+}
+
 }  // namespace
 
 JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
@@ -217,6 +233,7 @@ JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
                            full ? StringC(copy, StringC::CC_SYS8) : StringC(), 0);
     ErrorT result = DynamicUpload(context, nullptr) == 0 ? 0 : c_errFailure;
     if (context != nullptr) context->Release();
+    if (full && !copyLeft(copy)) dropResent(m_Resend);
     // An upload that sent nothing of what this run made has failed, but for
     // a copy the server refused for good while others went out.
     const bool ownRefused = copyLeft(copy) && !UplRefusalOf(copy).empty();

@@ -60,6 +60,9 @@ namespace uplmsg {
     M(CopyRefusedForGood, 0xE0E8005E, "e",                                                         \
       "ERROR: The server refused file '%1$s' for good: %2$s; it stays where it is, the files "     \
       "after it are sent, and the next run makes a full inventory")                                \
+    M(SupersededCopyResent, 0xE0E80066, "i",                                                       \
+      "File '%1$s' went to the server before, its transfer cut short: it is sent again over what " \
+      "the server holds of it, then removed, superseded by this run's full inventory")             \
     /* The setting, its value, the value taken. */                                                 \
     M(NotBoolean, 0xE0E80047, "w",                                                                 \
       "WARNING: Preference '%1$s' is '%2$s', which is not a boolean value (True, False, Yes or "   \

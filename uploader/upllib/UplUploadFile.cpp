@@ -17,6 +17,7 @@
 
 #include "common/cmnlib/random/RandomC.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/file/CopySendMark.h"
 #include "common/file/FileListerI.h"
 #include "common/file/FileListingC.h"
 #include "common/file/FileWildcardListerC.h"
@@ -308,10 +309,19 @@ ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folde
         }
     }
     const std::string& name = file.Name();
+    const bool resent = p_Superseded && CopyIsMarkedSent(file.Info());
+    if (resent) {
+        uplmsg::Log('G', uplmsg::c_msgSupersededCopyResent, uplmsg::c_txtSupersededCopyResent,
+                    name.c_str());
+    }
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     const StringC shownLocation = StringC(shown(location).c_str(), StringC::CC_SYS8);
     uplmsg::Log('G', uplmsg::c_msgUploadingFile, uplmsg::c_txtUploadingFile, name.c_str(), &shownLocation);
     const BooleanT remove = env_FunStrToBoolC()(prefs.GetValue(c_SourceRemove, 1), 0);
+    // From the transfer's first byte on the server may hold the copy, whole
+    // or cut, under its name: the copy is marked for the full inventory
+    // that supersedes it, whose upload sends it again first.
+    (void)CopyMarkSent(file.Descriptor());
     // The name relative to the source folder: the remote name is the
     // location's folder and this name; the bytes come from the descriptor.
     const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8), file.Descriptor());
