@@ -95,6 +95,10 @@ class SxtrackT {
         m_env.push_back({"TRKTEST_CALLS", m_dir.file("calls")});
     }
     void set(const std::string& p_Name, const std::string& p_Value) { m_env.push_back({p_Name, p_Value}); }
+    void unset(const std::string& p_Name) {
+        m_env.erase(std::remove_if(m_env.begin(), m_env.end(), [&](const auto& kv) { return kv.first == p_Name; }),
+                    m_env.end());
+    }
     void arg(const std::string& p_Arg) { m_args.push_back(p_Arg); }
     // Trace every preference into out.trc.
     void traceAll() {
@@ -168,6 +172,11 @@ class SxtrackT {
     // The exit status; -1 when it did not exit normally. A program that has
     // not ended after testsupport::c_RunSeconds is killed and fails the test.
     int wait() {
+        const int status = waitStatus();
+        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The wait status; -1 as wait() fails.
+    int waitStatus() {
         int status = 0;
         const pid_t pid = m_pid;
         if (pid <= 0) return -1;
@@ -178,7 +187,7 @@ class SxtrackT {
             return -1;
         }
         m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
     int run() {
         start();
@@ -410,11 +419,38 @@ inline bool matches(const KillPointT& p_At, const char* p_Entry) {
             (length >= n + suffix && std::strcmp(p_Entry + length - suffix, p_At.m_Suffix) == 0));
 }
 
+#ifdef SXTRACK_KILL_HOOK
+// A run stopped at a rename kills itself right after it (the preloaded
+// hook): true when it died of SIGKILL, false when it ended first.
+inline bool killAtRename(SxtrackT& p_Run, const KillPointT& p_At) {
+    p_Run.set("LD_PRELOAD", SXTRACK_KILL_HOOK);
+    p_Run.set("SXTEST_KILL_FOLDER", p_Run.file(p_At.m_Folder));
+    p_Run.set("SXTEST_KILL_NAME", p_At.m_Name);
+    p_Run.set("SXTEST_KILL_PREFIX", p_At.m_Prefix ? "1" : "0");
+    p_Run.set("SXTEST_KILL_SUFFIX", p_At.m_Suffix == nullptr ? "" : p_At.m_Suffix);
+    p_Run.set("SXTEST_KILL_SKIP", std::to_string(p_At.m_Skip));
+    p_Run.start();
+    const int status = p_Run.waitStatus();
+    for (const char* name : {"LD_PRELOAD", "SXTEST_KILL_FOLDER", "SXTEST_KILL_NAME", "SXTEST_KILL_PREFIX",
+                             "SXTEST_KILL_SUFFIX", "SXTEST_KILL_SKIP"}) {
+        p_Run.unset(name);
+    }
+    return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+#endif
+
 // Starts the run and kills it (SIGKILL) at p_At; true when it was killed
-// there, false when it ended first.
+// there, false when it ended first. A rename is caught in the run itself;
+// anything else by inotify, which also watches the events that come
+// between two of the same name (an event is folded into the one before it
+// when both are alike and neither is read yet).
 inline bool killAt(SxtrackT& p_Run, const KillPointT& p_At) {
+#ifdef SXTRACK_KILL_HOOK
+    if (p_At.m_Mask == IN_MOVED_TO) return killAtRename(p_Run, p_At);
+#endif
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    inotify_add_watch(watch, p_Run.file(p_At.m_Folder).c_str(), p_At.m_Mask);
+    inotify_add_watch(watch, p_Run.file(p_At.m_Folder).c_str(),
+                      p_At.m_Mask | IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
     p_Run.start();
     bool killed = false;
     int skip = p_At.m_Skip;
@@ -426,7 +462,8 @@ inline bool killAt(SxtrackT& p_Run, const KillPointT& p_At) {
         const ssize_t got = read(watch, buf, sizeof buf);
         for (ssize_t at = 0; at < got && !killed;) {
             const inotify_event* event = reinterpret_cast<const inotify_event*>(buf + at);
-            if (event->len > 0 && matches(p_At, event->name) && skip-- == 0) {
+            if ((event->mask & p_At.m_Mask) != 0 && event->len > 0 && matches(p_At, event->name) &&
+                skip-- == 0) {
                 kill(p_Run.pid(), SIGKILL);
                 killed = true;
             }
