@@ -19,6 +19,8 @@
 #include "Packaging/pkglib/PkgErrors.h"
 #include "Packaging/pkglib/UTF8MemoryStreamC.h"
 #include "common/cmnlib/CmnPath.h"
+#include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/ReplaceFile.h"
 #include "common/file/FileErrors.h"
 #include "common/file/FileNameC.h"
 #include "common/file/FileServiceErrors.h"
@@ -30,6 +32,9 @@
 #include "loglib/log_LogManagerC.h"
 
 namespace {
+
+// The database is readable by all: the scan of another user reads it.
+constexpr mode_t c_dbMode = 0644;
 
 ErrorT dbError(uint32_t code, const StringC& path) {
     ArgListC args;
@@ -54,9 +59,11 @@ void folderCause(const std::string& folder) {
     if (reason != EACCES) (void)FileServiceError(c_errCreateDir, FileNameC(StringC(folder.c_str(), StringC::CC_UTF8)));
 }
 
-// Whether p_Entry is a temporary of a build of the database named p_Base:
-// that name, '.' and the six letters or digits mkostemp puts in.
-bool isBuildTemporary(const std::string& p_Entry, const std::string& p_Base) {
+// Whether p_Entry is named as the temporaries of builds before they were
+// named as CmnTempName.h says: the database's name, '.' and the six letters
+// or digits mkostemp puts in. Such a file is what an older build that was
+// killed left.
+bool isFormerBuildTemporary(const std::string& p_Entry, const std::string& p_Base) {
     if (p_Entry.size() != p_Base.size() + 7 || p_Entry.compare(0, p_Base.size(), p_Base) != 0 ||
         p_Entry[p_Base.size()] != '.') {
         return false;
@@ -66,6 +73,11 @@ bool isBuildTemporary(const std::string& p_Entry, const std::string& p_Base) {
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     }
     return true;
+}
+
+// Whether p_Entry is a temporary of a build of the database named p_Base.
+bool isBuildTemporary(const std::string& p_Entry, const std::string& p_Base) {
+    return CmnIsTempNameOf(p_Entry, p_Base) || isFormerBuildTemporary(p_Entry, p_Base);
 }
 
 // Removes what builds that were killed left beside the database p_Db. The
@@ -137,9 +149,9 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
     if (result != 0) return result;
 
     removeKilledBuilds(db);
-    std::string temporary = db + ".XXXXXX";
-    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0 || fchmod(fd, 0644) != 0) {
+    std::string temporary;
+    const int fd = ReplaceFileOpen(db.c_str(), temporary);
+    if (fd < 0 || fchmod(fd, c_dbMode) != 0) {
         if (fd >= 0) {
             close(fd);
             unlink(temporary.c_str());
@@ -169,19 +181,16 @@ ErrorT PackageDbC::buildDatabase(StringC types) {
             writeResult = writeError(m_DbPath);
         }
     }
+    // Synced here so that a failed write is told from a failed rename.
     if (!writeFailed && fsync(fd) != 0) {
         writeFailed = true;
         writeResult = writeError(m_DbPath);
     }
-    if (close(fd) != 0 && !writeFailed) {
-        writeFailed = true;
-        writeResult = writeError(m_DbPath);
-    }
     if (writeFailed) {
+        close(fd);
         unlink(temporary.c_str());
         result = writeResult;
-    } else if (rename(temporary.c_str(), db.c_str()) != 0) {
-        unlink(temporary.c_str());
+    } else if (ReplaceFileCommit(fd, temporary, db.c_str(), c_dbMode) != 0) {
         result = dbError(c_errPkgDbRename, m_DbPath);
     }
     clearFolders();

@@ -18,8 +18,8 @@ class PackageInfoC;
 
 // One thread uses an object. Building is serialised between processes by a
 // record lock on P + ".lock" (PackageDbLockC), which stays in place; the new
-// database is written to a unique temporary file beside P and renamed over
-// it. The folder of P must be owned by root or the running user and not
+// database is written to a temporary file beside P (ReplaceFile.h), synced
+// and renamed over it. The folder of P must be owned by root or the running user and not
 // writable by others, else nothing is built or read there.
 class PackageDbC {
 public:

@@ -210,22 +210,25 @@ TEST_F(PackageDbLockTest, AHolderThatNeverLetsGoIsWaitedForABoundedTime) {
 }
 
 // A build that was killed left its temporary beside the database, up to the
-// database's size; the next build, holding the lock, removes it, and only
-// what such a build makes: a link at such a name, another database's
-// temporary and other names stay.
+// database's size (named as temporaries are, or as older builds named
+// theirs); the next build, holding the lock, removes it, and only what such
+// a build makes: a link at such a name, another database's temporary and
+// other names stay.
 TEST_F(PackageDbLockTest, ABuildRemovesWhatKilledBuildsLeft) {
     ASSERT_TRUE(buildInChild(m_Path, 0)) << m_Errors;
     const std::string decoy = m_Dir.file("decoy");
     ASSERT_TRUE(cmntest::writeFile(decoy, "keep\n"));
-    const std::string left = m_Path + ".Ab12Cd";
-    ASSERT_TRUE(cmntest::writeFile(left, cmntest::readFile(m_Path)));
-    const std::string kept[] = {m_Path + ".Zz99zz", m_Dir.file("other.cdb.Ab12Cd"), m_Path + ".Ab12C",
-                                m_Path + ".Ab12C-", m_Path + ".tmp"};
+    const std::string left[] = {m_Path + ".Ab12Cd", m_Dir.file(".packagedb.cdb.Ab12Cd")};
+    for (const std::string& name : left) ASSERT_TRUE(cmntest::writeFile(name, cmntest::readFile(m_Path)));
+    const std::string kept[] = {m_Path + ".Zz99zz", m_Dir.file(".packagedb.cdb.Zz99zz"),
+                                m_Dir.file("other.cdb.Ab12Cd"), m_Dir.file(".other.cdb.Ab12Cd"),
+                                m_Path + ".Ab12C", m_Path + ".Ab12C-", m_Path + ".tmp"};
     ASSERT_EQ(0, symlink(decoy.c_str(), kept[0].c_str()));
-    for (size_t i = 1; i < sizeof kept / sizeof kept[0]; ++i) ASSERT_TRUE(cmntest::writeFile(kept[i], "x"));
+    ASSERT_EQ(0, symlink(decoy.c_str(), kept[1].c_str()));
+    for (size_t i = 2; i < sizeof kept / sizeof kept[0]; ++i) ASSERT_TRUE(cmntest::writeFile(kept[i], "x"));
     ASSERT_TRUE(buildInChild(m_Path, 0)) << m_Errors;
     struct stat st;
-    EXPECT_NE(0, lstat(left.c_str(), &st));
+    for (const std::string& name : left) EXPECT_NE(0, lstat(name.c_str(), &st)) << name;
     for (const std::string& name : kept) EXPECT_EQ(0, lstat(name.c_str(), &st)) << name;
     EXPECT_EQ("keep\n", cmntest::readFile(decoy));
 }

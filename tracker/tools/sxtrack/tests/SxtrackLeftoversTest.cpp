@@ -29,15 +29,15 @@ bool exists(const std::string& p_Path) {
     return lstat(p_Path.c_str(), &st) == 0;
 }
 
-// The temporary of a package database build in p_Dir ("packagedb.cdb." and
-// six characters), or "".
+// The temporary of a package database build in p_Dir (".packagedb.cdb."
+// and six characters), or "".
 std::string buildTemporary(const std::string& p_Dir) {
     std::string found;
     DIR* dir = opendir(p_Dir.c_str());
     if (dir == nullptr) return found;
     while (const struct dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() == 20 && name.compare(0, 14, "packagedb.cdb.") == 0 && name != "packagedb.cdb.lock") {
+        if (name.size() == 21 && name.compare(0, 15, ".packagedb.cdb.") == 0) {
             found = p_Dir + "/" + name;
         }
     }
