@@ -61,7 +61,9 @@ TEST(SxtrackProcess, ARefusedCommandLineWritesNothing) {
     };
     enum ModeE { SINGLE_FILE, INSTALLED, INCOMPLETE_INSTALL, NO_INSTALL_FILE };
     const bool root = geteuid() == 0;
-    if (root) ASSERT_TRUE(testsupport::privateMountNamespace());
+    if (root) {
+        ASSERT_TRUE(testsupport::privateMountNamespace());
+    }
     for (const ModeE mode : {SINGLE_FILE, INSTALLED, INCOMPLETE_INSTALL, NO_INSTALL_FILE}) {
         // Without a namespace of its own the fallback would lie in the
         // machine's /var/tmp.
