@@ -60,6 +60,9 @@ public:
     // file gets under the process's file-creation mask, and the temporary
     // keeps its owner.
     [[nodiscard]] bool commit();
+    // Whether commit() put the file at its name (its folder's sync may
+    // have failed all the same).
+    bool placed() const { return m_committed; }
 
 private:
     void create(const std::string& p_Prefix, const std::string& p_Suffix);

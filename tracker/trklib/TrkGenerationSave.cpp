@@ -9,6 +9,7 @@
 #include "common/confapi/api/ConfRegTypes.h"
 #include "common/error/api/Error.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -72,10 +73,24 @@ ErrorT TrkNoteGenerationUnsaved(const std::string& p_Settings, const std::string
     return c_msgGenerationNotSaved;
 }
 
+void TrkNoteCommitLeft(const std::string& p_Copy) {
+    unsaved().m_Why += "; the copy '" + p_Copy +
+                       "' has its name and goes with the upload, and its commit is left for the next run, "
+                       "which finishes it before anything else";
+}
+
 ErrorT TrkGenerationUnsaved() {
     const UnsavedT& state = unsaved();
     if (!state.m_Unsaved) return 0;
     ArgListC args;
     args << state.m_Settings.c_str() << state.m_Why.c_str();
     return Error(c_msgGenerationNotSaved, c_txtGenerationNotSaved, args);
+}
+
+ErrorT TrkGenerationUnsavedSaid() {
+    UnsavedT& state = unsaved();
+    state.m_Why += "; a run before this one left its commit unfinished, and no inventory is made until a run "
+                   "can finish it";
+    TrkTerminalLine(c_txtGenerationNotSaved, state.m_Settings, state.m_Why);
+    return TrkGenerationUnsaved();
 }

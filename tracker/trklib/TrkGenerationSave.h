@@ -16,6 +16,13 @@ std::string TrkGenerationUnsavedWhy(ErrorT p_Saved, int p_Errno, const std::stri
 // Logs that the run's Generation was not saved in p_Settings, and why, and
 // keeps it for the run's end: 0xE0BD0072.
 ErrorT TrkNoteGenerationUnsaved(const std::string& p_Settings, const std::string& p_Why);
+// Adds to the words that the copy p_Copy has its name and that its commit
+// is left for the next run.
+void TrkNoteCommitLeft(const std::string& p_Copy);
+// For a run that stops before its inventory, since the commit of a run
+// before it could not be finished: TrkGenerationUnsaved, its words on the
+// standard error too.
+ErrorT TrkGenerationUnsavedSaid();
 // 0 while every save of the run worked; else 0xE0BD0072, recorded again
 // with its words so that the run's end shows them.
 ErrorT TrkGenerationUnsaved();

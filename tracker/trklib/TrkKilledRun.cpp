@@ -174,12 +174,15 @@ CommitPlaceE placeOf(const TrkCommitT& p_Commit, const std::string& p_Now) {
 
 // The killed run's commit: finished when its copy left its temporary name
 // (the copy may have been sent since), else dropped, its files going with
-// the run's other temporaries. True when it was stale, its copy left to be
-// sent.
-bool finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Generations) {
+// the run's other temporaries. Its end: done (finished or dropped),
+// stale (its copy left to be sent), or unsaved (its Generation could not
+// be saved: the record stays).
+enum class CommitEndE { Done, Stale, Unsaved };
+
+CommitEndE finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Generations) {
     if (stillUnnamed(p_Commit)) {
         TrkLog(c_msgKilledCommitDropped, c_txtKilledCommitDropped, p_Commit.m_Copy.c_str());
-        return false;
+        return CommitEndE::Done;
     }
     const std::string now = p_Generations.m_Read(p_Commit.m_Type);
     const CommitPlaceE place = placeOf(p_Commit, now);
@@ -187,12 +190,14 @@ bool finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Gener
         TrkLog(c_msgKilledCommitStale, c_txtKilledCommitStale, p_Commit.m_Copy.c_str(),
                generationText(p_Commit.m_Generation), generationText(p_Commit.m_From),
                generationText(now));
-        return true;
+        return CommitEndE::Stale;
     }
     if (place == CommitPlaceE::Ahead) {
         if (!p_Commit.m_Pending.empty()) keepPending(p_Commit);
-        p_Generations.m_Save(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8),
-                             p_Commit.m_Type);
+        if (!p_Generations.m_Save(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8),
+                                  p_Commit.m_Type)) {
+            return CommitEndE::Unsaved;
+        }
     }
     for (const std::string& copy : p_Commit.m_Superseded) {
         // One whose transfer began goes once the upload sent it again.
@@ -204,26 +209,27 @@ bool finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Gener
     }
     TrkLog(c_msgKilledCommitDone, c_txtKilledCommitDone, p_Commit.m_Copy.c_str(),
            p_Commit.m_Generation.c_str());
-    return false;
+    return CommitEndE::Done;
 }
 
-// The killed run's own record: its commit, then its temporaries. True
-// when its commit was stale.
-bool finishRun(const TrkRunRecordT& p_Record, const TrkGenerationStoreT& p_Generations) {
-    const bool stale = p_Record.m_HasCommit && finishCommit(p_Record.m_Commit, p_Generations);
-    std::vector<std::string> folders;
-    for (const std::string& folder : p_Record.m_Folders) folders.push_back(tidy(folder));
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    for (const std::string& folder : folders) {
-        (void)RemoveLeftoversSaying(
-            folder,
-            [&](const std::string& p_Entry) {
-                return TrkIsMarkedTemporary(p_Entry, p_Record.m_Mark);
-            },
-            sayRemoved);
-    }
-    return stale;
+// Removes what p_IsLeft names from each of p_Folders, once each.
+void removeFromFolders(std::vector<std::string> p_Folders,
+                       const std::function<bool(const std::string&)>& p_IsLeft) {
+    for (std::string& folder : p_Folders) folder = tidy(folder);
+    std::sort(p_Folders.begin(), p_Folders.end());
+    p_Folders.erase(std::unique(p_Folders.begin(), p_Folders.end()), p_Folders.end());
+    for (const std::string& folder : p_Folders) (void)RemoveLeftoversSaying(folder, p_IsLeft, sayRemoved);
+}
+
+// The killed run's own record: its commit, then its temporaries (left,
+// with the record, when its Generation could not be saved).
+CommitEndE finishRun(const TrkRunRecordT& p_Record, const TrkGenerationStoreT& p_Generations) {
+    const CommitEndE end =
+        p_Record.m_HasCommit ? finishCommit(p_Record.m_Commit, p_Generations) : CommitEndE::Done;
+    if (end == CommitEndE::Unsaved) return end;
+    removeFromFolders(p_Record.m_Folders,
+                      [&](const std::string& p_Entry) { return TrkIsMarkedTemporary(p_Entry, p_Record.m_Mark); });
+    return end;
 }
 
 // The names of the entries of the open folder p_Folder.
@@ -269,12 +275,24 @@ void removeSettingsTemporaries(const std::string& p_Settings) {
     (void)lock.releaseFile();
 }
 
+// The temporaries of this data folder's runs that no record names (one
+// that could not be written, a full disk), in this run's folders: the
+// lock is held, so none of those runs is alive; those of a record that
+// stays stay with it.
+void removeUnrecorded(const std::vector<std::string>& p_Folders, const std::string& p_Tag,
+                      const std::set<std::string>& p_Staying) {
+    removeFromFolders(p_Folders, [&](const std::string& p_Entry) {
+        std::string mark;
+        return TrkIsTaggedTemporary(p_Entry, p_Tag, mark) && p_Staying.count(mark) == 0;
+    });
+}
+
 // Judges the record named p_Name in the data folder and, when it is this
 // configuration's, finishes its run and removes it. False when the record
-// stays, with what it names; p_Stale set when its commit was stale.
+// stays, with what it names; p_Left says what its commit leaves this run.
 bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunPlacesT& p_Run,
                  const std::vector<std::string>& p_Folders,
-                 const TrkGenerationStoreT& p_Generations, bool& p_Stale) {
+                 const TrkGenerationStoreT& p_Generations, TrkKilledRunsT& p_Left) {
     const std::string path = p_Run.m_DataFolder + "/" + p_Name;
     TrkRunRecordT record;
     const FileFailureT failure = TrkRunRecordC::ReadAt(p_Data.Fd(), p_Name, record);
@@ -304,7 +322,13 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
     }
     if (read == 0) {
         for (std::string* name : TrkCommitPaths(record.m_Commit)) *name = tidy(*name);
-        p_Stale = finishRun(record, p_Generations) || p_Stale;
+        const CommitEndE end = finishRun(record, p_Generations);
+        if (end == CommitEndE::Unsaved) {
+            TrkLog(c_msgRunRecordLeft, c_txtRunRecordLeft, path.c_str(), record.m_Commit.m_Copy.c_str());
+            p_Left.m_Unfinished = true;
+            return false;
+        }
+        if (end == CommitEndE::Stale) p_Left.m_Stale = true;
     }
     if (unlinkat(p_Data.Fd(), p_Name.c_str(), 0) == 0) p_Data.Sync();
     return true;
@@ -312,8 +336,8 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
 
 }  // namespace
 
-bool TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p_Generations) {
-    bool stale = false;
+TrkKilledRunsT TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p_Generations) {
+    TrkKilledRunsT left;
     std::vector<std::string> folders = {tidy(p_Run.m_DataFolder)};
     for (const std::string& folder : p_Run.m_Folders) {
         if (!folder.empty() && folder[0] == '/') folders.push_back(tidy(folder));
@@ -326,7 +350,7 @@ bool TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p
         for (const std::string& entry : entries) {
             std::string mark;
             if (TrkIsRunRecordName(entry, mark) &&
-                !judgeRecord(data, entry, p_Run, folders, p_Generations, stale)) {
+                !judgeRecord(data, entry, p_Run, folders, p_Generations, left)) {
                 staying.insert(mark);
             }
         }
@@ -337,7 +361,8 @@ bool TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p
                 return TrkIsRunRecordTemporary(p_Entry, mark) && staying.count(mark) == 0;
             },
             sayRemoved);
+        removeUnrecorded(folders, TrkDataFolderTag(p_Run.m_DataFolder), staying);
     }
     removeSettingsTemporaries(p_Run.m_SettingsFile);
-    return stale;
+    return left;
 }

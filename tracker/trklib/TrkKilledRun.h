@@ -24,8 +24,15 @@
 //    copy stays to be sent as any waiting copy, the earlier copies stay
 //    too, a WARNING says so, and the run makes a full inventory, so that
 //    what the server rebuilds after that copy is this machine.
+//    When the Generation cannot be saved, the record stays, with the files
+//    it names, and the run makes nothing new: its delta would count from
+//    the Generation before.
 // 4. Then the temporaries the killed run made, which carry its mark, are
-//    removed from its folders, and the record with them.
+//    removed from its folders, and the record with them. A mark begins
+//    with the data folder's tag, so the temporaries of this data folder's
+//    runs that no record names (one that could not be written) go too,
+//    from the folders this run writes in, save those of a record that
+//    stays.
 // 5. A record's name that is no regular file of the running user with one
 //    name is named in one WARNING and not used.
 // 6. The temporaries of record writes go with their record, or when it is
@@ -52,9 +59,9 @@ struct TrkRunPlacesT {
     std::vector<std::string> m_Folders;
 };
 
-// Saves a Generation text as the Generation of the inventory type given
-// (and says so when it cannot).
-typedef std::function<void(const StringC& p_Generation, const std::string& p_Type)>
+// Saves a Generation text as the Generation of the inventory type given:
+// true once saved (and says so when it cannot).
+typedef std::function<bool(const StringC& p_Generation, const std::string& p_Type)>
     TrkGenerationSaverT;
 
 // The Generation the settings file holds now for the inventory type given
@@ -66,6 +73,14 @@ struct TrkGenerationStoreT {
     TrkGenerationReaderT m_Read;
 };
 
-// True when a stale commit's copy stays to be sent: the run makes a full
-// inventory.
-bool TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p_Generations);
+// What the killed runs' records leave this run to do.
+struct TrkKilledRunsT {
+    // A stale commit's copy stays to be sent: the run makes a full
+    // inventory.
+    bool m_Stale = false;
+    // A commit of this configuration is left unfinished, its Generation
+    // not saved (rule 3): the run makes nothing new.
+    bool m_Unfinished = false;
+};
+
+TrkKilledRunsT TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p_Generations);

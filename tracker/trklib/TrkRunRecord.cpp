@@ -31,6 +31,8 @@ const char c_recordName[] = "tracker.run";
 const char c_end[] = "End";
 const size_t c_maxRecord = 1024 * 1024;
 const size_t c_markDigits = 9;
+// The digits of the data folder's tag that begin a mark.
+const size_t c_tagDigits = 6;
 
 std::string escaped(const std::string& p_Value) {
     std::string out;
@@ -418,6 +420,37 @@ bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::
     return true;
 }
 
+std::string TrkDataFolderTag(const std::string& p_DataFolder) {
+    struct stat st;
+    if (stat(p_DataFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+    // FNV-1a over the folder's device and inode.
+    unsigned long long hash = 1469598103934665603ULL;
+    for (const unsigned long long part : {static_cast<unsigned long long>(st.st_dev),
+                                          static_cast<unsigned long long>(st.st_ino)}) {
+        for (int byte = 0; byte < 8; ++byte) {
+            hash ^= (part >> (8 * byte)) & 0xFFu;
+            hash *= 1099511628211ULL;
+        }
+    }
+    std::string tag;
+    for (size_t i = 0; i < c_tagDigits; ++i, hash /= 10) tag += static_cast<char>('0' + hash % 10);
+    return tag;
+}
+
+bool TrkIsTaggedTemporary(const std::string& p_Entry, const std::string& p_Tag, std::string& p_Mark) {
+    if (p_Tag.size() != c_tagDigits) return false;
+    const std::string head = "tqm" + p_Tag;
+    std::string prefix;
+    const std::string& name = CmnIsTempName(p_Entry, &prefix) ? prefix : p_Entry;
+    const size_t markEnd = 3 + c_tagDigits + c_markDigits;
+    if (name.size() <= markEnd || name.compare(0, head.size(), head) != 0) return false;
+    for (size_t i = head.size(); i <= markEnd; ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+    }
+    p_Mark = name.substr(3, c_tagDigits + c_markDigits);
+    return true;
+}
+
 bool TrkIsMarkedTemporary(const std::string& p_Entry, const std::string& p_Mark) {
     if (p_Mark.empty()) return false;
     const std::string head = "tqm" + p_Mark;
@@ -453,19 +486,32 @@ void TrkRunRecordC::Open(const std::string& p_DataFolder, const std::string& p_S
 
 void TrkRunRecordC::drawMark() {
     // A mark another record (or any entry) has would mix two runs' files.
+    // It begins with the data folder's tag, by which the next run knows
+    // this run's temporaries also when no record names them.
+    const std::string tag = TrkDataFolderTag(m_Folder);
     struct stat st;
     do {
-        m_Record.m_Mark = newMark();
+        m_Record.m_Mark = tag + newMark();
         m_Path = m_Folder + "/" + TrkRunRecordName(m_Record.m_Mark);
     } while (lstat(m_Path.c_str(), &st) == 0);
 }
 
-int TrkRunRecordC::write() { return Write(m_Path, m_Record).m_Errno; }
+int TrkRunRecordC::write() { return Write(m_Path, m_Record, &m_InPlace).m_Errno; }
+
+// The system's reason, and the step that failed when the record took its
+// name all the same: it counts as written, and goes at the run's end.
+std::string TrkRunRecordC::unwrittenWhy(int p_Error) const {
+    const std::string why = std::strerror(p_Error);
+    if (!m_InPlace) return why;
+    return why + " (at the sync of the data folder after its rename: the record is in place, and goes when "
+                 "the run ends)";
+}
 
 ErrorT TrkRunRecordC::unwritten(int p_Error) const {
     if (p_Error == 0) return 0;
     ArgListC args;
-    args << m_Path.c_str() << std::strerror(p_Error);
+    const std::string why = unwrittenWhy(p_Error);
+    args << m_Path.c_str() << why.c_str();
     return Error(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, args);
 }
 
@@ -484,7 +530,7 @@ void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
     const int error = write();
     if (error != 0) {
         TrkLog(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, m_Path.c_str(),
-               std::strerror(error));
+               unwrittenWhy(error).c_str());
     }
 }
 
@@ -497,8 +543,10 @@ ErrorT TrkRunRecordC::Commit(const TrkCommitT& p_Commit) {
     return unwritten(write());
 }
 
+void TrkRunRecordC::Named() { (void)move(TrkRunStageE::c_Committing, TrkRunStageE::c_Named); }
+
 ErrorT TrkRunRecordC::Committed() {
-    if (!move(TrkRunStageE::c_Committing, TrkRunStageE::c_Committed)) return 0;
+    if (!move(TrkRunStageE::c_Named, TrkRunStageE::c_Committed)) return 0;
     m_Record.m_HasCommit = false;
     m_Record.m_Commit = TrkCommitT();
     return unwritten(write());
@@ -508,7 +556,11 @@ void TrkRunRecordC::End() {
     if (!IsOpen()) return;
     // A record is written from Begin on; one whose write failed left
     // nothing at its name but the empty file that took the name.
-    if (m_Stage != TrkRunStageE::c_Open && m_Stage != TrkRunStageE::c_Ended) (void)Remove(m_Path);
+    if (m_Stage == TrkRunStageE::c_Named) {
+        TrkLog(c_msgRunRecordLeft, c_txtRunRecordLeft, m_Path.c_str(), m_Record.m_Commit.m_Copy.c_str());
+    } else if (m_Stage != TrkRunStageE::c_Open && m_Stage != TrkRunStageE::c_Ended) {
+        (void)Remove(m_Path);
+    }
     m_Stage = TrkRunStageE::c_Ended;
 }
 
@@ -541,7 +593,9 @@ FileFailureT TrkRunRecordC::ReadAt(int p_Folder, const std::string& p_Name,
     return parsed;
 }
 
-FileFailureT TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Record) {
+FileFailureT TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT& p_Record,
+                                 bool* p_InPlace) {
+    if (p_InPlace != nullptr) *p_InPlace = false;
     const PathTrustFileWalkT walked = folderOf(p_Path);
     if (walked.m_Folder < 0) return FileFailureOf(walked.m_Errno != 0 ? walked.m_Errno : EACCES);
     // The record stays private to the running user whatever lies at its name.
@@ -555,6 +609,7 @@ FileFailureT TrkRunRecordC::Write(const std::string& p_Path, const TrkRunRecordT
         errno = 0;
         if (!writer.write(TrkRunRecordText(p_Record)) || !writer.commit()) {
             error = errno != 0 ? errno : EIO;
+            if (p_InPlace != nullptr) *p_InPlace = writer.placed();
         }
     }
     close(walked.m_Folder);

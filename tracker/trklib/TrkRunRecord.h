@@ -65,6 +65,15 @@ std::string TrkRunRecordText(const TrkRunRecordT& p_Record);
 // no whole record of this form.
 bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::string& p_Why);
 
+// The tag of the data folder p_DataFolder (6 digits of its device and
+// inode; empty when it cannot be had), with which every mark of its runs
+// begins: the runs of another data folder, which share a temporary or an
+// upload folder, have marks of another tag.
+std::string TrkDataFolderTag(const std::string& p_DataFolder);
+// Whether the entry p_Entry of a folder is a temporary (as below) of a run
+// of the data folder tagged p_Tag, whatever its mark, which goes to p_Mark.
+bool TrkIsTaggedTemporary(const std::string& p_Entry, const std::string& p_Tag, std::string& p_Mark);
+
 // Whether the entry p_Entry of a folder is a temporary of the run marked
 // p_Mark: "tqm", the mark, a digit and more, or a replacing writer's
 // temporary of such a name (CmnTempName.h).
@@ -82,22 +91,28 @@ bool TrkIsMarkedTemporary(const std::string& p_Entry, const std::string& p_Mark)
 //   c_Begun      -> c_Committing  Commit      TrkTrackerOutputSteps.cpp,
 //       CommitCopy, just before the copy's final rename (nameCopy), the
 //       run's commit point: the record names what that rename commits.
-//       After the rename the kept inventory takes its successor
-//       (KeepInventory, TrkKeepInventory.h), then the Generation is saved
-//       and the superseded copies go (Finish).
-//   c_Committing -> c_Committed   Committed   TrkTrackerOutputSteps.cpp,
+//   c_Committing -> c_Named       Named       TrkTrackerOutputSteps.cpp,
+//       CommitCopy, once the copy has its final name: nothing is written.
+//       Then the kept inventory takes its successor (KeepInventory,
+//       TrkKeepInventory.h), the Generation is saved and the superseded
+//       copies go (Finish).
+//   c_Named      -> c_Committed   Committed   TrkTrackerOutputSteps.cpp,
 //       Finish, once all that is done: the record names the folders only.
 //   any stage    -> c_Ended       End         TrkTrackerC.cpp, Run, once the
-//       run's temporaries are removed: the record is removed.
+//       run's temporaries are removed: the record is removed, but in
+//       c_Named, where the copy has its name and what it commits is not
+//       all done (a Generation that could not be saved, a full disk): that
+//       record stays, with the inventory it names, and the next run that
+//       holds the lock finishes the commit before anything else (rule 3).
 //
 // A run killed on the way leaves its record at its last stage; the next run
 // of the configuration (TrkKilledRun.h) finds it: in c_Begun or
 // c_Committed it removes the marked temporaries of the folders named
-// (rule 4); in c_Committing it first finishes the commit when the copy left
-// its temporary name, else drops it (rule 3). A run killed in c_Open
+// (rule 4); in c_Committing or c_Named it first finishes the commit when
+// the copy left its temporary name, else drops it (rule 3). A run killed in c_Open
 // wrote nothing. A record that is not open (a tracker run in a test of its
 // own, without a data folder) stays c_Closed: its calls write nothing.
-enum class TrkRunStageE { c_Closed, c_Open, c_Begun, c_Committing, c_Committed, c_Ended };
+enum class TrkRunStageE { c_Closed, c_Open, c_Begun, c_Committing, c_Named, c_Committed, c_Ended };
 
 // The run's own record, in the data folder the program names once it holds
 // that folder's lock. Without one the mark is empty and nothing is written.
@@ -126,8 +141,11 @@ public:
     // without it again once the commit is done: 0, or 0xE0BD0082 recorded
     // when the record could not be made safe.
     [[nodiscard]] ErrorT Commit(const TrkCommitT& p_Commit);
+    // The copy has its final name: the commit is what remains.
+    void Named();
     [[nodiscard]] ErrorT Committed();
-    // Removes the record once the run's temporaries are gone.
+    // Removes the record once the run's temporaries are gone; a record
+    // whose copy has its name and whose commit is not done stays (said).
     void End();
 
     // The record at p_Path, or at p_Name in the open folder p_Folder, opened
@@ -137,8 +155,11 @@ public:
     // of this form).
     static FileFailureT Read(const std::string& p_Path, TrkRunRecordT& p_Record);
     static FileFailureT ReadAt(int p_Folder, const std::string& p_Name, TrkRunRecordT& p_Record);
-    // Writes p_Record at p_Path as said above: no failure, or the errno.
-    static FileFailureT Write(const std::string& p_Path, const TrkRunRecordT& p_Record);
+    // Writes p_Record at p_Path as said above: no failure, or the errno;
+    // with p_InPlace, whether the record took its name all the same (only
+    // the folder's sync after the rename failed).
+    static FileFailureT Write(const std::string& p_Path, const TrkRunRecordT& p_Record,
+                              bool* p_InPlace = nullptr);
     // Removes the record at p_Path and syncs its folder: no failure, or the
     // errno.
     static FileFailureT Remove(const std::string& p_Path);
@@ -150,11 +171,13 @@ private:
     // A new mark, one that names no entry in the data folder yet.
     void drawMark();
     int write();
+    std::string unwrittenWhy(int p_Error) const;
     ErrorT unwritten(int p_Error) const;
 
     std::string m_Folder;
     std::string m_Path;
     TrkRunRecordT m_Record;
+    bool m_InPlace = false;  // the last write's record took its name
     TrkRunStageE m_Stage = TrkRunStageE::c_Closed;
     std::string m_GenerationFrom;
 };

@@ -255,6 +255,8 @@ JexResultT TrkTrackerC::Run(JexSXContextI* context, int* exitCode) {
         TrkRunDisplay::DisplayFinishedWindow();
     }
     TrkRunDisplay::Finalise();
+    // The inventory an unfinished commit names stays with its record.
+    if (TrkRunRecordC::Instance().Stage() == TrkRunStageE::c_Named) files.m_HasPending = false;
     RemoveTemporaries(files);
     TrkRunRecordC::Instance().End();
     if (exitCode != nullptr) *exitCode = static_cast<int>(static_cast<uint32_t>(result));

@@ -25,6 +25,7 @@
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkFailureCause.h"
 #include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkKeepInventory.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunFolders.h"
@@ -487,6 +488,7 @@ ErrorT TrkTrackerC::OutputStepsT::CommitCopy() {
     if (failed(result)) return result;
     const ErrorT named = nameCopy(f.m_Copy, f.m_Final);
     m_Files.m_HasFinal = succeeded(named);
+    if (succeeded(named)) TrkRunRecordC::Instance().Named();
     return named;
 }
 
@@ -501,10 +503,17 @@ ErrorT TrkTrackerC::OutputStepsT::KeepInventory() {
 }
 
 // Then the Generation advances, the earlier copies the copy supersedes
-// go, and the record no longer names the commit.
+// go, and the record no longer names the commit. A Generation that could
+// not be saved leaves the commit in the record, for the next run to finish
+// before it counts from the Generation; this run still sends the copy,
+// and ends with the failure.
 ErrorT TrkTrackerC::OutputStepsT::Finish() {
-    TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(1);
+    const ErrorT saved = TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(1);
     removeSuperseded(m_Superseded, m_Files.m_Final, m_Files.m_Resend);
+    if (failed(saved)) {
+        TrkNoteCommitLeft(pathText(m_Files.m_Final));
+        return 0;
+    }
     return TrkRunRecordC::Instance().Committed();
 }
 

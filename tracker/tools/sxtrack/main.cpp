@@ -339,7 +339,7 @@ TrkGenerationStoreT generationStore(TrkUnixPreferencesC& p_Preferences) {
     return {[&p_Preferences](const StringC& p_Generation, const std::string& p_Type) {
                 errno = 0;
                 const ErrorT saved = p_Preferences.SaveGeneration(p_Generation, p_Type);
-                (void)reportGenerationSave(saved, errno);
+                return succeeded(reportGenerationSave(saved, errno));
             },
             [&p_Preferences](const std::string& p_Type) {
                 return std::string(Sys8C(p_Preferences.StoredGeneration(p_Type)).value());
@@ -363,11 +363,13 @@ ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_D
     // The store sees what a run that finished while this one waited saved
     // before the killed run's commit is judged by it.
     letStoreSeeSettings(p_SettingsAtStart);
+    const TrkKilledRunsT left = TrkFinishKilledRun({p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
+                                                   generationStore(p_Preferences));
+    // A commit left unfinished (its Generation still not saved) stops the
+    // run: its delta would count from the Generation before.
+    if (left.m_Unfinished) return TrkGenerationUnsavedSaid();
     // A stale commit's copy goes as it is: this run makes a full inventory.
-    if (TrkFinishKilledRun({p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
-                           generationStore(p_Preferences))) {
-        TrkPreferencesC::AskFull();
-    }
+    if (left.m_Stale) TrkPreferencesC::AskFull();
     p_Preferences.ReloadGeneration();
     TrkRunRecordC::Instance().Open(p_Data, EnvUnixC::SettingsFile(),
                                    Sys8C(p_Preferences.GenerationAtLock()).value());

@@ -179,6 +179,38 @@ TEST(TrkRunRecord, MarkedTemporaries) {
     EXPECT_FALSE(TrkIsMarkedTemporary("tqm1234567895.sxi", ""));
 }
 
+// The temporaries of any run of a data folder, by its tag, whatever their
+// mark: told from another data folder's and from every other name.
+TEST(TrkRunRecord, TaggedTemporaries) {
+    const struct {
+        const char* m_Entry;
+        const char* m_Mark;  // empty: not one
+    } cases[] = {
+        {"tqm1234569876543215.sxi", "123456987654321"},
+        {"tqm123456987654321123.sxi.gz.tmp", "123456987654321"},
+        {".tqm1234569876543215.sxi.Ab12Cd", "123456987654321"},
+        {"tqm123456987654321.sxi", ""},   // the mark alone is no such name
+        {"tqm6543219876543215.sxi", ""},  // another data folder's
+        {"tqm1234567895.sxi", ""},        // a mark without a tag
+        {"tqm12345698765432x5.sxi", ""},
+        {".vm.sxi.gz.Ab12Cd", ""},
+    };
+    for (const auto& row : cases) {
+        std::string mark;
+        EXPECT_EQ(*row.m_Mark != '\0', TrkIsTaggedTemporary(row.m_Entry, "123456", mark)) << row.m_Entry;
+        if (*row.m_Mark != '\0') {
+            EXPECT_EQ(row.m_Mark, mark) << row.m_Entry;
+        }
+    }
+    std::string mark;
+    EXPECT_FALSE(TrkIsTaggedTemporary("tqm1234569876543215.sxi", "", mark));
+    cmntest::TempDirT a;
+    cmntest::TempDirT b;
+    EXPECT_EQ(6U, TrkDataFolderTag(a.path()).size());
+    EXPECT_NE(TrkDataFolderTag(a.path()), TrkDataFolderTag(b.path()));
+    EXPECT_EQ("", TrkDataFolderTag(a.file("missing")));
+}
+
 // The names of the records and of their writes' temporaries in the data
 // folder, told from every other name; each record's mark goes with it.
 TEST(TrkRunRecord, RecordNamesAndTheirTemporaries) {
@@ -275,7 +307,9 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     EXPECT_EQ(TrkRunStageE::c_Closed, record.Stage());
     record.Open(dir.path(), dir.file("settings.ini"), "Full");
     EXPECT_EQ(TrkRunStageE::c_Open, record.Stage());
-    ASSERT_EQ(9U, record.Mark().size());
+    // The data folder's tag and nine digits of its own.
+    ASSERT_EQ(15U, record.Mark().size());
+    EXPECT_EQ(TrkDataFolderTag(dir.path()), record.Mark().substr(0, 6));
     TrkRunRecordT back;
     EXPECT_EQ(ENOENT, TrkRunRecordC::Read(record.Path(), back).m_Errno);
 
@@ -298,6 +332,8 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     EXPECT_TRUE(back.m_Commit.m_HasFrom);
     EXPECT_EQ("Full", back.m_Commit.m_From);
 
+    record.Named();
+    EXPECT_EQ(TrkRunStageE::c_Named, record.Stage());
     EXPECT_EQ(0U, record.Committed());
     EXPECT_EQ(TrkRunStageE::c_Committed, record.Stage());
     ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back).m_Errno);
@@ -308,6 +344,24 @@ TEST(TrkRunRecord, EachStageStandsOnTheDiskAsItsCallLeavesIt) {
     EXPECT_EQ(TrkRunStageE::c_Ended, record.Stage());
     std::error_code ec;
     EXPECT_TRUE(std::filesystem::is_empty(dir.path(), ec));
+}
+
+// A record whose copy has its name and whose commit is not done stays at
+// the run's end, the commit in it, for the next run to finish.
+TEST(TrkRunRecord, ARecordWhoseCommitIsNotDoneStaysAtTheEnd) {
+    cmntest::TempDirT dir;
+    TrkRunRecordC record;
+    record.Open(dir.path(), dir.file("settings.ini"), "Full");
+    record.Begin({dir.path()});
+    ASSERT_EQ(0U, record.Commit(sample().m_Commit));
+    record.Named();
+    record.End();
+    EXPECT_EQ(TrkRunStageE::c_Ended, record.Stage());
+    TrkRunRecordT back;
+    const FileFailureT read = TrkRunRecordC::Read(record.Path(), back);
+    ASSERT_EQ(0, read.m_Errno) << read.m_Problem;
+    EXPECT_TRUE(back.m_HasCommit);
+    EXPECT_EQ(sample().m_Commit.m_Copy, back.m_Commit.m_Copy);
 }
 
 // A call out of its order is an assertion; a record that is not open
@@ -322,6 +376,12 @@ TEST(TrkRunRecord, ACallOutOfOrderIsAnAssertion) {
         {"Committed before Commit",
          [](TrkRunRecordC& r, const std::string& d) {
              r.Begin({d});
+             (void)r.Committed();
+         }},
+        {"Committed before the copy has its name",
+         [](TrkRunRecordC& r, const std::string& d) {
+             r.Begin({d});
+             (void)r.Commit(sample().m_Commit);
              (void)r.Committed();
          }},
         {"Begin twice",

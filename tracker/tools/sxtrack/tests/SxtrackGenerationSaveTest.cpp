@@ -1,13 +1,17 @@
-// The Generation the next delta counts from, when its save fails: the run
-// that met the failure never ends 0, its words say why, and the server is
-// never handed one Generation twice.
+// The Generation the next delta counts from, and the run record that holds
+// the commit, when their writes fail (an entry at the lock file's name, a
+// full disk at a chosen call): the run that met the failure never ends 0,
+// its words say why, no record stays but one whose commit is unfinished,
+// and the server is never handed one Generation twice.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/testsupport/servers/DaemonC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 #include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
 
@@ -70,6 +74,206 @@ TEST(SxtrackGenerationSave, AnEntryAtTheLockFilesNameFailsTheRun) {
         EXPECT_TRUE(holds(cmntest::readFile(run.file("out.txt")), words)) << cmntest::readFile(run.file("out.txt"));
         EXPECT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=Full\n")) << cmntest::readFile(run.ini());
         EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1"}), kindsSent(run)) << run.log();
+    }
+}
+
+// The run's program under strace, tracing p_Calls into strace.txt and,
+// with p_Inject, injecting that (leaks are not looked for under a tracer).
+void underStrace(SxtrackT& p_Run, const std::string& p_Calls, const std::string& p_Inject) {
+    p_Run.m_program = {"/usr/bin/strace", "-f", "-qq", "-o", p_Run.file("strace.txt"), "-e", "trace=" + p_Calls};
+    if (!p_Inject.empty()) {
+        p_Run.m_program.push_back("-e");
+        p_Run.m_program.push_back("inject=" + p_Inject);
+    }
+    p_Run.m_program.push_back(SXTRACK_PROGRAM);
+    p_Run.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
+}
+
+// How many calls of p_Call strace saw before the rename that gave the copy
+// named p_Copy its name.
+int callsBeforeCopy(const SxtrackT& p_Run, const std::string& p_Call, const std::string& p_Copy) {
+    std::ifstream in(p_Run.file("strace.txt"));
+    int calls = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (holds(line, "rename") && holds(line, p_Copy)) return calls;
+        if (holds(line, " " + p_Call + "(") || line.compare(0, p_Call.size() + 1, p_Call + "(") == 0) ++calls;
+    }
+    return -1;
+}
+
+std::vector<std::string> recordsIn(const SxtrackT& p_Run) {
+    std::vector<std::string> records;
+    for (const std::string& file : sxttest::filesIn(p_Run.file("data"))) {
+        if (holds(file.substr(file.rfind('/')), "/tracker.run.")) records.push_back(file);
+    }
+    return records;
+}
+
+// A delta run whose every fsync fails from the first after its copy's
+// final rename on (ENOSPC, as a full disk or a thin volume gives it): the
+// copy has its name, the Generation is not saved, and the run ends with
+// 114, its record left with the commit. The next run finishes that commit
+// before anything else and counts on from it: the server is handed each
+// Generation once.
+TEST(SxtrackGenerationSave, ACommitWhoseGenerationWasNotSavedIsFinishedByTheNextRun) {
+    DAEMON_REQUIRED("strace");
+    for (const char* incremental : {"False", "True"}) {
+        SCOPED_TRACE(std::string("IncrementalDiff=") + incremental);
+        const std::string ini = deltaIni(std::string("IncrementalDiff=") + incremental + "\n");
+        SxtrackT counted(ini);
+        SxtrackT run(ini);
+        ASSERT_EQ(0, counted.run()) << counted.log();
+        ASSERT_EQ(0, run.run()) << run.log();
+        sxttest::passSecondBoundary();
+        underStrace(counted, "fsync,rename,renameat,renameat2", "");
+        ASSERT_EQ(0, counted.run()) << counted.log();
+        const int before = callsBeforeCopy(counted, "fsync", "(1).sxi.gz");
+        ASSERT_GT(before, 0) << cmntest::readFile(counted.file("strace.txt"));
+
+        underStrace(run, "fsync", "fsync:error=ENOSPC:when=" + std::to_string(before + 1) + "+");
+        const int status = run.run();
+        EXPECT_EQ(114, status) << run.log();
+        EXPECT_TRUE(holds(run.log(), "ERROR: The Generation was not saved in '" + run.ini() +
+                                         "': No space left on device; the copy '"))
+            << run.log();
+        EXPECT_TRUE(holds(run.log(), "has its name, and the next run finishes what its name commits")) << run.log();
+        EXPECT_EQ(1U, recordsIn(run).size()) << run.log();
+        EXPECT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=Full\n")) << cmntest::readFile(run.ini());
+
+        run.m_program = {SXTRACK_PROGRAM};
+        for (int i = 0; i < 2; ++i) {
+            sxttest::passSecondBoundary();
+            EXPECT_EQ(0, run.run()) << run.log();
+        }
+        EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1", "Difference 2", "Difference 3"}), kindsSent(run))
+            << run.log();
+        EXPECT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=3\n")) << cmntest::readFile(run.ini());
+        EXPECT_TRUE(recordsIn(run).empty()) << run.log();
+    }
+}
+
+// The data folder's sync after the rename of a record's write fails: the
+// record is in place and counts as written (it goes when the run ends),
+// and the words say which step failed. At the first write the run goes
+// on; at the commit's the copy never gets its name (130).
+TEST(SxtrackGenerationSave, ARecordInPlaceAfterAFailedFolderSyncIsNotLeftBehind) {
+    DAEMON_REQUIRED("strace");
+    const struct {
+        const char* m_case;
+        int m_write;  // the record's write, from 1
+        int m_status;
+        const char* m_kinds;
+    } cases[] = {
+        {"the record's first write", 1, 0, "Full Difference 1 "},
+        {"the commit's write", 2, 130, "Full "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_case);
+        SxtrackT counted(deltaIni());
+        SxtrackT run(deltaIni());
+        ASSERT_EQ(0, counted.run()) << counted.log();
+        ASSERT_EQ(0, run.run()) << run.log();
+        sxttest::passSecondBoundary();
+        underStrace(counted, "fsync,rename,renameat,renameat2", "");
+        ASSERT_EQ(0, counted.run()) << counted.log();
+        // The fsync right after the record's c.m_write-th rename.
+        std::ifstream in(counted.file("strace.txt"));
+        int fsyncs = 0, renames = 0, at = 0;
+        for (std::string line; std::getline(in, line) && at == 0;) {
+            if (holds(line, "fsync(")) ++fsyncs;
+            if (holds(line, "rename") && holds(line, "\"tracker.run.") && ++renames == c.m_write) at = fsyncs + 1;
+        }
+        ASSERT_GT(at, 0) << cmntest::readFile(counted.file("strace.txt"));
+
+        underStrace(run, "fsync", "fsync:error=ENOSPC:when=" + std::to_string(at));
+        EXPECT_EQ(c.m_status, run.run()) << run.log();
+        EXPECT_TRUE(holds(run.log(), "' could not be written: No space left on device (at the sync of the data "
+                                     "folder after its rename: the record is in place, and goes when the run ends)"))
+            << run.log();
+        EXPECT_TRUE(recordsIn(run).empty()) << run.log();
+        std::string kinds;
+        for (const std::string& kind : kindsSent(run)) kinds += kind + " ";
+        EXPECT_EQ(std::string(c.m_kinds), kinds) << run.log();
+    }
+}
+
+// The calls of p_Call in a trace, and the index (from 1) among them of the
+// first whose line holds p_Part (0 when none does).
+struct CallCountT {
+    int m_Calls = 0;
+    int m_At = 0;
+};
+CallCountT countCalls(const SxtrackT& p_Run, const std::string& p_Call, const std::string& p_Part) {
+    std::ifstream in(p_Run.file("strace.txt"));
+    CallCountT count;
+    for (std::string line; std::getline(in, line);) {
+        if (!holds(line, " " + p_Call + "(") && line.compare(0, p_Call.size() + 1, p_Call + "(") != 0) continue;
+        ++count.m_Calls;
+        if (count.m_At == 0 && !p_Part.empty() && holds(line, p_Part)) count.m_At = count.m_Calls;
+    }
+    return count;
+}
+
+// The entries of p_Run's output folders that are temporaries of a run.
+std::vector<std::string> temporariesIn(const SxtrackT& p_Run) {
+    std::vector<std::string> left;
+    for (const std::string& file : sxttest::filesIn(p_Run.file("data"))) {
+        const std::string name = file.substr(file.rfind('/') + 1);
+        if (name.compare(0, 3, "tqm") == 0 || name.compare(0, 4, ".tqm") == 0 ||
+            name.compare(0, 11, "tracker.run") == 0)
+            left.push_back(file);
+    }
+    return left;
+}
+
+// A run whose record could not be written (ENOSPC at its renames, as a
+// nearly full disk gives it) goes on without it; killed at any of its
+// unlinks, it leaves its temporaries, and the next run, with room, removes
+// them, though no record names them.
+TEST(SxtrackGenerationSave, AKilledRunsTemporariesGoAlsoWithoutItsRecord) {
+    DAEMON_REQUIRED("strace");
+    const std::string ini = deltaIni("IncrementalDiff=True\nTamperShield=True\nTamperShieldKey=seal\n");
+    const std::string renames = "rename,renameat,renameat2";
+    // Which rename puts the record in place, and how many unlinks a run
+    // without its record makes.
+    SxtrackT counted(ini);
+    ASSERT_EQ(0, counted.run()) << counted.log();
+    underStrace(counted, renames, "");
+    ASSERT_EQ(0, counted.run()) << counted.log();
+    std::string call;
+    int at = 0;
+    for (const char* name : {"rename", "renameat", "renameat2"}) {
+        const CallCountT count = countCalls(counted, name, "tracker.run.");
+        if (count.m_At > 0 && call.empty()) {
+            call = name;
+            at = count.m_At;
+        }
+    }
+    ASSERT_FALSE(call.empty()) << cmntest::readFile(counted.file("strace.txt"));
+    // Every write of the record fails: the run goes on without it, and its
+    // commit fails (130) before the copy gets its name; its end removes
+    // its temporaries, one unlink each.
+    const std::string noRecord = call + ":error=ENOSPC:when=" + std::to_string(at) + "+";
+    underStrace(counted, "unlink,unlinkat," + call, noRecord);
+    ASSERT_EQ(130, counted.run()) << counted.log();
+    ASSERT_TRUE(holds(counted.log(), "' could not be written: No space left on device")) << counted.log();
+
+    for (const char* unlink : {"unlink", "unlinkat"}) {
+        const int unlinks = countCalls(counted, unlink, "").m_Calls;
+        for (int k = 1; k <= unlinks; ++k) {
+            SCOPED_TRACE(std::string("killed at ") + unlink + " " + std::to_string(k) + " of " + std::to_string(unlinks));
+            SxtrackT run(ini);
+            ASSERT_EQ(0, run.run()) << run.log();
+            sxttest::passSecondBoundary();
+            underStrace(run, "unlink,unlinkat," + call, noRecord);
+            run.m_program.insert(run.m_program.end() - 1,
+                                 {"-e", "inject=" + std::string(unlink) + ":signal=KILL:when=" + std::to_string(k)});
+            (void)run.run();
+            run.m_program = {SXTRACK_PROGRAM};
+            sxttest::passSecondBoundary();
+            EXPECT_EQ(0, run.run()) << run.log();
+            EXPECT_EQ(std::vector<std::string>{}, temporariesIn(run)) << run.log();
+        }
     }
 }
 
