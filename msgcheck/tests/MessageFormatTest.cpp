@@ -184,6 +184,7 @@ const TableT c_tables[] = {
       {c_msgKeptNotMoved, "sss"},
       {c_msgGenerationNotSaved, "ss"},
       {c_msgKeptNameHeld, "ss"},
+      {c_msgRunRecordLeft, "ss"},
       {c_msgRunRecordOfOther, "ss"},
       {c_msgRunRecordRefused, "ss"},
       {c_msgCopyNotSent, "s"},
