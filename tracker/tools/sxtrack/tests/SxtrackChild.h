@@ -386,6 +386,22 @@ class InstalledCopyT {
 };
 #endif
 
+// A run whose configuration p_Ini lies in its data folder
+// (data/etc/config.ini), as an installation without its install file
+// keeps the state it writes back.
+inline SxtrackT* runWithConfigInDataFolder(const std::string& p_Ini) {
+    SxtrackT* run = new SxtrackT(p_Ini);
+    const std::string config = run->file("data/etc/config.ini");
+    std::filesystem::create_directories(run->file("data/etc"));
+    ::chmod(run->file("data").c_str(), 0700);
+    cmntest::writeFile(config, p_Ini);
+    ::chmod(config.c_str(), 0600);
+    for (auto& kv : run->m_env) {
+        if (kv.first == "CORVANECONFIGINI") kv.second = config;
+    }
+    return run;
+}
+
 // The files below dir, at any depth.
 inline std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> out;

@@ -48,16 +48,7 @@ SxtrackT* scanningRun() {
     const std::string ini = sxttest::baseIni("", "IncludeDirectory=/usr/bin\nIncludeExecutables=False\n"
                                                  "IncludeExtension=none\nIncludeFile=dpkg-query\n"
                                                  "PackageDatabaseTypes=DPKG\n" + sxttest::fileSystemLine("/usr/bin"));
-    SxtrackT* run = new SxtrackT(ini);
-    const std::string config = run->file("data/etc/config.ini");
-    std::filesystem::create_directories(run->file("data/etc"));
-    chmod(run->file("data").c_str(), 0700);
-    cmntest::writeFile(config, ini);
-    chmod(config.c_str(), 0600);
-    for (auto& kv : run->m_env) {
-        if (kv.first == "CORVANECONFIGINI") kv.second = config;
-    }
-    return run;
+    return sxttest::runWithConfigInDataFolder(ini);
 }
 
 // The step that meets the full disk ends the run with its status: the

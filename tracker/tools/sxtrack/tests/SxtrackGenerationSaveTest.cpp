@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,83 @@ TEST(SxtrackGenerationSave, AKilledRunsTemporariesGoAlsoWithoutItsRecord) {
             EXPECT_EQ(0, run.run()) << run.log();
             EXPECT_EQ(std::vector<std::string>{}, temporariesIn(run)) << run.log();
         }
+    }
+}
+
+// A run whose settings file lies in its data folder.
+std::unique_ptr<SxtrackT> runInDataFolder(const std::string& p_Ini) {
+    return std::unique_ptr<SxtrackT>(sxttest::runWithConfigInDataFolder(p_Ini));
+}
+
+// The run's program in a mount namespace of its own, where the data folder
+// is a small file system holding what the folder held; strace holds the
+// run for two seconds after its p_At-th call of p_Rename, the one that
+// gives the copy p_Copy its name, and after the next (the kept
+// inventory's, which frees the old one's blocks), while the file system
+// is filled and kept full: every write from there on fails (ENOSPC). What
+// the folder holds is copied back after the run.
+void fullAfterRename(SxtrackT& p_Run, const std::string& p_Rename, int p_At, const std::string& p_Copy) {
+    const std::string script =
+        "d=$0; c=$1; shift; cp -a \"$d\" \"$d.stage\" && mount -t tmpfs -o size=4m,mode=0700 none \"$d\" && "
+        "cp -a \"$d.stage/.\" \"$d/\" && rm -rf \"$d.stage\" || exit 90; \"$@\" & p=$!; "
+        "while kill -0 $p 2>/dev/null; do if ls \"$d/upload/Inventories\" 2>/dev/null | grep -qF \"$c\"; then "
+        "while kill -0 $p 2>/dev/null; do cat /dev/zero >> \"$d/.filler\" 2>/dev/null; sleep 0.02; done; "
+        "break; fi; sleep 0.02; done; wait $p; s=$?; "
+        "rm -f \"$d/.filler\"; cp -a \"$d\" \"$d.after\"; exit $s";
+    const std::string when = std::to_string(p_At) + ".." + std::to_string(p_At + 1);
+    p_Run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", script, p_Run.file("data"), p_Copy,
+                       "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p_Rename, "-e",
+                       "inject=" + p_Rename + ":delay_exit=2000000:when=" + when, SXTRACK_PROGRAM};
+    p_Run.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
+}
+
+// The same with every write failing from the first after the copy's final
+// rename (the data folder, the settings file in it, full from then on).
+TEST(SxtrackGenerationSave, ACommitWhoseSettingsCouldNotBeWrittenIsFinishedByTheNextRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    DAEMON_REQUIRED("strace");
+    for (const char* incremental : {"False", "True"}) {
+        SCOPED_TRACE(std::string("IncrementalDiff=") + incremental);
+        const std::string ini = deltaIni(std::string("IncrementalDiff=") + incremental + "\n");
+        std::unique_ptr<SxtrackT> counted = runInDataFolder(ini);
+        std::unique_ptr<SxtrackT> run = runInDataFolder(ini);
+        ASSERT_EQ(0, counted->run()) << counted->log();
+        ASSERT_EQ(0, run->run()) << run->log();
+        sxttest::passSecondBoundary();
+        underStrace(*counted, "rename,renameat,renameat2", "");
+        ASSERT_EQ(0, counted->run()) << counted->log();
+        std::string call;
+        int at = 0;
+        for (const char* name : {"rename", "renameat", "renameat2"}) {
+            const CallCountT count = countCalls(*counted, name, "(1).sxi.gz\"");
+            if (count.m_At > 0 && call.empty()) {
+                call = name;
+                at = count.m_At;
+            }
+        }
+        ASSERT_FALSE(call.empty()) << cmntest::readFile(counted->file("strace.txt"));
+
+        fullAfterRename(*run, call, at, "(1).sxi.gz");
+        const int status = run->run();
+        std::error_code ec;
+        std::filesystem::remove_all(run->file("data"), ec);
+        ASSERT_EQ(0, rename(run->file("data.after").c_str(), run->file("data").c_str()));
+        const std::string config = run->file("data/etc/config.ini");
+        EXPECT_EQ(114, status) << run->log() << cmntest::readFile(run->file("out.txt"));
+        EXPECT_TRUE(holds(cmntest::readFile(run->file("out.txt")) + run->log(), "No space left on device"))
+            << run->log();
+        EXPECT_EQ(1U, recordsIn(*run).size()) << run->log();
+        EXPECT_TRUE(holds(cmntest::readFile(config), "\nGeneration=Full\n")) << cmntest::readFile(config);
+
+        run->m_program = {SXTRACK_PROGRAM};
+        for (int i = 0; i < 2; ++i) {
+            sxttest::passSecondBoundary();
+            EXPECT_EQ(0, run->run()) << run->log();
+        }
+        EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1", "Difference 2", "Difference 3"}), kindsSent(*run))
+            << run->log();
+        EXPECT_TRUE(holds(cmntest::readFile(config), "\nGeneration=3\n")) << cmntest::readFile(config);
+        EXPECT_TRUE(recordsIn(*run).empty()) << run->log();
     }
 }
 
