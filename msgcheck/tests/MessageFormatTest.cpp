@@ -426,6 +426,19 @@ TEST_F(MessageFormatTest, EveryMessageReadsWhatItsCallersPass) {
     }
 }
 
+// A table finds a record by its code: a second message of one code would
+// be logged and reported with the first one's text.
+TEST(MessageCodes, NoTwoMessagesOfATableShareACode) {
+    for (const TableT& t : c_tables) {
+        std::map<ErrorT, std::string> seen;
+        for (const MessageT& m : t.m_table) {
+            const auto first = seen.emplace(m.m_code, MessageText(m.m_record));
+            EXPECT_TRUE(first.second) << t.m_name << " " << std::hex << m.m_code << ": \""
+                                      << MessageText(m.m_record) << "\" and \"" << first.first->second << '"';
+        }
+    }
+}
+
 TEST_F(MessageFormatTest, RecordsOfTheirOwnReadWhatTheirCallersPass) {
     check("sxklib unknown", MessageText(c_sxkNetUnknownRecord), "L");
     check("trklib.hardware other", MessageText(c_trkHardwareOtherRecord), "ssL");

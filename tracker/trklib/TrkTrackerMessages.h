@@ -61,7 +61,7 @@
     M(KeptNotMoved, 0xE0BD0085, "e", "ERROR: The inventory '%1$s' could not take the kept inventory's place '%2$s': %3$s") \
     M(GenerationNotSaved, 0xE0BD0072, "e", "ERROR: The Generation was not saved in '%1$s': %2$s") \
     M(KeptNameHeld, 0xE0BD008E, "w", "WARNING: The inventory is not kept as '%1$s', the next delta's base: %2$s lies at that name, and the next run makes a full inventory") \
-    M(RunRecordLeft, 0xE0BD008D, "w", "WARNING: The run record '%1$s' stays: the copy '%2$s' has its name, and the next run finishes what its name commits (the kept inventory, the Generation) before anything else") \
+    M(RunRecordLeft, 0xE0BD0090, "w", "WARNING: The run record '%1$s' stays: the copy '%2$s' has its name, and the next run finishes what its name commits (the kept inventory, the Generation) before anything else") \
     M(RunRecordOfOther, 0xE0BD0088, "i", "The run record '%1$s' belongs to the configuration of '%2$s': it is left, with the files it names, to that configuration's next run") \
     M(RunRecordRefused, 0xE0BD0089, "w", "WARNING: The run record '%1$s' is not acted on: it names '%2$s', which is no file of a folder this run writes in; remove the record once what it names is dealt with") \
     /* The upload library. */ \
