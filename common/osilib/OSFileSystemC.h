@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include "common/containr/RefCountC.h"
 #include "common/string/api/StringC.h"
 
@@ -30,10 +32,15 @@ public:
     void setFSType(const StringC& fsType) { m_FSType = fsType; }
     void setFlags(unsigned long flags) { m_Flags = flags; }
     void setDevice(dev_t device) { m_Device = device; }
+    uint64_t getMountId() const { return m_MountId; }
+    void setMountId(uint64_t mountId) { m_MountId = mountId; }
 
     StringC m_Special;     // the device or resource
     StringC m_MountPoint;  // the directory it is mounted on
     StringC m_FSType;
     unsigned long m_Flags;
     dev_t m_Device = 0;  // of the mount point; 0 when it cannot be had
+    // The kernel's id of the mount (/proc/self/mountinfo); 0 when the
+    // table read gives none.
+    uint64_t m_MountId = 0;
 };

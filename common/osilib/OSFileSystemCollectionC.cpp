@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
+#include "common/osilib/OsiMountInfo.h"
 #include "common/string/api/UTF8C.h"
 
 #if defined(__APPLE__)
@@ -65,6 +68,10 @@ ErrorT OSFileSystemCollectionC::populate() {
     destroyAll();
     m_Source.clear();
     m_Unreadable.clear();
+    // The kernel's own table first: it names each mount's id and the
+    // device number of its file system.
+    if (readMountInfo(c_MountInfoPath)) return 0;
+    m_Unreadable = std::string(c_MountInfoPath) + ": " + std::strerror(errno);
     for (const char* path : {"/etc/mtab", "/proc/self/mounts"}) {
         if (readTable(path)) {
             m_Unreadable.clear();
@@ -77,12 +84,54 @@ ErrorT OSFileSystemCollectionC::populate() {
 #endif
 }
 
+ErrorT OSFileSystemCollectionC::populateFromMountInfo(const std::string& path) {
+    return populateWith(path, &OSFileSystemCollectionC::readMountInfo);
+}
+
 ErrorT OSFileSystemCollectionC::populateFrom(const std::string& path) {
+    return populateWith(path, &OSFileSystemCollectionC::readTable);
+}
+
+ErrorT OSFileSystemCollectionC::populateWith(const std::string& path,
+                                             bool (OSFileSystemCollectionC::*reader)(const std::string&)) {
     destroyAll();
     m_Source.clear();
     m_Unreadable.clear();
-    if (!readTable(path)) m_Unreadable = path + ": " + std::strerror(errno);
+    if (!(this->*reader)(path)) m_Unreadable = path + ": " + std::strerror(errno);
     return 0;
+}
+
+void OSFileSystemCollectionC::addMount(const OsiMountInfoT& mount) {
+    const StringC special = utf8(mount.m_Source.c_str());
+    const StringC fsType = utf8(mount.m_Type.c_str());
+    // What the kernel says of the device, and a node in /dev where /sys
+    // is not there to ask.
+    const auto isBlockDevice = [&mount](const StringC& name) {
+        return OsiKernelBlockDevice(mount.m_Major, mount.m_Minor, mount.m_Source) || OsiIsBlockDevice(name);
+    };
+    RefM<OSFileSystemC> fs(new OSFileSystemC(special, utf8(mount.m_MountPoint.c_str()), fsType,
+                                             OsiMountFlags(special, fsType, isBlockDevice)));
+    struct stat info;
+    if (stat(mount.m_MountPoint.c_str(), &info) == 0) fs->setDevice(info.st_dev);
+    fs->setMountId(mount.m_MountId);
+    add(fs);
+}
+
+bool OSFileSystemCollectionC::readMountInfo(const std::string& path) {
+    const std::unique_ptr<FILE, int (*)(FILE*)> table(fopen(path.c_str(), "re"), fclose);
+    if (!table) return false;
+    m_Source = path;
+    char* line = nullptr;
+    size_t capacity = 0;
+    ssize_t length;
+    while ((length = getline(&line, &capacity, table.get())) > 0) {
+        std::string_view text(line, static_cast<size_t>(length));
+        if (text.back() == '\n') text.remove_suffix(1);
+        OsiMountInfoT mount;
+        if (OsiParseMountInfoLine(text, mount)) addMount(mount);
+    }
+    free(line);
+    return true;
 }
 
 bool OSFileSystemCollectionC::readTable(const std::string& path) {

@@ -203,7 +203,7 @@ const TableT c_tables[] = {
      c_trkSoftwareMessages,
      {{c_msgPkgDbStarted, "ss"},        {c_msgPkgDbFailed, "d"},
       {c_msgPkgDbError, "s"},           {c_msgPkgDbNotWritten, "ss"},           {c_msgMountPoint, "SSS"},
-      {c_msgNoMountList, "s"},          {c_msgDirectoryNotScanned, "ss"},
+      {c_msgNoMountList, "s"},          {c_msgDirectoryNotScanned, "ss"},       {c_msgFolderNotEntered, "ss"},
       {c_msgScanningDirectory, "S"},    {c_msgUnreadableDirectory, "Ss"}, {c_msgUnreadableFile, "Ss"},
       {c_msgPossibleRegistry, "S"},
       {c_msgInvalidSwidTag, "S"},       {c_msgEmbedFailed, "S"},

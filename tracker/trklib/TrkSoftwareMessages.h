@@ -16,6 +16,7 @@
     M(MountPoint, 0xE0BD004F, "i", "File tracking of files on mount point '%1$S' of type '%2$S' will be %3$S") \
     M(NoMountList, 0xE0BD0146, "w", "WARNING: The list of mounted file systems could not be read, no directory is scanned: %1$s") \
     M(DirectoryNotScanned, 0xE0BD0145, "w", "WARNING: The directory '%1$s' is not scanned, none of its files are in the inventory: %2$s") \
+    M(FolderNotEntered, 0xE0BD0158, "i", "The folder '%1$s' is not entered, none of its files are in the inventory: %2$s") \
     M(GeneratingPkgDb, 0xE0BD00FF, "i", "Generating package database cache") \
     /* The walk. */ \
     M(FilesStarted, 0xE0BD0091, "i", "Started tracking files") \

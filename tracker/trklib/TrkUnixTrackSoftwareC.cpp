@@ -20,6 +20,7 @@
 #include "common/file/FileServiceI.h"
 #include "common/file/PathTrust.h"
 #include "common/osilib/OSInfoC.h"
+#include "common/osilib/OsiMountInfo.h"
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/UTF8C.h"
 #include "common/tracing/api/TraceClassC.h"
@@ -121,8 +122,9 @@ ErrorT TrkUnixTrackSoftwareC::TrackDirectories(StringArrayC& tracked) {
         const FileNameC name(GetPlatformPath(tracked[i], StringC()));
         std::unique_ptr<FileInfoC> info(FileService()->getInfo(&name, 0));
         if (!info || !info->isDirectory()) continue;
-        if (!IsValidDevice(info->device())) {
-            ReportNotScanned(name.getPath(), info->device());
+        const std::string* why = nullptr;
+        if (!FolderScanned(name.getPath(), info->device(), why)) {
+            ReportNotScanned(name.getPath(), why);
             continue;
         }
         result = static_cast<ErrorT>(TrackDirectory(name.getPath()));
@@ -132,11 +134,10 @@ ErrorT TrkUnixTrackSoftwareC::TrackDirectories(StringArrayC& tracked) {
 
 // A directory asked for that lies where no file is scanned: a scan that
 // finds nothing there is no silent empty inventory.
-void TrkUnixTrackSoftwareC::ReportNotScanned(const StringC& p_Path, uint64_t p_Device) {
+void TrkUnixTrackSoftwareC::ReportNotScanned(const StringC& p_Path, const std::string* p_Why) {
     const std::string path = sys8(p_Path);
-    const auto left = m_LeftOutWhy.find(p_Device);
     const std::string why =
-        left != m_LeftOutWhy.end() ? left->second
+        p_Why != nullptr ? *p_Why
         : m_MountListProblem.empty()
             ? "it lies on no file system that the list of mounted file systems ('" + m_MountListSource +
                   "') names"
@@ -234,6 +235,8 @@ const char* notScannedKind(unsigned long p_Flags, BooleanT p_Network) {
 void TrkUnixTrackSoftwareC::PopulateValidDevicesFrom(OSFileSystemCollectionC& systems) {
     m_MountListSource = systems.source();
     m_MountListProblem = systems.unreadable();
+    m_Mounts.clear();
+    m_FolderKnown = false;
     const BooleanT network = m_Preferences.GetBoolean(P::c_IncludeNetworkDrives, 0);
     static const StringC included = ascii("included");
     static const StringC excluded = ascii("excluded");
@@ -250,16 +253,20 @@ void TrkUnixTrackSoftwareC::PopulateValidDevicesFrom(OSFileSystemCollectionC& sy
             valid && typeListed(m_Preferences, P::c_ExcludeFileSystemType, system.getFSType());
         if (typeExcluded) valid = false;
         const uint64_t device = static_cast<uint64_t>(system.getDevice());
+        const uint64_t mount = system.getMountId();
         if (valid) {
             m_ValidDevices[device] = 1;
+            if (mount != 0) m_Mounts[mount].clear();
         } else {
             const std::string type = sys8(system.getFSType());
-            m_LeftOutWhy[device] =
+            const std::string why =
                 "it lies on the file system mounted at '" + sys8(system.getMountPoint()) + "' of type '" + type +
                 "', which is not scanned: " +
                 (typeExcluded ? std::string("ExcludeFileSystemType names its type")
                               : std::string(notScannedKind(flags, network)) +
                                     " (IncludeFileSystemType=" + type + " includes it)");
+            if (mount != 0) m_Mounts[mount] = why;
+            m_LeftOutWhy[device] = why;
         }
         TrkLog(c_msgMountPoint, c_txtMountPoint, &system.getMountPoint(), &system.getFSType(),
                valid ? &included : &excluded);
@@ -270,17 +277,63 @@ bool TrkUnixTrackSoftwareC::IsValidDevice(uint64_t device) const {
     return m_ValidDevices.find(device) != m_ValidDevices.end();
 }
 
+bool TrkUnixTrackSoftwareC::FolderScanned(const StringC& p_Folder, uint64_t p_Device,
+                                          const std::string*& p_Why) {
+    p_Why = nullptr;
+    const UTF8C bytes(p_Folder);
+    uint64_t mount = 0;
+    if (OsiMountIdOf(reinterpret_cast<const char*>(bytes.value()), mount)) {
+        const auto known = m_Mounts.find(mount);
+        if (known != m_Mounts.end()) {
+            if (known->second.empty()) return true;
+            p_Why = &known->second;
+            return false;
+        }
+    }
+    // A kernel that names no mount, or a mount the list does not hold:
+    // the device the folder's file system gives it.
+    if (IsValidDevice(p_Device)) return true;
+    const auto left = m_LeftOutWhy.find(p_Device);
+    if (left != m_LeftOutWhy.end()) p_Why = &left->second;
+    return false;
+}
+
+bool TrkUnixTrackSoftwareC::ParentScanned(const StringC& p_Folder, FileInfoC& p_Info) {
+    const UTF8C bytes(p_Folder);
+    const std::string_view folder(reinterpret_cast<const char*>(bytes.value()), bytes.bytes());
+    if (m_FolderKnown && folder == m_FolderPath) return m_FolderScanned;
+    // The folder's own device, where the kernel names no mount: a file of
+    // an overlay's lower layer gives that layer's.
+    struct stat status;
+    const uint64_t device = ::lstat(std::string(folder).c_str(), &status) == 0
+                                ? static_cast<uint64_t>(status.st_dev)
+                                : static_cast<uint64_t>(p_Info.device());
+    const std::string* why = nullptr;
+    m_FolderScanned = FolderScanned(p_Folder, device, why);
+    m_FolderPath.assign(folder.data(), folder.size());
+    m_FolderKnown = true;
+    return m_FolderScanned;
+}
+
 TrkResultE TrkUnixTrackSoftwareC::MatchDirectory(StringC path, FileInfoC* info) {
-    if (info == nullptr || !IsValidDevice(info->device())) return JexSXTTrackerI::TRK_IGNORE;
+    if (info == nullptr) return JexSXTTrackerI::TRK_IGNORE;
+    const std::string* why = nullptr;
+    if (!FolderScanned(path, info->device(), why)) {
+        // Below a folder that is scanned: said in the log, with why.
+        const std::string folder = sys8(path);
+        const std::string reason = why != nullptr ? *why : "it lies on no file system the list names";
+        TrkLog(c_msgFolderNotEntered, c_txtFolderNotEntered, folder.c_str(), reason.c_str());
+        return JexSXTTrackerI::TRK_IGNORE;
+    }
     return TrkTrackSoftwareC::MatchDirectory(path, info);
 }
 
 BooleanT TrkUnixTrackSoftwareC::IsInIncludeDirs(StringC& directory, FileInfoC& info) {
-    return IsValidDevice(info.device()) && TrkTrackSoftwareC::IsInIncludeDirs(directory, info);
+    return ParentScanned(directory, info) && TrkTrackSoftwareC::IsInIncludeDirs(directory, info);
 }
 
 BooleanT TrkUnixTrackSoftwareC::IsInEmbedDirs(StringC& directory, FileInfoC& info) {
-    return IsValidDevice(info.device()) && TrkTrackSoftwareC::IsInEmbedDirs(directory, info);
+    return ParentScanned(directory, info) && TrkTrackSoftwareC::IsInEmbedDirs(directory, info);
 }
 
 // ---- Permissions, paths and executables ----------------------------------

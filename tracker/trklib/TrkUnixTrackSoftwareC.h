@@ -72,16 +72,29 @@ public:
     // Why each device of a listed file system that is not scanned is left
     // out; the table the list came from, or why there is none.
     std::unordered_map<uint64_t, std::string> m_LeftOutWhy;
+    // Each mount of the list by the kernel's id: empty for one whose files
+    // are scanned, else why they are not.
+    std::unordered_map<uint64_t, std::string> m_Mounts;
     std::string m_MountListSource;
     std::string m_MountListProblem;
 
 private:
+    bool m_FolderKnown = false;
+    bool m_FolderScanned = false;
+    std::string m_FolderPath;
+
     // The tracked directories, each scanned when it is a directory (not a
     // link) on a valid device; stops at the first failure.
     ErrorT TrackDirectories(StringArrayC& tracked);
     // The WARNING, in the log and on the terminal, for a tracked
     // directory on a device that is not scanned, with why.
-    void ReportNotScanned(const StringC& p_Path, uint64_t p_Device);
+    void ReportNotScanned(const StringC& p_Path, const std::string* p_Why);
+    // Whether the files of a folder are scanned: judged by the mount the
+    // folder lies on, as the kernel names it, and by p_Device (the
+    // folder's) where it names none. p_Why: why not, where known.
+    bool FolderScanned(const StringC& p_Folder, uint64_t p_Device, const std::string*& p_Why);
+    // FolderScanned of a file's folder, kept for the folder's next file.
+    bool ParentScanned(const StringC& p_Folder, FileInfoC& p_Info);
     // The package database made at PackageDatabasePath, its folder first.
     void OpenPackageDatabase();
 };

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "common/osilib/OSFileSystemCollectionC.h"
 #include "common/osilib/OSInfoC.h"
+#include "common/osilib/OsiMountInfo.h"
 #include "common/osilib/tests/OsiTestUtil.h"
 
 using ositest::s;
@@ -131,6 +133,83 @@ TEST(OsiMount, ThisMachine) {
     EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(false), list);
     EXPECT_EQ(OSInfoC::Current()->getOSFileSystemList(true), list);
     EXPECT_EQ(list->size(), count);
+}
+
+TEST(OsiMount, MountInfoLines) {
+    const struct {
+        const char* m_Line;
+        bool m_Read;
+        uint64_t m_Id;
+        unsigned m_Major, m_Minor;
+        const char* m_MountPoint;
+        const char* m_Type;
+        const char* m_Source;
+    } cases[] = {
+        {"36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 - ext3 /dev/root rw,errors=continue", true, 36, 98, 0,
+         "/mnt/parent", "ext3", "/dev/root"},
+        {"25 1 0:23 / / rw shared:1 master:2 - overlay overlay rw,lowerdir=/l", true, 25, 0, 23, "/", "overlay",
+         "overlay"},
+        {"40 25 0:40 / /srv/a\\040b\\134c rw - tmpfs none rw", true, 40, 0, 40, "/srv/a b\\c", "tmpfs", "none"},
+        {"41 25 7:3 / /x\\04 rw - squashfs /dev/loop3 ro", true, 41, 7, 3, "/x\\04", "squashfs", "/dev/loop3"},
+        {"42 25 0:51 /sub /data rw - btrfs /dev/loop4 rw,subvol=/sub", true, 42, 0, 51, "/data", "btrfs",
+         "/dev/loop4"},
+        {"43 25 8:1 / /boot rw - ext4", true, 43, 8, 1, "/boot", "ext4", ""},  // no source field
+        {"36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 ext3 /dev/root", false, 0, 0, 0, "", "", ""},  // no "-"
+        {"x 35 98:0 / /m rw - ext3 /dev/root rw", false, 0, 0, 0, "", "", ""},
+        {"36 35 98 / /m rw - ext3 /dev/root rw", false, 0, 0, 0, "", "", ""},
+        {"36 35 98:0x / /m rw - ext3 /dev/root rw", false, 0, 0, 0, "", "", ""},
+        {"36 35 98:0 / /m rw -", false, 0, 0, 0, "", "", ""},
+        {"", false, 0, 0, 0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Line);
+        OsiMountInfoT mount;
+        ASSERT_EQ(c.m_Read, OsiParseMountInfoLine(c.m_Line, mount));
+        if (!c.m_Read) continue;
+        EXPECT_EQ(c.m_Id, mount.m_MountId);
+        EXPECT_EQ(c.m_Major, mount.m_Major);
+        EXPECT_EQ(c.m_Minor, mount.m_Minor);
+        EXPECT_EQ(c.m_MountPoint, mount.m_MountPoint);
+        EXPECT_EQ(c.m_Type, mount.m_Type);
+        EXPECT_EQ(c.m_Source, mount.m_Source);
+    }
+}
+
+// The kernel's table of this process: every mount with its id, which is
+// the id statx gives a folder on it.
+TEST(OsiMount, MountInfoOfThisMachine) {
+    OSFileSystemCollectionC list;
+    ASSERT_EQ(0, list.populateFromMountInfo(OSFileSystemCollectionC::c_MountInfoPath));
+    ASSERT_EQ(OSFileSystemCollectionC::c_MountInfoPath, list.source()) << list.unreadable();
+    uint64_t procMount = 0;
+    ASSERT_TRUE(OsiMountIdOf("/proc", procMount));
+    bool found = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_NE(0u, list[i]->getMountId());
+        if (list[i]->getMountId() == procMount) {
+            found = true;
+            EXPECT_EQ("/proc", str(list[i]->getMountPoint()));
+            EXPECT_EQ(8u, list[i]->getFlags());
+        }
+    }
+    EXPECT_TRUE(found);
+    ASSERT_EQ(0, list.populateFromMountInfo("/nonexistent/mountinfo"));
+    EXPECT_EQ(0u, list.size());
+    EXPECT_EQ("/nonexistent/mountinfo: No such file or directory", list.unreadable());
+}
+
+// The kernel's answer for a device number, whatever this /dev holds.
+TEST(OsiMount, KernelBlockDevices) {
+    struct stat info;
+    ASSERT_EQ(0, stat("/proc", &info));
+    EXPECT_FALSE(OsiKernelBlockDevice(major(info.st_dev), minor(info.st_dev), "proc"));
+    EXPECT_FALSE(OsiKernelBlockDevice(0, 0, "/dev/.."));
+    EXPECT_FALSE(OsiKernelBlockDevice(0, 0, "/dev/"));
+    EXPECT_FALSE(OsiKernelBlockDevice(1, 3, "/dev/null"));  // a character device's number
+    if (stat("/sys/dev/block/7:0", &info) == 0) {
+        EXPECT_TRUE(OsiKernelBlockDevice(7, 0, "/nonexistent/loop0"));
+        EXPECT_TRUE(OsiKernelBlockDevice(0, 99, "/dev/loop0"));  // by its name, as btrfs needs
+    }
 }
 
 }  // namespace

@@ -491,6 +491,16 @@ inline bool killAt(SxtrackT& p_Run, const KillPointT& p_At) {
     return killed;
 }
 
+// The text of the Content element whose Instance names path; empty when
+// none does.
+inline std::string contentOf(const std::string& inventory, const std::string& path) {
+    const size_t instance = inventory.find("<Instance Path=\"" + path + "\"");
+    if (instance == std::string::npos) return "";
+    const size_t start = inventory.rfind("<Content", instance);
+    const size_t end = inventory.find("</Content>", instance);
+    return inventory.substr(start, end - start);
+}
+
 // The line that adds the file system type of path's tree to the scanned ones.
 inline std::string fileSystemLine(const std::string& path) {
     std::string type = testsupport::runTool({"findmnt", "-n", "-o", "FSTYPE", "--target", path}).m_out;

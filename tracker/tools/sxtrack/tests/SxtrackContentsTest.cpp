@@ -18,6 +18,7 @@
 
 using sxttest::fileSystemLine;
 using sxttest::SxtrackT;
+using sxttest::contentOf;
 
 namespace {
 
@@ -27,15 +28,6 @@ std::string inventoryOf(const SxtrackT& run) {
         if (e.path().extension() == ".sxi") return cmntest::readFile(e.path());
     }
     return "";
-}
-
-// The text of the Content element whose Instance names path.
-std::string contentOf(const std::string& inventory, const std::string& path) {
-    const size_t instance = inventory.find("<Instance Path=\"" + path + "\"");
-    if (instance == std::string::npos) return "";
-    const size_t start = inventory.rfind("<Content", instance);
-    const size_t end = inventory.find("</Content>", instance);
-    return inventory.substr(start, end - start);
 }
 
 TEST(SxtrackContents, ATreeIsScannedWithDigestsAndSizes) {

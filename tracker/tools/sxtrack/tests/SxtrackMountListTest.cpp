@@ -118,18 +118,20 @@ TEST(SxtrackMountList, NoListAtAllIsSaid) {
     cmntest::TempDirT tree;
     ASSERT_TRUE(cmntest::writeFile(tree.file("tool.dat"), "the tool's bytes\n"));
     SxtrackT run(scanIni(tree.path(), sxttest::fileSystemLine(tree.path())));
-    // The kernel's table of the run (the shell's process, which becomes
-    // sxtrack) is a socket, which no one can open; the rest of /proc stays
+    // The kernel's tables of the run (the shell's process, which becomes
+    // sxtrack) are a socket, which no one can open; the rest of /proc stays
     // for what the run and a sanitizer build read there.
     run.m_program = inOwnMounts(run.file(""), std::string(c_WithoutMtab) +
                                                   "; python3 -c 'import socket, sys; "
                                                   "socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \"$0/socket\"; "
-                                                  "mount --bind \"$0/socket\" /proc/$$/mounts");
+                                                  "mount --bind \"$0/socket\" /proc/$$/mounts; "
+                                                  "mount --bind \"$0/socket\" /proc/$$/mountinfo");
     EXPECT_EQ(0, run.run()) << run.log() << cmntest::readFile(run.file("out.txt"));
     EXPECT_FALSE(scanned(run, tree.file("tool.dat")));
     const std::string line =
         "WARNING: The list of mounted file systems could not be read, no directory is scanned: "
-        "/etc/mtab: No such file or directory; /proc/self/mounts: No such device or address";
+        "/proc/self/mountinfo: No such device or address; /etc/mtab: No such file or directory; "
+        "/proc/self/mounts: No such device or address";
     EXPECT_NE(std::string::npos, run.log().find(line)) << run.log();
     EXPECT_NE(std::string::npos, cmntest::readFile(run.file("out.txt")).find(line + "\n"))
         << cmntest::readFile(run.file("out.txt"));
