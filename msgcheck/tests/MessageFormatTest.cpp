@@ -168,6 +168,7 @@ const TableT c_tables[] = {
       {c_msgCompressing, "ss"},
       {c_msgSealFailed, "s"},
       {c_msgFailureCause, "s"},
+      {c_msgOutOfMemory, "s"},
       {c_msgTempFolderUnusable, "ss"},
       {c_msgDeltaBaseUnread, "ss"},
       {c_msgDeltaBaseRefused, "ss"},

@@ -13,6 +13,7 @@
 #include "common/xmlbind/XmlNameCheck.h"
 #include "common/xmlbind/XmlUtf8View.h"
 #include "tracker/trklib/TrkCleanText.h"
+#include "tracker/trklib/TrkOutOfMemory.h"
 #include "tracker/trklib/TrkPoison.h"
 
 namespace {
@@ -116,7 +117,7 @@ void TrkArenaC::newChunk(size_t atLeast) {
     void* memory = nullptr;
     const bool huge = size >= c_LargestChunk;
     if (::posix_memalign(&memory, huge ? c_LargestChunk : c_PageBytes, size) != 0) memory = nullptr;
-    if (memory == nullptr) throw std::bad_alloc();
+    if (memory == nullptr) TrkNoMemory();
     if (huge) (void)::madvise(memory, size, MADV_HUGEPAGE);
     char* chunk = static_cast<char*>(memory);
     m_Chunks.push_back(chunk);
@@ -162,7 +163,7 @@ void* TrkArenaC::allocate(size_t size) {
     const size_t n = rounded(size == 0 ? 1 : size);
     if (n > c_MaxPooled) {
         void* block = std::malloc(n);
-        if (block == nullptr) throw std::bad_alloc();
+        if (block == nullptr) TrkNoMemory();
         m_Large.insert(block);
         return block;
     }

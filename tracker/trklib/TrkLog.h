@@ -4,6 +4,7 @@
 #include "common/error/api/ErrorTypes.h"
 #include "loglib/log_LogManagerC.h"
 #include "ngilib/ngi_StringManagerC.h"
+#include "tracker/trklib/TrkOutOfMemory.h"
 #include "tracker/trklib/TrkRunDisplay.h"
 
 // Arguments as the text's conversions want them: const char* for "%s",
@@ -17,6 +18,7 @@ void TrkLog(ErrorT code, const char* text, ArgsT... args) {
 template <typename... ArgsT>
 void TrkProgressText(sxk_StringTruncatorI* truncator, ErrorT code, const char* text,
                      ArgsT... args) {
+    TrkSetMemoryStep(text);
     ngi_StringManagerC strings;
     TrkRunDisplay::SetProgressText(strings.FormOutputString(truncator, code, text, args...));
 }

@@ -45,6 +45,7 @@
     M(SealFailed, 0xE0BD0034, "w", "WARNING: Could not append the tamper seal to '%1$s'") \
     M(NoInventoryDirectory, 0xE0BD0035, "e", "ERROR: No inventory directory is configured") \
     M(FailureCause, 0xE0BD0036, "i", "Cause: %1$s") \
+    M(OutOfMemory, 0xE0BD0159, "e", "ERROR: Out of memory while %1$s; the run ends with status 12, and the next run removes what this one left") \
     M(TempFolderUnusable, 0xE0BD0037, "e", "Temporary folder '%1$s' not usable: %2$s") \
     M(DeltaBaseUnread, 0xE0BD0038, "e", "Previous inventory '%1$s' not read: %2$s") \
     M(DeltaBaseRefused, 0xE0BD0078, "w", "WARNING: Previous inventory '%1$s' is not taken as the delta's base, a full inventory is made instead: it %2$s") \

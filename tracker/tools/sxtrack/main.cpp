@@ -37,6 +37,7 @@
 #include "tracker/trklib/JexSXTTrackerI.h"
 #include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkKilledRun.h"
+#include "tracker/trklib/TrkOutOfMemory.h"
 #include "tracker/trklib/TrkPreferenceMessages.h"
 #include "tracker/trklib/TrkRunFolders.h"
 #include "tracker/trklib/TrkRunRecord.h"
@@ -57,6 +58,12 @@ static ComServerC* s_ObjectServer = nullptr;
 // The single-instance lock: a file in the data folder, where only the
 // accounts that may run the tracker there can make or hold it.
 static const char s_TrackerLockName[] = "tracker.lock";
+
+// Memory that runs out from the first allocation on ends in words, never
+// in an abort: set before the initialisers of the shared libraries run
+// (an executable's preinit functions come first), whose statics allocate.
+static void answerNoMemory() { TrkInstallOutOfMemoryHandler(nullptr); }
+__attribute__((section(".preinit_array"), used)) static void (*const s_AnswerNoMemory)() = &answerNoMemory;
 
 namespace {
 
@@ -400,9 +407,17 @@ ErrorT runTracker(SxlPluginManagerC& p_Plugins, TrackerRunT& p_Run) {
     return result;
 }
 
+// The closing lines of a run that ran out of memory.
+void closeOutOfMemory() {
+    log().Log('G', 0, c_msgExitFailed, c_txtExitFailed, static_cast<int>(errnoResult(ENOMEM)));
+    log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
+    log_LogManagerC::ReleaseInstance(0);
+}
+
 // The run's end: the plug-ins, the tracker and the registries let go, the
 // exit logged, the lock given back. The process's exit status.
 int endRun(SxlPluginManagerC& p_Plugins, const TrackerRunT& p_Run, ErrorT p_Result, FileLockC& p_Lock) {
+    TrkSetMemoryStep("ending the run");
     p_Plugins.UnLoadPlugins();
     if (p_Run.m_Context != nullptr) p_Run.m_Context->Release();
     if (p_Run.m_Tracker != nullptr) p_Run.m_Tracker->Release();
@@ -421,6 +436,7 @@ int endRun(SxlPluginManagerC& p_Plugins, const TrackerRunT& p_Run, ErrorT p_Resu
         log().Log('G', 0, c_msgExitOK, c_txtExitOK);
     }
     log().Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
+    TrkInstallOutOfMemoryHandler(nullptr);  // the log is closed from here on
     log_LogManagerC::ReleaseInstance(0);
     p_Lock.Release();
     // Taken after the closing lines: a reader looks for them, so a log that
@@ -436,6 +452,7 @@ int main(int argc, char** argv) {
     // What the start-up writes into the configuration waits until the
     // command line is accepted.
     EnvUnixC::HoldWrites();
+    TrkSetMemoryStep("reading the settings");
     const ErrorT startup = EnvUnixC::InitRegistry();
     if (startup == EnvUnixC::s_ConfigRefused || startup == EnvUnixC::s_FolderRefused) {
         return refuseConfiguration(startup);
@@ -459,9 +476,14 @@ int main(int argc, char** argv) {
 
     const std::string data = dataFolder(preferences);
     FileLockC lock(data + "/" + s_TrackerLockName);
+    TrkSetMemoryStep("taking the data folder");
     result = takeDataFolder(preferences, data, lock, result, settingsAtStart);
     SxlPluginManagerC plugins;
     TrackerRunT run;
-    if (succeeded(result)) result = runTracker(plugins, run);
+    if (succeeded(result)) {
+        TrkInstallOutOfMemoryHandler(&closeOutOfMemory);
+        TrkSetMemoryStep("starting the tracker");
+        result = runTracker(plugins, run);
+    }
     return endRun(plugins, run, result, lock);
 }
