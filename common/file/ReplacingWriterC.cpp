@@ -59,10 +59,16 @@ ReplacingWriterC::ReplacingWriterC(int p_Folder, const std::string& p_Name, cons
 void ReplacingWriterC::create(const std::string& p_Prefix, const std::string& p_Suffix) {
     if (m_folder >= 0 && !m_name.empty()) {
         m_file = CreateTempFileAt(m_folder, p_Prefix, p_Suffix, m_temp);
+        // No temporary was made: there is none to remove (another file may
+        // have its name).
+        if (m_file < 0) m_temp.clear();
     }
 }
 
 ReplacingWriterC::~ReplacingWriterC() {
+    // A caller reports the failure after the writer is gone: errno stays
+    // the one of the step that failed.
+    const int error = errno;
     if (m_file >= 0) {
         ::close(m_file);
     }
@@ -72,6 +78,7 @@ ReplacingWriterC::~ReplacingWriterC() {
     if (m_folder >= 0) {
         ::close(m_folder);
     }
+    errno = error;
 }
 
 bool ReplacingWriterC::drain() {
