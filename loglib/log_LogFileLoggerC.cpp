@@ -185,7 +185,8 @@ void log_LogFileLoggerC::OpenLog() {
     if (FileService() == nullptr || !usablePath(path)) {
         return;
     }
-    log_MakeDirectories(CmnPathParent(path));
+    int unmade = 0;
+    (void)log_MakeDirectories(CmnPathParent(path), &unmade);
     struct stat st;
     if (limit > 0 && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > limit &&
         usablePath(bytesOf(oldName))) {
@@ -194,7 +195,10 @@ void log_LogFileLoggerC::OpenLog() {
     std::string why;
     const int fd = openAppending(path, &why);
     if (fd < 0) {
-        const int error = errno;
+        // A folder that could not be made (a full disk) is the cause, not
+        // the file's absence that follows from it.
+        const int error = unmade != 0 && errno == ENOENT ? unmade : errno;
+        if (unmade != 0 && errno == ENOENT) why = "The folder '" + CmnPathParent(path) + "' could not be made";
         if (!why.empty()) openRefusal() = error != 0 ? error : EACCES;
         printNotOpened(path, error, why);
         return;

@@ -15,6 +15,10 @@ std::string log_LogDirectoryProblem(const std::string& p_Dir, int* p_Errno) {
 
 BooleanT log_IsSafeLogDirectory(const std::string& p_Dir) { return log_LogDirectoryProblem(p_Dir).empty(); }
 
-BooleanT log_MakeDirectories(const std::string& p_Dir) {
-    return p_Dir.empty() || PathTrustMakeFolder(p_Dir, false, 0755).m_Problem.empty();
+BooleanT log_MakeDirectories(const std::string& p_Dir, int* p_Errno) {
+    if (p_Errno != nullptr) *p_Errno = 0;
+    if (p_Dir.empty()) return 1;
+    const FileFailureT refused = PathTrustMakeFolder(p_Dir, false, 0755);
+    if (p_Errno != nullptr) *p_Errno = refused.m_Errno;
+    return refused.m_Problem.empty();
 }

@@ -25,8 +25,10 @@ BooleanT log_IsSafeLogDirectory(const std::string& p_Dir);
 // Makes p_Dir and its missing parents with mode 0755, walking down from the
 // top through descriptors without following links that others own and
 // making nothing in a folder that fails the log folder rule; true when
-// p_Dir is a directory that passes it afterwards.
-BooleanT log_MakeDirectories(const std::string& p_Dir);
+// p_Dir is a directory that passes it afterwards. p_Errno, when given,
+// receives the system's reason of a failure (0 for a refusal by the rule
+// or success).
+BooleanT log_MakeDirectories(const std::string& p_Dir, int* p_Errno = nullptr);
 
 // The warnings that name a refused logging module or plug-in, with the
 // reason from CodeFileC.

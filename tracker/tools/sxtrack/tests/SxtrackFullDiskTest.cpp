@@ -124,6 +124,29 @@ TEST(SxtrackFullDisk, AFullLogFolderFailsTheRun) {
     }
 }
 
+// A first run whose log folder cannot be made on the full disk names the
+// disk's reason, not the file's absence that follows from it.
+TEST(SxtrackFullDisk, ALogFolderThatCannotBeMadeSaysWhy) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file system of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
+    cmntest::TempDirT logs;
+    SxtrackT run(sxttest::baseIni("LogFile=" + logs.file("full/log/tracker.log") + "\n"));
+    // A file system with no room for another entry: its root takes the one
+    // inode it has.
+    run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c",
+                     "set -e; mkdir \"$0\"; mount -t tmpfs -o size=64k,nr_inodes=1,mode=0700 none \"$0\"; "
+                     "if mkdir \"$0/probe\" 2>/dev/null; then exit 99; fi; exec timeout -k 5 30 \"$@\"",
+                     logs.file("full"), SXTRACK_PROGRAM};
+    const int status = run.run();
+    const std::string said = cmntest::readFile(run.file("out.txt"));
+    EXPECT_EQ(28, status) << said;
+    EXPECT_TRUE(saysText(said, "Log file '" + logs.file("full/log/tracker.log") +
+                                   "' not opened! Error 28: No space left on device\nThe folder '" +
+                                   logs.file("full/log") + "' could not be made\n"))
+        << said;
+    EXPECT_FALSE(saysText(said, "No such file or directory")) << said;
+}
+
 // The package database's folder full: no inventory is made (each file
 // would lack its package), the terminal names the database and the
 // system's reason, and the run ends with that reason's errno.
