@@ -13,10 +13,16 @@ namespace {
 int listVerdict(X509_CRL* crl, X509* anchor) {
     EVP_PKEY* key = ::X509_get0_pubkey(anchor);
     if (key == nullptr || ::X509_CRL_verify(crl, key) != 1) return X509_V_ERR_CRL_SIGNATURE_FAILURE;
+    // The times as OpenSSL's own check reads them: a list without
+    // nextUpdate never expires (RFC 5280 lets it be left out).
     const ASN1_TIME* last = ::X509_CRL_get0_lastUpdate(crl);
-    if (last == nullptr || ::X509_cmp_current_time(last) >= 0) return X509_V_ERR_CRL_NOT_YET_VALID;
+    const int sinceLast = last != nullptr ? ::X509_cmp_current_time(last) : 0;
+    if (sinceLast == 0) return X509_V_ERR_ERROR_IN_CRL_LAST_UPDATE_FIELD;
+    if (sinceLast > 0) return X509_V_ERR_CRL_NOT_YET_VALID;
     const ASN1_TIME* next = ::X509_CRL_get0_nextUpdate(crl);
-    if (next == nullptr || ::X509_cmp_current_time(next) <= 0) return X509_V_ERR_CRL_HAS_EXPIRED;
+    const int untilNext = next != nullptr ? ::X509_cmp_current_time(next) : 1;
+    if (untilNext == 0) return X509_V_ERR_ERROR_IN_CRL_NEXT_UPDATE_FIELD;
+    if (untilNext < 0) return X509_V_ERR_CRL_HAS_EXPIRED;
     X509_REVOKED* revoked = nullptr;
     if (::X509_CRL_get0_by_cert(crl, &revoked, anchor) == 1) return X509_V_ERR_CERT_REVOKED;
     return X509_V_OK;

@@ -46,15 +46,19 @@ inline X509* makeCert(EVP_PKEY* key, const char* cn, long serial, X509* issuer,
     return cert;
 }
 
-// An empty list signed by the authority, or one naming revoked_serial.
-inline X509_CRL* makeCrl(X509* ca, EVP_PKEY* ca_key, long revoked_serial) {
+// When a list's next update is due, in days from now.
+constexpr int c_noNextUpdate = 1 << 20;
+
+// An empty list signed by the authority, or one naming revoked_serial;
+// next_days c_noNextUpdate leaves nextUpdate out.
+inline X509_CRL* makeCrl(X509* ca, EVP_PKEY* ca_key, long revoked_serial, int next_days = 1) {
     X509_CRL* crl = X509_CRL_new();
     X509_CRL_set_version(crl, 1);
     X509_CRL_set_issuer_name(crl, X509_get_subject_name(ca));
-    ASN1_TIME* t = ASN1_TIME_adj(nullptr, time(nullptr), -1, 0);
+    ASN1_TIME* t = ASN1_TIME_adj(nullptr, time(nullptr), next_days < 0 ? next_days - 1 : -1, 0);
     X509_CRL_set1_lastUpdate(crl, t);
-    ASN1_TIME_adj(t, time(nullptr), 1, 0);
-    X509_CRL_set1_nextUpdate(crl, t);
+    ASN1_TIME_adj(t, time(nullptr), next_days, 0);
+    if (next_days != c_noNextUpdate) X509_CRL_set1_nextUpdate(crl, t);
     ASN1_TIME_free(t);
     if (revoked_serial != 0) {
         X509_REVOKED* r = X509_REVOKED_new();

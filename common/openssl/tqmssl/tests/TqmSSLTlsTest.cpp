@@ -9,6 +9,7 @@
 #include "common/cmnlib/tests/ForkChild.h"
 #include "common/openssl/tqmssl/tests/ModuleProxy.h"
 #include "common/openssl/tqmssl/tests/TlsPeer.h"
+#include "common/testsupport/RunTool.h"
 
 namespace {
 
@@ -278,6 +279,59 @@ TEST_F(TqmSSLTlsTest, RevocationLists) {
     EXPECT_EQ(p().ssl_verify_cert_chain(m_ssl, chain), 1);
     EXPECT_EQ(p().SSL_get_verify_result(m_ssl), X509_V_OK);
     EXPECT_EQ(g_seen.m_crls, 1);
+}
+
+// The anchor's own list read as openssl verify -crl_check_all reads it:
+// the module's verdict on each list is the one of the OpenSSL on this
+// machine.
+TEST_F(TqmSSLTlsTest, RevocationListsAsOpensslVerifyReadsThem) {
+    const std::string server = m_dir.file("server.pem");
+    ASSERT_TRUE((ssltest::writePem<X509, PEM_write_bio_X509>(server, m_pki.m_server)));
+    EVP_PKEY* otherKey = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
+    X509* other = ssltest::makeCert(otherKey, "Another CA", 7, nullptr, nullptr, true);
+    ASSERT_NE(other, nullptr);
+    const struct {
+        const char* m_What;
+        X509* m_Issuer;
+        EVP_PKEY* m_Key;
+        int m_NextDays;
+        int m_Expected;
+    } cases[] = {
+        {"a current list", m_pki.m_ca, m_pki.m_caKey, 1, X509_V_OK},
+        {"no nextUpdate", m_pki.m_ca, m_pki.m_caKey, ssltest::c_noNextUpdate, X509_V_OK},
+        {"nextUpdate past", m_pki.m_ca, m_pki.m_caKey, -1, X509_V_ERR_CRL_HAS_EXPIRED},
+        {"another issuer's list", other, otherKey, 1, X509_V_ERR_UNABLE_TO_GET_CRL},
+        {"a list signed by another key", m_pki.m_ca, otherKey, 1, X509_V_ERR_CRL_SIGNATURE_FAILURE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_What);
+        const std::string list = m_dir.file("list.pem");
+        X509_CRL* crl = ssltest::makeCrl(c.m_Issuer, c.m_Key, 0, c.m_NextDays);
+        ASSERT_TRUE((ssltest::writePem<X509_CRL, PEM_write_bio_X509_CRL>(list, crl)));
+        X509_CRL_free(crl);
+        const testsupport::ToolResultT verify = testsupport::runTool(
+            {"openssl", "verify", "-crl_check_all", "-CAfile", m_pki.m_caPem, "-CRLfile", list, server}, "", true);
+        int openssl = X509_V_OK;
+        const size_t error = verify.m_out.find("error ");
+        if (verify.m_status != 0 && error != std::string::npos) openssl = std::atoi(verify.m_out.c_str() + error + 6);
+        EXPECT_EQ(c.m_Expected, openssl) << verify.m_out;
+
+        makeContext(true);
+        p().X509_STORE_set_flags(store(), c_crlCheckAll);
+        X509_LOOKUP* file = p().X509_STORE_add_lookup(store(), p().X509_LOOKUP_file());
+        ASSERT_EQ(p().X509_load_crl_file(file, list.c_str(), X509_FILETYPE_PEM), 1);
+        ASSERT_EQ(connectNow(), 1);
+        EXPECT_EQ(openssl, p().SSL_get_verify_result(m_ssl)) << verify.m_out;
+        // The module's own chain check, which adds the anchor's list.
+        (void)p().ssl_verify_cert_chain(m_ssl, SSL_get_peer_cert_chain(m_ssl));
+        EXPECT_EQ(openssl, p().SSL_get_verify_result(m_ssl)) << verify.m_out;
+        TearDown();
+        m_ssl = nullptr;
+        m_net = nullptr;
+        m_ctx = nullptr;
+    }
+    X509_free(other);
+    EVP_PKEY_free(otherKey);
 }
 
 TEST_F(TqmSSLTlsTest, RevokedCertificate) {
