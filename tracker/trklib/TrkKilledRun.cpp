@@ -15,10 +15,10 @@
 #include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/confapi/impl/UnxFilckerC.h"
-#include "common/file/CopySendMark.h"
 #include "common/file/FileNameC.h"
 #include "common/file/PathTrustWalk.h"
 #include "common/file/RemoveLeftovers.h"
+#include "tracker/trklib/TrkCommitTail.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
@@ -61,13 +61,6 @@ private:
     int m_Fd;
 };
 
-// Whether p_St is the file p_Id names; without an id (an earlier version's
-// record), whether it is a regular file of this user with one name.
-bool isRecorded(const struct stat& p_St, const TrkFileIdT& p_Id) {
-    if (p_Id.m_Known) return p_St.st_dev == p_Id.m_Device && p_St.st_ino == p_Id.m_Inode;
-    return IsOwnPlainFile(p_St);
-}
-
 // The first name of the record that is no plain name in one of p_Folders,
 // or its folder when a folder line names another; empty when there is none.
 std::string outsideName(const TrkRunRecordT& p_Record, const std::vector<std::string>& p_Folders) {
@@ -98,57 +91,16 @@ std::string unopenedFolder(const TrkRunRecordT& p_Record) {
     return std::string();
 }
 
-// Whether the copy still stands under its temporary name.
+// Whether the copy still stands under its temporary name: told by that
+// name, the run's own (made exclusively), holding a regular file of this
+// user with one name, never by a device or inode number, which a restore
+// or a snapshot changes.
 bool stillUnnamed(const TrkCommitT& p_Commit) {
     const FolderT folder(CmnPathParent(p_Commit.m_Before));
     struct stat st;
     return folder.Fd() >= 0 &&
            fstatat(folder.Fd(), CmnPathBase(p_Commit.m_Before).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           isRecorded(st, p_Commit.m_BeforeId);
-}
-
-// The mode of the kept inventory's successor: the kept file's own (a
-// regular file of this user), else what a plain create gives.
-mode_t keptMode(int p_Folder, const std::string& p_Kept) {
-    struct stat st;
-    if (fstatat(p_Folder, p_Kept.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == geteuid()) {
-        return ReplaceFileKeptMode(st.st_mode);
-    }
-    return ReplaceFileCreateMode(0644);
-}
-
-// The inventory the killed run wrote beside the kept one takes its place
-// (it is gone once it did). When it cannot, the kept one goes too: the
-// next run then has no base and sends a full inventory.
-void keepPending(const TrkCommitT& p_Commit) {
-    const FolderT folder(CmnPathParent(p_Commit.m_Kept));
-    const std::string pending = CmnPathBase(p_Commit.m_Pending);
-    const std::string kept = CmnPathBase(p_Commit.m_Kept);
-    const int fd = folder.Fd() < 0 ? -1
-                                   : openat(folder.Fd(), pending.c_str(),
-                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) return;
-    std::string why = std::strerror(errno);
-    bool placed = false;
-    if (fd >= 0) {
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !isRecorded(st, p_Commit.m_PendingId)) {
-            why = "it is not the file the run that was killed wrote there";
-        } else if (fchmod(fd, keptMode(folder.Fd(), kept)) != 0 ||
-                   renameat(folder.Fd(), pending.c_str(), folder.Fd(), kept.c_str()) != 0) {
-            why = std::strerror(errno);
-        } else {
-            placed = true;
-        }
-        close(fd);
-    }
-    if (!placed) {
-        TrkLog(c_msgKeptNotMoved, c_txtKeptNotMoved, p_Commit.m_Pending.c_str(),
-               p_Commit.m_Kept.c_str(), why.c_str());
-        if (folder.Fd() >= 0) (void)unlinkat(folder.Fd(), kept.c_str(), 0);
-    }
-    if (folder.Fd() >= 0) folder.Sync();
+           IsOwnPlainFile(st);
 }
 
 void sayRemoved(const std::string& p_Path) {
@@ -160,55 +112,37 @@ const char* generationText(const std::string& p_Generation) {
     return p_Generation.empty() ? "none" : p_Generation.c_str();
 }
 
-// How the commit stands to the Generation the settings file holds now
-// (p_Now): ahead (it advances from p_Now), done (p_Now is the one it
-// advances to: the run was killed once it had saved it), or stale. A
-// record of an earlier version, which does not say where it advances
-// from, is taken as ahead.
-enum class CommitPlaceE { Ahead, Done, Stale };
-
-CommitPlaceE placeOf(const TrkCommitT& p_Commit, const std::string& p_Now) {
-    if (!p_Commit.m_HasFrom || p_Now == p_Commit.m_From) return CommitPlaceE::Ahead;
-    return p_Now == p_Commit.m_Generation ? CommitPlaceE::Done : CommitPlaceE::Stale;
-}
-
 // The killed run's commit: finished when its copy left its temporary name
 // (the copy may have been sent since), else dropped, its files going with
 // the run's other temporaries. Its end: done (finished or dropped),
-// stale (its copy left to be sent), or unsaved (its Generation could not
-// be saved: the record stays).
+// stale (its copy left to be sent), or unsaved (what it owes could not be
+// paid whole: the record stays, p_Unsaved saying why).
 enum class CommitEndE { Done, Stale, Unsaved };
 
-CommitEndE finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Generations) {
+CommitEndE finishCommit(const TrkCommitT& p_Commit, const TrkGenerationStoreT& p_Generations,
+                        std::string& p_Unsaved) {
     if (stillUnnamed(p_Commit)) {
         TrkLog(c_msgKilledCommitDropped, c_txtKilledCommitDropped, p_Commit.m_Copy.c_str());
         return CommitEndE::Done;
     }
     const std::string now = p_Generations.m_Read(p_Commit.m_Type);
-    const CommitPlaceE place = placeOf(p_Commit, now);
-    if (place == CommitPlaceE::Stale) {
+    if (TrkCommitPlace(p_Commit, now) == TrkCommitPlaceE::c_Stale) {
         TrkLog(c_msgKilledCommitStale, c_txtKilledCommitStale, p_Commit.m_Copy.c_str(),
                generationText(p_Commit.m_Generation), generationText(p_Commit.m_From),
                generationText(now));
         return CommitEndE::Stale;
     }
-    if (place == CommitPlaceE::Ahead) {
-        if (!p_Commit.m_Pending.empty()) keepPending(p_Commit);
-        if (!p_Generations.m_Save(StringC(p_Commit.m_Generation.c_str(), StringC::CC_SYS8),
-                                  p_Commit.m_Type)) {
-            return CommitEndE::Unsaved;
-        }
+    // The superseded copies whose transfer began stay, for the upload to
+    // send once more before they go.
+    // A record whose run paid its commit and then failed to say so owes
+    // nothing: it goes without a word of a commit.
+    const TrkCommitPaidT paid = TrkPayCommit(p_Commit, p_Generations);
+    p_Unsaved = paid.m_Unsaved;
+    if (!p_Unsaved.empty()) return CommitEndE::Unsaved;
+    if (paid.m_Owed) {
+        TrkLog(c_msgKilledCommitDone, c_txtKilledCommitDone, p_Commit.m_Copy.c_str(),
+               p_Commit.m_Generation.c_str());
     }
-    for (const std::string& copy : p_Commit.m_Superseded) {
-        // One whose transfer began goes once the upload sent it again.
-        if (copy == p_Commit.m_Copy || CopyIsMarkedSent(copy)) continue;
-        const std::string name = CmnPathBase(copy);
-        std::vector<std::string> removed;
-        (void)RemoveLeftovers(
-            CmnPathParent(copy), [&](const std::string& p_Entry) { return p_Entry == name; }, removed);
-    }
-    TrkLog(c_msgKilledCommitDone, c_txtKilledCommitDone, p_Commit.m_Copy.c_str(),
-           p_Commit.m_Generation.c_str());
     return CommitEndE::Done;
 }
 
@@ -222,10 +156,11 @@ void removeFromFolders(std::vector<std::string> p_Folders,
 }
 
 // The killed run's own record: its commit, then its temporaries (left,
-// with the record, when its Generation could not be saved).
-CommitEndE finishRun(const TrkRunRecordT& p_Record, const TrkGenerationStoreT& p_Generations) {
-    const CommitEndE end =
-        p_Record.m_HasCommit ? finishCommit(p_Record.m_Commit, p_Generations) : CommitEndE::Done;
+// with the record, when its commit could not be paid whole).
+CommitEndE finishRun(const TrkRunRecordT& p_Record, const TrkGenerationStoreT& p_Generations,
+                     std::string& p_Unsaved) {
+    const CommitEndE end = p_Record.m_HasCommit ? finishCommit(p_Record.m_Commit, p_Generations, p_Unsaved)
+                                                : CommitEndE::Done;
     if (end == CommitEndE::Unsaved) return end;
     removeFromFolders(p_Record.m_Folders,
                       [&](const std::string& p_Entry) { return TrkIsMarkedTemporary(p_Entry, p_Record.m_Mark); });
@@ -322,10 +257,12 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
     }
     if (read == 0) {
         for (std::string* name : TrkCommitPaths(record.m_Commit)) *name = tidy(*name);
-        const CommitEndE end = finishRun(record, p_Generations);
+        std::string unsaved;
+        const CommitEndE end = finishRun(record, p_Generations, unsaved);
         if (end == CommitEndE::Unsaved) {
             TrkLog(c_msgRunRecordLeft, c_txtRunRecordLeft, path.c_str(), record.m_Commit.m_Copy.c_str());
             p_Left.m_Unfinished = true;
+            p_Left.m_Unsaved = unsaved;
             return false;
         }
         if (end == CommitEndE::Stale) p_Left.m_Stale = true;

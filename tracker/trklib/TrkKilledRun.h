@@ -13,10 +13,14 @@
 //    resolves them now), or whose commit's folders cannot be opened as the
 //    folder rule walks them, is refused with words and not acted on.
 // 3. Otherwise a recorded commit whose copy left its temporary name (judged
-//    by the file the record names, never by whatever entry has that name)
-//    is finished: the inventory written beside the kept one takes its
-//    place, the Generation of the copy's inventory type is saved in this
-//    configuration's settings file, the earlier copies it supersedes go.
+//    by that name, the run's own: a regular file of this user with one
+//    name there is the copy still unnamed; another user's entry at it is
+//    not, and no device or inode number counts, since a restore or a
+//    snapshot changes them) is finished by what it still owes
+//    (TrkCommitTail.h): the copy's name made durable, the earlier copies it
+//    supersedes removed, the inventory written beside the kept one in its
+//    place, the Generation of the copy's inventory type saved in this
+//    configuration's settings file where that does not hold it already.
 //    One whose copy still stands under its temporary name is dropped. A
 //    commit that is not ahead of the settings file (which holds neither the
 //    Generation the commit advances from nor the one it advances to) is
@@ -24,9 +28,9 @@
 //    copy stays to be sent as any waiting copy, the earlier copies stay
 //    too, a WARNING says so, and the run makes a full inventory, so that
 //    what the server rebuilds after that copy is this machine.
-//    When the Generation cannot be saved, the record stays, with the files
-//    it names, and the run makes nothing new: its delta would count from
-//    the Generation before.
+//    When what it owes cannot be paid (a sync, the Generation's save), the
+//    record stays, with the files it names, and the run makes nothing new:
+//    its delta would count from the Generation before.
 // 4. Then the temporaries the killed run made, which carry its mark, are
 //    removed from its folders, and the record with them. A mark begins
 //    with the data folder's tag, so the temporaries of this data folder's
@@ -45,11 +49,10 @@
 //    ".NAME.XXXXXX") is touched.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "common/string/api/StringC.h"
+#include "tracker/trklib/TrkGenerationSave.h"
 
 // The run that looks: its data folder, its settings file, and the other
 // folders it writes in.
@@ -59,28 +62,15 @@ struct TrkRunPlacesT {
     std::vector<std::string> m_Folders;
 };
 
-// Saves a Generation text as the Generation of the inventory type given:
-// true once saved (and says so when it cannot).
-typedef std::function<bool(const StringC& p_Generation, const std::string& p_Type)>
-    TrkGenerationSaverT;
-
-// The Generation the settings file holds now for the inventory type given
-// (empty when none).
-typedef std::function<std::string(const std::string& p_Type)> TrkGenerationReaderT;
-
-struct TrkGenerationStoreT {
-    TrkGenerationSaverT m_Save;
-    TrkGenerationReaderT m_Read;
-};
-
 // What the killed runs' records leave this run to do.
 struct TrkKilledRunsT {
     // A stale commit's copy stays to be sent: the run makes a full
     // inventory.
     bool m_Stale = false;
     // A commit of this configuration is left unfinished, its Generation
-    // not saved (rule 3): the run makes nothing new.
+    // not saved (rule 3): the run makes nothing new. m_Unsaved says why.
     bool m_Unfinished = false;
+    std::string m_Unsaved;
 };
 
 TrkKilledRunsT TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGenerationStoreT& p_Generations);

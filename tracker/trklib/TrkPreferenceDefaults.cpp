@@ -92,20 +92,7 @@ ErrorT TrkPreferencesC::PreLoadDefaultPreferences() {
 
 BooleanT TrkPreferencesC::s_GenerationOnCommandLine = 0;
 BooleanT TrkPreferencesC::s_DifferenceAsked = 0;
-BooleanT TrkPreferencesC::s_FinalFileMade = 0;
 BooleanT TrkPreferencesC::s_DateTimeDerived = 0;
-
-TrkPreferencesC::GenerationSaverT TrkPreferencesC::s_GenerationSaver = nullptr;
-
-ErrorT TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made) {
-    const bool first = p_Made && !s_FinalFileMade;
-    s_FinalFileMade = p_Made;
-    return first && s_GenerationSaver != nullptr ? s_GenerationSaver() : 0;
-}
-
-void TrkPreferencesC::SetGenerationSaver(GenerationSaverT p_Saver) { s_GenerationSaver = p_Saver; }
-
-BooleanT TrkPreferencesC::FinalFileMade() { return s_FinalFileMade; }
 
 void TrkPreferencesC::SetRunTime(time_t p_Second) {
     if (!s_DateTimeDerived) return;

@@ -78,16 +78,6 @@ class TrkPreferencesC : public EnvPreferencesC {
     // Empty, or True, False, Yes or No in any case.
     static BooleanT IsBoolean(StringC p_Text);
 
-    // The run marks that its final inventory file is safe and its kept
-    // inventory in place, and so saves its Generation: only such a run
-    // does, through the saver (when one is set) at once, so that the two
-    // advance together. The save's result: 0, or why the Generation was
-    // not saved.
-    static ErrorT MarkFinalFileMadeAndSaveGeneration(BooleanT p_Made);
-    static BooleanT FinalFileMade();
-    typedef ErrorT (*GenerationSaverT)();
-    static void SetGenerationSaver(GenerationSaverT p_Saver);
-
     // The run's date and time (DateTime, in DateTimeFormat, local time):
     // the second p_Second, taken once the run holds its data folder's lock.
     // A DateTime the configuration or the command line gave stays.
@@ -107,8 +97,6 @@ class TrkPreferencesC : public EnvPreferencesC {
     static BooleanT s_GenerationOnCommandLine;
     // Difference as the sources gave it, before DeriveGeneration.
     static BooleanT s_DifferenceAsked;
-    static BooleanT s_FinalFileMade;
-    static GenerationSaverT s_GenerationSaver;
     // Whether DateTime is the loading's own (no source gave one).
     static BooleanT s_DateTimeDerived;
 

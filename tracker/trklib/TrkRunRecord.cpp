@@ -423,14 +423,16 @@ bool TrkParseRunRecord(const std::string& p_Text, TrkRunRecordT& p_Record, std::
 std::string TrkDataFolderTag(const std::string& p_DataFolder) {
     struct stat st;
     if (stat(p_DataFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
-    // FNV-1a over the folder's device and inode.
+    // FNV-1a over the folder's path as the kernel resolves it: a name, which
+    // a restore, a snapshot or a copy to another disk at the same path
+    // keeps, as no device or inode number is kept.
+    char* real = realpath(p_DataFolder.c_str(), nullptr);
+    const std::string path = real != nullptr ? real : p_DataFolder;
+    free(real);
     unsigned long long hash = 1469598103934665603ULL;
-    for (const unsigned long long part : {static_cast<unsigned long long>(st.st_dev),
-                                          static_cast<unsigned long long>(st.st_ino)}) {
-        for (int byte = 0; byte < 8; ++byte) {
-            hash ^= (part >> (8 * byte)) & 0xFFu;
-            hash *= 1099511628211ULL;
-        }
+    for (const char c : path) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
     }
     std::string tag;
     for (size_t i = 0; i < c_tagDigits; ++i, hash /= 10) tag += static_cast<char>('0' + hash % 10);
@@ -524,10 +526,13 @@ void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
     // gives its name away: the name is taken first, by an empty file, and
     // a mark whose name something took since Open (nothing has shown the
     // mark yet) is drawn again.
-    while (claim(m_Path) == EEXIST) drawMark();
+    int error = 0;
+    while ((error = claim(m_Path)) == EEXIST) drawMark();
     // Without it a kill would leave the temporaries for good, but nothing
     // is committed yet: the run goes on (a full disk fails its next write).
-    const int error = write();
+    // A name that could not be taken is said, and the record is written
+    // first with the commit.
+    if (error == 0) error = write();
     if (error != 0) {
         TrkLog(c_msgRunRecordUnwritten, c_txtRunRecordUnwritten, m_Path.c_str(),
                unwrittenWhy(error).c_str());
@@ -588,6 +593,12 @@ FileFailureT TrkRunRecordC::ReadAt(int p_Folder, const std::string& p_Name,
     const FileFailureT read = readText(fd, text);
     close(fd);
     if (read.Failed()) return read;
+    // Only its name was taken (the run was killed at once, or its first
+    // write failed): the record of that run, naming nothing.
+    p_Record = TrkRunRecordT();
+    if (text.empty() && TrkIsRunRecordName(p_Name, p_Record.m_Mark) && !p_Record.m_Mark.empty()) {
+        return FileFailureT();
+    }
     FileFailureT parsed;
     if (!TrkParseRunRecord(text, p_Record, parsed.m_Problem)) parsed.m_Errno = EINVAL;
     return parsed;

@@ -93,9 +93,9 @@ bool TrkIsMarkedTemporary(const std::string& p_Entry, const std::string& p_Mark)
 //       run's commit point: the record names what that rename commits.
 //   c_Committing -> c_Named       Named       TrkTrackerOutputSteps.cpp,
 //       CommitCopy, once the copy has its final name: nothing is written.
-//       Then the kept inventory takes its successor (KeepInventory,
-//       TrkKeepInventory.h), the Generation is saved and the superseded
-//       copies go (Finish).
+//       Then Finish pays what the commit owes (TrkCommitTail.h): the
+//       names made durable, the superseded copies gone, the kept inventory
+//       replaced, the Generation saved.
 //   c_Named      -> c_Committed   Committed   TrkTrackerOutputSteps.cpp,
 //       Finish, once all that is done: the record names the folders only.
 //   any stage    -> c_Ended       End         TrkTrackerC.cpp, Run, once the
@@ -152,7 +152,8 @@ public:
     // without following a link, into p_Record: no failure, ENOENT when there
     // is none, else the errno why it was not read, with words for EPERM (no
     // regular file of this user with one name) and EINVAL (no whole record
-    // of this form).
+    // of this form). An empty file at a record's name is the record of the
+    // run its mark names, naming nothing: only the name was taken.
     static FileFailureT Read(const std::string& p_Path, TrkRunRecordT& p_Record);
     static FileFailureT ReadAt(int p_Folder, const std::string& p_Name, TrkRunRecordT& p_Record);
     // Writes p_Record at p_Path as said above: no failure, or the errno;

@@ -15,7 +15,6 @@
 #include "common/error/api/ResultCodes.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
-#include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunRecord.h"
@@ -230,8 +229,12 @@ ErrorT TrkTrackerC::RunSteps(JexSXContextI* context, OutputFilesT& files) {
         result = TrackAll(context);
     }
     if (succeeded(result)) result = WriteOutput(context, files);
-    if (succeeded(result) && TrkPrefFlag(m_Preferences, "Upload")) {
-        result = UploadFinal(context, files);
+    // A copy whose commit is left to the next run goes all the same; the
+    // run ends with the upload's failure, else with the commit's (both
+    // recorded, so both are said).
+    if ((succeeded(result) || files.m_CommitLeft) && TrkPrefFlag(m_Preferences, "Upload")) {
+        const ErrorT sent = UploadFinal(context, files);
+        if (succeeded(result) || failed(sent)) result = sent;
     }
     return result;
 }
@@ -245,9 +248,6 @@ JexResultT TrkTrackerC::Run(JexSXContextI* context, int* exitCode) {
     TrkRunDisplay::Initialise();
     OutputFilesT files;
     ErrorT result = RunSteps(context, files);
-    // A run whose Generation was not saved has not done its work, whatever
-    // its steps gave: the next run would count from the one before.
-    if (succeeded(result)) result = TrkGenerationUnsaved();
     if (TrkRunDisplay::IsCancelled()) TrkLog(c_msgTerminatedByUser, c_txtTerminatedByUser);
     if (failed(result)) {
         TrkRunDisplay::DisplayErrorWindow();

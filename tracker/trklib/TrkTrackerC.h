@@ -132,6 +132,9 @@ protected:
         bool m_HasDelta = false;
         bool m_HasCopy = false;
         bool m_HasFinal = false;
+        // The copy has its name and what its commit owes is left to the
+        // next run: the copy goes with the upload all the same.
+        bool m_CommitLeft = false;
     };
     // Names, writes, diffs, seals and compresses the inventory.
     ErrorT WriteOutput(JexSXContextI* context, OutputFilesT& files);

@@ -25,8 +25,8 @@
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/TrkFailureCause.h"
 #include "tracker/trklib/TrkInventoryC.h"
+#include "tracker/trklib/TrkCommitTail.h"
 #include "tracker/trklib/TrkGenerationSave.h"
-#include "tracker/trklib/TrkKeepInventory.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunFolders.h"
 #include "tracker/trklib/TrkRunRecord.h"
@@ -114,23 +114,6 @@ ErrorT listWaiting(const FileNameC& dir, std::vector<FileNameC>& waiting) {
         }
     }
     return 0;
-}
-
-// Removes the earlier copies a full inventory supersedes, once its own
-// copy (final) is safe; a link is removed, not followed. A copy whose
-// transfer began stays, in p_Resend: the server may hold it cut under its
-// name, and this run's upload sends it once more before it goes
-// (CopySendMark.h).
-void removeSuperseded(const std::vector<FileNameC>& waiting, const FileNameC& final,
-                      std::vector<FileNameC>& p_Resend) {
-    for (const FileNameC& copy : waiting) {
-        if (copy.compareTo(&final) == 0) continue;
-        if (CopyIsMarkedSent(pathText(copy))) {
-            p_Resend.push_back(copy);
-        } else {
-            (void)FileService()->remove(&copy, 1, 0);
-        }
-    }
 }
 
 // The seal's key text into p_Key; false (said in the log) when none is set.
@@ -244,7 +227,6 @@ struct TrkTrackerC::OutputStepsT {
     ErrorT CopyAndCommit();
     ErrorT MakeCopy();
     ErrorT CommitCopy();
-    ErrorT KeepInventory();
     ErrorT Finish();
     bool DeltaHasBase();
     void SendFull();
@@ -266,6 +248,7 @@ struct TrkTrackerC::OutputStepsT {
     FileNameC m_UploadDirectory;
     ErrorT m_UploadFailure = 0;           // why the upload folder is not known
     std::vector<FileNameC> m_Superseded;  // earlier copies a full one replaces
+    TrkCommitT m_Commit;                  // what the copy's final name commits
 };
 
 ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
@@ -278,8 +261,7 @@ ErrorT TrkTrackerC::WriteOutput(JexSXContextI* context, OutputFilesT& files) {
                                    &S::BeginRecord, &S::WriteFull, &S::MakeDelta});
     TrkLog(c_msgUploadStarted, c_txtUploadStarted);
     if (failed(made)) return made;
-    return steps.Run({&S::SayKind, &S::PrepareUploadFolder, &S::Seal, &S::CopyAndCommit,
-                      &S::KeepInventory, &S::Finish});
+    return steps.Run({&S::SayKind, &S::PrepareUploadFolder, &S::Seal, &S::CopyAndCommit, &S::Finish});
 }
 
 // A run without an inventory passes the status items of its output.
@@ -481,10 +463,10 @@ ErrorT TrkTrackerC::OutputStepsT::MakeCopy() {
 // the copy takes that name, the run's commit point.
 ErrorT TrkTrackerC::OutputStepsT::CommitCopy() {
     const OutputFilesT& f = m_Files;
-    const ErrorT result = TrkRunRecordC::Instance().Commit(commitOf(
-        f.m_Copy, f.m_Final, f.m_HasPending ? &f.m_Pending : nullptr, f.m_PendingId,
-        f.m_Inventory, m_Superseded, TrkPrefText(m_Prefs, "InventoryType"),
-        TrkPrefText(m_Prefs, "Generation")));
+    m_Commit = commitOf(f.m_Copy, f.m_Final, f.m_HasPending ? &f.m_Pending : nullptr, f.m_PendingId,
+                        f.m_Inventory, m_Superseded, TrkPrefText(m_Prefs, "InventoryType"),
+                        TrkPrefText(m_Prefs, "Generation"));
+    const ErrorT result = TrkRunRecordC::Instance().Commit(m_Commit);
     if (failed(result)) return result;
     const ErrorT named = nameCopy(f.m_Copy, f.m_Final);
     m_Files.m_HasFinal = succeeded(named);
@@ -492,29 +474,28 @@ ErrorT TrkTrackerC::OutputStepsT::CommitCopy() {
     return named;
 }
 
-// Once the copy has its name, the inventory beside the kept one takes the
-// kept one's place.
-ErrorT TrkTrackerC::OutputStepsT::KeepInventory() {
-    if (!m_Files.m_HasPending) return 0;
-    const ErrorT result =
-        TrkKeepInventory(m_Files.m_Pending, m_Files.m_PendingId, m_Files.m_Inventory);
-    m_Files.m_HasPending = failed(result);
-    return result;
-}
-
-// Then the Generation advances, the earlier copies the copy supersedes
-// go, and the record no longer names the commit. A Generation that could
-// not be saved leaves the commit in the record, for the next run to finish
-// before it counts from the Generation; this run still sends the copy,
-// and ends with the failure.
+// Once the copy has its name, what its commit owes (TrkCommitTail.h),
+// and the record no longer names the commit. A commit that could not be
+// paid whole (a sync, the Generation's save) stays in the record, for the
+// next run to finish before it counts from the Generation; this run still
+// sends the copy, and ends with the failure. A tracker run without a run
+// record (a test of its own) saves no Generation.
 ErrorT TrkTrackerC::OutputStepsT::Finish() {
-    const ErrorT saved = TrkPreferencesC::MarkFinalFileMadeAndSaveGeneration(1);
-    removeSuperseded(m_Superseded, m_Files.m_Final, m_Files.m_Resend);
-    if (failed(saved)) {
-        TrkNoteCommitLeft(pathText(m_Files.m_Final));
-        return 0;
+    TrkRunRecordC& record = TrkRunRecordC::Instance();
+    const TrkCommitPaidT paid =
+        TrkPayCommit(m_Commit, record.IsOpen() ? TrkSettingsGenerations() : TrkGenerationStoreT());
+    m_Files.m_HasPending = paid.m_KeptLost;
+    for (const std::string& copy : paid.m_Resend) m_Files.m_Resend.emplace_back(StringC(copy.c_str(), StringC::CC_SYS8));
+    if (!paid.m_Unsaved.empty()) {
+        m_Files.m_CommitLeft = true;
+        return TrkGenerationUnsaved(paid.m_Unsaved + "; the copy '" + m_Commit.m_Copy +
+                                        "' has its name and goes with the upload, and its commit is left for "
+                                        "the next run, which finishes it before anything else",
+                                    false);
     }
-    return TrkRunRecordC::Instance().Committed();
+    const ErrorT committed = record.Committed();
+    if (failed(committed) || !paid.m_KeptLost) return committed;
+    return Error(c_msgRawInventory, c_txtRawInventory);
 }
 
 ErrorT TrkTrackerC::WritePending(JexSXContextI* context, OutputFilesT& files) {

@@ -101,26 +101,6 @@ int refuseConfiguration(ErrorT p_Code) {
     return endStartup(p_Code);
 }
 
-// The next run's delta counts from the Generation saved: a save that
-// failed is said, naming the file and why, and fails the run at its end.
-ErrorT reportGenerationSave(ErrorT p_Saved, int p_Errno) {
-    if (succeeded(p_Saved)) return 0;
-    const std::string& settings = EnvUnixC::SettingsFile();
-    return TrkNoteGenerationUnsaved(settings, TrkGenerationUnsavedWhy(p_Saved, p_Errno, settings));
-}
-
-// The run's preferences, for the Generation's save.
-TrkUnixPreferencesC* s_Preferences = nullptr;
-
-// Called by the output once this run's copy is safe and the kept inventory
-// in place, while the lock is held: a waiting run reads it after.
-ErrorT saveGeneration() {
-    if (s_Preferences == nullptr) return 0;
-    errno = 0;
-    const ErrorT saved = s_Preferences->SaveGeneration();
-    return reportGenerationSave(saved, errno);
-}
-
 // Without an install file that names both folders the Generation goes to a
 // file of the data folder, which the run holds now; the install file is
 // never made or written. A state file refused fails the run, in the log
@@ -340,19 +320,6 @@ void logConfigurationNotes(const TrkTraceProfileRefusalT& p_TraceProfile) {
     TrkWarnUnknownSettings(EnvUnixC::SettingsFile());
 }
 
-// The Generations of the settings file, for a killed run's commit: saved
-// (a failed save said), and read as the file holds them now.
-TrkGenerationStoreT generationStore(TrkUnixPreferencesC& p_Preferences) {
-    return {[&p_Preferences](const StringC& p_Generation, const std::string& p_Type) {
-                errno = 0;
-                const ErrorT saved = p_Preferences.SaveGeneration(p_Generation, p_Type);
-                return succeeded(reportGenerationSave(saved, errno));
-            },
-            [&p_Preferences](const std::string& p_Type) {
-                return std::string(Sys8C(p_Preferences.StoredGeneration(p_Type)).value());
-            }};
-}
-
 // The data folder made and its lock held (p_Result being the start-up's
 // result so far), and the run's date and time taken then, as the lock's
 // holder (TrkRunSecond.h). Before anything else: what a run of this data folder
@@ -371,10 +338,14 @@ ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_D
     // before the killed run's commit is judged by it.
     letStoreSeeSettings(p_SettingsAtStart);
     const TrkKilledRunsT left = TrkFinishKilledRun({p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
-                                                   generationStore(p_Preferences));
+                                                   TrkSettingsGenerations());
     // A commit left unfinished (its Generation still not saved) stops the
     // run: its delta would count from the Generation before.
-    if (left.m_Unfinished) return TrkGenerationUnsavedSaid();
+    if (left.m_Unfinished) {
+        return TrkGenerationUnsaved(left.m_Unsaved + "; a run before this one left its commit unfinished, and no "
+                                                     "inventory is made until a run can finish it",
+                                    true);
+    }
     // A stale commit's copy goes as it is: this run makes a full inventory.
     if (left.m_Stale) TrkPreferencesC::AskFull();
     p_Preferences.ReloadGeneration();
@@ -426,8 +397,6 @@ int endRun(SxlPluginManagerC& p_Plugins, const TrackerRunT& p_Run, ErrorT p_Resu
     TrkTrackerGUIC::Finalise();
     StreamRegistryC::Terminate();
     ComRegistryC::DeviceFinalize();
-    TrkPreferencesC::SetGenerationSaver(nullptr);
-    s_Preferences = nullptr;
     const ErrorT result = withLogFailure(p_Result);
     const ErrorT status = p_Run.m_Ran ? static_cast<ErrorT>(static_cast<unsigned>(p_Run.m_ExitCode)) : result;
     if (failed(result)) {
@@ -470,8 +439,6 @@ int main(int argc, char** argv) {
     // A save of what the start-up wrote reads the file again: the store sees
     // it as it stands then.
     if (EnvUnixC::ReleaseWrites()) settingsAtStart = settingsStamp();
-    s_Preferences = &preferences;
-    TrkPreferencesC::SetGenerationSaver(&saveGeneration);
     logConfigurationNotes(traceProfile);
 
     const std::string data = dataFolder(preferences);

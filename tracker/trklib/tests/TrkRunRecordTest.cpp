@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -209,6 +210,36 @@ TEST(TrkRunRecord, TaggedTemporaries) {
     EXPECT_EQ(6U, TrkDataFolderTag(a.path()).size());
     EXPECT_NE(TrkDataFolderTag(a.path()), TrkDataFolderTag(b.path()));
     EXPECT_EQ("", TrkDataFolderTag(a.file("missing")));
+    // A folder restored at the same path (a new inode, as a restore or a
+    // snapshot gives it) keeps its tag, as does its path through a link.
+    const std::string tag = TrkDataFolderTag(a.file("data"));
+    ASSERT_EQ(0, mkdir(a.file("data").c_str(), 0700));
+    const std::string before = TrkDataFolderTag(a.file("data"));
+    ASSERT_EQ(0, rename(a.file("data").c_str(), a.file("moved").c_str()));
+    ASSERT_EQ(0, mkdir(a.file("data").c_str(), 0700));
+    EXPECT_TRUE(tag.empty());
+    EXPECT_EQ(before, TrkDataFolderTag(a.file("data")));
+    ASSERT_EQ(0, symlink(a.file("data").c_str(), a.file("link").c_str()));
+    EXPECT_EQ(before, TrkDataFolderTag(a.file("link")));
+    EXPECT_NE(before, TrkDataFolderTag(a.file("moved")));
+}
+
+// An empty file at a record's name (its run killed right after taking the
+// name) is the record of the run its mark names, naming nothing; an empty
+// file at an earlier version's name is no whole record.
+TEST(TrkRunRecord, AnEmptyRecordIsItsRunsNamingNothing) {
+    cmntest::TempDirT dir;
+    ASSERT_TRUE(cmntest::writeFile(dir.file("tracker.run.123456789012345"), ""));
+    ASSERT_EQ(0, chmod(dir.file("tracker.run.123456789012345").c_str(), 0600));
+    TrkRunRecordT back;
+    ASSERT_EQ(0, TrkRunRecordC::Read(dir.file("tracker.run.123456789012345"), back).m_Errno);
+    EXPECT_EQ("123456789012345", back.m_Mark);
+    EXPECT_FALSE(back.m_HasCommit);
+    EXPECT_FALSE(back.m_HasSettings);
+    EXPECT_TRUE(back.m_Folders.empty());
+    ASSERT_TRUE(cmntest::writeFile(dir.file("tracker.run"), ""));
+    ASSERT_EQ(0, chmod(dir.file("tracker.run").c_str(), 0600));
+    EXPECT_EQ(EINVAL, TrkRunRecordC::Read(dir.file("tracker.run"), back).m_Errno);
 }
 
 // The names of the records and of their writes' temporaries in the data

@@ -3,6 +3,7 @@
 // full disk at a chosen call): the run that met the failure never ends 0,
 // its words say why, no record stays but one whose commit is unfinished,
 // and the server is never handed one Generation twice.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/DaemonC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 #include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
@@ -79,6 +81,61 @@ TEST(SxtrackGenerationSave, AnEntryAtTheLockFilesNameFailsTheRun) {
     }
 }
 
+// A settings file that cannot be replaced: with Difference=False every run
+// ends 0 with its copy, since the Generation it would save ("Full") is
+// what the file holds; a delta run, which must save, ends with 114 and
+// says why in the system's words.
+TEST(SxtrackGenerationSave, ASettingsFileThatCannotBeReplacedStopsNoFullRun) {
+    const struct {
+        const char* m_case;
+        const char* m_words;
+        bool m_immutable;  // chattr +i, else its lock held by another process
+    } cases[] = {
+        {"its lock file held by another process", "could not be taken: another process holds it", false},
+        {"an immutable file (chattr +i)",
+         "the settings file is read-only and cannot be replaced (Operation not permitted: an immutable file)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_case);
+        if (c.m_immutable && geteuid() != 0) continue;  // only root sets the immutable flag
+        SxtrackT run(sxttest::baseIni("", "Hardware=False\nPackageDatabaseTypes=IA\n"));
+        ASSERT_EQ(0, run.run()) << run.log();
+        ASSERT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=Full\n")) << cmntest::readFile(run.ini());
+        const std::string lock = run.ini() + ".lck";
+        int held = -1;
+        if (c.m_immutable) {
+            const testsupport::ToolResultT set = testsupport::runTool({"chattr", "+i", run.ini()}, "", true);
+            if (set.m_status != 0) {
+                ADD_FAILURE() << "chattr +i: " << set.m_out;
+                continue;
+            }
+        } else {
+            held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            struct flock whole = {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            ASSERT_EQ(0, fcntl(held, F_SETLK, &whole));
+        }
+        for (int n = 2; n <= 5; ++n) {
+            sxttest::passSecondBoundary();
+            EXPECT_EQ(0, run.run()) << run.log();
+            EXPECT_EQ(std::vector<std::string>(static_cast<size_t>(n), "Full"), kindsSent(run)) << run.log();
+        }
+        sxttest::passSecondBoundary();
+        run.m_args = {"-oDifference=True"};
+        EXPECT_EQ(114, run.run()) << run.log();
+        run.m_args.clear();
+        EXPECT_TRUE(holds(run.log(), std::string("ERROR: The Generation was not saved in '") + run.ini() + "': ") &&
+                    holds(run.log(), c.m_words))
+            << run.log();
+        if (c.m_immutable) {
+            EXPECT_EQ(0, testsupport::runTool({"chattr", "-i", run.ini()}, "", true).m_status);
+        } else {
+            close(held);
+        }
+    }
+}
+
 // The run's program under strace, tracing p_Calls into strace.txt and,
 // with p_Inject, injecting that (leaks are not looked for under a tracer).
 void underStrace(SxtrackT& p_Run, const std::string& p_Calls, const std::string& p_Inject) {
@@ -135,9 +192,11 @@ TEST(SxtrackGenerationSave, ACommitWhoseGenerationWasNotSavedIsFinishedByTheNext
         underStrace(run, "fsync", "fsync:error=ENOSPC:when=" + std::to_string(before + 1) + "+");
         const int status = run.run();
         EXPECT_EQ(114, status) << run.log();
-        EXPECT_TRUE(holds(run.log(), "ERROR: The Generation was not saved in '" + run.ini() +
-                                         "': No space left on device; the copy '"))
+        // The first sync after the rename is the upload folder's, which
+        // makes the copy's name durable.
+        EXPECT_TRUE(holds(run.log(), "ERROR: The Generation was not saved in '" + run.ini() + "': the name '"))
             << run.log();
+        EXPECT_TRUE(holds(run.log(), "its folder's sync failed: No space left on device; the copy '")) << run.log();
         EXPECT_TRUE(holds(run.log(), "has its name, and the next run finishes what its name commits")) << run.log();
         EXPECT_EQ(1U, recordsIn(run).size()) << run.log();
         EXPECT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=Full\n")) << cmntest::readFile(run.ini());
