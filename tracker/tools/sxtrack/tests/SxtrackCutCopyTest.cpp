@@ -15,9 +15,7 @@
 #include <map>
 #include <memory>
 #include <filesystem>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/ProftpdC.h"
@@ -127,117 +125,124 @@ std::string iniFor(const SxtrackT& p_Run, const BoxT& p_Box, long p_Rate,
     return ::testing::AssertionSuccess();
 }
 
-// Each way the next run comes to make a full inventory, with the kill at
-// each data send of the copy (its temporary's, the one under its final
-// name): once that run has uploaded, every copy under a final name on the
-// box is whole, the last one is that run's, and nothing waits. On a box
-// that lets no file be sent again over, the cut one stays, and only it:
-// the run names it in a WARNING as it removes its copy.
-void cutCopiesAreSentAgain(const std::function<bool(BoxT&)>& p_Start) {
-    const struct {
-        const char* m_What;
-        const char* m_Tracker;
-        bool m_FullBefore;  // a full inventory goes up first, at full speed
-    } fulls[] = {
-        {"every run a full one (Difference=False)", "", false},
-        {"GenerationMax reached", "Difference=True\nGenerationMax=1\n", true},
-    };
-    for (const auto& full : fulls) {
-        for (const bool atTemporary : {true, false}) {
-            SCOPED_TRACE(std::string(full.m_What) + ", killed while sending under " +
-                         (atTemporary ? "the temporary name" : "the final name"));
-            BoxT box;
-            ASSERT_TRUE(p_Start(box));
-            SCOPED_TRACE(box.m_What);
-            SxtrackT run;
-            ASSERT_EQ(0, mkdir(run.file("tree").c_str(), 0700));
-            ASSERT_TRUE(cmntest::writeFile(run.ini(), iniFor(run, box, 0, full.m_Tracker)));
-            sxttest::installUploadLibraries(run);
-            if (full.m_FullBefore) {
-                ASSERT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
-                sxttest::passSecondBoundary();
-            }
-            ASSERT_TRUE(growTree(run));
-            ASSERT_TRUE(setRate(run, 4096));
-            if (atTemporary) {
-                // The full run before found the folder takes copies only
-                // under their final names: without what it kept of that,
-                // this run finds the way again, through a temporary.
-                std::error_code ec;
-                std::filesystem::remove(run.file("data/ftp-final-name-folders"), ec);
-            }
-            ASSERT_TRUE(killAtSend(run, box.m_Folder, atTemporary)) << run.log();
-            ASSERT_EQ(1u, sxttest::filesIn(run.file("data/uploads")).size()) << run.log();
+// One way the next run comes to make a full inventory, with the kill at
+// one data send of the copy (its temporary's, or the one under its final
+// name).
+struct CutCaseT {
+    const char* m_Name;     // the case's name in the test's
+    const char* m_What;
+    const char* m_Tracker;
+    bool m_FullBefore;      // a full inventory goes up first, at full speed
+    bool m_AtTemporary;     // killed while sending under the temporary name
+};
 
-            ASSERT_TRUE(setRate(run, 0));
-            sxttest::passSecondBoundary();
-            const size_t before = run.log().size();
-            EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
-            const std::string log = run.log().substr(before);
-            EXPECT_TRUE(sxtftp::contains(log, "Generating a full inventory")) << log;
-            EXPECT_TRUE(sxttest::filesIn(run.file("data/uploads")).empty()) << log;
-            const bool staysCut = !box.m_Overwrites && !atTemporary;
-            EXPECT_EQ(staysCut, sxtftp::contains(log, "could not be sent again")) << log;
-            std::string newest;
-            for (const std::string& copy : sxttest::filesIn(box.m_Folder)) {
-                if (nameOf(copy)[0] == '.') continue;
-                if (staysCut &&
-                    sxtftp::contains(log, "/" + nameOf(copy) + "' could not be sent again")) {
-                    EXPECT_FALSE(wholeGzip(copy)) << copy << "\n" << log;
-                    continue;
-                }
-                EXPECT_TRUE(wholeGzip(copy)) << "cut short under its final name: " << copy << "\n"
-                                             << log;
-                if (newest.empty() || std::filesystem::last_write_time(copy) >
-                                          std::filesystem::last_write_time(newest)) {
-                    newest = copy;
-                }
-            }
-            ASSERT_FALSE(newest.empty()) << log;
-            EXPECT_EQ(sxttest::keptInventory(run).m_text, sxtftp::gunzip(newest)) << log;
+const CutCaseT c_cutCases[] = {
+    {"FullEveryRunKilledAtTheTemporary", "every run a full one (Difference=False)", "", false, true},
+    {"FullEveryRunKilledAtTheFinalName", "every run a full one (Difference=False)", "", false, false},
+    {"GenerationMaxKilledAtTheTemporary", "GenerationMax reached", "Difference=True\nGenerationMax=1\n", true,
+     true},
+    {"GenerationMaxKilledAtTheFinalName", "GenerationMax reached", "Difference=True\nGenerationMax=1\n", true,
+     false},
+};
+
+// Once the run after the kill has uploaded, every copy under a final name
+// on the box is whole, the last one is that run's, and nothing waits. On a
+// box that lets no file be sent again over, the cut one stays, and only
+// it: the run names it in a WARNING as it removes its copy.
+void cutCopyIsSentAgain(const CutCaseT& p_Case, const std::function<bool(BoxT&)>& p_Start) {
+    SCOPED_TRACE(std::string(p_Case.m_What) + ", killed while sending under " +
+                 (p_Case.m_AtTemporary ? "the temporary name" : "the final name"));
+    BoxT box;
+    ASSERT_TRUE(p_Start(box));
+    SCOPED_TRACE(box.m_What);
+    SxtrackT run;
+    ASSERT_EQ(0, mkdir(run.file("tree").c_str(), 0700));
+    ASSERT_TRUE(cmntest::writeFile(run.ini(), iniFor(run, box, 0, p_Case.m_Tracker)));
+    sxttest::installUploadLibraries(run);
+    if (p_Case.m_FullBefore) {
+        ASSERT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+        sxttest::passSecondBoundary();
+    }
+    ASSERT_TRUE(growTree(run));
+    ASSERT_TRUE(setRate(run, 4096));
+    if (p_Case.m_AtTemporary) {
+        // The full run before found the folder takes copies only under
+        // their final names: without what it kept of that, this run finds
+        // the way again, through a temporary.
+        std::error_code ec;
+        std::filesystem::remove(run.file("data/ftp-final-name-folders"), ec);
+    }
+    ASSERT_TRUE(killAtSend(run, box.m_Folder, p_Case.m_AtTemporary)) << run.log();
+    ASSERT_EQ(1u, sxttest::filesIn(run.file("data/uploads")).size()) << run.log();
+
+    ASSERT_TRUE(setRate(run, 0));
+    sxttest::passSecondBoundary();
+    const size_t before = run.log().size();
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+    const std::string log = run.log().substr(before);
+    EXPECT_TRUE(sxtftp::contains(log, "Generating a full inventory")) << log;
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/uploads")).empty()) << log;
+    const bool staysCut = !box.m_Overwrites && !p_Case.m_AtTemporary;
+    EXPECT_EQ(staysCut, sxtftp::contains(log, "could not be sent again")) << log;
+    std::string newest;
+    for (const std::string& copy : sxttest::filesIn(box.m_Folder)) {
+        if (nameOf(copy)[0] == '.') continue;
+        if (staysCut && sxtftp::contains(log, "/" + nameOf(copy) + "' could not be sent again")) {
+            EXPECT_FALSE(wholeGzip(copy)) << copy << "\n" << log;
+            continue;
+        }
+        EXPECT_TRUE(wholeGzip(copy)) << "cut short under its final name: " << copy << "\n" << log;
+        if (newest.empty() ||
+            std::filesystem::last_write_time(copy) > std::filesystem::last_write_time(newest)) {
+            newest = copy;
         }
     }
+    ASSERT_FALSE(newest.empty()) << log;
+    EXPECT_EQ(sxttest::keptInventory(run).m_text, sxtftp::gunzip(newest)) << log;
 }
 
-TEST(SxtrackCutCopy, PyftpdlibElwGetsACutCopyAgain) {
+// Each case on a server of its own.
+class SxtrackCutCopy : public ::testing::TestWithParam<CutCaseT> {};
+
+TEST_P(SxtrackCutCopy, PyftpdlibElwGetsACutCopyAgain) {
     DAEMON_REQUIRED("pyftpdlib");
-    std::vector<std::unique_ptr<testsupport::PyFtpC>> servers;
-    cutCopiesAreSentAgain([&](BoxT& p_Box) {
-        servers.push_back(std::make_unique<testsupport::PyFtpC>());
-        testsupport::PyFtpC& ftp = *servers.back();
-        ftp.SetPerm("elw");
-        if (!sxtftp::makeInventories(ftp.Root() + "/in", "root") || !ftp.Start("agent", "secret"))
+    std::unique_ptr<testsupport::PyFtpC> server;
+    cutCopyIsSentAgain(GetParam(), [&](BoxT& p_Box) {
+        server = std::make_unique<testsupport::PyFtpC>();
+        server->SetPerm("elw");
+        if (!sxtftp::makeInventories(server->Root() + "/in", "root") || !server->Start("agent", "secret"))
             return false;
-        p_Box = {"pyftpdlib elw", ftp.Port(), "/in", ftp.Root() + "/in/Inventories"};
+        p_Box = {"pyftpdlib elw", server->Port(), "/in", server->Root() + "/in/Inventories"};
         return true;
     });
 }
 
-// proftpd's incoming folder, AllowOverwrite on or off, each time a new
-// server.
-void proftpdIncomingBoxes(bool p_Overwrites) {
-    std::vector<std::unique_ptr<testsupport::ProftpdC>> servers;
-    cutCopiesAreSentAgain([&](BoxT& p_Box) {
-        servers.push_back(std::make_unique<testsupport::ProftpdC>());
-        testsupport::ProftpdC& ftp = *servers.back();
-        if (!p_Overwrites) ftp.RefuseOverwrite();
-        if (!sxtftp::makeInventories(ftp.Incoming(), "nobody") || !ftp.Start()) return false;
-        p_Box = {p_Overwrites ? "proftpd incoming" : "proftpd incoming, AllowOverwrite off",
-                 ftp.Port(), "/incoming", ftp.Incoming() + "/Inventories", p_Overwrites};
+// proftpd's incoming folder, AllowOverwrite on or off.
+void proftpdIncomingBox(const CutCaseT& p_Case, bool p_Overwrites) {
+    std::unique_ptr<testsupport::ProftpdC> server;
+    cutCopyIsSentAgain(p_Case, [&](BoxT& p_Box) {
+        server = std::make_unique<testsupport::ProftpdC>();
+        if (!p_Overwrites) server->RefuseOverwrite();
+        if (!sxtftp::makeInventories(server->Incoming(), "nobody") || !server->Start()) return false;
+        p_Box = {p_Overwrites ? "proftpd incoming" : "proftpd incoming, AllowOverwrite off", server->Port(),
+                 "/incoming", server->Incoming() + "/Inventories", p_Overwrites};
         return true;
     });
 }
 
-TEST(SxtrackCutCopy, ProftpdIncomingGetsACutCopyAgain) {
+TEST_P(SxtrackCutCopy, ProftpdIncomingGetsACutCopyAgain) {
     DAEMON_REQUIRED("proftpd");
     if (geteuid() != 0) GTEST_SKIP() << "proftpd chroots: root only";
-    proftpdIncomingBoxes(true);
+    proftpdIncomingBox(GetParam(), true);
 }
 
-TEST(SxtrackCutCopy, ProftpdWithoutOverwriteKeepsTheCutCopyAlone) {
+TEST_P(SxtrackCutCopy, ProftpdWithoutOverwriteKeepsTheCutCopyAlone) {
     DAEMON_REQUIRED("proftpd");
     if (geteuid() != 0) GTEST_SKIP() << "proftpd chroots: root only";
-    proftpdIncomingBoxes(false);
+    proftpdIncomingBox(GetParam(), false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SxtrackCutCopy, ::testing::ValuesIn(c_cutCases),
+                         [](const ::testing::TestParamInfo<CutCaseT>& p_Info) { return std::string(p_Info.param.m_Name); });
 
 }  // namespace sxtcutcopy

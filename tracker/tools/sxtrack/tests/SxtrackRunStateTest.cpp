@@ -139,74 +139,92 @@ void expectNoTemporaries(const SxtrackT& p_Run) {
 }
 
 // Two configurations (two settings files) on one data folder, each with
-// its own inventory and upload folders. A's delta run is killed at each
+// its own inventory and upload folders. A's delta run is killed at one
 // step from its copy's final name to its commit's end; B's run that comes
 // next leaves A's record (and A's kept inventory) alone and counts its own
 // Generation; A's next run finishes A's commit. Neither server receives
 // a Generation twice, and each rebuilds its machine as it is.
-void twoConfigurations(const std::string& p_Settings) {
-    const bool incremental = holds(p_Settings, "IncrementalDiff=True");
-    const KillPointT points[] = {
-        {"copy named", "upload/Inventories", IN_MOVED_TO, "system on", true, 0},
-        {"inventory kept", "inventory", IN_MOVED_TO, "kept.sxi", false, 0},
-        // The settings file is written once at the start (the data folder's
-        // name), then with the Generation, each time under its lock file.
-        {"generation being saved", ".", IN_CREATE, "one.ini.", true, 1, ".tmp"},
-        {"generation saved", ".", IN_MOVED_TO, "one.ini", false, 1},
-        {"commit done", "data", IN_MOVED_TO, "tracker.run.", true, 2},
+struct TwoConfigurationsT {
+    const char* m_Name;  // the case's name in the test's
+    bool m_Incremental;
+    KillPointT m_At;
+};
+
+// The steps A is killed at. The settings file is written once at the start
+// (the data folder's name), then with the Generation, each time under its
+// lock file. A delta run without IncrementalDiff keeps no inventory of its
+// own: the kill at the kept inventory is for IncrementalDiff only.
+std::vector<TwoConfigurationsT> twoConfigurationCases() {
+    const struct {
+        const char* m_Name;
+        KillPointT m_At;
+    } points[] = {
+        {"CopyNamed", {"copy named", "upload/Inventories", IN_MOVED_TO, "system on", true, 0}},
+        {"InventoryKept", {"inventory kept", "inventory", IN_MOVED_TO, "kept.sxi", false, 0}},
+        {"GenerationBeingSaved", {"generation being saved", ".", IN_CREATE, "one.ini.", true, 1, ".tmp"}},
+        {"GenerationSaved", {"generation saved", ".", IN_MOVED_TO, "one.ini", false, 1}},
+        {"CommitDone", {"commit done", "data", IN_MOVED_TO, "tracker.run.", true, 2}},
     };
-    for (const KillPointT& at : points) {
-        if (!incremental && std::strcmp(at.m_Folder, "inventory") == 0) continue;
-        SCOPED_TRACE(std::string(incremental ? "incremental, " : "delta, ") +
-                     "A killed at: " + at.m_What);
-        SxtrackT a, b;
-        ASSERT_TRUE(prepare(a, p_Settings));
-        ASSERT_TRUE(prepare(b, p_Settings));
-        const std::string data = a.file("data");
-        b.set("CORVANEDATADIR", data);
-        ASSERT_EQ(0, a.run()) << a.log();
-        ASSERT_EQ(0, b.run()) << a.log();
-        ASSERT_TRUE(cmntest::writeFile(a.file("tree/p9.dat"), "added by the run that is killed"));
-        sxttest::passSecondBoundary();
-        ASSERT_TRUE(killAt(a, at)) << "the run ended before the step\n" << a.log();
-        ASSERT_EQ(0, unlink(a.file("tree/p9.dat").c_str()));
-        const std::string keptByA = cmntest::readFile(a.file("inventory/kept.sxi"));
-        // A kill that came late (a loaded machine) finds the run past its
-        // commit, its record gone: then there is nothing for B to leave.
-        const size_t recorded = recordsIn(data).size();
-        EXPECT_GE(1U, recorded) << a.log();
-
-        sxttest::passSecondBoundary();
-        EXPECT_EQ(0, b.run()) << a.log();
-        EXPECT_EQ(recorded, recordsIn(data).size()) << "B leaves A's record\n" << a.log();
-        if (recorded == 1) {
-            const std::string settings = std::filesystem::canonical(a.ini()).string();
-            EXPECT_TRUE(holds(a.log(), "belongs to the configuration of '" + settings + "'"))
-                << a.log();
+    std::vector<TwoConfigurationsT> cases;
+    for (const bool incremental : {false, true}) {
+        for (const auto& point : points) {
+            if (!incremental && std::strcmp(point.m_At.m_Folder, "inventory") == 0) continue;
+            cases.push_back({point.m_Name, incremental, point.m_At});
         }
-        EXPECT_EQ(keptByA, cmntest::readFile(a.file("inventory/kept.sxi")))
-            << "B moved A's kept inventory";
-
-        sxttest::passSecondBoundary();
-        EXPECT_EQ(0, a.run()) << a.log();
-        const std::string log = a.log();
-        EXPECT_TRUE(recordsIn(data).empty()) << log;
-        EXPECT_EQ(fullAndDeltas(2), kindsOf(copiesOf(a))) << log;
-        EXPECT_EQ(fullAndDeltas(1), kindsOf(copiesOf(b))) << log;
-        expectNoTemporaries(a);
-        expectNoTemporaries(b);
-        expectRebuilt(a, log);
-        expectRebuilt(b, log);
     }
+    return cases;
 }
 
-TEST(SxtrackRunState, TwoConfigurationsOnOneDataFolderFinishOnlyTheirOwnCommits) {
-    twoConfigurations("");
+class SxtrackRunStateTwo : public ::testing::TestWithParam<TwoConfigurationsT> {};
+
+TEST_P(SxtrackRunStateTwo, TwoConfigurationsOnOneDataFolderFinishOnlyTheirOwnCommits) {
+    const bool incremental = GetParam().m_Incremental;
+    const KillPointT& at = GetParam().m_At;
+    const std::string settings = incremental ? "IncrementalDiff=True\n" : "";
+    SCOPED_TRACE(std::string(incremental ? "incremental, " : "delta, ") + "A killed at: " + at.m_What);
+    SxtrackT a, b;
+    ASSERT_TRUE(prepare(a, settings));
+    ASSERT_TRUE(prepare(b, settings));
+    const std::string data = a.file("data");
+    b.set("CORVANEDATADIR", data);
+    ASSERT_EQ(0, a.run()) << a.log();
+    ASSERT_EQ(0, b.run()) << a.log();
+    ASSERT_TRUE(cmntest::writeFile(a.file("tree/p9.dat"), "added by the run that is killed"));
+    sxttest::passSecondBoundary();
+    ASSERT_TRUE(killAt(a, at)) << "the run ended before the step\n" << a.log();
+    ASSERT_EQ(0, unlink(a.file("tree/p9.dat").c_str()));
+    const std::string keptByA = cmntest::readFile(a.file("inventory/kept.sxi"));
+    // A kill that came late (a loaded machine) finds the run past its
+    // commit, its record gone: then there is nothing for B to leave.
+    const size_t recorded = recordsIn(data).size();
+    EXPECT_GE(1U, recorded) << a.log();
+
+    sxttest::passSecondBoundary();
+    EXPECT_EQ(0, b.run()) << a.log();
+    EXPECT_EQ(recorded, recordsIn(data).size()) << "B leaves A's record\n" << a.log();
+    if (recorded == 1) {
+        const std::string path = std::filesystem::canonical(a.ini()).string();
+        EXPECT_TRUE(holds(a.log(), "belongs to the configuration of '" + path + "'")) << a.log();
+    }
+    EXPECT_EQ(keptByA, cmntest::readFile(a.file("inventory/kept.sxi"))) << "B moved A's kept inventory";
+
+    sxttest::passSecondBoundary();
+    EXPECT_EQ(0, a.run()) << a.log();
+    const std::string log = a.log();
+    EXPECT_TRUE(recordsIn(data).empty()) << log;
+    EXPECT_EQ(fullAndDeltas(2), kindsOf(copiesOf(a))) << log;
+    EXPECT_EQ(fullAndDeltas(1), kindsOf(copiesOf(b))) << log;
+    expectNoTemporaries(a);
+    expectNoTemporaries(b);
+    expectRebuilt(a, log);
+    expectRebuilt(b, log);
 }
 
-TEST(SxtrackRunState, TwoIncrementalConfigurationsOnOneDataFolderFinishOnlyTheirOwnCommits) {
-    twoConfigurations("IncrementalDiff=True\n");
-}
+INSTANTIATE_TEST_SUITE_P(KilledAt, SxtrackRunStateTwo, ::testing::ValuesIn(twoConfigurationCases()),
+                         [](const ::testing::TestParamInfo<TwoConfigurationsT>& p_Info) {
+                             return std::string(p_Info.param.m_Incremental ? "Incremental" : "Delta") +
+                                    p_Info.param.m_Name;
+                         });
 
 // The value of p_Name in the settings file's text p_Ini ("" when none).
 std::string valueOf(const std::string& p_Ini, const std::string& p_Name) {
