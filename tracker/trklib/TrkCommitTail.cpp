@@ -13,34 +13,19 @@
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/file/CopySendMark.h"
 #include "common/file/EntryAtName.h"
-#include "common/file/PathTrustWalk.h"
 #include "common/file/RemoveLeftovers.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
+#include "tracker/trklib/TrkWalkedFolder.h"
 
 namespace {
 
-// A folder of the commit, open as the folder rule walks it.
-class FolderT {
-public:
-    explicit FolderT(const std::string& p_Path)
-        : m_Fd(PathTrustWalkToFile(p_Path + "/.", S_IWOTH, false).m_Folder) {}
-    ~FolderT() {
-        if (m_Fd >= 0) close(m_Fd);
-    }
-    FolderT(const FolderT&) = delete;
-    FolderT& operator=(const FolderT&) = delete;
-    int Fd() const { return m_Fd; }
-
-private:
-    int m_Fd;
-};
 
 // Why the name p_Path was not made durable: empty once its folder is
 // synced.
 std::string unsyncedWhy(const std::string& p_Path) {
-    const FolderT folder(CmnPathParent(p_Path));
-    const int error = folder.Fd() < 0 ? (errno != 0 ? errno : EACCES) : ReplaceFileSyncFolder(folder.Fd());
+    const TrkWalkedFolderT folder(CmnPathParent(p_Path));
+    const int error = folder.Fd() < 0 ? (errno != 0 ? errno : EACCES) : folder.Sync();
     if (error == 0) return std::string();
     return "the name '" + p_Path + "' is not made durable, its folder's sync failed: " + std::strerror(error);
 }
@@ -119,7 +104,7 @@ bool heldByAnother(int p_Folder, const std::string& p_Kept) {
 // entry holds the name (said; the run's inventory goes); p_Paid says
 // why its name is not durable, and whether it moved now.
 bool keepPending(const TrkCommitT& p_Commit, TrkCommitPaidT& p_Paid) {
-    const FolderT folder(CmnPathParent(p_Commit.m_Kept));
+    const TrkWalkedFolderT folder(CmnPathParent(p_Commit.m_Kept));
     const std::string why = placePending(folder.Fd(), p_Commit, p_Paid.m_Owed);
     const std::string pending = CmnPathBase(p_Commit.m_Pending);
     bool kept = why.empty();

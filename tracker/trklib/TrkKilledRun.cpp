@@ -13,15 +13,14 @@
 #include <vector>
 
 #include "common/cmnlib/CmnPath.h"
-#include "common/cmnlib/ReplaceFile.h"
 #include "common/confapi/impl/UnxFilckerC.h"
 #include "common/file/FileNameC.h"
-#include "common/file/PathTrustWalk.h"
 #include "common/file/RemoveLeftovers.h"
 #include "tracker/trklib/TrkCommitTail.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
+#include "tracker/trklib/TrkWalkedFolder.h"
 
 namespace {
 
@@ -43,23 +42,6 @@ bool plainName(const std::string& p_Name) {
            p_Name.find('/') == std::string::npos;
 }
 
-// A folder the run writes in, open as the folder rule walks it.
-class FolderT {
-public:
-    explicit FolderT(const std::string& p_Path)
-        : m_Fd(PathTrustWalkToFile(p_Path + "/.", S_IWOTH, false).m_Folder) {}
-    ~FolderT() {
-        if (m_Fd >= 0) close(m_Fd);
-    }
-    FolderT(const FolderT&) = delete;
-    FolderT& operator=(const FolderT&) = delete;
-    int Fd() const { return m_Fd; }
-    // Syncs the folder once an entry of it changed.
-    void Sync() const { (void)ReplaceFileSyncFolder(m_Fd); }
-
-private:
-    int m_Fd;
-};
 
 // The first name of the record that is no plain name in one of p_Folders,
 // or its folder when a folder line names another; empty when there is none.
@@ -86,7 +68,7 @@ std::string unopenedFolder(const TrkRunRecordT& p_Record) {
     std::vector<std::string> folders = {CmnPathParent(commit.m_Before), CmnPathParent(commit.m_Kept)};
     for (const std::string& copy : commit.m_Superseded) folders.push_back(CmnPathParent(copy));
     for (const std::string& folder : folders) {
-        if (FolderT(folder).Fd() < 0) return folder;
+        if (TrkWalkedFolderT(folder).Fd() < 0) return folder;
     }
     return std::string();
 }
@@ -96,7 +78,7 @@ std::string unopenedFolder(const TrkRunRecordT& p_Record) {
 // user with one name, never by a device or inode number, which a restore
 // or a snapshot changes.
 bool stillUnnamed(const TrkCommitT& p_Commit) {
-    const FolderT folder(CmnPathParent(p_Commit.m_Before));
+    const TrkWalkedFolderT folder(CmnPathParent(p_Commit.m_Before));
     struct stat st;
     return folder.Fd() >= 0 &&
            fstatat(folder.Fd(), CmnPathBase(p_Commit.m_Before).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -225,7 +207,7 @@ void removeUnrecorded(const std::vector<std::string>& p_Folders, const std::stri
 // Judges the record named p_Name in the data folder and, when it is this
 // configuration's, finishes its run and removes it. False when the record
 // stays, with what it names; p_Left says what its commit leaves this run.
-bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunPlacesT& p_Run,
+bool judgeRecord(const TrkWalkedFolderT& p_Data, const std::string& p_Name, const TrkRunPlacesT& p_Run,
                  const std::vector<std::string>& p_Folders,
                  const TrkGenerationStoreT& p_Generations, TrkKilledRunsT& p_Left) {
     const std::string path = p_Run.m_DataFolder + "/" + p_Name;
@@ -267,7 +249,7 @@ bool judgeRecord(const FolderT& p_Data, const std::string& p_Name, const TrkRunP
         }
         if (end == CommitEndE::Stale) p_Left.m_Stale = true;
     }
-    if (unlinkat(p_Data.Fd(), p_Name.c_str(), 0) == 0) p_Data.Sync();
+    if (unlinkat(p_Data.Fd(), p_Name.c_str(), 0) == 0) (void)p_Data.Sync();
     return true;
 }
 
@@ -279,7 +261,7 @@ TrkKilledRunsT TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGeneratio
     for (const std::string& folder : p_Run.m_Folders) {
         if (!folder.empty() && folder[0] == '/') folders.push_back(tidy(folder));
     }
-    const FolderT data(p_Run.m_DataFolder);
+    const TrkWalkedFolderT data(p_Run.m_DataFolder);
     if (data.Fd() >= 0) {
         // The marks of the records that stay, whose temporaries stay too.
         std::set<std::string> staying;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,15 +69,18 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // Run p_N on the image run p_N - 1 left (cut, and mended by e2fsck,
-    // when it was a cut): its exit status; its cut is image(p_N).
-    int runOn(int p_N) {
+    // Run p_N on the image p_From made (0: the image as the runs before left
+    // it, whole once unmounted; else the cut of that run, mended by
+    // e2fsck): its exit status; its cut is image(p_N).
+    int runOn(int p_N, int p_From) {
         const std::string left = m_run.file("left" + std::to_string(p_N));
         if (mkdir(left.c_str(), 0700) != 0) return -2;
         m_run.m_program = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
-                           c_launcher, "sh", image(p_N - 1), mnt(), image(p_N), left, SXTRACK_PROGRAM};
+                           c_launcher, "sh", image(p_From), mnt(), image(p_N), left, SXTRACK_PROGRAM};
         const int status = m_run.run();
         m_log = cmntest::readFile(m_run.file("out.txt")) + cmntest::readFile(left + "/data/log/tracker.log");
+        // A cut may leave a log's unsynced tail as zeros.
+        m_log.erase(std::remove(m_log.begin(), m_log.end(), '\0'), m_log.end());
         return status;
     }
     const std::string& log() const { return m_log; }
@@ -151,10 +155,10 @@ TEST(SxtrackPowerCut, ACutAfterARunKeepsWhatItSaysItKept) {
     ASSERT_TRUE(runs.makeImage(cutIni(runs.run(), runs.mnt())));
     const std::string tree = runs.run().file("tree/");
     ASSERT_TRUE(cmntest::writeFile(tree + "p1.dat", "p1"));
-    ASSERT_EQ(0, runs.runOn(1)) << runs.log();
+    ASSERT_EQ(0, runs.runOn(1, 0)) << runs.log();
     sxttest::passSecondBoundary();
     ASSERT_TRUE(cmntest::writeFile(tree + "p2.dat", "p2"));
-    ASSERT_EQ(0, runs.runOn(2)) << runs.log();
+    ASSERT_EQ(0, runs.runOn(2, 0)) << runs.log();
     ASSERT_TRUE(holds(runs.log(), "generation 1 of")) << runs.log();
 
     const std::string mended = runs.mend(2);
@@ -168,8 +172,10 @@ TEST(SxtrackPowerCut, ACutAfterARunKeepsWhatItSaysItKept) {
 
     sxttest::passSecondBoundary();
     ASSERT_TRUE(cmntest::writeFile(tree + "p3.dat", "p3"));
-    EXPECT_EQ(0, runs.runOn(3)) << runs.log();
-    EXPECT_FALSE(holds(runs.log(), "left behind by a run that was killed")) << runs.log();
+    EXPECT_EQ(0, runs.runOn(3, 2)) << runs.log();
+    // A temporary whose removal did not reach the disk (the delta) may be
+    // removed again; no copy is.
+    EXPECT_FALSE(holds(runs.log(), "Removed '" + runs.mnt() + "/data/upload/")) << runs.log();
     EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1", "Difference 2"}),
               waitingKinds(runs.run().file("left3")))
         << runs.log();
