@@ -1,6 +1,7 @@
 #include "envlib/EnvUnixC.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -56,11 +57,25 @@ struct StartupNotesT {
     std::string m_missingInstall;  // the install file when there was none
     bool m_stateInDataFolder = false;  // no install file names both folders
     bool m_wrote = false;  // values were written into the attached file
+    std::string m_unwritten;  // why what the start-up wrote was not saved
 };
 
 StartupNotesT& notes() {
     static StartupNotesT s_notes;
     return s_notes;
+}
+
+// Lets the store's writes through, noting why a save of what the start-up
+// wrote failed (a full disk at the folder's sync, a settings file that
+// cannot be replaced).
+void writeThrough(ConfRegistryI& p_Registry) {
+    errno = 0;
+    const ErrorT saved = p_Registry.SetWriteThrough(1);
+    const int cause = errno;
+    if (saved == 0) return;
+    char code[32];
+    snprintf(code, sizeof code, "error 0x%08X", static_cast<unsigned>(saved));
+    notes().m_unwritten = cause != 0 ? std::strerror(cause) : std::string(code);
 }
 
 // Whether p_Path may be attached; a refusal is noted for the caller.
@@ -261,6 +276,8 @@ const std::string& EnvUnixC::SettingsFile() { return notes().m_settingsFile; }
 
 const std::string& EnvUnixC::MissingInstallFile() { return notes().m_missingInstall; }
 
+const std::string& EnvUnixC::StartupUnwritten() { return notes().m_unwritten; }
+
 bool EnvUnixC::StateInDataFolder() { return notes().m_stateInDataFolder; }
 
 std::string EnvUnixC::AttachStateFile(const std::string& p_DataFolder) {
@@ -277,7 +294,7 @@ std::string EnvUnixC::AttachStateFile(const std::string& p_DataFolder) {
     }
     const ProductKeyT key;
     registry->AddIniFile(state, key.m_hive, key.m_parent);
-    registry->SetWriteThrough(1);
+    writeThrough(*registry);
     return std::string();
 }
 
@@ -289,7 +306,7 @@ void EnvUnixC::HoldWrites() {
 bool EnvUnixC::ReleaseWrites() {
     ConfRegistryI* registry = storeRegistry();
     if (registry == nullptr || notes().m_stateInDataFolder) return false;
-    registry->SetWriteThrough(1);
+    writeThrough(*registry);
     return notes().m_wrote;
 }
 

@@ -74,6 +74,9 @@ class EnvUnixC {
     // is only ever read. Whether the start-up had written values (the file
     // was saved and the store read it again).
     static bool ReleaseWrites();
+    // Why the save that ReleaseWrites or AttachStateFile made of what the
+    // start-up wrote failed; empty when it did not.
+    static const std::string& StartupUnwritten();
     // The product key's CommonAppDataFolder; when the store has none, the
     // fallback folder's name, made by nothing here (env_DataFolder.h).
     static StringC GetCommonAppDataFolder();

@@ -1,4 +1,5 @@
 // ConfRegistryIniC: attaching INI files, keeping them current, saving them.
+#include <cerrno>
 #include <string>
 
 #include "common/confapi/impl/ConfKeyPath.h"
@@ -71,12 +72,22 @@ ErrorT ConfRegistryIniC::ConfRegUpdateIniCache(int fileIndex) {
 
 ErrorT ConfRegistryIniC::ConfRegSaveIniFile(int fileIndex) {
     if (fileIndex == c_allFiles) {
+        // Every changed file is tried; the first failure is the answer, its
+        // errno kept.
+        ErrorT first = 0;
+        int cause = 0;
         for (size_t i = 0; i < m_iniFiles.size(); ++i) {
             if (m_iniFiles[i]->m_unsaved) {
-                saveFile(m_iniFiles[i]);
+                errno = 0;
+                const ErrorT saved = saveFile(m_iniFiles[i]);
+                if (saved != 0 && first == 0) {
+                    first = saved;
+                    cause = errno;
+                }
             }
         }
-        return 0;
+        errno = cause;
+        return first;
     }
     if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= m_iniFiles.size()) {
         return c_confErrNotSupported;
@@ -132,8 +143,5 @@ ErrorT ConfRegistryIniC::saveFile(ConfRegIniFileC* file) {
 
 ErrorT ConfRegistryIniC::SetWriteThrough(BooleanT writethru) {
     m_writeThru = writethru;
-    if (writethru) {
-        ConfRegSaveIniFile(c_allFiles);
-    }
-    return 0;
+    return writethru ? ConfRegSaveIniFile(c_allFiles) : 0;
 }

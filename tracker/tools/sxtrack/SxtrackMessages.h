@@ -28,6 +28,8 @@
       "WARNING: No install file was found at '%1$s': none of its settings are read, the default " \
       "folders are used, and the Generation is kept in '%2$s'") \
     M(StateFileRefused, 0xE0BD0076, "e", "ERROR: The Generation cannot be kept: %1$s") \
+    M(StartupUnwritten, 0xE0BD00E4, "w", \
+      "WARNING: What the start-up wrote into the settings file '%1$s' was not saved: %2$s") \
     M(TraceProfileRefused, 0xE0BD0086, "w", "WARNING: Trace profile '%1$s' not used: %2$s") \
     /* The exit. */ \
     M(ExitFailed, 0xE0BD0005, "e", "Program exited with code %1$d") \

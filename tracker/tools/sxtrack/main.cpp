@@ -128,6 +128,16 @@ ErrorT keepStateInDataFolder(const std::string& p_Data) {
     return 0;
 }
 
+// A save of what the start-up wrote into the settings file that failed
+// (a full disk at its folder's sync, a file that cannot be replaced) is
+// said, in the log and on the terminal; the run goes on.
+void reportStartupUnwritten() {
+    const std::string& why = EnvUnixC::StartupUnwritten();
+    if (why.empty()) return;
+    TrkTerminalLine(c_txtStartupUnwritten, EnvUnixC::SettingsFile(), why);
+    log().Log('G', 0, c_msgStartupUnwritten, c_txtStartupUnwritten, EnvUnixC::SettingsFile().c_str(), why.c_str());
+}
+
 // Says once that the run waits, in the log and on the status line.
 void reportWaiting() {
     log().Log('G', 0, c_msgWaiting, c_txtWaiting);
@@ -333,6 +343,7 @@ ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_D
     ErrorT result = endWithoutLog(succeeded(folder) ? obtainLock(p_Lock, p_Result) : folder);
     if (succeeded(result)) result = keepStateInDataFolder(p_Data);
     if (failed(result)) return result;
+    reportStartupUnwritten();
     p_Preferences.SetRunTime(TrkTakeRunSecond(p_Lock.Descriptor()));
     // The store sees what a run that finished while this one waited saved
     // before the killed run's commit is judged by it.

@@ -37,6 +37,13 @@ TEST(TrkGenerationSave, TheWordsSayWhyTheSaveFailed) {
         {"a second name", "second name", c_confErrLockFile, 0,
          "its lock file '" + lock + "' is a second name of another file (a hard link): have it removed"},
         {"a full disk", "", c_confErrNotSupported, ENOSPC, "No space left on device"},
+        {"a read-only mount", "", c_confErrNotSupported, EROFS,
+         "the settings file is read-only and cannot be replaced (Read-only file system: a read-only mount)"},
+        {"an immutable file", "", c_confErrNotSupported, EPERM,
+         "the settings file is read-only and cannot be replaced (Operation not permitted: an immutable file)"},
+        {"no lock file made on a read-only mount", "", c_confErrLockFile, EROFS,
+         "the settings file is read-only and cannot be replaced (Read-only file system: a read-only mount): its "
+         "lock file '" + lock + "' cannot be made"},
         {"no reason given", "", c_confErrNotSupported, 0, "error 0xE1370065"},
     };
     for (const auto& c : cases) {

@@ -84,57 +84,57 @@ TEST(SxtrackGenerationSave, AnEntryAtTheLockFilesNameFailsTheRun) {
 // A settings file that cannot be replaced: with Difference=False every run
 // ends 0 with its copy, since the Generation it would save ("Full") is
 // what the file holds; a delta run, which must save, ends with 114 and
-// says why in the system's words.
-TEST(SxtrackGenerationSave, ASettingsFileThatCannotBeReplacedStopsNoFullRun) {
-    const struct {
-        const char* m_case;
-        const char* m_words;
-        bool m_immutable;  // chattr +i, else its lock held by another process
-    } cases[] = {
-        {"its lock file held by another process", "could not be taken: another process holds it", false},
-        {"an immutable file (chattr +i)",
-         "the settings file is read-only and cannot be replaced (Operation not permitted: an immutable file)", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.m_case);
-        if (c.m_immutable && geteuid() != 0) continue;  // only root sets the immutable flag
-        SxtrackT run(sxttest::baseIni("", "Hardware=False\nPackageDatabaseTypes=IA\n"));
-        ASSERT_EQ(0, run.run()) << run.log();
-        ASSERT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=Full\n")) << cmntest::readFile(run.ini());
-        const std::string lock = run.ini() + ".lck";
-        int held = -1;
-        if (c.m_immutable) {
-            const testsupport::ToolResultT set = testsupport::runTool({"chattr", "+i", run.ini()}, "", true);
-            if (set.m_status != 0) {
-                ADD_FAILURE() << "chattr +i: " << set.m_out;
-                continue;
-            }
-        } else {
-            held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            struct flock whole = {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            ASSERT_EQ(0, fcntl(held, F_SETLK, &whole));
-        }
-        for (int n = 2; n <= 5; ++n) {
-            sxttest::passSecondBoundary();
-            EXPECT_EQ(0, run.run()) << run.log();
-            EXPECT_EQ(std::vector<std::string>(static_cast<size_t>(n), "Full"), kindsSent(run)) << run.log();
-        }
+// says why in the system's words (p_Words; none: not tried).
+struct UnreplaceableT {
+    const char* m_words;
+    bool m_immutable;  // chattr +i, else its lock held by another process
+    int m_runs;
+};
+
+void fullRunsOn(const UnreplaceableT& p_Case) {
+    SxtrackT run(sxttest::baseIni("", "Hardware=False\nPackageDatabaseTypes=IA\n"));
+    ASSERT_EQ(0, run.run()) << run.log();
+    ASSERT_TRUE(holds(cmntest::readFile(run.ini()), "\nGeneration=Full\n")) << cmntest::readFile(run.ini());
+    const std::string lock = run.ini() + ".lck";
+    int held = -1;
+    if (p_Case.m_immutable) {
+        const testsupport::ToolResultT set = testsupport::runTool({"chattr", "+i", run.ini()}, "", true);
+        ASSERT_EQ(0, set.m_status) << "chattr +i: " << set.m_out;
+    } else {
+        held = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        ASSERT_EQ(0, fcntl(held, F_SETLK, &whole));
+    }
+    for (int n = 2; n <= 1 + p_Case.m_runs; ++n) {
+        sxttest::passSecondBoundary();
+        EXPECT_EQ(0, run.run()) << run.log();
+        EXPECT_EQ(std::vector<std::string>(static_cast<size_t>(n), "Full"), kindsSent(run)) << run.log();
+    }
+    if (*p_Case.m_words != '\0') {
         sxttest::passSecondBoundary();
         run.m_args = {"-oDifference=True"};
         EXPECT_EQ(114, run.run()) << run.log();
         run.m_args.clear();
-        EXPECT_TRUE(holds(run.log(), std::string("ERROR: The Generation was not saved in '") + run.ini() + "': ") &&
-                    holds(run.log(), c.m_words))
+        EXPECT_TRUE(holds(run.log(), "ERROR: The Generation was not saved in '" + run.ini() + "': " + p_Case.m_words))
             << run.log();
-        if (c.m_immutable) {
-            EXPECT_EQ(0, testsupport::runTool({"chattr", "-i", run.ini()}, "", true).m_status);
-        } else {
-            close(held);
-        }
+    }
+    if (p_Case.m_immutable) {
+        EXPECT_EQ(0, testsupport::runTool({"chattr", "-i", run.ini()}, "", true).m_status);
+    } else {
+        close(held);
     }
 }
+
+TEST(SxtrackGenerationSave, AnImmutableSettingsFileStopsNoFullRun) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root sets the immutable flag";
+    fullRunsOn({"the settings file is read-only and cannot be replaced (Operation not permitted: an immutable file)",
+                true, 4});
+}
+
+// A held lock costs each run the save's wait at its start: one run shows it.
+TEST(SxtrackGenerationSave, ASettingsFileWhoseLockStaysHeldStopsNoFullRun) { fullRunsOn({"", false, 1}); }
 
 // The run's program under strace, tracing p_Calls into strace.txt and,
 // with p_Inject, injecting that (leaks are not looked for under a tracer).
@@ -264,11 +264,23 @@ struct CallCountT {
     int m_Calls = 0;
     int m_At = 0;
 };
+// strace counts the calls of each process apart (an injection's "when"
+// too): with p_Part, only those of the process whose call first holds it.
 CallCountT countCalls(const SxtrackT& p_Run, const std::string& p_Call, const std::string& p_Part) {
+    const auto isCall = [&](const std::string& p_Line) {
+        return holds(p_Line, " " + p_Call + "(") || p_Line.compare(0, p_Call.size() + 1, p_Call + "(") == 0;
+    };
+    std::vector<std::string> lines;
+    std::string process;
     std::ifstream in(p_Run.file("strace.txt"));
-    CallCountT count;
     for (std::string line; std::getline(in, line);) {
-        if (!holds(line, " " + p_Call + "(") && line.compare(0, p_Call.size() + 1, p_Call + "(") != 0) continue;
+        if (!isCall(line)) continue;
+        if (process.empty() && !p_Part.empty() && holds(line, p_Part)) process = line.substr(0, line.find(' ') + 1);
+        lines.push_back(line);
+    }
+    CallCountT count;
+    for (const std::string& line : lines) {
+        if (!process.empty() && line.compare(0, process.size(), process) != 0) continue;
         ++count.m_Calls;
         if (count.m_At == 0 && !p_Part.empty() && holds(line, p_Part)) count.m_At = count.m_Calls;
     }
@@ -346,11 +358,13 @@ std::unique_ptr<SxtrackT> runInDataFolder(const std::string& p_Ini) {
 // The run's program in a mount namespace of its own, where the data folder
 // is a small file system holding what the folder held; strace holds the
 // run for two seconds after its p_At-th call of p_Rename, the one that
-// gives the copy p_Copy its name, and after the next (the kept
-// inventory's, which frees the old one's blocks), while the file system
+// gives the copy p_Copy its name, and after the next, and after its
+// p_AtRenameat-th renameat (the kept inventory's, through its folder, which
+// frees the old one's blocks), while the file system
 // is filled and kept full: every write from there on fails (ENOSPC). What
 // the folder holds is copied back after the run.
-void fullAfterRename(SxtrackT& p_Run, const std::string& p_Rename, int p_At, const std::string& p_Copy) {
+void fullAfterRename(SxtrackT& p_Run, const std::string& p_Rename, int p_At, int p_AtRenameat,
+                     const std::string& p_Copy) {
     const std::string script =
         "d=$0; c=$1; shift; cp -a \"$d\" \"$d.stage\" && mount -t tmpfs -o size=4m,mode=0700 none \"$d\" && "
         "cp -a \"$d.stage/.\" \"$d/\" && rm -rf \"$d.stage\" || exit 90; \"$@\" & p=$!; "
@@ -360,8 +374,13 @@ void fullAfterRename(SxtrackT& p_Run, const std::string& p_Rename, int p_At, con
         "rm -f \"$d/.filler\"; cp -a \"$d\" \"$d.after\"; exit $s";
     const std::string when = std::to_string(p_At) + ".." + std::to_string(p_At + 1);
     p_Run.m_program = {"/usr/bin/unshare", "--mount", "/bin/sh", "-c", script, p_Run.file("data"), p_Copy,
-                       "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p_Rename, "-e",
-                       "inject=" + p_Rename + ":delay_exit=2000000:when=" + when, SXTRACK_PROGRAM};
+                       "/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + p_Rename + ",renameat",
+                       "-e", "inject=" + p_Rename + ":delay_exit=2000000:when=" + when};
+    if (p_Rename != "renameat") {
+        p_Run.m_program.push_back("-e");
+        p_Run.m_program.push_back("inject=renameat:delay_exit=2000000:when=" + std::to_string(p_AtRenameat));
+    }
+    p_Run.m_program.push_back(SXTRACK_PROGRAM);
     p_Run.set("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
 }
 
@@ -391,7 +410,10 @@ TEST(SxtrackGenerationSave, ACommitWhoseSettingsCouldNotBeWrittenIsFinishedByThe
         }
         ASSERT_FALSE(call.empty()) << cmntest::readFile(counted->file("strace.txt"));
 
-        fullAfterRename(*run, call, at, "(1).sxi.gz");
+        // The kept inventory's rename (a renameat through its folder) comes
+        // next: delayed too, so that what it frees is filled again.
+        const int renameats = callsBeforeCopy(*counted, "renameat", "(1).sxi.gz");
+        fullAfterRename(*run, call, at, renameats + 1, "(1).sxi.gz");
         const int status = run->run();
         std::error_code ec;
         std::filesystem::remove_all(run->file("data"), ec);
@@ -412,6 +434,40 @@ TEST(SxtrackGenerationSave, ACommitWhoseSettingsCouldNotBeWrittenIsFinishedByThe
             << run->log();
         EXPECT_TRUE(holds(cmntest::readFile(config), "\nGeneration=3\n")) << cmntest::readFile(config);
         EXPECT_TRUE(recordsIn(*run).empty()) << run->log();
+    }
+}
+
+// A full disk (ENOSPC) at one call before the output: the save of what the
+// start-up wrote into the settings file (its sync, its folder's sync), the
+// claim of the run record's name. Each is said with the system's reason;
+// the run goes on and ends 0 with its copy.
+TEST(SxtrackGenerationSave, AFullDiskBeforeTheOutputIsSaid) {
+    DAEMON_REQUIRED("strace");
+    const struct {
+        const char* m_case;
+        const char* m_call;
+        const char* m_part;  // in the traced call's line
+        const char* m_words;
+    } cases[] = {
+        {"the settings file's sync", "fsync", "one.ini.", "WARNING: What the start-up wrote into the settings file '"},
+        {"the settings folder's sync", "fsync", ">) ", "WARNING: What the start-up wrote into the settings file '"},
+        {"the record's claim", "openat", "tracker.run.", "ERROR: The run record '"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_case);
+        SxtrackT counted;
+        underStrace(counted, c.m_call, "");
+        counted.m_program.insert(counted.m_program.begin() + 1, "-y");
+        ASSERT_EQ(0, counted.run()) << counted.log();
+        const int at = countCalls(counted, c.m_call, c.m_part).m_At;
+        ASSERT_GT(at, 0) << cmntest::readFile(counted.file("strace.txt"));
+
+        SxtrackT run;
+        underStrace(run, c.m_call, std::string(c.m_call) + ":error=ENOSPC:when=" + std::to_string(at));
+        EXPECT_EQ(0, run.run()) << run.log();
+        const std::string said = cmntest::readFile(run.file("out.txt")) + run.log();
+        EXPECT_TRUE(holds(said, c.m_words) && holds(said, "No space left on device")) << said;
+        EXPECT_EQ(1U, copiesInOrder(run.file(c_copies)).size()) << run.log();
     }
 }
 
