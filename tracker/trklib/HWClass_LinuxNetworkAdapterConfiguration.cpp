@@ -9,9 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/error/api/ResultCodes.h"
+#include "common/string/api/Sys8C.h"
+#include "tracker/trklib/TrkHardwareMessages.h"
 #include "tracker/trklib/HWRouteTableC.h"
 
 namespace {
@@ -104,5 +107,18 @@ JexResultT HWClass_LinuxNetworkAdapterConfiguration::GetInventory(HWInstanceArra
         p_Inventory.add(instance);
     }
     (void)close(sock);
-    return failed(routeFailure) ? routeFailure : result;
+    // The adapters are there without their gateways: that is said, and
+    // the class stands.
+    if (failed(routeFailure)) {
+        const bool notStarted = CommandNotStarted();
+        const std::string why = TakeCommandFailure();
+        const std::string name(Sys8C(p_Class).value());
+        const std::string said = why.empty() ? "the routing table could not be read" : why;
+        if (notStarted) {
+            TrkHardwareLeftOut(c_msgHWGatewaysLeftOut, name.c_str(), said);
+        } else {
+            TrkHardwareLog(c_msgHWGatewaysLeftOut, name.c_str(), said.c_str());
+        }
+    }
+    return result;
 }

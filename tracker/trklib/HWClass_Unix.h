@@ -84,8 +84,13 @@ public:
     // program, its exit status and the first lines of its error output, or
     // the time-out, the output cap, the failed start); RunCommand notes it,
     // Take hands it over once. Empty when none failed since the last Take.
-    static void NoteCommandFailure(const std::string& p_Text);
+    // p_Started false: the tool is missing or could not be started, which
+    // the terminal hears too.
+    static void NoteCommandFailure(const std::string& p_Text, bool p_Started = true);
     static std::string TakeCommandFailure();
+    // Whether the failure noted last was a tool that is missing or could
+    // not be started; read before TakeCommandFailure.
+    static bool CommandNotStarted();
     // RunCommand's 1 as c_errHWCommandFailed; other results unchanged.
     static JexResultT AsFailure(JexResultT p_Result);
     // The bytes RunCommand keeps of one child's output (64 MiB unless set).

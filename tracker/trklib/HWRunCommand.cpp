@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "common/error/api/ResultCodes.h"
@@ -15,6 +16,7 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/Sys8C.h"
 #include "tracker/trklib/HWClass_Unix.h"
+#include "tracker/trklib/HWToolTableC.h"
 
 namespace {
 
@@ -98,6 +100,7 @@ private:
 };
 
 thread_local std::string t_commandFailure;
+thread_local bool t_notStarted = false;
 
 std::string hexCode(ErrorT p_Code) {
     char text[16];
@@ -107,6 +110,18 @@ std::string hexCode(ErrorT p_Code) {
 
 std::string programOf(const CommandLineC& cmdLine) {
     return "'" + std::string(Sys8C(cmdLine.Argv()[0]).value()) + "'";
+}
+
+// Why a child could not be started: the system's reason ("Resource
+// temporarily unavailable" under a process limit) and, for a program that
+// is not there, the package that brings it.
+std::string startFailure(const CommandLineC& p_CmdLine, ErrorT p_Result) {
+    const U32BitT code = static_cast<U32BitT>(p_Result);
+    const int error = (code & 0xFFFF0000u) == 0xE0000000u ? static_cast<int>(code & 0xFFFFu) : 0;
+    std::string why = error != 0 ? std::string(std::strerror(error)) + " (error " + hexCode(p_Result) + ")"
+                                 : "error " + hexCode(p_Result);
+    if (error == ENOENT) why += HWToolTableC::PackageHint(Sys8C(p_CmdLine.Argv()[0]).value());
+    return why;
 }
 
 void appendLines(MemoryStreamC& bytes, StringArrayC& output) {
@@ -127,6 +142,7 @@ size_t HWClass_Unix::OutputLimit() { return outputLimit(); }
 
 JexResultT HWClass_Unix::RunCommand(const CommandLineC& p_CmdLine, StringArrayC& p_Output) {
     if (!absoluteProgram(p_CmdLine)) {
+        // A tool that was not found has no path.
         return toJexResult(errnoResult(ENOENT));
     }
     ProcessC process;
@@ -140,7 +156,7 @@ JexResultT HWClass_Unix::RunCommand(const CommandLineC& p_CmdLine, StringArrayC&
     const std::string program = programOf(p_CmdLine);
     ErrorT result = process.Create(false);
     if (failed(result)) {
-        NoteCommandFailure(program + " could not be started: error " + hexCode(result));
+        NoteCommandFailure(program + " could not be started: " + startFailure(p_CmdLine, result), false);
         return toJexResult(result);
     }
     result = process.Wait(nullptr, nullptr, MillisecondsC(1000));
@@ -165,10 +181,16 @@ JexResultT HWClass_Unix::RunCommand(const CommandLineC& p_CmdLine, StringArrayC&
     return 0;
 }
 
-void HWClass_Unix::NoteCommandFailure(const std::string& p_Text) { t_commandFailure = p_Text; }
+void HWClass_Unix::NoteCommandFailure(const std::string& p_Text, bool p_Started) {
+    t_commandFailure = p_Text;
+    t_notStarted = !p_Started;
+}
 
 std::string HWClass_Unix::TakeCommandFailure() {
     std::string text;
     text.swap(t_commandFailure);
+    t_notStarted = false;
     return text;
 }
+
+bool HWClass_Unix::CommandNotStarted() { return t_notStarted && !t_commandFailure.empty(); }

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "common/string/api/Sys8C.h"
 #include "envlib/EnvUnixC.h"
+#include "tracker/trklib/HWClass_Unix.h"
 
 namespace {
 
@@ -19,6 +23,10 @@ const char* const c_ps[] = {"/bin/ps", nullptr};
 
 const char* const* const c_lists[HWToolTableC::TOOL_COUNT] = {c_ifconfig, c_netstat, c_dmidecode,
                                                                c_lspci, c_ps};
+// The Debian package of each tool.
+const char* const c_packages[HWToolTableC::TOOL_COUNT] = {"net-tools", "net-tools", "dmidecode", "pciutils",
+                                                          "procps"};
+const char* const c_names[HWToolTableC::TOOL_COUNT] = {"ifconfig", "netstat", "dmidecode", "lspci", "ps"};
 
 struct OverridesT {
     bool m_Set[HWToolTableC::TOOL_COUNT] = {};
@@ -60,7 +68,23 @@ StringArrayC HWToolTableC::Existing(ToolT tool) {
     for (size_t i = 0; i < all.size(); ++i) {
         if (executableFile(all[i])) out.add(all[i]);
     }
+    if (out.size() == 0 && tool >= 0 && tool < TOOL_COUNT) {
+        std::string looked;
+        for (size_t i = 0; i < all.size(); ++i) looked += (i == 0 ? "" : ", ") + std::string(Sys8C(all[i]).value());
+        HWClass_Unix::NoteCommandFailure("'" + std::string(c_names[tool]) + "' is not installed (" +
+                                             (looked.empty() ? std::string("no place to look for it") : looked) +
+                                             ": " + std::strerror(ENOENT) + ")" + PackageHint(c_names[tool]),
+                                         false);
+    }
     return out;
+}
+
+std::string HWToolTableC::PackageHint(const std::string& p_Program) {
+    const std::string base = p_Program.substr(p_Program.rfind('/') + 1);
+    for (int i = 0; i < TOOL_COUNT; ++i) {
+        if (base == c_names[i]) return std::string("; Debian's package ") + c_packages[i] + " brings it";
+    }
+    return std::string();
 }
 
 StringC HWToolTableC::Path(ToolT tool) {

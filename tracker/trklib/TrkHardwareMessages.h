@@ -1,6 +1,8 @@
 // The messages of the hardware step, logged through the log manager.
 #pragma once
 
+#include <string>
+
 #include "common/error/api/ErrorTypes.h"
 #include "common/error/api/MessageTableC.h"
 
@@ -12,6 +14,12 @@ constexpr ErrorT c_msgHWProviderLoaded = 0xE0BD012C;
 constexpr ErrorT c_msgHWProviderFailed = 0xE0BD012D;
 // "WARNING: The %1$s provider of the %2$s class failed: error %3$#lx"
 constexpr ErrorT c_msgHWClassFailed = 0xE0BD0140;
+// "WARNING: The %1$s class is not in the inventory: %2$s" (class, why),
+// on the terminal too: a tool missing or a child that could not start
+constexpr ErrorT c_msgHWClassLeftOut = 0xE0BD015A;
+// "WARNING: The %1$s class is in the inventory without its default
+// gateways: %2$s" (class, why)
+constexpr ErrorT c_msgHWGatewaysLeftOut = 0xE0BD015B;
 
 // The default records of the codes above, and the one of any other code
 // (the first text alone).
@@ -22,3 +30,6 @@ extern const char c_trkHardwareOtherRecord[];
 // (system encoding), the result code comes last where the text has one.
 void TrkHardwareLog(ErrorT code, const char* text1, const char* text2 = nullptr,
                     unsigned long result = 0);
+// TrkHardwareLog of code (a class and why), and the same line on the
+// terminal.
+void TrkHardwareLeftOut(ErrorT code, const char* p_Class, const std::string& p_Why);

@@ -142,9 +142,12 @@ void TrkTrackUnixHardwareC::RunClass(ComNameRegistryI* names, const StringC& cla
     if (failed(result)) {
         TrkHardwareLog(c_msgHWClassFailed, providerBytes.value(), classBytes.value(),
                        static_cast<unsigned long>(static_cast<U32BitT>(result)));
-        // Which command failed and what it said, when one did.
+        // Which command failed and what it said, when one did; a tool that
+        // is missing or could not start is said on the terminal too.
+        const bool notStarted = HWClass_Unix::CommandNotStarted();
         const std::string cause = HWClass_Unix::TakeCommandFailure();
         if (!cause.empty()) TrkLog(c_msgFailureCause, c_txtFailureCause, cause.c_str());
+        if (notStarted) TrkHardwareLeftOut(c_msgHWClassLeftOut, classBytes.value(), cause);
     }
 }
 

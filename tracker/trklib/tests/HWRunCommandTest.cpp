@@ -1,8 +1,12 @@
 // Running a tool for a hardware class: real /bin/sh children.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/error/api/ResultCodes.h"
 #include "common/process/ProcessC.h"
+#include "common/testsupport/WaitLimit.h"
 #include "tracker/trklib/HWClass_Unix.h"
 #include "tracker/trklib/HWToolTableC.h"
 #include "tracker/trklib/tests/HWTestSupport.h"
@@ -111,6 +115,71 @@ TEST(HWRunCommandTest, ToolsComeFromTheirFixedCandidatesOrATestOverride) {
     ASSERT_EQ(4U, pci.size());
     EXPECT_EQ("/sbin/lspci", bytes(pci[0]));
     EXPECT_EQ("/bin/lspci", bytes(pci[3]));
+}
+
+// A tool that is missing, or a child the system refuses, is named with
+// the system's reason and the package that brings the tool, and counts as
+// not started (which the terminal hears).
+TEST(HWRunCommandTest, AMissingToolIsNamedWithItsPackage) {
+    const struct {
+        HWToolTableC::ToolT m_Tool;
+        const char* m_Name;
+        const char* m_Package;
+    } rows[] = {
+        {HWToolTableC::TOOL_PS, "ps", "procps"},
+        {HWToolTableC::TOOL_LSPCI, "lspci", "pciutils"},
+        {HWToolTableC::TOOL_NETSTAT, "netstat", "net-tools"},
+        {HWToolTableC::TOOL_IFCONFIG, "ifconfig", "net-tools"},
+        {HWToolTableC::TOOL_DMIDECODE, "dmidecode", "dmidecode"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.m_Name);
+        StringArrayC list;
+        list.add(u8((std::string("/no/such/") + row.m_Name).c_str()));
+        HWToolTableC::SetOverride(row.m_Tool, list);
+        (void)HWClass_Unix::TakeCommandFailure();
+        EXPECT_TRUE(HWToolTableC::Path(row.m_Tool).isEmpty());
+        EXPECT_TRUE(HWClass_Unix::CommandNotStarted());
+        EXPECT_EQ(std::string("'") + row.m_Name + "' is not installed (/no/such/" + row.m_Name +
+                      ": No such file or directory); Debian's package " + row.m_Package + " brings it",
+                  HWClass_Unix::TakeCommandFailure());
+        EXPECT_FALSE(HWClass_Unix::CommandNotStarted());
+    }
+    HWToolTableC::Reset();
+
+    StringArrayC out;
+    EXPECT_EQ(toJexResult(0xE0000002), HWClass_Unix::RunCommand(command({"/no/such/ps"}), out));
+    EXPECT_TRUE(HWClass_Unix::CommandNotStarted());
+    EXPECT_EQ("'/no/such/ps' could not be started: No such file or directory (error 0xe0000002); Debian's "
+              "package procps brings it",
+              HWClass_Unix::TakeCommandFailure());
+}
+
+// Under a process limit (a unit's TasksMax=, a container's pids limit) the
+// child is refused: the system's reason, in a child of the test's own as
+// uid 65534 with no process left to it.
+TEST(HWRunCommandTest, ARefusedChildSaysTheSystemsReason) {
+    if (geteuid() != 0) GTEST_SKIP() << "a process limit that binds needs another user than root; the test "
+                                        "becomes uid 65534 and needs root for that";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const struct rlimit none = {0, 0};
+        if (setgid(65534) != 0 || setuid(65534) != 0 || setrlimit(RLIMIT_NPROC, &none) != 0) _exit(90);
+        StringArrayC out;
+        (void)HWClass_Unix::TakeCommandFailure();
+        const JexResultT result = HWClass_Unix::RunCommand(command({"/bin/true"}), out);
+        const bool notStarted = HWClass_Unix::CommandNotStarted();
+        const std::string said = HWClass_Unix::TakeCommandFailure();
+        if (result != toJexResult(0xE000000B)) _exit(91);
+        if (!notStarted) _exit(92);
+        _exit(said == "'/bin/true' could not be started: Resource temporarily unavailable (error 0xe000000b)" ? 0
+                                                                                                           : 93);
+    }
+    int status = 0;
+    ASSERT_TRUE(testsupport::waitChildUntil(pid, status, testsupport::DeadlineC()));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "90: no uid 65534 with a process limit; 91: another result than "
+                                         "EAGAIN; 92: not counted as not started; 93: other words";
 }
 
 }  // namespace
