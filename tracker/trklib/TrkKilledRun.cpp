@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/cmnlib/CmnPath.h"
+#include "common/cmnlib/CmnTempName.h"
 #include "common/confapi/impl/UnxFilckerC.h"
 #include "common/file/FileNameC.h"
 #include "common/file/RemoveLeftovers.h"
@@ -21,6 +22,7 @@
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWalkedFolder.h"
+#include "uploader/upllib/UplRefusedCopy.h"
 
 namespace {
 
@@ -204,6 +206,24 @@ void removeUnrecorded(const std::vector<std::string>& p_Folders, const std::stri
     });
 }
 
+// Whether p_Entry of p_Folder is a refusal mark (UplRefusedCopy.h) whose
+// copy is gone, or the temporary of a mark's write: a run killed between a
+// copy's removal and its mark's, or while it wrote a mark, left it, and no
+// upload of this data folder runs while the lock is held.
+bool isOrphanMark(const std::string& p_Folder, const std::string& p_Entry) {
+    const std::string suffix = UplRefusalMarkName("");
+    std::string prefix;
+    const auto marks = [&](const std::string& p_Name) {
+        return p_Name.size() > suffix.size() &&
+               p_Name.compare(p_Name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    if (CmnIsTempName(p_Entry, &prefix)) return marks(prefix);
+    if (!marks(p_Entry)) return false;
+    struct stat st;
+    const std::string copy = p_Folder + "/" + p_Entry.substr(0, p_Entry.size() - suffix.size());
+    return lstat(copy.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 // Judges the record named p_Name in the data folder and, when it is this
 // configuration's, finishes its run and removes it. False when the record
 // stays, with what it names; p_Left says what its commit leaves this run.
@@ -281,6 +301,10 @@ TrkKilledRunsT TrkFinishKilledRun(const TrkRunPlacesT& p_Run, const TrkGeneratio
             },
             sayRemoved);
         removeUnrecorded(folders, TrkDataFolderTag(p_Run.m_DataFolder), staying);
+        for (const std::string& folder : folders) {
+            (void)RemoveLeftoversSaying(
+                folder, [&](const std::string& p_Entry) { return isOrphanMark(folder, p_Entry); }, sayRemoved);
+        }
     }
     removeSettingsTemporaries(p_Run.m_SettingsFile);
     return left;

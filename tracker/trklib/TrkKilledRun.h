@@ -43,7 +43,9 @@
 //    gone; the temporaries of a save of the settings file
 //    ("NAME.NUMBER.tmp" beside it) are removed under that file's lock,
 //    under which alone they are made.
-// 7. Only regular files of the running user with one name are removed,
+// 7. A refusal mark whose copy is gone, and the temporary of a mark's
+//    write, are removed from the folders this run writes in.
+// 8. Only regular files of the running user with one name are removed,
 //    through the folder's descriptor; each removal is logged. Nothing of
 //    another data folder's runs or of another program (rsync's
 //    ".NAME.XXXXXX") is touched.

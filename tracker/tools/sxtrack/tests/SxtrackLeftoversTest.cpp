@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/CmnTempName.h"
 #include "common/testsupport/WaitLimit.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
@@ -178,6 +179,33 @@ TEST(SxtrackLeftovers, RunsOfAnotherDataFolderLeaveTheFilesAlone) {
                   killed.log().find("Removed '" + file + "', left behind by a run that was killed"))
             << file << "\n"
             << killed.log();
+    }
+}
+
+// What a killed upload leaves beside the waiting copies: a refusal mark
+// whose copy is gone (killed between the two removals), and the temporary
+// of a mark's write. The next run removes both, saying so; the mark of a
+// copy that still waits stays with it.
+TEST(SxtrackLeftovers, AnOrphanRefusalMarkAndAMarksTemporaryGo) {
+    SxtrackT run;
+    ASSERT_EQ(0, run.run()) << run.log();
+    const std::string copies = run.file("data/upload/Inventories");
+    const std::string waiting = copies + "/waiting.sxi.gz";
+    const std::string orphan = copies + "/sent.sxi.gz.refused";
+    std::string temporary;
+    const int made = CmnTempOpen(copies + "/cut.sxi.gz.refused", 0, temporary);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(0, close(made));
+    for (const std::string& file : {waiting, waiting + ".refused", orphan}) {
+        ASSERT_TRUE(cmntest::writeFile(file, "x"));
+    }
+    sxttest::passSecondBoundary();
+    ASSERT_EQ(0, run.run()) << run.log();
+    struct stat st;
+    EXPECT_EQ(0, lstat((waiting + ".refused").c_str(), &st)) << run.log();
+    for (const std::string& gone : {orphan, temporary}) {
+        EXPECT_NE(0, lstat(gone.c_str(), &st)) << gone;
+        EXPECT_NE(std::string::npos, run.log().find("Removed '" + gone + "', left behind")) << run.log();
     }
 }
 
