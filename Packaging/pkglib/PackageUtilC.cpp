@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "Packaging/pkglib/PkgErrors.h"
@@ -220,6 +221,13 @@ ErrorT PackageUtilC::ExternalCommand(CommandLineC& cmdLine, unsigned long& exitC
 
     ErrorT result = process.Create(false);
     if (failed(result)) {
+        // The system's reason: a process limit (EAGAIN) says more than
+        // its code.
+        const U32BitT code = static_cast<U32BitT>(result);
+        const int error = (code & 0xFFFF0000u) == 0xE0000000u ? static_cast<int>(code & 0xFFFFu) : 0;
+        ArgListC args;
+        args << resolved.ToString(CommandLineC::Default) << (error != 0 ? std::strerror(error) : "no reason given");
+        (void)PkgError(c_errPkgQueryNotStarted, args);
         return result;
     }
     result = process.Wait(nullptr, nullptr, MillisecondsC(1000));

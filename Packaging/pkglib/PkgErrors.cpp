@@ -13,6 +13,8 @@ const MessageT c_messages[] = {
     {c_errPkgNoList, MESSAGE_RECORD("e", "A package list count not be found")},
     {c_errPkgOutputLimit,
      MESSAGE_RECORD("e", "The output of the package query command '%1$S' exceeds %2$llu bytes")},
+    {c_errPkgQueryNotStarted,
+     MESSAGE_RECORD("e", "The package query command '%1$S' could not be started: %2$s")},
     {c_errPkgDbAdd, MESSAGE_RECORD("e", "Failed to add an entry to the package database.")},
     {c_errPkgDbListType,
      MESSAGE_RECORD("e", "Failed to list packages of type %1$S for database %2$S")},

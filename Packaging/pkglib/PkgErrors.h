@@ -21,6 +21,9 @@ constexpr uint32_t c_errPkgListEnd = 0xE1AA0068u;
 constexpr uint32_t c_errPkgNoList = 0xE1AA0069u;
 // A query command printed more than the captured output may hold.
 constexpr uint32_t c_errPkgOutputLimit = 0xE1AA006Au;
+// A query command could not be started: %1$S the command, %2$s the
+// system's reason. Recorded only: the command's own result is returned.
+constexpr uint32_t c_errPkgQueryNotStarted = 0xE1AA006Bu;
 
 // The package database file.
 constexpr uint32_t c_errPkgDbAdd = 0xE1AA012Cu;

@@ -6,6 +6,12 @@
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 std::string TrkTakeFailureCause(ErrorCheckpointC& p_Mark) {
+    const std::string cause = TrkFailureCauseSince(p_Mark);
+    p_Mark.rollback();
+    return cause;
+}
+
+std::string TrkFailureCauseSince(const ErrorCheckpointC& p_Mark) {
     std::string cause;
     ErrBufI* buffer = getErrBuf(2);
     for (size_t i = buffer != nullptr ? buffer->count() : 0; i > 0; --i) {
@@ -20,7 +26,6 @@ std::string TrkTakeFailureCause(ErrorCheckpointC& p_Mark) {
         if (!cause.empty()) cause += ": ";
         cause += text;
     }
-    p_Mark.rollback();
     return cause;
 }
 

@@ -12,6 +12,9 @@
 // then removed, as the failure goes no further. Empty when none was recorded.
 std::string TrkTakeFailureCause(ErrorCheckpointC& p_Mark);
 
+// The same text, the entries left where they are.
+std::string TrkFailureCauseSince(const ErrorCheckpointC& p_Mark);
+
 // Logs the line "Cause: ..." with the text of TrkTakeFailureCause, when
 // there is one.
 void TrkLogFailureCause(ErrorCheckpointC& p_Mark);

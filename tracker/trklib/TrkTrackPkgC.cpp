@@ -1,10 +1,13 @@
 #include "tracker/trklib/TrkTrackPkgC.h"
 
+#include <string>
+
 #include "Packaging/pkglib/PackageInfoC.h"
 #include "Packaging/pkglib/PackageListerC.h"
 #include "Packaging/pkglib/PackageUtilC.h"
 #include "Packaging/pkglib/PkgErrors.h"
 #include "common/error/api/Error.h"
+#include "common/error/api/ErrorCheckpointC.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/isolib/IsoDateTimeC.h"
 #include "common/string/api/StringArrayC.h"
@@ -12,8 +15,10 @@
 #include "envlib/EnvPreferencesC.h"
 #include "loglib/log_LogManagerC.h"
 #include "tracker/trklib/JexSXTInventoryI.h"
+#include "tracker/trklib/TrkFailureCause.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
 #include "tracker/trklib/TrkProgressI.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -71,6 +76,7 @@ JexResultT TrkTrackPkgC::Track(JexSXTInventoryI* inventory, JexSXTTrackerI*, Jex
     }
     bool cancelled = false;
     ErrorT typeFailure = 0;
+    const ErrorCheckpointC listed;
     for (size_t i = 0; haveRoot && i < types->size(); ++i) {
         if (m_Progress != nullptr) {
             m_Progress->IncrementProgress();
@@ -103,6 +109,12 @@ JexResultT TrkTrackPkgC::Track(JexSXTInventoryI* inventory, JexSXTTrackerI*, Jex
     }
     if (succeeded(result)) {
         log_LogManagerC::Instance().Log('G', 0, c_msgPackagesFinished, c_txtPackagesFinished);
+    } else if (!cancelled) {
+        // The step fails the run: why, in the log and on the terminal.
+        std::string why = TrkFailureCauseSince(listed);
+        if (why.empty()) why = "error " + std::to_string(static_cast<long>(static_cast<int>(result)));
+        log_LogManagerC::Instance().Log('G', 0, c_msgPackagesFailed, c_txtPackagesFailed, why.c_str());
+        TrkTerminalLine(c_txtPackagesFailed, why);
     }
     s_trcPackages("Finished tracking packages\n", ArgListC());
     return toJexResult(result);

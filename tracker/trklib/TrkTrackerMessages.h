@@ -85,6 +85,7 @@
     M(SearchSoftware, 0xE0BD00F5, "i", "Searching for software") \
     /* The providers. */ \
     M(PackagesStarted, 0xE0BD0050, "i", "Started tracking packages") \
+    M(PackagesFailed, 0xE0BD015C, "e", "ERROR: The packages of the machine could not be listed: %1$s") \
     M(PackagesFinished, 0xE0BD0051, "i", "Finished tracking packages") \
     M(BrevantStarted, 0xE0BD0053, "i", "Started tracking Brevant packages") \
     M(UnknownError, 0xE0BD0104, "e", "Unknown error.")

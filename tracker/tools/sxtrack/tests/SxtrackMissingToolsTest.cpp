@@ -5,7 +5,10 @@
 // mount namespace of their own where the tool's file is covered by one
 // that is no program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -58,6 +61,34 @@ TEST(SxtrackMissingTools, EachMissingToolIsSaidWithItsPackage) {
         EXPECT_NE(std::string::npos, run.log().find(c.m_Said)) << run.log();
         EXPECT_FALSE(sxttest::keptInventory(run).m_text.empty()) << run.log();
     }
+}
+
+// Under a process limit that leaves the run no child (a unit's TasksMax=,
+// a container's pids limit) every tool is refused: the classes are said
+// with the system's reason, and the package step that fails the run says
+// why on the terminal. As uid 65534, whose limit binds (root's does not).
+TEST(SxtrackMissingTools, ARefusedChildIsSaidWithTheSystemsReason) {
+    if (geteuid() != 0) GTEST_SKIP() << "the run becomes uid 65534 under a process limit, which needs root";
+    SxtrackT run(sxttest::baseIni() + "[Corvane\\Tracker\\CurrentVersion\\Linux\\Hardware]\n" +
+                 "[Corvane\\Tracker\\CurrentVersion\\Linux\\Hardware\\TQM_Process]\nprovider=LinuxProcess\n");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(run.file(""))) {
+        ASSERT_EQ(0, lchown(entry.path().c_str(), 65534, 65534));
+    }
+    ASSERT_EQ(0, chown(run.file("").c_str(), 65534, 65534));
+    run.m_program = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                     "/usr/bin/prlimit",  "--nproc=1",     "--",           SXTRACK_PROGRAM};
+    // The leak check at the end would need a thread of its own.
+    run.set("ASAN_OPTIONS", "detect_leaks=0");
+    EXPECT_EQ(11, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+    const std::string out = cmntest::readFile(run.file("out.txt"));
+    for (const std::string& said :
+         {std::string("WARNING: The TQM_Process class is not in the inventory: '/bin/ps' could not be started: "
+                      "Resource temporarily unavailable (error 0xe000000b)\n"),
+          std::string("ERROR: The packages of the machine could not be listed: ")}) {
+        EXPECT_NE(std::string::npos, out.find(said)) << said << "\n" << out;
+        EXPECT_NE(std::string::npos, run.log().find(said.substr(0, said.size() - 1))) << run.log();
+    }
+    EXPECT_NE(std::string::npos, out.find("' could not be started: Resource temporarily unavailable\n")) << out;
 }
 
 }  // namespace
