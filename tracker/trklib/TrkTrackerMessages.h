@@ -45,7 +45,7 @@
     M(SealFailed, 0xE0BD0034, "w", "WARNING: Could not append the tamper seal to '%1$s'") \
     M(NoInventoryDirectory, 0xE0BD0035, "e", "ERROR: No inventory directory is configured") \
     M(FailureCause, 0xE0BD0036, "i", "Cause: %1$s") \
-    M(OutOfMemory, 0xE0BD0159, "e", "ERROR: Out of memory while %1$s; the run ends with status 12, and the next run removes what this one left") \
+    M(OutOfMemory, 0xE0BD00B8, "e", "ERROR: Out of memory while %1$s; the run ends with status 12, and the next run removes what this one left") \
     M(TempFolderUnusable, 0xE0BD0037, "e", "Temporary folder '%1$s' not usable: %2$s") \
     M(DeltaBaseUnread, 0xE0BD0038, "e", "Previous inventory '%1$s' not read: %2$s") \
     M(DeltaBaseRefused, 0xE0BD0078, "w", "WARNING: Previous inventory '%1$s' is not taken as the delta's base, a full inventory is made instead: it %2$s") \
@@ -85,7 +85,7 @@
     M(SearchSoftware, 0xE0BD00F5, "i", "Searching for software") \
     /* The providers. */ \
     M(PackagesStarted, 0xE0BD0050, "i", "Started tracking packages") \
-    M(PackagesFailed, 0xE0BD015C, "e", "ERROR: The packages of the machine could not be listed: %1$s") \
+    M(PackagesFailed, 0xE0BD00B9, "e", "ERROR: The packages of the machine could not be listed: %1$s") \
     M(PackagesFinished, 0xE0BD0051, "i", "Finished tracking packages") \
     M(BrevantStarted, 0xE0BD0053, "i", "Started tracking Brevant packages") \
     M(UnknownError, 0xE0BD0104, "e", "Unknown error.")
