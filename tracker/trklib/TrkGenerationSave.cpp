@@ -99,3 +99,7 @@ ErrorT TrkGenerationUnsaved(const std::string& p_Why, bool p_Terminal) {
     args << settings.c_str() << p_Why.c_str();
     return Error(c_msgGenerationNotSaved, c_txtGenerationNotSaved, args);
 }
+
+void TrkGenerationUnsavedSaid(const std::string& p_Why) {
+    TrkTerminalLine(c_txtGenerationNotSaved, EnvUnixC::SettingsFile(), p_Why);
+}

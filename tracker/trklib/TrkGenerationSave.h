@@ -40,3 +40,7 @@ std::string TrkGenerationUnsavedWhy(ErrorT p_Saved, int p_Errno, const std::stri
 // p_Why, and records it with its words for the run's end: 0xE0BD0072.
 // With p_Terminal the standard error hears it at once too.
 ErrorT TrkGenerationUnsaved(const std::string& p_Why, bool p_Terminal);
+
+// Says on the standard error that the Generation was not saved, and p_Why:
+// for a run that ends with another failure.
+void TrkGenerationUnsavedSaid(const std::string& p_Why);

@@ -18,6 +18,7 @@
 #include "tracker/trklib/TrkInventoryC.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunRecord.h"
+#include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 
 namespace {
@@ -234,6 +235,10 @@ ErrorT TrkTrackerC::RunSteps(JexSXContextI* context, OutputFilesT& files) {
     // recorded, so both are said).
     if ((succeeded(result) || files.m_CommitLeft) && TrkPrefFlag(m_Preferences, "Upload")) {
         const ErrorT sent = UploadFinal(context, files);
+        // The run ends with the upload's failure: the unsaved Generation
+        // is said on the terminal too.
+        if (failed(result) && failed(sent))
+            TrkGenerationUnsavedSaid(files.m_Unsaved);
         if (succeeded(result) || failed(sent)) result = sent;
     }
     return result;

@@ -135,6 +135,8 @@ protected:
         // The copy has its name and what its commit owes is left to the
         // next run: the copy goes with the upload all the same.
         bool m_CommitLeft = false;
+        // Why the Generation of a commit left to the next run was not saved.
+        std::string m_Unsaved;
     };
     // Names, writes, diffs, seals and compresses the inventory.
     ErrorT WriteOutput(JexSXContextI* context, OutputFilesT& files);

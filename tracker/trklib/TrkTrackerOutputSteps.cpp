@@ -488,6 +488,7 @@ ErrorT TrkTrackerC::OutputStepsT::Finish() {
     for (const std::string& copy : paid.m_Resend) m_Files.m_Resend.emplace_back(StringC(copy.c_str(), StringC::CC_SYS8));
     if (!paid.m_Unsaved.empty()) {
         m_Files.m_CommitLeft = true;
+        m_Files.m_Unsaved = paid.m_Unsaved;
         return TrkGenerationUnsaved(paid.m_Unsaved + "; the copy '" + m_Commit.m_Copy +
                                         "' has its name and goes with the upload, and its commit is left for "
                                         "the next run, which finishes it before anything else",

@@ -17,6 +17,7 @@
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/DaemonC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+#include "tracker/tools/sxtrack/tests/SxtrackFtpBoxes.h"
 #include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
 
 namespace {
@@ -135,6 +136,33 @@ TEST(SxtrackGenerationSave, AnImmutableSettingsFileStopsNoFullRun) {
 
 // A held lock costs each run the save's wait at its start: one run shows it.
 TEST(SxtrackGenerationSave, ASettingsFileWhoseLockStaysHeldStopsNoFullRun) { fullRunsOn({"", false, 1}); }
+
+// A delta run whose Generation cannot be saved (an immutable settings
+// file) and whose upload fails too (nothing listens at the server's port):
+// it ends with the upload's failure, and both are said on the terminal.
+TEST(SxtrackGenerationSave, AnUnsavedGenerationIsSaidWhenTheUploadFailsToo) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root sets the immutable flag";
+    SxtrackT run(sxtftp::configuration(testsupport::freeLoopbackPort(), "/in", "agent",
+                                       "", true));
+    // The level at which the run's end failure reaches the terminal too.
+    std::string ini = cmntest::readFile(run.ini());
+    const size_t quiet = ini.find("UserInteractionLevel=QUIET");
+    ASSERT_NE(std::string::npos, quiet);
+    ini.replace(quiet, 26, "UserInteractionLevel=Auto");
+    ASSERT_TRUE(cmntest::writeFile(run.ini(), ini + "Difference=True\nHardware=False\nPackageDatabaseTypes=IA\n"));
+    sxttest::installUploadLibraries(run);
+    EXPECT_NE(0, run.run()) << run.log();
+    // The full copy gone as if sent: the next run makes a delta.
+    for (const std::string& copy : sxttest::filesIn(run.file("data/upload"))) ASSERT_EQ(0, unlink(copy.c_str()));
+    sxttest::passSecondBoundary();
+    ASSERT_EQ(0, testsupport::runTool({"chattr", "+i", run.ini()}, "", true).m_status);
+    const int status = run.run();
+    EXPECT_EQ(0, testsupport::runTool({"chattr", "-i", run.ini()}, "", true).m_status);
+    EXPECT_EQ(7, status) << run.log();
+    const std::string said = cmntest::readFile(run.file("out.txt"));
+    EXPECT_TRUE(holds(said, "The Generation was not saved in '" + run.ini() + "'")) << said;
+    EXPECT_TRUE(holds(said, "could not upload")) << said << run.log();
+}
 
 // The run's program under strace, tracing p_Calls into strace.txt and,
 // with p_Inject, injecting that (leaks are not looked for under a tracer).
