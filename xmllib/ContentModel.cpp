@@ -17,6 +17,20 @@ ContentModel::ContentModel()
       m_nodes(0),
       m_refused(false) {}
 
+void ContentModel::startOver() {
+    // Recorded objects of an earlier model stay with the recorder.
+    content = nullptr;
+    end = nullptr;
+    terminalnodes.clear();
+    symboltable.clear();
+    symbols.clear();
+    Dtrans.clear();
+    m_rows.clear();
+    m_nodes = 0;
+    m_refused = false;
+    m_nesting = 0;
+}
+
 bool ContentModel::overLimit() const {
     return terminalnodes.size() >= c_maxPositions || m_nodes > c_maxNodes;
 }

@@ -33,7 +33,9 @@ public:
     ContentModel& operator=(const ContentModel&) = delete;
     virtual ~ContentModel() {}
 
-    // Reads the parenthesised model at the parser's "(" and compiles it.
+    // Reads the parenthesised model at the parser's "(" and compiles it,
+    // from its own specification only: whatever an earlier one in the same
+    // declaration built is dropped first.
     void parseModel(Parser* parser);
     Node* parseList(Parser* parser);
     Node* parseNode(Parser* parser);
@@ -75,6 +77,7 @@ public:
 
 private:
     void refuse(Parser* parser);
+    void startOver();
     // nullable, firstpos and lastpos of a subtree, as masks of positions.
     struct PositionsT {
         bool nullable;

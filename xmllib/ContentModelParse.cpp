@@ -11,7 +11,7 @@ const int c_maxNesting = 64;
 }  // namespace
 
 void ContentModel::parseModel(Parser* parser) {
-    m_nesting = 0;
+    startOver();
     Node* model = parseNode(parser);
     compile(model, parser);
 }

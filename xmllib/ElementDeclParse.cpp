@@ -50,9 +50,7 @@ void ElementDecl::parseModel(Parser* parser) {
             content->type = ContentModel::ANY;
             parser->parseKeyword(0, nullptr);
         } else if (parser->token == '(') {
-            // A second parenthesised model replaces the first: one model is
-            // never compiled twice over its own positions.
-            if (content->type == ContentModel::CHILDREN) content = new ContentModel();
+            // A later parenthesised model replaces an earlier one.
             content->type = ContentModel::CHILDREN;
             content->parseModel(parser);
         } else {

@@ -234,6 +234,45 @@ TEST_F(ContentModelTest, IllegalTokensAndMissingItemsEndTheModel) {
     EXPECT_EQ("Illegal token in content model 62>", xmltest::lastError());
 }
 
+TEST_F(ContentModelTest, EachSpecificationBuildsItsOwnModel) {
+    std::string names = "(TITLE";
+    for (int i = 1; i <= 28; ++i) names += "|N" + std::to_string(i);
+    names += ")*";
+    struct CaseT {
+        std::string spec;
+        const char* saved;  // the last specification's model
+        int symbols;
+        int errors;
+        const char* last;
+    };
+    const CaseT cases[] = {
+        {"(a)(b,c)", "(B,C)", 2, 0, ""},
+        {"(a) x EMPTY (a|b|c)", "((A|B)|C)", 3, 1, "Unknown token in element decl -4\xFC"},
+        {"((a,b)|)x EMPTY ((a,b)|(c,(d|e)))*", "((A,B)|(C,(D|E)))*", 5, 2,
+         "Unknown token in element decl -4\xFC"},
+        {"()|eMPTY(d|e", "(D|E)", 2, 3, "Illegal token in content model 62>"},
+        {"(a|b|c|d|e|f) x EMPTY (g)", "G", 1, 1, "Unknown token in element decl -4\xFC"},
+        {"(TITLE) x EMPTY " + names, nullptr, 29, 1, "Unknown token in element decl -4\xFC"},
+        // After a model a keyword is a name like any other.
+        {"(a) ANY (b)", "B", 1, 1, "Unknown token in element decl -4\xFC"},
+        {"(a) (b) EMPTY", "B", 1, 1, "Unknown token in element decl -4\xFC"},
+        {"EMPTY (a|b)", "(A|B)", 2, 0, ""},
+    };
+    for (const CaseT& c : cases) {
+        int before = parser->errors;
+        Parser::ee = nullptr;
+        ContentModel* cm = model(c.spec);
+        EXPECT_EQ(c.errors, parser->errors - before) << c.spec;
+        EXPECT_EQ(c.last, xmltest::lastError()) << c.spec;
+        if (c.saved != nullptr) EXPECT_EQ(c.saved, saved(cm)) << c.spec;
+        EXPECT_EQ(c.symbols, cm->numSymbols()) << c.spec;
+        // Every row is as wide as this model's symbols and names its states.
+        for (int s = 0; s < cm->numStates(); ++s)
+            for (int a = 0; a < cm->numSymbols(); ++a)
+                EXPECT_GT(cm->numStates(), cm->row(s)[a]) << c.spec;
+    }
+}
+
 namespace {
 
 // A random model over the names a to d and the same as a regular expression.

@@ -125,6 +125,29 @@ TEST_F(ParserInputTest, ASecondModelInOneDeclarationReplacesTheFirst) {
     EXPECT_EQ(0, xmltest::errorsOf(d));
 }
 
+TEST_F(ParserInputTest, TokensBetweenModelsLeaveEachItsOwn) {
+    // Each is refused by xmllint; here each declaration is read with its
+    // errors and the last model counts, built from its own names alone.
+    const struct {
+        const char* text;
+        const char* tree;
+        const char* last;
+    } cases[] = {
+        {"<!DOCTYPE r [<!ELEMENT r (a) x EMPTY (a|b|c)>]><r/>", "R",
+         "Unknown token in element decl -4\xFC"},
+        {"<!DOCTYPE r [<!ELEMENT r ((a,b)|)x EMPTY ((a,b)|(c,(d|e)))*>]><r/>", "R",
+         "Unknown token in element decl -4\xFC"},
+        {"<!D r[<!ELEMENT r()|eMPTY(d|e", "-", nullptr},
+    };
+    for (const auto& c : cases) {
+        Document* d = xmltest::load(c.text);
+        EXPECT_LE(1, xmltest::errorsOf(d)) << c.text;
+        EXPECT_EQ(c.tree, xmltest::dump(d->getRoot())) << c.text;
+        if (c.last != nullptr) EXPECT_EQ(c.last, xmltest::lastError()) << c.text;
+        xml_DeleteAllMemory();
+    }
+}
+
 TEST_F(ParserInputTest, ExpansionWithinTheBudgetIsWhole) {
     // 10^5 characters from 4 levels of references: well inside the budget.
     Document* d = xmltest::load(laughs("0123456789", 4, "<a>&l4;</a>"));
