@@ -195,6 +195,7 @@ bool lod_CachedPackageC::openDocument(const char* fileName) {
     if (m_sAppName == nullptr || m_sDir == nullptr || m_poDocFac == nullptr) return false;
     const std::string path = fileInDir(fileName);
     osd_DocumentI* doc = m_poDocFac->CreateDocumentFromFile(path.c_str(), nullptr);
+    lod_LogDescription(path.c_str(), m_poDocFac, doc != nullptr);
     if (doc == nullptr) return false;
     const char* name = nullptr;
     if (doc->GetName(name) && name != nullptr && strcasecmp(name, m_sAppName) == 0) {

@@ -5,6 +5,7 @@
 #include "common/string/api/StringC.h"
 #include "loglib/log_LogManagerC.h"
 #include "ngilib/ngi_InformInteractionI.h"
+#include "osdlib/osd_DocumentFactoryC.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ const MessageT c_messages[] = {
     {c_msgNoPackageToRemove, MESSAGE_RECORD("e", "Cannot find package '%1$S' when removing package")},
     {c_msgNoPackageToFinalize, MESSAGE_RECORD("e", "Cannot find package '%1$S' when finalizing package installation")},
     {c_msgCannotOpenCatalog, MESSAGE_RECORD("e", "Cannot open the catalog\n\"%1$s\"")},
+    {c_msgDescriptionUnread, MESSAGE_RECORD("w", "WARNING: The package description '%1$s' is not read: %2$s")},
+    {c_msgDescriptionFaulty, MESSAGE_RECORD("w", "WARNING: The package description '%1$s' is read despite its errors; the last: %2$s")},
 };
 
 }  // namespace
@@ -56,4 +59,20 @@ void lod_LogDetail(ErrorT code, const StringC* arg1, const std::string& detail) 
     } else {
         (void)log.Log('G', 0, code, record.c_str(), detail.c_str());
     }
+}
+
+void lod_LogDescription(const char* path, const osd_DocumentFactoryI* reader, bool read) {
+    const osd_DocumentFactoryC* parsing = dynamic_cast<const osd_DocumentFactoryC*>(reader);
+    std::string words = parsing != nullptr ? parsing->GetParserText() : "";
+    if (read && words.empty()) return;
+    if (words.empty() && reader != nullptr) {
+        // A missing file is no description: its caller says what that means.
+        const char* status = nullptr;
+        if (reader->GetError(status) == OSD_ERROR_FILE_NOT_FOUND) return;
+        words = status != nullptr ? status : "";
+    }
+    if (words.empty()) words = "it holds no root element";
+    const ErrorT code = read ? c_msgDescriptionFaulty : c_msgDescriptionUnread;
+    (void)log_LogManagerC::Instance().Log('G', 0, code, c_lodMessages.Record(code),
+                                          path != nullptr ? path : "", words.c_str());
 }

@@ -12,6 +12,7 @@ class StringC;
 
 class ArgListC;
 class ngi_InformInteractionI;
+class osd_DocumentFactoryI;
 
 constexpr ErrorT c_msgPkgDirMissing = 0xE0750001;
 constexpr ErrorT c_msgNoWritePermission = 0xE0750002;
@@ -26,6 +27,8 @@ constexpr ErrorT c_msgConverting = 0xE075000C;
 constexpr ErrorT c_msgNoPackageToRemove = 0xE075000E;
 constexpr ErrorT c_msgNoPackageToFinalize = 0xE075000F;
 constexpr ErrorT c_msgCannotOpenCatalog = 0xE07500C8;
+constexpr ErrorT c_msgDescriptionUnread = 0xE07500C9;
+constexpr ErrorT c_msgDescriptionFaulty = 0xE07500CA;
 
 // The document's answer to a broken invariant; it has no text.
 constexpr ErrorT c_errLodBadChild = 0xE075000D;
@@ -50,3 +53,8 @@ void lod_LogDetail(ErrorT code, const StringC* arg1, const std::string& detail);
 // The record lod_LogDetail logs: the record of code and the detail's
 // reference, the argument after arg1 ("%2$s", or "%1$s" without arg1).
 std::string lod_DetailRecord(ErrorT code, bool withArg1);
+
+// Logs a package description the reader refused (read false) or read over
+// the parser's complaints, with its path and the parser's words; nothing for
+// a description read cleanly.
+void lod_LogDescription(const char* path, const osd_DocumentFactoryI* reader, bool read);

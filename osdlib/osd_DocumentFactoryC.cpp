@@ -13,6 +13,7 @@
 #include "osdlib/osd_FileBytes.h"
 #include "osdlib/osd_NodeSupport.h"
 #include "xmllib/Document.h"
+#include "xmllib/ParseException.h"
 #include "xmllib/Parser.h"
 #include "xmllib/xml_MemoryAllocatorC.h"
 
@@ -76,6 +77,7 @@ osd_DocumentI* osd_DocumentFactoryC::CreateDocumentFromURL(const char*, ngi_Inte
 
 osd_DocumentI* osd_DocumentFactoryC::CreateDocumentFromFile(const char* p_sPath, ngi_InteractionManagerI* p_poUI) {
     ResetErrorStatus();
+    m_sParserText.clear();
     osd_FileBytesT file = osd_ReadFileBytes(p_sPath);
     if (file.m_eStatus == osd_FileBytesT::NOT_FOUND) {
         SetError(OSD_ERROR_FILE_NOT_FOUND, missingFileText(p_sPath != nullptr ? p_sPath : "", p_poUI).c_str());
@@ -92,6 +94,11 @@ osd_DocumentI* osd_DocumentFactoryC::CreateDocumentFromFile(const char* p_sPath,
         std::istream in(&buffer);
         Document* tree = new Document();
         tree->load(in, p_poUI);
+        if (tree->parser != nullptr && tree->parser->errors > 0 && Parser::ee != nullptr) {
+            m_sParserText = "line " + std::to_string(Parser::ee->line) + ", column " +
+                            std::to_string(Parser::ee->column) + ": " +
+                            (Parser::ee->s != nullptr ? Parser::ee->s : "");
+        }
         // A comment or text alone is no root element: no document.
         Element* root = tree->getRoot();
         if (root != nullptr && root->getType() == Element::ELT_ELEMENT) {

@@ -6,6 +6,8 @@
 // parser objects across a load.
 #pragma once
 
+#include <string>
+
 #include "common/string/api/BasicTypes.h"
 #include "osdlib/osd_DocumentFactoryI.h"
 
@@ -25,6 +27,9 @@ public:
     osd_DocumentErrorT GetError(const char*& p_sText) const override;
 
     void ResetErrorStatus();
+    // The parser's last complaint about the file of the last
+    // CreateDocumentFromFile ("line L, column C: text"), "" when it had none.
+    const char* GetParserText() const { return m_sParserText.c_str(); }
     // Gives the document the file's bytes as its raw text; nothing when the
     // file cannot be read whole.
     void ReadRawDocumentIntoMemory(osd_DocumentI* p_poDocument, const char* p_sPath);
@@ -36,4 +41,5 @@ private:
 
     osd_DocumentErrorT m_eErrorCode;
     char* m_sErrorStr;
+    std::string m_sParserText;
 };

@@ -10,6 +10,7 @@
 #include "common/isolib/IsoDateTimeC.h"
 #include "common/string/api/Sys8C.h"
 #include "envlib/EnvPreferencesC.h"
+#include "lodlib/lod_Messages.h"
 #include "osdlib/osd_DocumentI.h"
 #include "tracker/trklib/JexSXTInventoryI.h"
 #include "tracker/trklib/TrkInventoryEntityC.h"
@@ -145,6 +146,7 @@ void TrkJavaSxpTrackerC::StartElement(StringC name, StringC* names, StringC* val
     const StringC policy = attribute("policyGUID", names, values, count);
     const std::string path = bytesOf(join(m_LiveDirectory, href));
     osd_DocumentI* doc = m_OsdDocFac.CreateDocumentFromFile(Sys8C(StringC(path.c_str(), StringC::CC_UTF8)), nullptr);
+    lod_LogDescription(path.c_str(), &m_OsdDocFac, doc != nullptr);
     if (doc == nullptr) return;
     const StringC display = item(&osd_DocumentI::GetTitle, doc, packageName);
     packageName = item(&osd_DocumentI::GetName, doc, packageName);
