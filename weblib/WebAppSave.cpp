@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "common/cmnlib/ReplaceFile.h"
@@ -14,6 +15,19 @@
 #include "weblib/WebFileC.h"
 #include "weblib/WebHdrC.h"
 #include "weblib/WebText.h"
+
+namespace {
+
+// A text ending in a backslash would read back joined to the next line: a
+// continuation onto an empty line follows it, which the reader takes back
+// to the text as it stands.
+bool writeLineEnd(FILE* p_fp, const char* p_sText) {
+    const size_t n = p_sText != nullptr ? strlen(p_sText) : 0;
+    if (n > 0 && p_sText[n - 1] == '\\' && fputs("\\\n", p_fp) == EOF) return false;
+    return fputc('\n', p_fp) != EOF;
+}
+
+}  // namespace
 
 WebStatusT WebAppC::WriteHeaders(FILE* p_fp, BooleanT) {
     for (WebLineC* l = headers_p; l != nullptr; l = l->Next()) {
@@ -33,7 +47,7 @@ WebStatusT WebAppC::WriteAll(FILE* p_fp) {
             if (file->Invalid() || file->Redundant()) continue;
         }
         const bool escape = (l->Expanded() & WebLineC::c_nExpanded) != 0;
-        if (!webtext::WriteText(p_fp, l->Line(), escape) || fputc('\n', p_fp) == EOF)
+        if (!webtext::WriteText(p_fp, l->Line(), escape) || !writeLineEnd(p_fp, l->Line()))
             return STATUS_BAD_DATA;
     }
     return STATUS_OK;

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,24 @@ TEST_F(IndexFileTest, TwoSavesAreByteIdentical) {
     WebAppC second(0);
     ASSERT_EQ(load(second, once), STATUS_OK);
     EXPECT_EQ(saved(second), once);
+}
+
+TEST_F(IndexFileTest, ALineEndingInABackslashReadsBackAsItStands) {
+    // Each body line's text ends in a backslash once read (a conditional
+    // loses the blank behind it); the next line stays a line of its own.
+    const char* const cases[] = {"#if a\\\t", "#if a\\ ", "; note \\\t", "#else \\\\\t"};
+    for (const char* line : cases) {
+        WebAppC first(0);
+        ASSERT_EQ(load(first, std::string("Title: t\n\n") + line + "\nFile: next\n"), STATUS_OK)
+            << line;
+        const std::string items = linesOf(first.FirstItem());
+        const std::string once = saved(first);
+        WebAppC second(0);
+        ASSERT_EQ(load(second, once), STATUS_OK) << line;
+        EXPECT_EQ(linesOf(second.FirstItem()), items) << line;
+        EXPECT_EQ(saved(second), once) << line;
+        EXPECT_EQ(2, std::count(items.begin(), items.end(), '\n')) << items;
+    }
 }
 
 TEST_F(IndexFileTest, SaveLeavesOutRedundantEntriesAndEscapesExpandedLines) {
