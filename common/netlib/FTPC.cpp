@@ -1,7 +1,6 @@
 #include "common/netlib/FTPC.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "common/cmnlib/assert.h"
 #include "common/netlib/AuthDomainC.h"
@@ -511,8 +510,8 @@ void FTPC::HandleReply(const std::string& p_Text) {
     case FTP_Size: {
         state = FtpConn;
         if (data == nullptr) return;  // SIZE alone
-        unsigned long size = 0;
-        if (kind == 2 && data != nullptr && std::sscanf(p_Text.c_str(), "%lu", &size) == 1) {
+        long long size = 0;
+        if (kind == 2 && data != nullptr && ftp_SizeFrom213(p_Text, size)) {
             data->ContentLength(static_cast<sxoff_t>(size));
             SendCommand(FTP_Passive, nullptr);
         } else {

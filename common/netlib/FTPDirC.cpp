@@ -477,7 +477,7 @@ ErrorT FTPDirC::CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& 
     quiet.rollback();
     const long code = m_control->last_response;
     long long size = -1;
-    if (answered && code == 213 && std::sscanf(m_control->LastReplyText().c_str(), "%lld", &size) == 1) {
+    if (answered && code == 213 && ftp_SizeFrom213(m_control->LastReplyText(), size)) {
         p_Confirmed = size == static_cast<long long>(p_Size);
         if (p_Confirmed) return 0;
         m_answered = true;

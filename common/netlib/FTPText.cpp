@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,21 @@ std::string ftp_DirectoryFrom257(const std::string& p_Text) {
         }
     }
     return name;
+}
+
+bool ftp_SizeFrom213(const std::string& p_Text, long long& p_Size) {
+    const size_t first = p_Text.find_first_not_of(" \t");
+    if (first == std::string::npos || p_Text[first] < '0' || p_Text[first] > '9') return false;
+    long long size = 0;
+    size_t at = first;
+    for (; at < p_Text.size() && p_Text[at] >= '0' && p_Text[at] <= '9'; ++at) {
+        const int digit = p_Text[at] - '0';
+        if (size > (LLONG_MAX - digit) / 10) return false;
+        size = size * 10 + digit;
+    }
+    if (p_Text.find_first_not_of(" \t\r\n", at) != std::string::npos) return false;
+    p_Size = size;
+    return true;
 }
 
 bool ftp_ParsePassive(const std::string& p_Text, int p_Numbers[6]) {

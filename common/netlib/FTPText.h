@@ -67,6 +67,11 @@ std::string ftp_DirectoryFrom257(const std::string& p_Text);
 // to the control connection's peer at the port p[4] * 256 + p[5].
 bool ftp_ParsePassive(const std::string& p_Text, int p_Numbers[6]);
 
+// The size of a 213 reply to SIZE: decimal digits after optional blanks,
+// and nothing but blanks after them; false for any other text (a sign, a
+// number beyond what a file size holds) or none.
+bool ftp_SizeFrom213(const std::string& p_Text, long long& p_Size);
+
 // The size in an inner line of a STAT listing ("-rw-r--r-- 1 owner group
 // 1234 ..."): the line begins with '-', is longer than 10 characters, and
 // from its eleventh character "%*s %*s %*s %lu" or "%*s %*s %lu" reads.

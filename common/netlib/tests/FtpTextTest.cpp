@@ -93,6 +93,30 @@ TEST(FtpText, PassiveReplies) {
     EXPECT_FALSE(ftp_ParsePassive("no numbers", n));
 }
 
+TEST(FtpText, SizeRepliesAreDigitsOnly) {
+    const struct {
+        const char* text;
+        bool read;
+        long long size;
+    } cases[] = {
+        {"1024", true, 1024},
+        {" 0 ", true, 0},
+        {"9223372036854775807", true, 9223372036854775807LL},
+        {"9223372036854775808", false, 0},
+        {"18446744073709551611", false, 0},
+        {"-5", false, 0},
+        {"+5", false, 0},
+        {"12 bytes", false, 0},
+        {"", false, 0},
+        {"0x10", false, 0},
+    };
+    for (const auto& c : cases) {
+        long long size = -1;
+        EXPECT_EQ(c.read, ftp_SizeFrom213(c.text, size)) << c.text;
+        EXPECT_EQ(c.read ? c.size : -1, size) << c.text;
+    }
+}
+
 TEST(FtpText, CommandLinesRefuseLineBreaks) {
     std::string line;
     ASSERT_TRUE(ftp_CommandLine("CWD", "pub/a b", 7, line));
