@@ -147,7 +147,9 @@ URLC* URLProxySettingsC::GetHttpProxy(URLC* url) {
 
 URLC* URLProxySettingsC::GetProxy(URLC* url) {
     if (url == nullptr) return nullptr;
-    const std::string key = std::string(url->Protocol()) + ":" + url->Host();
+    // no_proxy entries may name a port: the port is part of the decision.
+    const std::string key =
+        std::string(url->Protocol()) + ":" + url->Host() + ":" + std::to_string(url->Port());
     if (DomainNeedsProxyHashElementC* e = domain_needs_proxy.Find(key.c_str())) return e->proxy;
     URLC* decided = GetHttpProxy(url);
     auto* e = new DomainNeedsProxyHashElementC(key.c_str(), decided);

@@ -1,6 +1,6 @@
 // URLProxySettingsC: which HTTP proxy, if any, serves a URL. The network
 // preferences "http_proxy", "https_proxy" and "no_proxy" are read once
-// (until a refresh); decisions are cached per scheme and host.
+// (until a refresh); decisions are cached per scheme, host and port.
 #pragma once
 
 #include <vector>
@@ -10,7 +10,7 @@
 
 class URLC;
 
-// One cached decision: the key "scheme:host" and the proxy (none: direct).
+// One cached decision: the key "scheme:host:port" and the proxy (none: direct).
 class DomainNeedsProxyHashElementC : public HashElementC {
 public:
     DomainNeedsProxyHashElementC(const char* key, const URLC* proxy);

@@ -95,6 +95,17 @@ TEST_F(ProxySelectionTest, DecisionsAreCachedUntilARefresh) {
     EXPECT_EQ(nullptr, settings.GetProxy(&u));
 }
 
+TEST_F(ProxySelectionTest, ADecisionForOnePortIsNotTakenForAnother) {
+    use("http://127.0.0.1:3128", nullptr, "10.1.2.3:8080,d.t:0x1F90");
+    for (const char* host : {"10.1.2.3", "h.d.t"}) {
+        URLC direct((std::string("http://") + host + ":8080/").c_str(), nullptr);
+        URLC proxiedUrl((std::string("http://") + host + "/").c_str(), nullptr);
+        EXPECT_EQ(nullptr, settings.GetProxy(&direct)) << host;
+        EXPECT_NE(nullptr, settings.GetProxy(&proxiedUrl)) << host;
+        EXPECT_EQ(nullptr, settings.GetProxy(&direct)) << host;
+    }
+}
+
 TEST_F(ProxySelectionTest, TheSettingsObjectIsMadeOnFirstUse) {
     URLProxySettingsC* saved = URLProxyC::s_settings;
     URLProxyC::s_settings = nullptr;
