@@ -3,6 +3,9 @@
 // libFuzzer run ends with exit(), which runs the handler).
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +25,17 @@ inline const std::string& fuzzScratchFolder() {
         return dir;
     }();
     return *s_dir;
+}
+
+// The file at p_Path made anew (mode p_Mode when it is created) holding
+// exactly the bytes; false when it cannot be.
+inline bool writeFuzzFile(const std::string& p_Path, const void* p_Bytes, size_t p_Size,
+                          mode_t p_Mode = 0600) {
+    const int fd = open(p_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, p_Mode);
+    if (fd < 0) return false;
+    const bool ok = p_Size == 0 || write(fd, p_Bytes, p_Size) == static_cast<ssize_t>(p_Size);
+    close(fd);
+    return ok;
 }
 
 inline void removeFuzzScratch() {
