@@ -66,11 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     if (std::memchr(text.data(), '\0', text.size()) != nullptr) return 0;
     switch (data[0] % 5) {
-        case 0: {
-            const time_t t = HTTPHeaderC::ParseDate(text.c_str());
-            FUZZ_CHECK(t >= -1);
+        case 0:
+            // Any time, a date before 1970 included, or -1 for none.
+            (void)HTTPHeaderC::ParseDate(text.c_str());
             break;
-        }
         case 1:
             (void)InetAddressC::GetServByName(text.c_str(), "tcp");
             break;
