@@ -526,4 +526,14 @@ inline KeptInventoryT keptInventory(const SxtrackT& p_Run) {
     return kept;
 }
 
+// The text of the first inventory (.sxi) below the run's data folder, ""
+// when there is none.
+inline std::string inventoryOf(const SxtrackT& p_Run) {
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(p_Run.file("data"), ignored)) {
+        if (e.path().extension() == ".sxi") return cmntest::readFile(e.path());
+    }
+    return "";
+}
+
 }  // namespace sxttest

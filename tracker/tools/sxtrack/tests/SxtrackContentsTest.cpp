@@ -22,14 +22,6 @@ using sxttest::contentOf;
 
 namespace {
 
-std::string inventoryOf(const SxtrackT& run) {
-    std::error_code ignored;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(run.file("data"), ignored)) {
-        if (e.path().extension() == ".sxi") return cmntest::readFile(e.path());
-    }
-    return "";
-}
-
 TEST(SxtrackContents, ATreeIsScannedWithDigestsAndSizes) {
     cmntest::TempDirT tree;
     const std::string file = tree.file("tool.dat");
@@ -39,7 +31,7 @@ TEST(SxtrackContents, ATreeIsScannedWithDigestsAndSizes) {
                                           "\nIncludeExtension=dat\nGenerateMD5=True\n"
                                           "PackageDatabaseTypes=IA\n" + fileSystemLine(tree.path())));
     EXPECT_EQ(0, run.run()) << run.log();
-    const std::string inventory = inventoryOf(run);
+    const std::string inventory = sxttest::inventoryOf(run);
     EXPECT_NE(std::string::npos, inventory.find("FileScan=\"True\"")) << run.log();
     const std::string content = contentOf(inventory, file);
     ASSERT_FALSE(content.empty()) << inventory;
@@ -71,7 +63,7 @@ TEST(SxtrackContents, AFileFarBelowTheDescriptorLimitIsScanned) {
                                           fileSystemLine(tree.path())));
     run.m_program.insert(run.m_program.begin(), {"/usr/bin/prlimit", "--nofile=1024"});
     EXPECT_EQ(0, run.run()) << run.log();
-    EXPECT_FALSE(contentOf(inventoryOf(run), deep + "/deep.dat").empty()) << run.log();
+    EXPECT_FALSE(contentOf(sxttest::inventoryOf(run), deep + "/deep.dat").empty()) << run.log();
     EXPECT_EQ(std::string::npos, run.log().find("Could not read directory")) << run.log();
 }
 
@@ -118,7 +110,7 @@ TEST(SxtrackContents, AFileUnderAnotherUsersLeaseIsNamedInTheLog) {
     EXPECT_EQ(0, testsupport::childExitStatus(holder));
     ASSERT_TRUE(held) << "no lease was taken";
     EXPECT_EQ(0, status) << run.log();
-    const std::string content = contentOf(inventoryOf(run), file);
+    const std::string content = contentOf(sxttest::inventoryOf(run), file);
     EXPECT_FALSE(content.empty()) << run.log();
     EXPECT_NE(std::string::npos, content.find("MD5=\"\"")) << content;
     EXPECT_NE(std::string::npos,
@@ -138,7 +130,7 @@ TEST(SxtrackContents, UsrBinFilesCarryTheirDpkgPackage) {
     if (testsupport::runTool({"dpkg-query", "-W", "dpkg"}).m_status != 0) GTEST_SKIP() << "no dpkg";
     SxtrackT run(dpkgQueryScan());
     EXPECT_EQ(0, run.run()) << run.log();
-    const std::string content = contentOf(inventoryOf(run), "/usr/bin/dpkg-query");
+    const std::string content = contentOf(sxttest::inventoryOf(run), "/usr/bin/dpkg-query");
     ASSERT_FALSE(content.empty()) << run.log();
     std::string owner = testsupport::runTool({"dpkg", "-S", "/usr/bin/dpkg-query"}).m_out;
     if (owner.empty()) owner = testsupport::runTool({"dpkg", "-S", "/bin/dpkg-query"}).m_out;
@@ -171,7 +163,7 @@ TEST(SxtrackContents, ACacheFolderThatCannotBeMadeLeavesFilesWithoutPackages) {
             << run.log();
         EXPECT_EQ(std::string::npos, run.log().find("Failed to open the package database")) << run.log();
         if (inventoryBlocked) continue;
-        const std::string content = contentOf(inventoryOf(run), "/usr/bin/dpkg-query");
+        const std::string content = contentOf(sxttest::inventoryOf(run), "/usr/bin/dpkg-query");
         ASSERT_FALSE(content.empty()) << run.log();
         EXPECT_EQ(std::string::npos, content.find("ProductName")) << content;
     }

@@ -25,14 +25,6 @@ std::string wideDescription() {
            "<SOFTPKG NAME=\"wide\" VERSION=\"1.0\"><TITLE>Wide</TITLE></SOFTPKG>\n";
 }
 
-std::string listedInventory(const SxtrackT& run) {
-    std::error_code ignored;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(run.file("data"), ignored)) {
-        if (e.path().extension() == ".sxi") return cmntest::readFile(e.path());
-    }
-    return "";
-}
-
 TEST(SxtrackDescriptions, AFaultyDescriptionIsNamedAndTheRunGoesOn) {
     struct CaseT {
         const char* where;
@@ -73,7 +65,7 @@ TEST(SxtrackDescriptions, AFaultyDescriptionIsNamedAndTheRunGoesOn) {
                 (c.live ? "PkgLiveDirectory=" + top + "/live\n" : "PkgCacheDirectory=" + top + "/cache\n"),
             "PlatformSpecificPackages=False\nCorvanePackages=True\n"));
         EXPECT_EQ(0, run.run()) << c.where << "\n" << run.log();
-        const std::string inventory = listedInventory(run);
+        const std::string inventory = sxttest::inventoryOf(run);
         EXPECT_FALSE(inventory.empty()) << c.where << "\n" << run.log();
         EXPECT_NE(std::string::npos, run.log().find("package description '" + description + c.logged))
             << c.where << "\n" << run.log();
