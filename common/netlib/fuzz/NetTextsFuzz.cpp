@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes as the network texts a run is given or
 // answered: an HTTP date, a port or service name, a host text, the
-// NetworkMinRate setting, and a no_proxy list with ports (matched against
-// numeric hosts only, so nothing is looked up). The first byte chooses the
-// reader; each answer keeps its bounds.
+// NetworkMinRate setting, a TLS flag and an address, and a no_proxy list
+// with ports (matched against numeric hosts only, so nothing is looked
+// up). The first byte chooses the reader; each answer keeps its bounds.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "common/netlib/HTTPHeaderC.h"
 #include "common/netlib/InetAddressC.h"
 #include "common/netlib/NetIfC.h"
+#include "common/netlib/OpenSSLContext.h"
 #include "common/netlib/StreamRegistryC.h"
 #include "common/netlib/URLC.h"
 #include "common/netlib/URLProxySettingsC.h"
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     if (std::memchr(text.data(), '\0', text.size()) != nullptr) return 0;
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
         case 0:
             // Any time, a date before 1970 included, or -1 for none.
             (void)HTTPHeaderC::ParseDate(text.c_str());
@@ -85,6 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const U64BitT limit = StreamRegistryC::MaxRate();
             FUZZ_CHECK(limit == RateUnlimited || floor <= limit / 2);
             s_if->prefs.erase("NetworkMinRate");
+            break;
+        }
+        case 4: {
+            // A TLS setting's flag, and a host text as an address or not.
+            s_if->prefs["CheckServerCertificate"] = text;
+            const bool flag = TlsFlag("CheckServerCertificate", true);
+            FUZZ_CHECK(flag || TlsFlag("CheckServerCertificate", false) == flag);
+            s_if->prefs.erase("CheckServerCertificate");
+            if (TlsIsAddress(text)) FUZZ_CHECK(!text.empty());
             break;
         }
         default:
