@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "common/cmnlib/HexDigit.h"
+#include "common/cmnlib/CmnString.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ char expandEscape(const char*& read_p) {
             return '\f';
         case 'x': {
             int value = 0;
-            for (int digits = 0; digits < 2 && HexDigitValue(*read_p) >= 0; ++digits) {
-                value = value * 16 + HexDigitValue(*read_p++);
+            for (int digits = 0; digits < 2 && CmnHexValue(*read_p) >= 0; ++digits) {
+                value = value * 16 + CmnHexValue(*read_p++);
             }
             return static_cast<char>(value);
         }

@@ -2,9 +2,7 @@
 
 #include "common/cmnlib/CmnUserEntry.h"
 
-namespace {
-
-const char* kindOf(mode_t p_Mode) {
+const char* EntryKindText(mode_t p_Mode) {
     if (S_ISDIR(p_Mode)) return "a folder";
     if (S_ISFIFO(p_Mode)) return "a FIFO";
     if (S_ISLNK(p_Mode)) return "a symbolic link";
@@ -13,12 +11,10 @@ const char* kindOf(mode_t p_Mode) {
     return "a file";
 }
 
-}  // namespace
-
 std::string EntryAtNameText(const struct stat& p_St) {
     const CmnUserEntryT owner = CmnUserById(p_St.st_uid);
     const std::string uid = "uid " + std::to_string(p_St.st_uid);
-    return std::string(kindOf(p_St.st_mode)) + " of " +
+    return std::string(EntryKindText(p_St.st_mode)) + " of " +
            (owner.m_Known ? "user '" + owner.m_Name + "' (" + uid + ")" : uid);
 }
 

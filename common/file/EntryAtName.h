@@ -6,6 +6,8 @@
 
 #include <string>
 
+// The kind of entry of mode p_Mode ("a folder", "a symbolic link", ...).
+const char* EntryKindText(mode_t p_Mode);
 // The kind of entry of status p_St and its owner.
 std::string EntryAtNameText(const struct stat& p_St);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/error/api/ResultCodes.h"
 #include "common/netlib/OpenSSLCalls.h"
 #include "common/netlib/OpenSSLContext.h"
 #include "common/netlib/OpenSSLStreamC.h"
@@ -157,7 +158,7 @@ void OpenSSLStreamC::OpenSSLError(int result) {
         if (!any) Fail(c_errTlsBase);
     } else if (kind == ossl::c_sslErrorSyscall) {
         // An end without close_notify is a failure too.
-        Fail(saved != 0 ? 0xE0000000 | static_cast<ErrorT>(saved & 0xFFFF) : c_errNetNoErrno);
+        Fail(saved != 0 ? static_cast<ErrorT>(errnoResult(saved)) : c_errNetNoErrno);
     } else if (kind == ossl::c_sslErrorZeroReturn && state != SSL_Data) {
         Fail(c_errTlsEarlyClose);
     }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/cmnlib/HexDigit.h"
+#include "common/cmnlib/CmnString.h"
 #include "common/netlib/URLC.h"
 
 namespace {
@@ -12,8 +12,8 @@ namespace {
 // The byte of the escape at p ("%" and two hexadecimal digits), or -1.
 int escapedByte(const char* p) {
     if (p[0] != '%') return -1;
-    const int hi = HexDigitValue(p[1]);
-    const int lo = hi < 0 ? -1 : HexDigitValue(p[2]);
+    const int hi = CmnHexValue(p[1]);
+    const int lo = hi < 0 ? -1 : CmnHexValue(p[2]);
     return lo < 0 ? -1 : hi * 16 + lo;
 }
 

@@ -11,6 +11,7 @@
 #include "common/cmnlib/CmnPath.h"
 #include "common/confapi/api/ConfRegTypes.h"
 #include "common/error/api/Error.h"
+#include "common/file/EntryAtName.h"
 #include "common/string/api/ArgListC.h"
 #include "common/string/api/Sys8C.h"
 #include "envlib/EnvUnixC.h"
@@ -21,15 +22,6 @@
 
 namespace {
 
-const char* kindOf(mode_t p_Mode) {
-    if (S_ISLNK(p_Mode)) return "a symbolic link";
-    if (S_ISDIR(p_Mode)) return "a folder";
-    if (S_ISFIFO(p_Mode)) return "a FIFO";
-    if (S_ISSOCK(p_Mode)) return "a socket";
-    if (S_ISREG(p_Mode)) return "a file";
-    return "a device";
-}
-
 // What stands at the lock file's name, when it is no regular file of this
 // user with one name; empty otherwise.
 std::string entryProblem(const std::string& p_Lock) {
@@ -37,7 +29,7 @@ std::string entryProblem(const std::string& p_Lock) {
     if (lstat(p_Lock.c_str(), &st) != 0) return std::string();
     const std::string head = "its lock file '" + p_Lock + "' is ";
     if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        return head + kindOf(st.st_mode) + " owned by uid " + std::to_string(st.st_uid) +
+        return head + EntryKindText(st.st_mode) + " owned by uid " + std::to_string(st.st_uid) +
                ", which a save never uses: have it removed";
     }
     if (st.st_nlink != 1) return head + "a second name of another file (a hard link): have it removed";
