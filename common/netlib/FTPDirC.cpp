@@ -1,4 +1,5 @@
 #include "common/netlib/FTPDirC.h"
+#include "common/netlib/NetRefusal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -364,8 +365,9 @@ ErrorT FTPDirC::Store(const char* p_Local, const std::string& p_Path, sxoff_t p_
     FTPDataC* data = m_control->PutFile(p_Path.c_str());
     const bool sent = data != nullptr;
     ErrorT result = Transfer(data);
+    // A full quota (552) may pass: that copy is no refused name.
     m_nameRefused = result != 0 && sent && RefusedWith5yz(FTP_StoreFile, FTP_StoreFile) &&
-                    !m_control->TransferBegan();
+                    !m_control->TransferBegan() && NetStoreRefusedForGood(m_control->last_response);
     m_answered = result != 0 && sent && m_control != nullptr && m_control->command == FTP_StoreFile &&
                  m_control->last_response >= 400;
     if (result == 0 && m_moved != p_Size) {

@@ -1,4 +1,5 @@
 #include "common/netlib/HTTPDirC.h"
+#include "common/netlib/NetRefusal.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,7 +50,10 @@ const char c_textMakeDir[] = HTTPDIR_TEXT("Failed to create remote directory %1$
 const char c_textRemoveDir[] = HTTPDIR_TEXT("Failed to remove remote directory %1$s");
 const char c_textRemoveFile[] = HTTPDIR_TEXT("Failed to remove remote file %1$s");
 const char c_textWriteRemote[] = HTTPDIR_TEXT("Failed to write remote file %1$s");
-const char c_textFileRefused[] = HTTPDIR_TEXT("The server refused to take %1$s: '%2$s'");
+const char c_textFileRefused[] =
+    HTTPDIR_TEXT("The server refused to take %1$s for good (it says the same again for that name): '%2$s'");
+const char c_textFileNotNow[] =
+    HTTPDIR_TEXT("The server did not take %1$s for now: '%2$s'; it is sent again with the copies after it");
 const char c_textReadLocal[] = HTTPDIR_TEXT("Failed to read local file %1$s");
 const char c_textWriteLocal[] = HTTPDIR_TEXT("Failed to write local file %1$s");
 const char c_textMoveDir[] = HTTPDIR_TEXT("Failed to move dir from %1$s to %2$s");
@@ -404,13 +408,13 @@ ErrorT HTTPDirC::CopyFile(const char* local, const char* remote) {
     fclose(m_pfLocal);
     m_pfLocal = nullptr;
     if (r == 0) return 0;
-    // A 5yz to the PUT itself refuses the file for good; one that says the
-    // server is away for now (502, 503, 504) is the location's failure.
+    // A PUT the server will refuse again for that name refuses the file for
+    // good; any other answer (500, 507 Insufficient Storage) may pass: the
+    // location's failure, and the file is sent again.
     const int status = AnsweredStatus();
-    if (status >= 500 && status <= 599 && status != 502 && status != 503 && status != 504) {
-        return LodgeError(c_errDirFileRefused, c_textFileRefused,
-                          ArgListC() << (remote != nullptr ? remote : "") << NetPrintable(m_sStatusLine).c_str());
-    }
+    const ArgListC said = ArgListC() << (remote != nullptr ? remote : "") << NetPrintable(m_sStatusLine).c_str();
+    if (NetPutRefusedForGood(status)) return LodgeError(c_errDirFileRefused, c_textFileRefused, said);
+    if (status >= 500 && status <= 599) return LodgeError(c_errDirWriteRemote, c_textFileNotNow, said);
     return lodge(c_errDirWriteRemote, c_textWriteRemote, remote);
 }
 

@@ -446,9 +446,7 @@ bool TrkIsTaggedTemporary(const std::string& p_Entry, const std::string& p_Tag, 
     const std::string& name = CmnIsTempName(p_Entry, &prefix) ? prefix : p_Entry;
     const size_t markEnd = 3 + c_tagDigits + c_markDigits;
     if (name.size() <= markEnd || name.compare(0, head.size(), head) != 0) return false;
-    for (size_t i = head.size(); i <= markEnd; ++i) {
-        if (name[i] < '0' || name[i] > '9') return false;
-    }
+    if (!TrkIsDigitRun(name.substr(head.size(), markEnd + 1 - head.size()))) return false;
     p_Mark = name.substr(3, c_tagDigits + c_markDigits);
     return true;
 }
@@ -518,6 +516,8 @@ ErrorT TrkRunRecordC::unwritten(int p_Error) const {
 }
 
 void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
+    // A second copy of the run begins in the record Again() began again.
+    if (IsOpen() && m_Stage == TrkRunStageE::c_Begun) return;
     if (!move(TrkRunStageE::c_Open, TrkRunStageE::c_Begun)) return;
     for (const std::string& folder : p_Folders) {
         if (!folder.empty() && folder[0] == '/') m_Record.m_Folders.push_back(folder);
@@ -555,6 +555,13 @@ ErrorT TrkRunRecordC::Committed() {
     m_Record.m_HasCommit = false;
     m_Record.m_Commit = TrkCommitT();
     return unwritten(write());
+}
+
+bool TrkRunRecordC::Again(const std::string& p_GenerationFrom) {
+    if (!IsOpen() || m_Stage != TrkRunStageE::c_Committed) return false;
+    m_Stage = TrkRunStageE::c_Begun;
+    m_GenerationFrom = p_GenerationFrom;
+    return true;
 }
 
 void TrkRunRecordC::End() {

@@ -129,6 +129,8 @@ public:
     bool IsOpen() const { return !m_Folder.empty(); }
     TrkRunStageE Stage() const { return m_Stage; }
     const std::string& Mark() const { return m_Record.m_Mark; }
+    // The configuration's settings file, resolved (TrkSettingsFilePath).
+    const std::string& Settings() const { return m_Record.m_Settings; }
     const std::string& Path() const { return m_Path; }
 
     // Writes the record naming p_Folders (the absolute ones) before the
@@ -144,6 +146,11 @@ public:
     // The copy has its final name: the commit is what remains.
     void Named();
     [[nodiscard]] ErrorT Committed();
+    // A second copy of the run (a full inventory in place of a delta that
+    // waits), once the first one's commit is done: the record takes its
+    // commit, counted from p_GenerationFrom. False when the first one's
+    // commit is not done.
+    bool Again(const std::string& p_GenerationFrom);
     // Removes the record once the run's temporaries are gone; a record
     // whose copy has its name and whose commit is not done stays (said).
     void End();

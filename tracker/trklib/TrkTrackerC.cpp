@@ -20,6 +20,7 @@
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
+#include "tracker/trklib/TrkWaitingCopy.h"
 
 namespace {
 
@@ -234,13 +235,34 @@ ErrorT TrkTrackerC::RunSteps(JexSXContextI* context, OutputFilesT& files) {
     // run ends with the upload's failure, else with the commit's (both
     // recorded, so both are said).
     if ((succeeded(result) || files.m_CommitLeft) && TrkPrefFlag(m_Preferences, "Upload")) {
-        const ErrorT sent = UploadFinal(context, files);
+        const ErrorT sent = SendFullInstead(context, files, UploadFinal(context, files));
         // The run ends with the upload's failure: the unsaved Generation
         // is said on the terminal too.
         if (failed(result) && failed(sent))
             TrkGenerationUnsavedSaid(files.m_Unsaved);
         if (succeeded(result) || failed(sent)) result = sent;
     }
+    return result;
+}
+
+// A delta whose base did not reach the server (the server refused it for
+// good in this upload, say) waits behind it: the run makes a full
+// inventory in its place and sends that, which supersedes both. p_Result
+// is the upload's; the full one's replaces it.
+ErrorT TrkTrackerC::SendFullInstead(JexSXContextI* context, OutputFilesT& files, ErrorT p_Result) {
+    std::string behind;
+    const std::string delta(Sys8C(files.m_Final.getPath()).value());
+    if (!files.m_HasFinal || !TrkPrefFlag(m_Preferences, "Difference") || TrkRunDisplay::IsCancelled() ||
+        !TrkCopyWaitsBehind(m_Preferences, delta, behind) ||
+        !TrkRunRecordC::Instance().Again(std::string(Sys8C(TrkPrefText(m_Preferences, "Generation")).value()))) {
+        return p_Result;
+    }
+    TrkLog(c_msgFullInstead, c_txtFullInstead, delta.c_str(), behind.c_str());
+    RemoveTemporaries(files);
+    files = OutputFilesT();
+    TrkPrefSet(m_Preferences, "Difference", "False");
+    ErrorT result = WriteOutput(context, files);
+    if (succeeded(result)) result = UploadFinal(context, files);
     return result;
 }
 

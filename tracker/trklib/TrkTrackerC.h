@@ -154,6 +154,9 @@ private:
     void SetRootAttributes();
     void LogStart();
     ErrorT UploadFinal(JexSXContextI* context, const OutputFilesT& files);
+    // The full inventory in place of this run's delta when that waits
+    // behind a copy that did not reach the server; else p_Result.
+    ErrorT SendFullInstead(JexSXContextI* context, OutputFilesT& files, ErrorT p_Result);
     void releaseKeyBuffer();
 
     size_t m_keyBufferSize;

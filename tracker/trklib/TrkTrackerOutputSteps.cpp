@@ -307,14 +307,20 @@ void TrkTrackerC::OutputStepsT::SendFull() {
     m_Difference = false;
 }
 
-// Whether the delta asked for has its base: a kept inventory, and no
-// unsent copy waits (that may be the full inventory the server has not
-// had yet, the base of the delta).
+// Whether the delta asked for has its base: a kept inventory; no unsent
+// copy waits under this run's name (that may be the full inventory the
+// server has not had yet, the base of the delta); and the delta would not
+// wait behind a copy of its chain that stays behind.
 bool TrkTrackerC::OutputStepsT::DeltaHasBase() {
     if (!FileService()->exists(&m_Files.m_Inventory)) return false;
     const std::string waiting = TrkWaitingCopy(m_Prefs, UploadName());
-    if (waiting.empty()) return true;
-    TrkLog(c_msgWaitingCopyFull, c_txtWaitingCopyFull, waiting.c_str());
+    if (!waiting.empty()) {
+        TrkLog(c_msgWaitingCopyFull, c_txtWaitingCopyFull, waiting.c_str());
+        return false;
+    }
+    const std::string behind = TrkDeltaWaitsBehind(m_Prefs);
+    if (behind.empty()) return true;
+    TrkLog(c_msgDeltaWouldWait, c_txtDeltaWouldWait, behind.c_str());
     return false;
 }
 
@@ -468,6 +474,10 @@ ErrorT TrkTrackerC::OutputStepsT::CommitCopy() {
                         TrkPrefText(m_Prefs, "Generation"));
     const ErrorT result = TrkRunRecordC::Instance().Commit(m_Commit);
     if (failed(result)) return result;
+    // The copy's place in the line is known before it has its name.
+    const ErrorT recorded = TrkRecordCopy(m_Prefs, pathText(f.m_Final),
+                                          m_Difference ? UplCopyKindE::c_Delta : UplCopyKindE::c_Full);
+    if (failed(recorded)) return recorded;
     const ErrorT named = nameCopy(f.m_Copy, f.m_Final);
     m_Files.m_HasFinal = succeeded(named);
     if (succeeded(named)) TrkRunRecordC::Instance().Named();

@@ -51,15 +51,18 @@ namespace uplmsg {
       "reached without a link")                                                                    \
     M(WaitingFileRefused, 0xE0E80046, "e", "File '%1$s' is not sent and stays where it is: %2$s")  \
     M(OwnCopyRefused, 0xE0E8005C, "e",                                                             \
-      "ERROR: File '%1$s' is a copy of this agent's that cannot be sent: %2$s; the upload fails, " \
-      "and the "                                                                                   \
-      "next run makes a full inventory")                                                           \
-    M(SupersededCopyRefused, 0xE0E8005D, "e",                                                      \
-      "ERROR: File '%1$s' is a copy of this agent's that cannot be sent: %2$s; it stays where "    \
-      "it is, and the full inventory after it, which supersedes it, is sent")                      \
+      "ERROR: File '%1$s' is a copy of this agent's that cannot be sent: %2$s; it and the copies "  \
+      "made after it wait until a full inventory supersedes them")                                 \
+    M(SupersededCopyRefused, 0xE0E8005D, "w",                                                      \
+      "WARNING: File '%1$s' is not sent: %2$s; the full inventory after it supersedes it")         \
     M(CopyRefusedForGood, 0xE0E8005E, "e",                                                         \
-      "ERROR: The server refused file '%1$s' for good: %2$s; it stays where it is, the files "     \
-      "after it are sent, and the next run makes a full inventory")                                \
+      "ERROR: The server refused file '%1$s' for good: %2$s; it stays where it is, and the "       \
+      "copies made after it wait behind it until a full inventory supersedes them")                \
+    M(CopyHeld, 0xE0E80067, "i",                                                                   \
+      "File '%1$s' waits: '%2$s', which it was made after, has not reached the server")            \
+    M(SupersededCopyRemoved, 0xE0E80068, "i",                                                      \
+      "File '%1$s' is removed: the full inventory '%2$s' after it, which the server took, "        \
+      "supersedes it")                                                                             \
     M(SupersededCopyResent, 0xE0E80066, "i",                                                       \
       "File '%1$s' went to the server before, its transfer cut short: it is sent again over what " \
       "the server holds of it, then removed, superseded by this run's full inventory")             \

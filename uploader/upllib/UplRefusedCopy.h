@@ -1,10 +1,9 @@
 // The mark of a copy the server refused for good under its name: a file
-// beside it, NAME.refused, that holds the server's words. While the copy
-// waits marked, each run makes a full inventory (a delta made against it
-// would reach the server without its base), and a run that sent other
-// copies past it names it and fails with exit 8. The upload writes the
-// mark when the server refuses the copy and removes it when the copy goes
-// out; a full inventory that supersedes the copy removes both.
+// beside it, NAME.refused, that holds the server's words. The copy stays
+// behind, and so do the copies of its chain made after it (UplCopyPlan.h)
+// until a full inventory supersedes them. The upload writes the mark when
+// the server refuses the copy and removes it when the copy goes out or is
+// superseded.
 #pragma once
 
 #include <string>

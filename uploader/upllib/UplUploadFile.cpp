@@ -33,6 +33,7 @@
 #include "uploader/upllib/UplRefusedCopy.h"
 #include "uploader/upllib/UplUploaderC.h"
 #include "uploader/upllib/UplWaitingFileC.h"
+#include "uploader/upllib/UplWaitingLine.h"
 
 namespace {
 
@@ -84,112 +85,111 @@ std::string withoutTilde(const std::string& p_Name) {
     return out;
 }
 
-void logRefusal(const UplWaitingFileC& p_File) {
-    uplmsg::Log('G', uplmsg::c_msgWaitingFileRefused, uplmsg::c_txtWaitingFileRefused, p_File.Name().c_str(),
-                p_File.Refusal().c_str());
+void logRefusal(const std::string& p_Name, const std::string& p_Why) {
+    uplmsg::Log('G', uplmsg::c_msgWaitingFileRefused, uplmsg::c_txtWaitingFileRefused, p_Name.c_str(), p_Why.c_str());
 }
 
-// The mark beside a copy a server refused (UplRefusedCopy.h), which a
-// pattern that takes every name of the folder must not send in its place.
-bool isRefusalMark(int p_Folder, const std::string& p_Name) {
-    const std::string mark = UplRefusalMarkName("");
-    if (p_Name.size() <= mark.size() || p_Name.compare(p_Name.size() - mark.size(), mark.size(), mark) != 0) {
+// The waiting copies the pattern p_File matches in the current folder, in
+// the order they were made; what the upload leaves where it is is named.
+UplWaitingLineT listLine(const FileNameC& p_File) {
+    const FileNameC here(ascii("."));
+    FileListingC listing(new FileWildcardListerC(&here, p_File.getPath(), c_listRelative), 1);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < listing.size(); ++i) names.push_back(Sys8C(listing[i]->getPath()).value());
+    UplWaitingLineT line = UplWaitingLine(".", names);
+    for (const auto& other : line.m_others) logRefusal(other.first, other.second);
+    return line;
+}
+
+// The full inventory SourceSupersedes names (the same file, judged by
+// device and inode) is one, whatever the order file says.
+void markSupersedes(UplWaitingLineT& p_Line) {
+    EnvPreferencesC prefs;
+    const StringC named = prefs.GetValue(ascii("SourceSupersedes"), 0);
+    struct stat info;
+    if (named.isEmpty() || ::stat(Sys8C(named).value(), &info) != 0) return;
+    for (UplWaitingCopyT& copy : p_Line.m_copies) {
+        if (copy.m_dev == info.st_dev && copy.m_ino == info.st_ino) copy.m_line.m_kind = UplCopyKindE::c_Full;
+    }
+}
+
+bool anyToSend(const std::vector<UplTurnE>& p_Plan) {
+    return std::find(p_Plan.begin(), p_Plan.end(), UplTurnE::c_Send) != p_Plan.end();
+}
+
+// The copy before p_At that keeps it waiting: the newest earlier one of
+// its chain that stays behind, or one that failed for now.
+const UplWaitingCopyT* holder(const UplWaitingLineT& p_Line, size_t p_At) {
+    for (size_t i = p_At; i-- > 0;) {
+        const UplWaitingCopyT& copy = p_Line.m_copies[i];
+        if (copy.m_line.m_refusal == UplRefusalE::c_Passing ||
+            (copy.m_line.m_chain == p_Line.m_copies[p_At].m_line.m_chain &&
+             copy.m_line.m_refusal != UplRefusalE::c_None)) {
+            return &copy;
+        }
+    }
+    return nullptr;
+}
+
+// Says why the copy at p_At does not go out this time; a copy that waits
+// is the upload's failure, its cause noted.
+bool sayNotSent(const UplWaitingLineT& p_Line, size_t p_At, UplTurnE p_Turn) {
+    const UplWaitingCopyT& copy = p_Line.m_copies[p_At];
+    const bool own = copy.m_line.m_refusal == UplRefusalE::c_Unsendable ||
+                     copy.m_line.m_refusal == UplRefusalE::c_ForGood;
+    if (p_Turn == UplTurnE::c_Supersede) {
+        const UplWaitingCopyT* before = holder(p_Line, p_At);
+        const std::string why = own ? copy.m_words
+                                    : "'" + (before != nullptr ? before->m_name : std::string("?")) +
+                                          "', which it was made after, did not reach the server";
+        uplmsg::Log('G', uplmsg::c_msgSupersededCopyRefused, uplmsg::c_txtSupersededCopyRefused,
+                    copy.m_name.c_str(), why.c_str());
         return false;
     }
-    struct stat st;
-    return ::fstatat(p_Folder, p_Name.substr(0, p_Name.size() - mark.size()).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// A name of the listing that may be sent, with its modification time; or
-// a refused copy of this agent's, which no later copy may go out before
-// unless a full inventory after it supersedes it.
-struct SendableT {
-    std::string m_name;
-    struct timespec m_time;
-    std::string m_refusal;  // empty unless this is a refused copy of ours
-    dev_t m_dev;
-    ino_t m_ino;
-};
-
-// The folder's files that may be sent, oldest first: by modification
-// time, then by name. An earlier run's copy (a full inventory, say) reaches
-// the server before the copies made after it (the deltas against it). Each
-// is judged as it is opened, then closed again (a long queue of waiting
-// copies holds no descriptors); a refused one is named in the log and stays.
-// A refused copy of this agent's own is kept in the list, in its place.
-std::vector<SendableT> sendableOldestFirst(int p_Folder, const FileListingC& p_Listing) {
-    std::vector<SendableT> files;
-    for (size_t i = 0; i < p_Listing.size(); ++i) {
-        const std::string name = Sys8C(p_Listing[i]->getPath()).value();
-        if (isRefusalMark(p_Folder, name)) continue;
-        const UplWaitingFileC file(p_Folder, name);
-        const struct stat& info = file.Info();
-        if (file.OwnCopyRefused()) {
-            files.push_back({file.Name(), info.st_mtim, file.Refusal(), info.st_dev, info.st_ino});
-        } else if (!file.Refusal().empty()) {
-            logRefusal(file);
-        }
-        if (file.Descriptor() >= 0) {
-            files.push_back({file.Name(), info.st_mtim, std::string(), info.st_dev, info.st_ino});
-        }
+    if (copy.m_line.m_refusal == UplRefusalE::c_Passing) return true;
+    if (own) {
+        uplmsg::Log('G', uplmsg::c_msgOwnCopyRefused, uplmsg::c_txtOwnCopyRefused, copy.m_name.c_str(),
+                    copy.m_words.c_str());
+        UplUploaderC::NoteFailureCause("file '" + copy.m_name + "' is a copy of this agent's that cannot be sent: " +
+                                       copy.m_words);
+        return true;
     }
-    std::sort(files.begin(), files.end(), [](const SendableT& a, const SendableT& b) {
-        if (a.m_time.tv_sec != b.m_time.tv_sec) return a.m_time.tv_sec < b.m_time.tv_sec;
-        if (a.m_time.tv_nsec != b.m_time.tv_nsec) return a.m_time.tv_nsec < b.m_time.tv_nsec;
-        return a.m_name < b.m_name;
-    });
-    return files;
+    const UplWaitingCopyT* before = holder(p_Line, p_At);
+    const std::string base = before != nullptr ? before->m_name : std::string("?");
+    uplmsg::Log('G', uplmsg::c_msgCopyHeld, uplmsg::c_txtCopyHeld, copy.m_name.c_str(), base.c_str());
+    if (UplUploaderC::LastFailureCause().empty()) {
+        UplUploaderC::NoteFailureCause("file '" + copy.m_name + "' waits behind '" + base +
+                                       "', which did not reach the server");
+    }
+    return true;
 }
 
-// How many of p_Files come before the full inventory that SourceSupersedes
-// names (the same file, judged by device and inode), which supersedes them;
-// 0 when it is not there or none is named.
-size_t supersededCount(const std::vector<SendableT>& p_Files, EnvPreferencesC& p_Prefs) {
-    const StringC named = p_Prefs.GetValue(ascii("SourceSupersedes"), 0);
-    struct stat info;
-    if (named.isEmpty() || ::stat(Sys8C(named).value(), &info) != 0) return 0;
-    for (size_t i = 0; i < p_Files.size(); ++i) {
-        if (p_Files[i].m_refusal.empty() && p_Files[i].m_dev == info.st_dev &&
-            p_Files[i].m_ino == info.st_ino) {
-            return i;
+// Once a full inventory after them was delivered, the copies it superseded
+// go, with their marks; each is removed only while its name still leads to
+// the copy listed.
+void removeSuperseded(int p_Folder, const UplWaitingLineT& p_Line, const std::vector<UplTurnE>& p_Turns,
+                      const std::vector<bool>& p_Sent) {
+    EnvPreferencesC prefs;
+    if (!env_FunStrToBoolC()(prefs.GetValue(UplUploaderC::c_SourceRemove, 1), 0)) return;
+    for (size_t i = 0; i < p_Turns.size(); ++i) {
+        if (p_Turns[i] != UplTurnE::c_Supersede) continue;
+        const UplWaitingCopyT& copy = p_Line.m_copies[i];
+        for (size_t j = i + 1; j < p_Turns.size(); ++j) {
+            const UplWaitingCopyT& full = p_Line.m_copies[j];
+            if (!p_Sent[j] || full.m_line.m_kind != UplCopyKindE::c_Full || full.m_line.m_chain != copy.m_line.m_chain) {
+                continue;
+            }
+            UplWaitingFileC file(p_Folder, copy.m_name);
+            if (file.Info().st_dev == copy.m_dev && file.Info().st_ino == copy.m_ino &&
+                ::unlinkat(p_Folder, copy.m_name.c_str(), 0) == 0) {
+                UplNoteRefusal(p_Folder, copy.m_name, std::string());
+                uplmsg::Log('G', uplmsg::c_msgSupersededCopyRemoved, uplmsg::c_txtSupersededCopyRemoved,
+                            copy.m_name.c_str(), full.m_name.c_str());
+            }
+            break;
         }
     }
-    return 0;
 }
-
-// The one rule of the turn of a copy of ours that cannot be sent (it has a
-// second name, say): before the full inventory that supersedes it, it stays
-// where it is, named, and the upload goes on (0); otherwise it ends the
-// upload: the copies after it stay too (a delta must not reach the server
-// before what it was made against), and the run fails, so that the next one
-// sends a full inventory.
-ErrorT refusedCopyTurn(const std::string& p_Name, const std::string& p_Refusal, bool p_Superseded) {
-    if (p_Superseded) {
-        uplmsg::Log('G', uplmsg::c_msgSupersededCopyRefused, uplmsg::c_txtSupersededCopyRefused,
-                    p_Name.c_str(), p_Refusal.c_str());
-        return 0;
-    }
-    uplmsg::Log('G', uplmsg::c_msgOwnCopyRefused, uplmsg::c_txtOwnCopyRefused, p_Name.c_str(),
-                p_Refusal.c_str());
-    UplUploaderC::NoteFailureCause("file '" + p_Name + "' is a copy of this agent's that cannot be sent: " +
-                                   p_Refusal);
-    return c_errUplOwnCopyRefused;
-}
-
-// The current folder (the source folder), for the files' opening.
-class CurrentFolderT {
-public:
-    CurrentFolderT() : m_fd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~CurrentFolderT() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    CurrentFolderT(const CurrentFolderT&) = delete;
-    CurrentFolderT& operator=(const CurrentFolderT&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 }  // namespace
 
@@ -209,22 +209,21 @@ ErrorT UplUploaderC::TryUploadSource(const FileNameC& sourceFileSpec, const Stri
 }
 
 ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
-    EnvPreferencesC prefs;
-    const FileNameC here(ascii("."));
-    FileListingC listing(new FileWildcardListerC(&here, p_File.getPath(), c_listRelative), 1);
-    if (listing.size() == 0) return 0;
-    const CurrentFolderT folder;
-    if (folder.fd() < 0) return errnoResult(errno);
-    const std::vector<SendableT> files = sendableOldestFirst(folder.fd(), listing);
-    if (files.empty()) return 0;
+    UplWaitingLineT line = listLine(p_File);
+    if (line.m_copies.empty()) return 0;
     NoteFailureCause(std::string());
-    // A full inventory supersedes every copy before it: a refused copy of
-    // ours before it is only named, and it goes out with what follows it.
-    const size_t superseded = supersededCount(files, prefs);
-    if (!files.front().m_refusal.empty() && superseded == 0) {
-        return refusedCopyTurn(files.front().m_name, files.front().m_refusal, false);
-    }
+    markSupersedes(line);
+    // Nothing to send: no connection is made for what only waits.
+    if (!anyToSend(UplPlanLine(UplLineOf(line)))) return SendLine(nullptr, line);
+    EnvPreferencesC prefs;
+    uplnet::ConnectionT uploader(prefs.GetValue(c_UploadLocation, 1));
+    const ErrorT result = ConnectForLine(uploader);
+    if (failed(result)) return result;
+    return SendLine(&uploader, line);
+}
 
+ErrorT UplUploaderC::ConnectForLine(uplnet::ConnectionT& p_Uploader) {
+    EnvPreferencesC prefs;
     const StringC location = prefs.GetValue(c_UploadLocation, 1);
     BooleanT reachable = 0;
     uint64_t speed = 0;
@@ -260,57 +259,84 @@ ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     const long retries = prefs.GetValue(c_UploadRetries, 1).asLong();
     const long rate = prefs.GetValue(ascii("NetworkMaxRate"), 1).asLong();
     const long timeout = timeoutText.asLong();
-    uplnet::ConnectionT uploader(location);
     // The password goes out as written: "$(" in it is no reference.
-    ErrorT result = uploader.Connect(user, prefs.GetValue(c_UploadPassword, 0), proxy,
-                                     static_cast<int>(retries), static_cast<uint64_t>(rate < 0 ? 0 : rate),
-                                     static_cast<uint64_t>(timeout < 0 ? 0 : timeout));
-    if (failed(result)) {
-        LogUploadErrors(result);
-        return result;
-    }
-    // A file the server refuses for good holds back none after it: it stays,
-    // named, and the run fails only when nothing at all was sent.
-    size_t sent = 0;
+    const ErrorT result = p_Uploader.Connect(user, prefs.GetValue(c_UploadPassword, 0), proxy,
+                                             static_cast<int>(retries), static_cast<uint64_t>(rate < 0 ? 0 : rate),
+                                             static_cast<uint64_t>(timeout < 0 ? 0 : timeout));
+    if (failed(result)) LogUploadErrors(result);
+    return result;
+}
+
+// Each copy's turn as the line stands when it comes: what a send gave
+// decides the turns of the copies after it. A file the server refuses for
+// good stays, marked, with the copies of its chain after it up to the next
+// full inventory; a passing failure ends the upload there. The upload fails
+// while a copy waits behind one that stays (0xE0E8005C, which fails no
+// location), or when nothing was sent and the server refused a copy.
+ErrorT UplUploaderC::SendLine(uplnet::ConnectionT* p_Uploader, UplWaitingLineT& p_Line) {
+    // The current folder is the source folder.
+    const UplFolderT folder(".");
+    if (folder.fd() < 0) return errnoResult(errno);
+    const size_t count = p_Line.m_copies.size();
+    std::vector<UplTurnE> turns(count, UplTurnE::c_Hold);
+    std::vector<bool> sent(count, false);
+    ErrorT result = 0;
     ErrorT refused = 0;
-    for (size_t i = 0; i < files.size() && succeeded(result); ++i) {
+    bool waits = false;
+    for (size_t i = 0; i < count; ++i) {
+        turns[i] = UplPlanLine(UplLineOf(p_Line))[i];
+        UplWaitingCopyT& copy = p_Line.m_copies[i];
+        if (turns[i] != UplTurnE::c_Send || p_Uploader == nullptr) {
+            if (sayNotSent(p_Line, i, turns[i])) waits = true;
+            continue;
+        }
         bool wasSent = false;
-        result = SendListedFile(uploader, folder.fd(), files[i].m_name, i < superseded, wasSent);
+        result = SendListedFile(*p_Uploader, folder.fd(), copy, UplFullAfter(UplLineOf(p_Line), i), wasSent);
+        sent[i] = wasSent;
         if (result == c_errDirFileRefused) {
             refused = result;
             result = 0;
         }
-        if (wasSent) ++sent;
     }
-    if (succeeded(result) && sent == 0 && refused != 0) return refused;
-    if (succeeded(result)) NoteFailureCause(std::string());
-    return result;
+    removeSuperseded(folder.fd(), p_Line, turns, sent);
+    if (failed(result)) return result;
+    // Copies held behind one that stays are no failure of the location.
+    if (waits) return c_errUplOwnCopyRefused;
+    const bool anySent = std::find(sent.begin(), sent.end(), true) != sent.end();
+    if (!anySent && refused != 0) return refused;
+    NoteFailureCause(std::string());
+    return 0;
 }
 
-ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder,
-                                    const std::string& p_Name, BooleanT p_Superseded, bool& p_Sent) {
+ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, UplWaitingCopyT& p_Copy,
+                                    bool p_Superseded, bool& p_Sent) {
     EnvPreferencesC prefs;
     p_Sent = false;
     // Judged again as it is opened for its turn: what is sent is what this
     // open found.
-    UplWaitingFileC file(p_Folder, p_Name);
+    UplWaitingFileC file(p_Folder, p_Copy.m_name);
     if (file.Gone()) return 0;
-    if (file.OwnCopyRefused()) return refusedCopyTurn(p_Name, file.Refusal(), p_Superseded);
     if (file.Descriptor() < 0) {
-        logRefusal(file);
+        if (!file.OwnCopyRefused()) {
+            logRefusal(file.Name(), file.Refusal());
+            return 0;
+        }
+        p_Copy.m_line.m_refusal = UplRefusalE::c_Unsendable;
+        p_Copy.m_words = file.Refusal();
         return 0;
     }
-    if (p_Name.find('~') != std::string::npos) {
-        const std::string renamed = withoutTilde(p_Name);
+    if (p_Copy.m_name.find('~') != std::string::npos) {
+        const std::string renamed = withoutTilde(p_Copy.m_name);
         if (!file.Rename(renamed)) {
-            uplmsg::Log('G', uplmsg::c_msgRenameRefused, uplmsg::c_txtRenameRefused, p_Name.c_str(),
+            uplmsg::Log('G', uplmsg::c_msgRenameRefused, uplmsg::c_txtRenameRefused, p_Copy.m_name.c_str(),
                         renamed.c_str());
+            p_Copy.m_line.m_refusal = UplRefusalE::c_Unsendable;
+            p_Copy.m_words = "it cannot be renamed to '" + renamed + "'";
             return 0;
         }
     }
     const std::string& name = file.Name();
-    const bool resent = p_Superseded && CopyIsMarkedSent(file.Info());
-    if (resent) {
+    if (p_Superseded && CopyIsMarkedSent(file.Info())) {
         uplmsg::Log('G', uplmsg::c_msgSupersededCopyResent, uplmsg::c_txtSupersededCopyResent,
                     name.c_str());
     }
@@ -330,9 +356,13 @@ ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folde
         uplmsg::Log('G', uplmsg::c_msgFileRemoved, uplmsg::c_txtFileRemoved, name.c_str());
     }
     LogUploadErrors(result);
+    p_Copy.m_line.m_refusal = succeeded(result) ? UplRefusalE::c_None
+                              : result == c_errDirFileRefused ? UplRefusalE::c_ForGood
+                                                              : UplRefusalE::c_Passing;
     if (result == c_errDirFileRefused) {
+        p_Copy.m_words = LastFailureCause();
         uplmsg::Log('G', uplmsg::c_msgCopyRefusedForGood, uplmsg::c_txtCopyRefusedForGood, name.c_str(),
-                    LastFailureCause().c_str());
+                    p_Copy.m_words.c_str());
     }
     UplNoteRefusal(p_Folder, name, result == c_errDirFileRefused ? LastFailureCause() : std::string());
     return result;

@@ -209,7 +209,8 @@ ErrorT UplUploaderC::UploadToLocation(LkiServerManagerI& p_Manager, JexLKIServer
     if (prefs.IsEmpty(c_UploadPassword)) prefs.AddValue(c_UploadPassword, resolved->GetPassword(), 0);
     if (prefs.IsEmpty(c_UploadProxy)) prefs.AddValue(c_UploadProxy, resolved->GetProxy(), 0);
     const ErrorT result = TryUploadSource(p_Pattern, p_Users, p_Passwords, prefs);
-    if (failed(result)) resolved->MarkAsBad();
+    // A copy held back behind one that stays is no failure of the location.
+    if (failed(result) && result != c_errUplOwnCopyRefused) resolved->MarkAsBad();
     p_Manager.FreeResolvedUrl(resolved);
     return result;
 }

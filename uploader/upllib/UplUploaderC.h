@@ -24,6 +24,8 @@ class LkiServerManagerI;
 namespace uplnet {
 class ConnectionT;
 }
+struct UplWaitingCopyT;
+struct UplWaitingLineT;
 
 constexpr ErrorT c_errUplCredFileOpen = 0xE0E80034;   // "%s": the file
 constexpr ErrorT c_errUplCredFileEmpty = 0xE0E8003A;
@@ -33,7 +35,7 @@ constexpr ErrorT c_errUplNoServers = 0xE0E80027;
 constexpr ErrorT c_errUplBadRule = 0xE0E80028;
 constexpr ErrorT c_errUplAllServersFailed = 0xE0E8002D;
 constexpr ErrorT c_errUplNotReachable = 0xE06B02D4;
-constexpr ErrorT c_errUplOwnCopyRefused = 0xE0E8005C;  // a copy of this agent's that cannot be sent
+constexpr ErrorT c_errUplOwnCopyRefused = 0xE0E8005C;  // a copy waits behind one that cannot be sent
 
 class UplUploaderC {
 public:
@@ -127,14 +129,21 @@ private:
     // The failover loop of a rule-driven UploadSource.
     ErrorT UploadToServers(const FileNameC& p_Pattern, const StringArrayC& p_Users,
                            const StringArrayC& p_Passwords);
-    // Sends the listed name of the source folder p_Folder (a descriptor)
+    // The reachability check, the rate limit and the connection of one
+    // upload of UploadFile; the failure logged.
+    ErrorT ConnectForLine(uplnet::ConnectionT& p_Uploader);
+    // Sends the line's copies that may go, each at its turn (UplCopyPlan.h),
+    // over p_Uploader (null: nothing may go, each copy is only named), and
+    // removes the copies a full inventory that went out supersedes.
+    ErrorT SendLine(uplnet::ConnectionT* p_Uploader, UplWaitingLineT& p_Line);
+    // Sends the copy p_Copy of the source folder p_Folder (a descriptor)
     // over a connected uploader, when it is still a file the upload may send.
-    // With p_Superseded (a full inventory after it supersedes it), a copy of
-    // ours that cannot be sent is only named. p_Sent says whether the file
-    // went out; a file the server refused for good is 0xE050045A, named in
-    // the log with the server's words and marked (UplRefusedCopy.h).
-    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, const std::string& p_Name,
-                          BooleanT p_Superseded, bool& p_Sent);
+    // p_Superseded: a full inventory after it supersedes it. p_Sent says
+    // whether the file went out; p_Copy's refusal says what its turn gave:
+    // a file the server refused for good is 0xE050045A, named in the log
+    // with the server's words and marked (UplRefusedCopy.h).
+    ErrorT SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folder, UplWaitingCopyT& p_Copy,
+                          bool p_Superseded, bool& p_Sent);
 
     size_t m_keyBufferSize;
 };

@@ -5,7 +5,8 @@
 //   /early/...       200 before the request body is read, then reads it and
 //                    closes
 //   /refuse/...      as /ok/, but a PUT of a name that starts with "refuse-"
-//                    is answered "507 Insufficient Storage" after its body
+//                    is answered "507 Insufficient Storage" after its body,
+//                    one that starts with "refuse-NNN-" status NNN
 //   /drop/...        closes without an answer
 //   /dropbody/...    announces 1000 bytes of body, sends 10 and closes
 //   /stall/...       never answers (the connection stays open)
@@ -126,8 +127,11 @@ class Handler(BaseHTTPRequestHandler):
         kind = parts[1] if len(parts) > 1 else ""
         if kind == "refuse" and self.command == "PUT" and parts[-1].startswith("refuse-"):
             read = self.read_body()
-            self.record(507, read)
-            self.answer(507, "Insufficient Storage")
+            code = parts[-1][7:10]
+            status = int(code) if code.isdigit() and parts[-1][10:11] == "-" else 507
+            reasons = {501: "Not Implemented", 500: "Internal Server Error", 507: "Insufficient Storage"}
+            self.record(status, read)
+            self.answer(status, reasons.get(status, "Refused"))
         elif kind in ("ok", "refuse"):
             read = self.read_body()
             created = self.command in ("PUT", "POST")

@@ -402,12 +402,13 @@ inline SxtrackT* runWithConfigInDataFolder(const std::string& p_Ini) {
     return run;
 }
 
-// The files below dir, at any depth.
+// The files below dir, at any depth, but an upload folder's order file
+// (the order its copies were made in), which stays there.
 inline std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
-        if (e.is_regular_file()) out.push_back(e.path().string());
+        if (e.is_regular_file() && e.path().filename() != ".copy-order") out.push_back(e.path().string());
     }
     return out;
 }

@@ -98,12 +98,12 @@ TEST(SxtrackFtpCopies, ASizeLimitFailsTheCopyWhichWaits) {
 // where that name may then not be overwritten (Debian's anonymous vsftpd,
 // pure-ftpd's anonymous upload), or a copy the server already holds sent
 // again where it may not be overwritten (proftpd's incoming folder with
-// AllowOverwrite off): the
-// server refuses that copy for good. Every later copy is delivered, the
-// refused one is named with the server's words and waits, marked, each run
-// after the one that met the refusal makes a full inventory while it waits
-// (deltas asked), and each run ends 8.
-TEST(SxtrackFtpCopies, ACopyRefusedForGoodHoldsBackNoneAfterIt) {
+// AllowOverwrite off): the server refuses that copy (a full inventory) for
+// good. The next run's delta, made against it, waits behind it, so that
+// run makes a full inventory in its place, which supersedes both: it is
+// delivered, the refused copy is named with the server's words and goes,
+// and the run ends 0. The runs after it make deltas again.
+TEST(SxtrackFtpCopies, ACopyRefusedForGoodIsSupersededInTheSameRun) {
     DAEMON_REQUIRED("vsftpd");
     DAEMON_REQUIRED("pure-ftpd");
     DAEMON_REQUIRED("proftpd");
@@ -186,34 +186,29 @@ TEST(SxtrackFtpCopies, ACopyRefusedForGoodHoldsBackNoneAfterIt) {
             SCOPED_TRACE("run " + std::to_string(i) + " after");
             usleep(1100000);
             const size_t before = run.log().size();
-            EXPECT_EQ(8, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+            EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
             const std::string log = run.log().substr(before);
-            EXPECT_TRUE(contains(log, "ERROR: The server refused file '" + name + "' for good: ")) << log;
-            EXPECT_TRUE(contains(log, box.m_refusal)) << log;
+            // Only the first run after meets the refusal, as it sends.
+            EXPECT_EQ(i == 1, contains(log, "ERROR: The server refused file '" + name + "' for good: ")) << log;
+            EXPECT_EQ(i == 1, contains(log, box.m_refusal)) << log;
+            EXPECT_EQ(i == 1, contains(log, "a full inventory is made and sent in its place")) << log;
             EXPECT_FALSE(contains(log, "Network error?")) << log;
-            const std::string out = cmntest::readFile(run.file("out.txt"));
-            EXPECT_TRUE(contains(out, name) && contains(out, box.m_refusal)) << out;
-            // The first run after learns of the refusal only as it sends.
-            EXPECT_EQ(i > 1, contains(log, "WARNING: '" + refused + "' has not been sent yet")) << log;
-            if (i > 1) {
-                EXPECT_TRUE(contains(sxttest::keptInventory(run).m_text, "Type=\"Full\""));
-            }
-            // The refused copy waits, marked; this run's own copy went.
-            const std::vector<std::string> waiting = sxttest::filesIn(run.file("data/upload"));
-            EXPECT_EQ(2u, waiting.size()) << log;
-            EXPECT_TRUE(std::filesystem::exists(refused)) << log;
-            EXPECT_TRUE(std::filesystem::exists(refused + ".refused")) << log;
+            // The refused copy went with the delta it held, superseded.
+            EXPECT_TRUE(waitingCopy(run).empty()) << log;
+            EXPECT_FALSE(std::filesystem::exists(refused)) << log;
+            EXPECT_FALSE(std::filesystem::exists(refused + ".refused")) << log;
             std::vector<std::string> dots, copies;
             namesBelow(root, dots, copies);
             std::sort(copies.begin(), copies.end(), [](const std::string& a, const std::string& b) {
                 return std::filesystem::last_write_time(a) < std::filesystem::last_write_time(b);
             });
             ASSERT_FALSE(copies.empty());
-            // This run's copy is whole on the server: a delta in the first run
-            // after, the full (the kept inventory) in the later ones.
+            // This run's copy is whole on the server: the full inventory in
+            // the first run after (the kept inventory), deltas later.
             const std::string newest = gunzip(copies.back());
             EXPECT_TRUE(contains(newest, "</Inventory>")) << copies.back();
-            if (i > 1) {
+            EXPECT_EQ(i == 1, contains(newest, "Type=\"Full\"")) << copies.back();
+            if (i == 1) {
                 EXPECT_TRUE(sxttest::keptInventory(run).m_text == newest) << copies.back();
             }
             EXPECT_LE(dots.size(), 1u) << log;

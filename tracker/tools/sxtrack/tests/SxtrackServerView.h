@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <regex>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,6 +16,29 @@
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
 namespace sxttest {
+
+// "%28" and the like, in a server's log line, as the bytes they stand for.
+inline std::string percentDecoded(const std::string& p_Text) {
+    std::string out;
+    for (size_t i = 0; i < p_Text.size(); ++i) {
+        if (p_Text[i] == '%' && i + 2 < p_Text.size()) {
+            out += static_cast<char>(std::stoi(p_Text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += p_Text[i];
+        }
+    }
+    return out;
+}
+
+// Points the configuration's location at p_Port (the run writes the file
+// back, so the line is changed where it stands).
+inline void pointAt(const SxtrackT& p_Run, int p_Port) {
+    const std::string text = cmntest::readFile(p_Run.ini());
+    ASSERT_TRUE(cmntest::writeFile(p_Run.ini(), std::regex_replace(text, std::regex("\nPort=[0-9]*\n"),
+                                                                   "\nPort=" + std::to_string(p_Port) + "\n")));
+    ASSERT_EQ(0, chmod(p_Run.ini().c_str(), 0600));
+}
 
 inline bool holds(const std::string& p_Text, const std::string& p_Part) {
     return p_Text.find(p_Part) != std::string::npos;

@@ -14,6 +14,7 @@
 #include "common/testsupport/RunTool.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+#include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
 
 namespace {
 
@@ -36,14 +37,7 @@ std::string configuration(const std::string& p_Tracker) {
     return off == std::string::npos ? "" : ini.replace(off, 13, "Upload=True\n");
 }
 
-// Points the configuration's location at p_Port (the run writes the file
-// back, so the line is changed where it stands).
-void pointAt(const SxtrackT& p_Run, int p_Port) {
-    const std::string text = cmntest::readFile(p_Run.ini());
-    ASSERT_TRUE(cmntest::writeFile(
-        p_Run.ini(), std::regex_replace(text, std::regex("\nPort=[0-9]*\n"), "\nPort=" + std::to_string(p_Port) + "\n")));
-    ASSERT_EQ(0, chmod(p_Run.ini().c_str(), 0600));
-}
+using sxttest::pointAt;
 
 // Runs sxtrack once per entry of p_Up: against the server when true, else
 // against a closed port; each run's exit status must say so.
@@ -103,20 +97,6 @@ TEST(SxtrackWaitingCopy, ADeltaNeverReplacesAWaitingCopy) {
     }
 }
 
-// "%28" and the like as the bytes they stand for.
-std::string percentDecoded(const std::string& p_Text) {
-    std::string out;
-    for (size_t i = 0; i < p_Text.size(); ++i) {
-        if (p_Text[i] == '%' && i + 2 < p_Text.size()) {
-            out += static_cast<char>(std::stoi(p_Text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += p_Text[i];
-        }
-    }
-    return out;
-}
-
 // The generation in the name of each file the server took (a PUT answered
 // 2xx; the first try of each meets the login's 401), in the order of the
 // server's access log.
@@ -129,7 +109,7 @@ std::vector<std::string> generationsPut(const testsupport::NginxC& p_Web, size_t
         put.clear();
         for (const std::string& line : log) {
             std::smatch m;
-            const std::string decoded = percentDecoded(line);
+            const std::string decoded = sxttest::percentDecoded(line);
             if (std::regex_search(decoded, m, generation)) put.push_back(m[1]);
         }
         lines = log.size();
@@ -167,9 +147,11 @@ TEST(SxtrackWaitingCopy, WaitingCopiesArriveInTheOrderTheyWereMade) {
 namespace {
 
 // A waiting copy that a backup gave a second name (a hard link) cannot be
-// sent; the full inventory of each run after it supersedes it: the full
-// goes out, the refused copy stays where it is, named in the log, and the
-// run fails (8) while it stays.
+// sent; the run after it would make a delta that waits behind it, so it
+// makes a full inventory, which supersedes the refused copy: the full goes
+// out, the refused copy is named in the log and removed once the full was
+// delivered (its other name stays), and the run ends 0. The next run makes
+// a delta again.
 TEST(SxtrackWaitingCopy, ARefusedCopyHoldsBackNoFullAfterIt) {
     DAEMON_REQUIRED("nginx");
     testsupport::NginxC web;
@@ -182,40 +164,36 @@ TEST(SxtrackWaitingCopy, ARefusedCopyHoldsBackNoFullAfterIt) {
     ASSERT_EQ(0, link(waiting[0].c_str(), run.file("backup").c_str()));
     const std::string name = waiting[0].substr(waiting[0].rfind('/') + 1);
 
-    for (size_t after = 1; after <= 2; ++after) {
-        SCOPED_TRACE("run " + std::to_string(after) + " after the second name");
-        pointAt(run, web.Port());
-        // The copies' names tell the second they were made in: this run's
-        // full takes a name of its own, not the refused copy's.
-        sxttest::passSecondBoundary();
-        const size_t logged = run.log().size();
-        EXPECT_EQ(8, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
-        const std::string log = run.log().substr(logged);
-        EXPECT_TRUE(sxttest::inOrder(
-            log, {"WARNING: '" + waiting[0] +
-                      "' has not been sent yet and this run's copy would replace it: a full "
-                      "inventory is made instead of a delta",
-                  "ERROR: File '" + name +
-                      "' is a copy of this agent's that cannot be sent: it has 2 names (hard "
-                      "links); it stays where it is, and the full inventory after it, which "
-                      "supersedes it, is sent",
-                  "Upload successful",
-                  "ERROR: '" + waiting[0] +
-                      "' is a copy of this agent's that cannot be sent (it has a second name)"}))
-            << log;
-        const std::vector<std::string> sent = received(web);
-        ASSERT_EQ(after, sent.size()) << log;
-        for (const std::string& copy : sent) {
-            EXPECT_TRUE(contains(gunzip(copy), "Type=\"Full\"")) << copy;
-            EXPECT_NE(name, copy.substr(copy.rfind('/') + 1)) << "the refused copy went out";
-        }
-        EXPECT_EQ(waiting, sxttest::filesIn(run.file("data/upload")))
-            << "only the refused copy waits";
-        struct stat st;
-        ASSERT_EQ(0, stat(run.file("backup").c_str(), &st));
-        EXPECT_EQ(2u, st.st_nlink) << "the refused copy and its other name stay";
-    }
+    pointAt(run, web.Port());
+    // The copies' names tell the second they were made in: this run's
+    // full takes a name of its own, not the refused copy's.
+    sxttest::passSecondBoundary();
+    size_t logged = run.log().size();
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+    std::string log = run.log().substr(logged);
+    EXPECT_TRUE(sxttest::inOrder(
+        log, {"WARNING: A delta made now would wait behind '" + waiting[0] +
+                  "', which has not reached the server: a full inventory is made instead",
+              "WARNING: File '" + name +
+                  "' is not sent: it has 2 names (hard links); the full inventory after it supersedes it",
+              "Upload successful", "File '" + name + "' is removed: the full inventory '"}))
+        << log;
+    std::vector<std::string> sent = received(web);
+    ASSERT_EQ(1u, sent.size()) << log;
+    EXPECT_TRUE(contains(gunzip(sent[0]), "Type=\"Full\"")) << sent[0];
+    EXPECT_NE(name, sent[0].substr(sent[0].rfind('/') + 1)) << "the refused copy went out";
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "nothing waits";
+    struct stat st;
+    ASSERT_EQ(0, stat(run.file("backup").c_str(), &st));
+    EXPECT_EQ(1u, st.st_nlink) << "the backup's name stays";
     EXPECT_EQ(gunzip(received(web).back()).size(), sxttest::keptInventory(run).m_text.size());
+
+    sxttest::passSecondBoundary();
+    logged = run.log().size();
+    EXPECT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+    sent = received(web);
+    ASSERT_EQ(2u, sent.size()) << run.log().substr(logged);
+    EXPECT_EQ((std::vector<std::string>{"Full", "1"}), generationsPut(web, 2)) << run.log().substr(logged);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "common/netlib/NetDirC.h"
 #include "uploader/upllib/tests/CredentialRecords.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
+#include "uploader/upllib/UplCopyOrder.h"
+#include "uploader/upllib/UplUploaderC.h"
 
 namespace {
 
@@ -33,13 +35,17 @@ protected:
         return m_good.Start(o);
     }
     std::string served(const std::string& path) const { return cmntest::readFile(m_good.Root() + path); }
-    // up/NAME.sxi for each (NAME, modification time), holding NAME.
+    // up/NAME.sxi for each (NAME, modification time), holding NAME, made
+    // (recorded in the folder's order file) in the order given.
     void writeAged(const std::vector<std::pair<std::string, time_t>>& p_Made) {
+        const int folder = ::open(file("up").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (const auto& f : p_Made) {
             write("up/" + f.first + ".sxi", f.first);
+            EXPECT_TRUE(UplRecordCopy(folder, f.first + ".sxi", UplCopyKindE::c_Delta, "")) << f.first;
             const struct timespec times[2] = {{f.second, 0}, {f.second, 0}};
-            ASSERT_EQ(0, utimensat(AT_FDCWD, file("up/" + f.first + ".sxi").c_str(), times, 0));
+            EXPECT_EQ(0, utimensat(AT_FDCWD, file("up/" + f.first + ".sxi").c_str(), times, 0));
         }
+        ::close(folder);
     }
     bool isServed(const std::string& path) const {
         struct stat st;
@@ -176,52 +182,115 @@ std::vector<std::string> putPaths(const testsupport::NginxC& p_Web, size_t p_AtL
     return paths;
 }
 
-// Waiting files go oldest first, whatever the folder's listing order: by
-// modification time, then by name (b and d share a time).
-TEST_F(EngineTest, WaitingFilesAreSentOldestFirst) {
+// Waiting files go in the order they were made, whatever the folder's
+// listing order and whatever their time stamps say: stamps that run the
+// other way (a clock stepped back between the runs), and stamps that a
+// restore made all one.
+TEST_F(EngineTest, WaitingFilesAreSentInTheOrderTheyWereMade) {
     DAEMON_REQUIRED("nginx");
     ASSERT_TRUE(startGood()) << m_good.Log();
-    const std::vector<std::pair<std::string, time_t>> made = {
-        {"a", 3000}, {"b", 1000}, {"c", 2000}, {"d", 1000}, {"e", 4000}};
-    writeAged(made);
-    set("SourceFile", file("up/*.sxi"));
-    set("SourceRemove", "true");
-    set("UploadLocation", m_good.Url("/up/"));
+    const struct {
+        const char* m_name;
+        std::vector<std::pair<std::string, time_t>> m_made;
+    } cases[] = {
+        {"stamps backwards", {{"d", 5000}, {"b", 4000}, {"e", 3000}, {"a", 2000}, {"c", 1000}}},
+        {"stamps all one", {{"d", 1000}, {"b", 1000}, {"e", 1000}, {"a", 1000}, {"c", 1000}}},
+        {"stamps forwards", {{"d", 1000}, {"b", 2000}, {"e", 3000}, {"a", 4000}, {"c", 5000}}},
+    };
+    // The newest p_Count paths put.
+    size_t total = 0;
+    auto lastPut = [&](size_t p_Count) {
+        total += p_Count;
+        const std::vector<std::string> all = putPaths(m_good, total);
+        return all.size() < p_Count ? all : std::vector<std::string>(all.end() - p_Count, all.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        writeAged(c.m_made);
+        set("SourceFile", file("up/*.sxi"));
+        set("SourceRemove", "true");
+        set("UploadLocation", m_good.Url("/up/"));
+        EXPECT_EQ(0u, upload()) << log();
+        EXPECT_EQ((std::vector<std::string>{"/up/d.sxi", "/up/b.sxi", "/up/e.sxi", "/up/a.sxi", "/up/c.sxi"}),
+                  lastPut(c.m_made.size()))
+            << log();
+    }
+    // Files the order file does not know go first, by name.
+    write("up/y.sxi", "y");
+    write("up/x.sxi", "x");
+    writeAged({{"b", 1000}});
     EXPECT_EQ(0u, upload()) << log();
-    EXPECT_EQ((std::vector<std::string>{"/up/b.sxi", "/up/d.sxi", "/up/c.sxi", "/up/a.sxi", "/up/e.sxi"}),
-              putPaths(m_good, made.size()))
-        << log();
+    EXPECT_EQ((std::vector<std::string>{"/up/x.sxi", "/up/y.sxi", "/up/b.sxi"}), lastPut(3)) << log();
 }
 
-// A PUT the server answers with a 5yz (507) refuses that file for good: the
-// files after it are sent, it stays, marked with the server's words, and
-// the upload fails only when nothing at all went out.
-TEST_F(EngineTest, AFileTheServerRefusesForGoodHoldsBackNoneAfterIt) {
+// A PUT the server will refuse again for that name (501) refuses that file
+// for good: it stays, marked with the server's words, and the files made
+// after it wait behind it (each may be a delta made against it); the upload
+// fails. One answered 507 may pass: it stays unmarked, and the upload ends
+// there. A full inventory after a refused file supersedes what it passes:
+// those go once the full one was delivered.
+TEST_F(EngineTest, AFileTheServerRefusesForGoodHoldsBackWhatFollowsItUpToAFull) {
     ASSERT_TRUE(m_fault.Start()) << m_fault.Log();
-    writeAged({{"a", 1000}, {"refuse-b", 2000}, {"c", 3000}});
     set("SourceFile", file("up/*.sxi"));
     set("SourceRemove", "true");
     set("UploadLocation", m_fault.Url("/refuse/up/"));
-    EXPECT_EQ(0u, upload()) << log();
+    writeAged({{"a", 1000}, {"refuse-501-b", 2000}, {"c", 3000}});
+    EXPECT_EQ(c_errUplOwnCopyRefused, upload()) << log();
     EXPECT_FALSE(exists("up/a.sxi"));
-    EXPECT_FALSE(exists("up/c.sxi"));
-    EXPECT_TRUE(exists("up/refuse-b.sxi"));
-    const std::string words =
-        "HTTP error 507: 'HTTP/1.1 507 Insufficient Storage' from " + m_fault.Url("/refuse/up/refuse-b.sxi");
-    EXPECT_EQ(words + "\n", cmntest::readFile(file("up/refuse-b.sxi.refused")));
-    EXPECT_TRUE(contains(log(), "ERROR: The server refused file 'refuse-b.sxi' for good: " + words +
-                                    "; it stays where it is, the files after it are sent"))
+    EXPECT_TRUE(exists("up/refuse-501-b.sxi"));
+    EXPECT_TRUE(exists("up/c.sxi")) << "waits behind the refused one";
+    const std::string words = "HTTP error 501: 'HTTP/1.1 501 Not Implemented' from " +
+                              m_fault.Url("/refuse/up/refuse-501-b.sxi");
+    EXPECT_EQ(words + "\n", cmntest::readFile(file("up/refuse-501-b.sxi.refused")));
+    EXPECT_TRUE(contains(log(), "ERROR: The server refused file 'refuse-501-b.sxi' for good: " + words +
+                                    "; it stays where it is, and the copies made after it wait behind it"))
+        << log();
+    EXPECT_TRUE(contains(log(), "File 'c.sxi' waits: 'refuse-501-b.sxi', which it was made after, has not "
+                                "reached the server"))
         << log();
     EXPECT_FALSE(contains(log(), "Network error?")) << log();
-    // Alone, the refused file is the upload's failure, and it says why.
-    EXPECT_EQ(c_errDirFileRefused, upload()) << log();
-    EXPECT_TRUE(exists("up/refuse-b.sxi.refused"));
-    EXPECT_EQ(words, UplUploaderC::LastFailureCause());
+    // Tried again in front, it holds back what follows it again.
+    EXPECT_EQ(c_errUplOwnCopyRefused, upload()) << log();
+    EXPECT_TRUE(exists("up/refuse-501-b.sxi.refused"));
+    EXPECT_TRUE(exists("up/c.sxi"));
+    EXPECT_EQ(2u, count(log(), "Uploading file 'refuse-501-b.sxi'")) << log();
     // A pattern that takes every name sends the mark in no file's place.
     set("SourceFile", file("up/*"));
+    EXPECT_EQ(c_errUplOwnCopyRefused, upload()) << log();
+    EXPECT_EQ(0u, count(log(), "Uploading file 'refuse-501-b.sxi.refused'")) << log();
+    // A full inventory after them supersedes both.
+    set("SourceFile", file("up/*.sxi"));
+    writeAged({{"full", 4000}});
+    set("SourceSupersedes", file("up/full.sxi"));
+    EXPECT_EQ(0u, upload()) << log();
+    for (const char* gone : {"up/refuse-501-b.sxi", "up/refuse-501-b.sxi.refused", "up/c.sxi", "up/full.sxi"}) {
+        EXPECT_FALSE(exists(gone)) << gone;
+    }
+    EXPECT_TRUE(contains(log(), "File 'c.sxi' is removed: the full inventory 'full.sxi' after it, which the "
+                                "server took, supersedes it"))
+        << log();
+    EXPECT_EQ(0u, count(log(), "Uploading file 'c.sxi'")) << log();
+    set("SourceSupersedes", "");
+
+    // Alone, a refused file is the upload's failure, and says why.
+    writeAged({{"refuse-501-z", 4500}});
     EXPECT_EQ(c_errDirFileRefused, upload()) << log();
-    EXPECT_TRUE(exists("up/refuse-b.sxi.refused"));
-    EXPECT_EQ(0u, count(log(), "Uploading file 'refuse-b.sxi.refused'")) << log();
+    EXPECT_EQ("HTTP error 501: 'HTTP/1.1 501 Not Implemented' from " + m_fault.Url("/refuse/up/refuse-501-z.sxi"),
+              UplUploaderC::LastFailureCause());
+    ASSERT_EQ(0, unlink(file("up/refuse-501-z.sxi").c_str()));
+    ASSERT_EQ(0, unlink(file("up/refuse-501-z.sxi.refused").c_str()));
+    // 507: passing; nothing after it goes, nothing is marked.
+    writeAged({{"refuse-d", 5000}, {"e", 6000}});
+    const ErrorT passing = upload();
+    EXPECT_NE(0u, passing) << log();
+    EXPECT_NE(c_errDirFileRefused, passing) << log();
+    EXPECT_NE(c_errUplOwnCopyRefused, passing) << log();
+    EXPECT_FALSE(exists("up/refuse-d.sxi.refused"));
+    EXPECT_TRUE(exists("up/refuse-d.sxi"));
+    EXPECT_TRUE(exists("up/e.sxi"));
+    EXPECT_TRUE(contains(log(), "The server did not take /refuse/up/refuse-d.sxi for now: 'HTTP/1.1 507 Insufficient "
+                                "Storage'; it is sent again with the copies after it"))
+        << log();
 }
 
 // A failure that is not the one file's refusal gives the location up at

@@ -18,6 +18,7 @@
 #include "common/testsupport/servers/DaemonC.h"
 #include "common/testsupport/servers/NginxC.h"
 #include "common/testsupport/servers/VsftpdC.h"
+#include "uploader/upllib/UplCopyOrder.h"
 #include "uploader/upllib/UplNetwork.h"
 #include "uploader/upllib/UplWaitingFileC.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
@@ -58,6 +59,18 @@ protected:
     }
     std::string folder() const { return file("up/Inventories"); }
     std::string waiting(const std::string& p_Name) const { return folder() + "/" + p_Name; }
+    // Records the waiting copies p_Names as made in that order, their time
+    // stamps running the other way.
+    void made(const std::vector<std::string>& p_Names) {
+        const int fd = ::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (size_t i = 0; i < p_Names.size(); ++i) {
+            EXPECT_TRUE(UplRecordCopy(fd, p_Names[i], UplCopyKindE::c_Delta, "")) << p_Names[i];
+            const time_t when = static_cast<time_t>(9000 - i);
+            const struct timespec times[2] = {{when, 0}, {when, 0}};
+            (void)utimensat(AT_FDCWD, waiting(p_Names[i]).c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
+        ::close(fd);
+    }
 };
 
 // What a member of the folder's group leaves beside the run's own copy.
@@ -107,23 +120,20 @@ TEST_F(WaitingFileTest, OnlyTheRunsOwnFilesAreSent) {
 
 // A copy of the run's own that has a second name (a backup's hard link, or
 // another user's where the kernel does not protect hard links) cannot be
-// sent: the upload sends what is older, keeps the rest for after it, and
-// fails, naming it. Another user's file only stays where it is.
+// sent: the upload sends what is older, keeps what was made after it (a
+// delta of it, maybe) and fails, naming it. Another user's file only stays
+// where it is.
 TEST_F(WaitingFileTest, AnOwnCopyThatCannotBeSentFailsTheUpload) {
     DAEMON_REQUIRED("nginx");
     testsupport::NginxC web;
     ASSERT_TRUE(web.Start()) << web.Log();
     const std::string forged = waiting("forged.sxi");
     ASSERT_EQ(0, asMember([&] { return cmntest::writeFile(forged, "forged") ? 0 : 1; }));
-    const char* const names[] = {"forged.sxi", "older.sxi", "linked.sxi", "newer.sxi"};
     write("up/Inventories/older.sxi", "older copy");
     write("up/Inventories/linked.sxi", "the linked copy");
     write("up/Inventories/newer.sxi", "newer copy");
     ASSERT_EQ(0, link(waiting("linked.sxi").c_str(), file("backup").c_str()));
-    for (int i = 0; i < 4; ++i) {
-        const struct timespec times[2] = {{1000 + i, 0}, {1000 + i, 0}};
-        ASSERT_EQ(0, utimensat(AT_FDCWD, waiting(names[i]).c_str(), times, AT_SYMLINK_NOFOLLOW));
-    }
+    made({"older.sxi", "linked.sxi", "newer.sxi"});
     set("SourceFile", waiting("*.sxi"));
     set("SourceRemove", "true");
     set("UploadLocation", web.Url("/up/"));
@@ -140,7 +150,11 @@ TEST_F(WaitingFileTest, AnOwnCopyThatCannotBeSentFailsTheUpload) {
     EXPECT_EQ(1u, count(text, "File 'forged.sxi' is not sent and stays where it is: it belongs to another user"))
         << text;
     EXPECT_EQ(1u, count(text, "ERROR: File 'linked.sxi' is a copy of this agent's that cannot be sent: it has 2 "
-                              "names (hard links); the upload fails, and the next run makes a full inventory"))
+                              "names (hard links); it and the copies made after it wait until a full inventory "
+                              "supersedes them"))
+        << text;
+    EXPECT_EQ(1u, count(text, "File 'newer.sxi' waits: 'linked.sxi', which it was made after, has not reached "
+                              "the server"))
         << text;
     EXPECT_EQ("file 'linked.sxi' is a copy of this agent's that cannot be sent: it has 2 names (hard links)",
               UplUploaderC::LastFailureCause());
@@ -151,19 +165,18 @@ TEST_F(WaitingFileTest, AnOwnCopyThatCannotBeSentFailsTheUpload) {
     EXPECT_FALSE(contains(log().substr(before), "Connecting to upload location")) << log().substr(before);
 }
 
-// A full inventory supersedes every copy before it: a refused copy of ours
-// before the file SourceSupersedes names is only named, and that file and
-// what follows it go out; what lies between goes in its order.
+// A full inventory supersedes every copy before it: a copy of ours that
+// cannot be sent before the file SourceSupersedes names, and what was made
+// after it, are only named; that file and what follows it go out, and
+// once it was delivered the copies it superseded go (a second name of one
+// stays).
 TEST_F(WaitingFileTest, ARefusedCopyHoldsBackNoFullAfterIt) {
     DAEMON_REQUIRED("nginx");
     testsupport::NginxC web;
     ASSERT_TRUE(web.Start()) << web.Log();
-    const char* const names[] = {"linked.sxi", "between.sxi", "full.sxi", "newer.sxi"};
-    for (int i = 0; i < 4; ++i) {
-        write(std::string("up/Inventories/") + names[i], std::string("copy ") + names[i]);
-        const struct timespec times[2] = {{1000 + i, 0}, {1000 + i, 0}};
-        ASSERT_EQ(0, utimensat(AT_FDCWD, waiting(names[i]).c_str(), times, AT_SYMLINK_NOFOLLOW));
-    }
+    const char* const names[] = {"older.sxi", "linked.sxi", "between.sxi", "full.sxi", "newer.sxi"};
+    for (const char* name : names) write(std::string("up/Inventories/") + name, std::string("copy ") + name);
+    made({names, names + 5});
     ASSERT_EQ(0, link(waiting("linked.sxi").c_str(), file("backup").c_str()));
     set("SourceFile", waiting("*.sxi"));
     set("SourceRemove", "true");
@@ -171,24 +184,36 @@ TEST_F(WaitingFileTest, ARefusedCopyHoldsBackNoFullAfterIt) {
     set("UploadLocation", web.Url("/up/"));
     EXPECT_EQ(0u, upload()) << log();
     const std::string text = log();
-    EXPECT_EQ(
-        1u,
-        count(text,
-              "ERROR: File 'linked.sxi' is a copy of this agent's that cannot be sent: it has 2 "
-              "names (hard links); it stays where it is, and the full inventory after it, which "
-              "supersedes it, is sent"))
+    EXPECT_EQ(1u, count(text,
+                        "WARNING: File 'linked.sxi' is not sent: it has 2 names (hard links); the full "
+                        "inventory after it supersedes it"))
         << text;
-    for (const char* sent : {"between.sxi", "full.sxi", "newer.sxi"}) {
-        EXPECT_EQ(std::string("copy ") + sent, cmntest::readFile(web.Root() + "/up/" + sent))
+    EXPECT_EQ(1u, count(text,
+                        "WARNING: File 'between.sxi' is not sent: 'linked.sxi', which it was made after, did "
+                        "not reach the server; the full inventory after it supersedes it"))
+        << text;
+    for (const char* sent : {"older.sxi", "full.sxi", "newer.sxi"}) {
+        EXPECT_EQ(std::string("copy ") + sent, cmntest::readFile(web.Root() + "/up/" + sent)) << text;
+    }
+    for (const char* superseded : {"linked.sxi", "between.sxi"}) {
+        SCOPED_TRACE(superseded);
+        struct stat st;
+        EXPECT_NE(0, lstat(waiting(superseded).c_str(), &st)) << "removed once the full one was delivered";
+        EXPECT_NE(0, lstat((web.Root() + "/up/" + superseded).c_str(), &st)) << "not on the server";
+        EXPECT_EQ(1u, count(text, std::string("File '") + superseded +
+                                      "' is removed: the full inventory 'full.sxi' after it, which the server "
+                                      "took, supersedes it"))
             << text;
     }
-    struct stat st;
-    EXPECT_EQ(0, lstat(waiting("linked.sxi").c_str(), &st)) << "left where it is";
-    EXPECT_NE(0, lstat((web.Root() + "/up/linked.sxi").c_str(), &st)) << "not on the server";
+    EXPECT_EQ("copy linked.sxi", cmntest::readFile(file("backup"))) << "its second name stays";
     // Without the full after it, it holds back what follows, as before.
     set("SourceSupersedes", waiting("gone.sxi"));
+    write("up/Inventories/again.sxi", "again");
     write("up/Inventories/later.sxi", "later");
+    made({"again.sxi", "later.sxi"});
+    ASSERT_EQ(0, link(waiting("again.sxi").c_str(), file("backup2").c_str()));
     EXPECT_EQ(c_errUplOwnCopyRefused, upload()) << log();
+    struct stat st;
     EXPECT_EQ(0, lstat(waiting("later.sxi").c_str(), &st)) << "held back";
 }
 
