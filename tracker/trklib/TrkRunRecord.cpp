@@ -517,7 +517,10 @@ ErrorT TrkRunRecordC::unwritten(int p_Error) const {
 
 void TrkRunRecordC::Begin(const std::vector<std::string>& p_Folders) {
     // A second copy of the run begins in the record Again() began again.
-    if (IsOpen() && m_Stage == TrkRunStageE::c_Begun) return;
+    if (m_Again) {
+        m_Again = false;
+        return;
+    }
     if (!move(TrkRunStageE::c_Open, TrkRunStageE::c_Begun)) return;
     for (const std::string& folder : p_Folders) {
         if (!folder.empty() && folder[0] == '/') m_Record.m_Folders.push_back(folder);
@@ -560,6 +563,7 @@ ErrorT TrkRunRecordC::Committed() {
 bool TrkRunRecordC::Again(const std::string& p_GenerationFrom) {
     if (!IsOpen() || m_Stage != TrkRunStageE::c_Committed) return false;
     m_Stage = TrkRunStageE::c_Begun;
+    m_Again = true;
     m_GenerationFrom = p_GenerationFrom;
     return true;
 }

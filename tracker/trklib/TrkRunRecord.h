@@ -187,6 +187,7 @@ private:
     TrkRunRecordT m_Record;
     bool m_InPlace = false;  // the last write's record took its name
     TrkRunStageE m_Stage = TrkRunStageE::c_Closed;
+    bool m_Again = false;  // Again() began the record anew: Begin() has nothing to do
     std::string m_GenerationFrom;
 };
 

@@ -395,6 +395,32 @@ TEST(TrkRunRecord, ARecordWhoseCommitIsNotDoneStaysAtTheEnd) {
     EXPECT_EQ(sample().m_Commit.m_Copy, back.m_Commit.m_Copy);
 }
 
+// A run that sends a full inventory in place of its delta makes a second
+// copy: once the first commit is done the record takes the second one,
+// counted from the Generation the first saved; before that it refuses.
+TEST(TrkRunRecord, ASecondCopyTakesTheRecordAgainOnceTheFirstIsDone) {
+    cmntest::TempDirT dir;
+    TrkRunRecordC record;
+    record.Open(dir.path(), dir.file("settings.ini"), "Full");
+    EXPECT_FALSE(record.Again("1")) << "not begun";
+    record.Begin({dir.path()});
+    ASSERT_EQ(0U, record.Commit(sample().m_Commit));
+    EXPECT_FALSE(record.Again("1")) << "the first commit is not done";
+    record.Named();
+    ASSERT_EQ(0U, record.Committed());
+    EXPECT_TRUE(record.Again("1"));
+    EXPECT_EQ(TrkRunStageE::c_Begun, record.Stage());
+    record.Begin({dir.path()});
+    ASSERT_EQ(0U, record.Commit(sample().m_Commit));
+    TrkRunRecordT back;
+    ASSERT_EQ(0, TrkRunRecordC::Read(record.Path(), back).m_Errno);
+    EXPECT_TRUE(back.m_HasCommit);
+    EXPECT_EQ("1", back.m_Commit.m_From);
+    record.Named();
+    EXPECT_EQ(0U, record.Committed());
+    record.End();
+}
+
 // A call out of its order is an assertion; a record that is not open
 // (no data folder) keeps no stage and writes nothing, whatever the order.
 TEST(TrkRunRecord, ACallOutOfOrderIsAnAssertion) {
