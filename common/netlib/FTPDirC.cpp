@@ -289,15 +289,17 @@ ErrorT FTPDirC::RenameDir(const char*, const char*, BooleanT) {
 }
 
 ErrorT FTPDirC::RenameFile(const char* src, const char* dest, BooleanT) {
-    const std::string from = ftp_ToPath(src != nullptr ? src : "");
-    const std::string to = ftp_ToPath(dest != nullptr ? dest : "");
+    return Rename(ftp_ToPath(src != nullptr ? src : ""), ftp_ToPath(dest != nullptr ? dest : ""));
+}
+
+ErrorT FTPDirC::Rename(const std::string& p_From, const std::string& p_To) {
     if (m_control == nullptr) {
         LodgeError(c_errFtpConnection, c_textConnection);
         return LodgeError(c_errDirMoveFile, c_textRenameFailed,
-                          ArgListC() << from.c_str() << to.c_str());
+                          ArgListC() << p_From.c_str() << p_To.c_str());
     }
     ErrorCheckpointC before;
-    m_control->Rename(from.c_str(), to.c_str());
+    m_control->Rename(p_From.c_str(), p_To.c_str());
     if (GetResponse() == 0) return 0;
     if (m_control != nullptr && m_control->ErrorCode() == 0 &&
         m_control->last_response >= 300) {
@@ -305,10 +307,10 @@ ErrorT FTPDirC::RenameFile(const char* src, const char* dest, BooleanT) {
         const std::string reply = LastReply();
         before.rollback();
         return LodgeError(c_errDirMoveFile, c_textRenameRefused,
-                          ArgListC() << from.c_str() << to.c_str() << reply.c_str());
+                          ArgListC() << p_From.c_str() << p_To.c_str() << reply.c_str());
     }
     return LodgeError(c_errDirMoveFile, c_textRenameFailed,
-                      ArgListC() << from.c_str() << to.c_str());
+                      ArgListC() << p_From.c_str() << p_To.c_str());
 }
 
 void FTPDirC::Cancel() {
@@ -378,23 +380,16 @@ ErrorT FTPDirC::Store(const char* p_Local, const std::string& p_Path, sxoff_t p_
     return result;
 }
 
-// Where one copy goes: its path as sent, the folder's key for its way, and
-// how the log names the folder.
-struct FtpCopyPlaceT {
-    std::string m_path;
-    std::string m_where;
-    std::string m_shown;
-};
-
 ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_t p_Size) {
     FtpCopyPlaceT place;
     place.m_path = ftp_ToPath(p_Remote);
     const size_t slash = place.m_path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : place.m_path.substr(0, slash);
-    place.m_where = std::string(m_poURL->Username()) + "@" + Server() + " " + folder;
+    // Keyed by the login the server took (a User= setting's as a URL's).
+    place.m_where = std::string(m_control->FirstHop().User()) + "@" + Server() + " " + folder;
     place.m_shown = "The FTP server " + Server() +
                     (folder.empty() ? " (the login folder)" : " (folder " + folder + ")");
-    if (ftp_UploadWay(place.m_where) == FtpWayFinal) return StoreFinal(p_Local, place, p_Size, "");
+    if (ftp_UploadWay(place.m_where) == FtpWayFinal) return StoreFinal(p_Local, place, p_Size, FtpWayLeftT());
 
     // The copy goes up under its own temporary name and takes its final
     // one once the server took all of it: a cut transfer never stands
@@ -407,11 +402,11 @@ ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_
         // Dot names prohibited, or a temporary left there that may not be
         // overwritten: the copy goes up under its final name, on a new
         // control connection (the refusal ended this one).
-        const std::string why = place.m_shown + " refused the temporary name " + part + " (" + LastReply() + ")";
+        const FtpWayLeftT left = WayLeft(" refused the temporary name " + part, place);
         wayLeft.rollback();
         Close();
         result = Open();
-        return result != 0 ? result : StoreFinal(p_Local, place, p_Size, why);
+        return result != 0 ? result : StoreFinal(p_Local, place, p_Size, left);
     }
     if (result != 0) {
         // A transfer that failed, a 5yz after its data began included: the
@@ -421,8 +416,13 @@ ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_
     }
     bool confirmed = false;
     result = CheckTemporary(part, p_Size, confirmed);
+    if (result == c_errFtpPartChanged && m_partGone && TakenAway(part, place)) {
+        wayLeft.rollback();
+        return 0;
+    }
     if (result != 0) return result;
-    result = RenameFile(part.c_str(), place.m_path.c_str(), true);
+    // The rename names exactly the paths the STOR and SIZE named.
+    result = Rename(part, place.m_path);
     if (result == 0) {
         ftp_NoteUploadWay(place.m_where, FtpWayTemporary,
                           place.m_shown + " takes copies under their own temporary names (" + part +
@@ -430,28 +430,71 @@ ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_
         return 0;
     }
     if (!RefusedWith5yz(FTP_RenameFrom, FTP_RenameTo)) return result;
+    const std::string reply = LastReply();
+    const FtpWayLeftT left = WayLeft(" refused to rename " + part, place);
+    // A refusal in other words ("550 Rename failed.") may still mean that
+    // the temporary went: asked again, SIZE tells.
+    std::string asked;
+    if (ftp_SaysNoSuchFile(m_control->last_response, reply) || SizeSaysGone(part, asked)) {
+        // Our own temporary is gone after the server's 226: never a refused rename.
+        wayLeft.rollback();
+        if (TakenAway(part, place)) return 0;
+        m_answered = true;
+        return LodgeError(c_errFtpPartChanged, c_textPartGone,
+                          ArgListC() << part.c_str() << Server().c_str() << reply.c_str());
+    }
     // A drop box that may store but not rename: the copy goes up again
     // under its final name, and the temporary goes where the server lets it.
-    const std::string why = place.m_shown + " refused to rename " + part + " (" + LastReply() + ")";
     wayLeft.rollback();
-    result = StoreFinal(p_Local, place, p_Size, why);
+    result = StoreFinal(p_Local, place, p_Size, left);
     RemoveTemporary(part);
     return result;
 }
 
+FtpWayLeftT FTPDirC::WayLeft(const std::string& p_What, const FtpCopyPlaceT& p_Place) const {
+    FtpWayLeftT left;
+    const std::string reply = LastReply();
+    left.m_code = m_control != nullptr ? m_control->last_response : 0;
+    left.m_proof = ftp_SaysNotAllowed(left.m_code, reply);
+    left.m_why = p_Place.m_shown + p_What + " (" + reply + ")";
+    return left;
+}
+
+bool FTPDirC::SizeSaysGone(const std::string& p_Path, std::string& p_Reply) {
+    if (m_control == nullptr || m_control->State() != FtpConn) return false;
+    AutoRollbackErrorCheckpointC quiet;
+    m_control->Size(p_Path.c_str());
+    const bool sized = GetResponse() == 0;
+    if (sized || m_control == nullptr || m_control->State() != FtpConn) return false;
+    p_Reply = LastReply();
+    return ftp_SaysNoSuchFile(m_control->last_response, p_Reply);
+}
+
+bool FTPDirC::TakenAway(const std::string& p_Part, const FtpCopyPlaceT& p_Place) {
+    // Gone, and nothing under the final name: a pick-up job took the
+    // temporary as the server closed it, whole (the server's 226 and the
+    // orderly end of the data said so). Anything under the final name may
+    // be another upload's, which took our temporary: the copy waits.
+    std::string reply;
+    if (!SizeSaysGone(p_Place.m_path, reply)) return false;
+    NetNote(p_Place.m_shown + " took the temporary " + p_Part +
+            " away as soon as it had it whole (a pick-up job; nothing stands under " + p_Place.m_path +
+            ": '" + reply + "'): the copy is delivered");
+    return true;
+}
+
 ErrorT FTPDirC::StoreFinal(const char* p_Local, const FtpCopyPlaceT& p_Place, sxoff_t p_Size,
-                           const std::string& p_Why) {
-    const char* c_finalWay =
-        ": copies there go up under their final names, as curl -T sends them";
+                           const FtpWayLeftT& p_Left) {
+    const std::string wayLeft = p_Left.m_why + ": the copy goes up under its final name, as curl -T sends it";
     ErrorCheckpointC before;
-    if (!p_Why.empty()) {
+    if (!p_Left.m_why.empty()) {
         // Said before the STOR's own failure, if there is one: each refusal in order.
-        LodgeError(c_errFtpOperation, c_textWayLeft, ArgListC() << (p_Why + c_finalWay).c_str());
+        LodgeError(c_errFtpOperation, c_textWayLeft, ArgListC() << wayLeft.c_str());
     }
     const ErrorT result = Store(p_Local, p_Place.m_path, p_Size);
     if (result == 0) {
         before.rollback();
-        if (!p_Why.empty()) ftp_NoteUploadWay(p_Place.m_where, FtpWayFinal, p_Why + c_finalWay);
+        if (!p_Left.m_why.empty()) ftp_NoteRefusedWay(p_Place.m_where, p_Left.m_code, p_Left.m_proof, p_Left.m_why);
         return 0;
     }
     if (!NameRefused()) return result;
@@ -462,13 +505,14 @@ ErrorT FTPDirC::StoreFinal(const char* p_Local, const FtpCopyPlaceT& p_Place, sx
     Close();
     (void)Open();
     before.rollback();
-    if (!p_Why.empty()) LodgeError(c_errFtpOperation, c_textWayLeft, ArgListC() << (p_Why + c_finalWay).c_str());
+    if (!p_Left.m_why.empty()) LodgeError(c_errFtpOperation, c_textWayLeft, ArgListC() << wayLeft.c_str());
     return LodgeError(c_errDirFileRefused, c_textFileRefused,
                       ArgListC() << Server().c_str() << p_Place.m_path.c_str() << reply.c_str());
 }
 
 ErrorT FTPDirC::CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& p_Confirmed) {
     p_Confirmed = false;
+    m_partGone = false;
     if (m_control == nullptr) return LodgeError(c_errFtpConnection, c_textConnection);
     // In text mode the server stores other line ends than were sent.
     if (m_poNetParam != nullptr && m_poNetParam->text_mode) return 0;
@@ -491,6 +535,7 @@ ErrorT FTPDirC::CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& 
     const std::string reply = LastReply();
     if (!answered && ftp_SaysNoSuchFile(code, reply)) {
         m_answered = true;
+        m_partGone = true;
         return LodgeError(c_errFtpPartChanged, c_textPartGone,
                           ArgListC() << p_Part.c_str() << Server().c_str() << reply.c_str());
     }

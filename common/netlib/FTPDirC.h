@@ -22,6 +22,22 @@
 
 class FTPDataC;
 
+// Where one copy goes: its path as sent, the folder's key for its way, and
+// how the log names the folder.
+struct FtpCopyPlaceT {
+    std::string m_path;
+    std::string m_where;
+    std::string m_shown;
+};
+
+// Why a copy left the temporary way: the server's refusal in words, its
+// reply code, and whether it says the command is not allowed (proof).
+struct FtpWayLeftT {
+    std::string m_why;
+    long m_code = 0;
+    bool m_proof = false;
+};
+
 constexpr ErrorT c_errFtpNoHost = 0xE0500005;
 constexpr ErrorT c_errFtpMoveDir = 0xE0500022;
 constexpr ErrorT c_errFtpMoveFile = 0xE0500023;
@@ -108,14 +124,26 @@ private:
     ErrorT Store(const char* p_Local, const std::string& p_Path, sxoff_t p_Size);
     // The upload under the temporary name or the final one (CopyFile).
     ErrorT Deliver(const char* p_Local, const std::string& p_Remote, sxoff_t p_Size);
-    // The STOR under the final name; p_Why (when not empty) says why the
-    // temporary way was left, and the folder's way is kept on success.
-    ErrorT StoreFinal(const char* p_Local, const struct FtpCopyPlaceT& p_Place, sxoff_t p_Size,
-                      const std::string& p_Why);
+    // The STOR under the final name; p_Left (when its words are not empty)
+    // says why the temporary way was left, and the refusal is noted for the
+    // folder (FTPUploadWay.h) on success.
+    ErrorT StoreFinal(const char* p_Local, const FtpCopyPlaceT& p_Place, sxoff_t p_Size,
+                      const FtpWayLeftT& p_Left);
+    // The last reply refused p_What (" refused to rename ..."), in words.
+    FtpWayLeftT WayLeft(const std::string& p_What, const FtpCopyPlaceT& p_Place) const;
+    // The temporary is gone after its upload: true (and said) when nothing
+    // stands under the final name either, as a pick-up job leaves a folder.
+    bool TakenAway(const std::string& p_Part, const FtpCopyPlaceT& p_Place);
+    // SIZE of p_Path says no such file (p_Reply: its words); the errors
+    // recorded meanwhile are rolled back.
+    bool SizeSaysGone(const std::string& p_Path, std::string& p_Reply);
+    // RNFR and RNTO of exactly these paths.
+    ErrorT Rename(const std::string& p_From, const std::string& p_To);
     // SIZE of the temporary once stored: 0 with p_Confirmed when it holds
     // p_Size bytes, 0 without when the server cannot tell, 0xE050045B when
     // it is gone or holds other bytes.
     ErrorT CheckTemporary(const std::string& p_Part, sxoff_t p_Size, bool& p_Confirmed);
+    bool m_partGone = false;  // the last CheckTemporary found the temporary gone
     // DELE of a temporary that did not get its final name; a refusal is
     // only noted, with what stays.
     void RemoveTemporary(const std::string& p_Part);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/cmnlib/CmnString.h"
 
@@ -232,13 +233,29 @@ std::string ftp_GetPath(const char* p_Path) {
     return out;
 }
 
-bool ftp_SaysNoSuchFile(long p_Code, const std::string& p_Reply) {
-    if (p_Code != 550) return false;
+namespace {
+
+bool saysAny(const std::string& p_Reply, std::initializer_list<const char*> p_Words) {
     std::string text = p_Reply;
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* words : {"no such file", "not found", "does not exist", "could not get file size",
-                              "can't check for file existence"}) {
+    for (const char* words : p_Words) {
         if (text.find(words) != std::string::npos) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool ftp_SaysNoSuchFile(long p_Code, const std::string& p_Reply) {
+    return p_Code == 550 &&
+           saysAny(p_Reply, {"no such file", "not found", "does not exist", "doesn't exist",
+                             "could not get file size", "can't check for file existence",
+                             "is not retrievable", "rnfr command failed"});
+}
+
+bool ftp_SaysNotAllowed(long p_Code, const std::string& p_Reply) {
+    if (p_Code == 502 || p_Code == 504) return true;
+    return p_Code / 100 == 5 &&
+           saysAny(p_Reply, {"permission denied", "not permitted", "not allowed", "not enough privileges",
+                             "prohibited", "may not", "are not authorized"});
 }

@@ -99,10 +99,17 @@ std::string ftp_ToPath(const std::string& p_Path);
 std::string ftp_PartName(const std::string& p_Path);
 // Whether a reply says that the file it names does not exist: a 550
 // whose text says so as vsftpd, proftpd, pure-ftpd and pyftpdlib put it
-// ("No such file", "not found", "does not exist", "Could not get file
-// size", "Can't check for file existence"); a 550 for a denied command
-// does not.
+// to SIZE and RNFR ("Could not get file size.", "RNFR command failed.";
+// "PATH: No such file or directory"; "Can't check for file existence",
+// "Sorry, but that file doesn't exist"; "PATH is not retrievable.", and
+// "not found", "does not exist"); a 550 for a denied command does not.
 bool ftp_SaysNoSuchFile(long p_Code, const std::string& p_Reply);
+// Whether a refusal says that the command is not allowed there, as the
+// same command will be refused again: 502 or 504, or a 5yz whose text says
+// so ("Permission denied.", "PATH: Operation not permitted", "Not enough
+// privileges.", "Prohibited file name", "may not"). A 5yz that says
+// nothing of the kind ("File is busy, try again later") may pass.
+bool ftp_SaysNotAllowed(long p_Code, const std::string& p_Reply);
 // The path a bound download sends: one leading '/' dropped and every
 // "%XX" decoded but "%00".
 std::string ftp_GetPath(const char* p_Path);

@@ -7,7 +7,7 @@ namespace {
 NetWarningSinkT s_sink = nullptr;
 
 void note(NetNoteKindT kind, const std::string& text) {
-    const char* format = kind == NetNoteWarning   ? "Warning: %s\n"
+    const char* format = kind == NetNoteWarning || kind == NetNoteShown ? "Warning: %s\n"
                          : kind == NetNoteFailure ? "Failure: %s\n"
                                                   : "Note: %s\n";
     StreamRegistryC::TraceOutput(format, text.c_str());
@@ -23,6 +23,8 @@ NetWarningSinkT NetSetWarningSink(NetWarningSinkT sink) {
 }
 
 void NetWarning(const std::string& text) { note(NetNoteWarning, text); }
+
+void NetWarningShown(const std::string& text) { note(NetNoteShown, text); }
 
 void NetFailureWords(const std::string& text) { note(NetNoteFailure, text); }
 

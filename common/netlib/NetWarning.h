@@ -9,12 +9,15 @@
 
 #include <string>
 
-enum NetNoteKindT { NetNoteWarning = 0, NetNoteFailure = 1, NetNoteInfo = 2 };
+// NetNoteShown: a warning the administrator must see where the run is
+// watched too (the program's terminal shows it, not only its log).
+enum NetNoteKindT { NetNoteWarning = 0, NetNoteFailure = 1, NetNoteInfo = 2, NetNoteShown = 3 };
 
 typedef void (*NetWarningSinkT)(NetNoteKindT kind, const std::string& text);
 
 // Null removes the sink; returns the one installed before.
 NetWarningSinkT NetSetWarningSink(NetWarningSinkT sink);
 void NetWarning(const std::string& text);
+void NetWarningShown(const std::string& text);
 void NetFailureWords(const std::string& text);
 void NetNote(const std::string& text);

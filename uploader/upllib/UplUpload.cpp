@@ -1,4 +1,5 @@
 // The whole of one upload, in a pushed copy of the task context.
+#include "common/cmnlib/CmnTerminalLine.h"
 #include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/netlib/FTPUploadWay.h"
@@ -43,8 +44,10 @@ public:
 
 private:
     static void log(NetNoteKindT p_Kind, const std::string& p_Text) {
-        if (p_Kind == NetNoteWarning) {
+        if (p_Kind == NetNoteWarning || p_Kind == NetNoteShown) {
             uplmsg::Log('N', uplmsg::c_msgNetWarning, uplmsg::c_txtNetWarning, p_Text.c_str());
+            // ... and on the terminal, where the run is watched.
+            if (p_Kind == NetNoteShown) CmnTerminalLine(uplmsg::c_txtNetWarning, p_Text);
         } else if (p_Kind == NetNoteInfo) {
             uplmsg::Log('N', uplmsg::c_msgNetNote, uplmsg::c_txtNetNote, p_Text.c_str());
         } else {

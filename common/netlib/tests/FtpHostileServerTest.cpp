@@ -274,11 +274,22 @@ TEST_F(FtpHostileServerTest, AnUploadTakesItsNameOnceDelivered) {
          0,
          {part, from, to, final, dele},
          {"refused to rename " + temporary + " (553 "}},
-        {"rename=rnto", 0, {part, from, to, final, dele}, {"up under their final names"}},
+        {"rename=rnto", 0, {part, from, to, final, dele}, {"(553 A file of that name exists.): this copy goes up"}},
         {"rename=rnfr",
          0,
          {part, from, final, dele},
-         {"refused to rename " + temporary + " (550 No such file.)"}},
+         {"refused to rename " + temporary + " (550 Permission denied.)"}},
+        // A refusal that may pass: this copy goes up under its final name.
+        {"rename=rnfr-busy",
+         0,
+         {part, from, final, dele},
+         {"refused to rename " + temporary + " (550 File is busy, try again later)",
+          "only the same refusal in a later run makes the folder one of final names only"}},
+        // Our own temporary gone after the 226 is no refused rename: with
+        // another file under the final name the copy waits; with nothing
+        // there a pick-up job took it whole, and it is delivered.
+        {"rename=rnfr-gone", 1, {part, from}, {"is gone after its upload ('550 No such file.')"}},
+        {"size=taken", 0, {part}, {"away as soon as it had it whole (a pick-up job", "the copy is delivered"}},
         {"rename=rnfr-502", 0, {part, from, final, dele}, {"(502 RNFR not implemented.)"}},
         {"rename=rnfr-nodele",
          0,

@@ -193,19 +193,35 @@ TEST(FtpText, RepliesAreQuotedWhole) {
     EXPECT_EQ(c_ftpWholeReplyMax, reader.m_Whole.size());
     EXPECT_EQ("...", reader.m_Whole.substr(reader.m_Whole.size() - 3));
 
+    // Each server's words to SIZE and RNFR of a missing file, and to a
+    // rename it does not allow, as curl -Q gets them.
     const struct {
         long m_code;
         const char* m_reply;
         bool m_gone;
+        bool m_notAllowed;
     } cases[] = {
-        {550, "550 .x.part: No such file or directory", true},
-        {550, "550 Could not get file size.", true},
-        {550, "550 Can't check for file existence", true},
-        {550, "550 .x.part: Operation not permitted", false},
-        {550, "550 Permission denied.", false},
-        {500, "500 No such file", false},
+        {550, "550 in/.x.part: No such file or directory", true, false},  // proftpd SIZE, RNFR
+        {550, "550 Could not get file size.", true, false},               // vsftpd SIZE
+        {550, "550 RNFR command failed.", true, false},                   // vsftpd RNFR
+        {550, "550 Can't check for file existence", true, false},         // pure-ftpd SIZE
+        {550, "550 Sorry, but that file doesn't exist", true, false},     // pure-ftpd RNFR
+        {550, "550 /inv/.x.part is not retrievable.", true, false},       // pyftpdlib SIZE
+        {550, "550 No such file or directory.", true, false},             // pyftpdlib RNFR
+        {550, "550 in/.x.part: Operation not permitted", false, true},    // proftpd <Limit>
+        {550, "550 Permission denied.", false, true},                     // vsftpd
+        {550, "550 Not enough privileges.", false, true},                 // pyftpdlib
+        {553, "553 Prohibited file name: .x.part", false, true},          // pure-ftpd -x
+        {550, "550 Anonymous users may not overwrite existing files", false, true},
+        {502, "502 RNFR not implemented.", false, true},
+        {550, "550 File is busy, try again later", false, false},
+        {450, "450 Permission denied.", false, false},
+        {500, "500 No such file", false, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.m_gone, ftp_SaysNoSuchFile(c.m_code, c.m_reply)) << c.m_reply;
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.m_gone, ftp_SaysNoSuchFile(c.m_code, c.m_reply)) << c.m_reply;
+        EXPECT_EQ(c.m_notAllowed, ftp_SaysNotAllowed(c.m_code, c.m_reply)) << c.m_reply;
+    }
 }
 
 TEST(FtpText, Listings) {

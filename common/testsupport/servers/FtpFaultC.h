@@ -24,8 +24,12 @@
 //                      the client's sends wait for room
 //   "stor-reset=N"     the same for N bytes, then resets the connection
 //                      and answers 226
-//   "rename=HOW"       refuses a rename: HOW "rnfr" answers RNFR with 550,
-//                      "rnfr-nodele" RNFR and DELE with 550, "rnfr-502"
+//   "rename=HOW"       refuses a rename: HOW "rnfr" answers RNFR with
+//                      "550 Permission denied.", "rnfr-gone" with "550 No
+//                      such file.", "rnfr-busy" the first RNFR the server
+//                      reads with "550 File is busy, try again later" (later
+//                      ones are taken), "rnfr-nodele" RNFR and DELE with
+//                      "550 Permission denied.", "rnfr-502"
 //                      RNFR with 502, "rnfr-250" RNFR with 250 (no 350
 //                      asking for RNTO), "rnto" every RNTO with 553,
 //                      "rnto-once" an RNTO with 553 until its target was
@@ -36,8 +40,11 @@
 //   "refuse-final"     answers RNFR with "550 Permission denied." and the
 //                      STOR of any other than a dot name with a three-line
 //                      553 (a store-only box whose name is taken)
-//   "size=N"           answers SIZE with "213 N"; "size=gone" with
-//                      "550 x: No such file or directory"
+//   "size=N"           answers SIZE with "213 N"; "size=gone" a dot name's
+//                      with "550 x: No such file or directory" and any
+//                      other's with "213 7" (another upload's file);
+//                      "size=taken" every SIZE with that 550, as a box
+//                      whose pick-up job takes each file as it is closed
 //   "prelim2=WHEN"     a second preliminary reply "110 MARK 0 = 0" in a
 //                      transfer (STOR, LIST): WHEN "during" sends it with
 //                      the 150, "after" after the data and then the 226,
@@ -215,6 +222,7 @@ REPLIES = {
 }
 MARK = b"110 MARK 0 = 0\r\n"
 removed = set()
+busy_said = []
 
 
 def rename_reply(cmd, path):
@@ -224,7 +232,12 @@ def rename_reply(cmd, path):
         removed.add(path)
         return REPLIES[cmd]
     if cmd == "RNFR" and arg in ("rnfr", "rnfr-nodele"):
+        return "550 Permission denied."
+    if cmd == "RNFR" and arg == "rnfr-gone":
         return "550 No such file."
+    if cmd == "RNFR" and arg == "rnfr-busy" and not busy_said:
+        busy_said.append(path)
+        return "550 File is busy, try again later"
     if cmd == "RNFR" and arg == "rnfr-502":
         return "502 RNFR not implemented."
     if cmd == "RNTO" and arg == "rnto-450":
@@ -285,7 +298,9 @@ def serve(conn):
             elif name == "refuse-final" and cmd == "RNFR":
                 conn.sendall(b"550 Permission denied.\r\n")
             elif name == "size" and cmd == "SIZE":
-                reply = "550 x: No such file or directory" if arg == "gone" else "213 " + arg
+                dot = line.partition(" ")[2].rpartition("/")[2].startswith(".")
+                gone = arg == "taken" or (arg == "gone" and dot)
+                reply = "550 x: No such file or directory" if gone else "213 " + ("7" if arg == "gone" else arg)
                 conn.sendall((reply + "\r\n").encode())
             elif cmd in ("STOR", "LIST", "RETR"):
                 transfer(conn, cmd, data_listener)

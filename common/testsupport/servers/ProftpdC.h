@@ -1,6 +1,6 @@
 // proftpd (unpacked by scripts/test-servers) on 127.0.0.1:Port() for one
 // local user of its own AuthUserFile (user "agent", password "secret", uid
-// and gid 65534), chrooted to Home() (DefaultRoot ~). Two folders below the
+// and gid 65534; SecondUser() adds "other"), chrooted to Home() (DefaultRoot ~). Two folders below the
 // home are set up as proftpd's documentation shows them:
 //   Incoming()  the incoming folder: <Limit READ WRITE> DenyAll with
 //               <Limit STOR> AllowAll (store, and nothing else that writes)
@@ -39,6 +39,13 @@ public:
         return StartOnFreePort([&] { return Prepare(); });
     }
     void AddConfiguration(const std::string& p_Lines) { m_extra += p_Lines; }
+    // Before Start: a second login "other" (password "secret", uid and gid
+    // 65534) chrooted to a home of its own, where it may do everything;
+    // its home.
+    std::string SecondUser() {
+        m_otherHome = MakeFolder("home2", "nobody");
+        return m_otherHome;
+    }
     void RefuseOverwrite() { m_overwrite = false; }
     const std::string& Home() const { return m_home; }
     const std::string& Incoming() const { return m_incoming; }
@@ -50,8 +57,10 @@ private:
         // "secret", SHA-512 crypt with a fixed salt.
         const std::string hash =
             runTool({"openssl", "passwd", "-6", "-salt", "agenttest", "secret"}).m_out;
-        WriteFile("ftpd.passwd", "agent:" + hash.substr(0, hash.find('\n')) +
-                                     ":65534:65534::" + m_home + ":/bin/sh\n");
+        const std::string secret = hash.substr(0, hash.find('\n'));
+        std::string users = "agent:" + secret + ":65534:65534::" + m_home + ":/bin/sh\n";
+        if (!m_otherHome.empty()) users += "other:" + secret + ":65534:65534::" + m_otherHome + ":/bin/sh\n";
+        WriteFile("ftpd.passwd", users);
         WriteFile("ftpd.group", "nogroup:x:65534:agent\n");
         chmod((Dir() + "/ftpd.passwd").c_str(), 0600);
         const std::string conf =
@@ -98,6 +107,7 @@ private:
     std::string m_incoming;
     std::string m_noRename;
     std::string m_extra;
+    std::string m_otherHome;
     bool m_overwrite = true;
 };
 

@@ -46,6 +46,9 @@ public:
     // The user's permissions, set before Start (pyftpdlib's default set
     // "elradfmwMT" otherwise).
     void SetPerm(const std::string& perm) { WriteFile("perm", perm + "\n"); }
+    // The folder a login starts in ("/home"), set before Start: the
+    // server's root stays Root(), so a path from "/" names another place.
+    void SetLoginFolder(const std::string& folder) { WriteFile("login", folder + "\n"); }
     const std::string& Root() const { return m_root; }
     std::string Commands() const { return readText(Dir() + "/commands"); }
     std::string Url(const std::string& path = "/") const {
@@ -71,6 +74,10 @@ try:
     perm = open(folder + "/perm").read().strip()
 except OSError:
     perm = "elradfmwMT"
+try:
+    login_folder = open(folder + "/login").read().strip()
+except OSError:
+    login_folder = ""
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm=perm)
 authorizer.add_anonymous(root, perm="elr")
@@ -104,6 +111,10 @@ class Handler(FTPHandler):
             self.respond("550 Anonymous users may not overwrite existing files")
             return
         return FTPHandler.pre_process_command(self, line, cmd, arg)
+
+    def on_login(self, username):
+        if login_folder:
+            self.fs.cwd = login_folder
 
     def ftp_REST(self, line):
         if fault_name == "rest-502":

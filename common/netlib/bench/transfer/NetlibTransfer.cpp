@@ -248,7 +248,7 @@ ErrorT run(const std::vector<std::string>& a, const OptionsT& o) {
 }
 
 void printWarning(NetNoteKindT kind, const std::string& text) {
-    const char* kindName = kind == NetNoteWarning   ? "warning"
+    const char* kindName = kind == NetNoteWarning || kind == NetNoteShown ? "warning"
                            : kind == NetNoteFailure ? "failure"
                                                     : "note";
     fprintf(stderr, "%s: %s\n", kindName, text.c_str());

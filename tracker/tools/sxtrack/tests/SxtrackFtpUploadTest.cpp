@@ -81,7 +81,7 @@ TEST(SxtrackFtpUpload, EveryRefusalIsSaidInItsOwnWords) {
         {"refuse-final",
          "",
          {") refused to rename in/Inventories/.",
-          "(550 Permission denied.): copies there go up under their final names",
+          "(550 Permission denied.): the copy goes up under its final name, as curl -T sends it",
           "Error 0xE050045A: The FTP server 127.0.0.1:", "refused to take in/Inventories/",
           "'553-Could not create file. / 553-The name is taken / 553 end'",
           "ERROR: The server refused file '"},
