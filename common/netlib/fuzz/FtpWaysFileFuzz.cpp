@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes as the file of FTP folders that take copies
-// only under their final names. Every line of a location's size is a
-// final-name folder; a folder noted then is written to the file, and the
-// file read again in a new run gives the same folders. Nothing crashes.
+// only under their final names. In a file of the earlier form (without the
+// version line) every line of a location's size is a final-name folder; a
+// folder noted then is written to the file, and the file read again in a
+// new run gives the same folders. Nothing crashes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ftp_ForgetUploadWays();
     ftp_KeepUploadWaysIn(s_file);
-    const std::vector<std::string> lines = linesOf(text);
+    // The version line's lines say each folder's own way.
+    const std::string header = "# FTP upload ways 2";
+    const bool versioned = text.compare(0, header.size(), header) == 0 &&
+                           (text.size() == header.size() || text[header.size()] == '\n');
+    const std::vector<std::string> lines = versioned ? std::vector<std::string>() : linesOf(text);
     for (const std::string& l : lines) {
         if (!l.empty() && l.size() <= c_lineMax) check(ftp_UploadWay(l) == FtpWayFinal);
     }
