@@ -355,6 +355,12 @@ bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark) {
 }
 
 std::string TrkSettingsFilePath(const std::string& p_Path) {
+    // The file itself, a link at its name included, when it is there.
+    if (char* whole = realpath(p_Path.c_str(), nullptr)) {
+        const std::string resolved = whole;
+        free(whole);
+        return resolved;
+    }
     const size_t slash = p_Path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : p_Path.substr(0, slash));

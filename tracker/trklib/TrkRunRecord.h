@@ -206,9 +206,10 @@ bool TrkIsDigitRun(const std::string& p_Text);
 // Whether p_Entry is a temporary of a write of a record, the mark of that
 // record (empty for an earlier version's) in p_Mark.
 bool TrkIsRunRecordTemporary(const std::string& p_Entry, std::string& p_Mark);
-// The settings file p_Path leads to, as the kernel resolves it: the real
-// path of its folder (links and "." resolved) and its name; p_Path as it
-// stands when its folder cannot be resolved. A configuration is that file,
+// The settings file p_Path leads to, as the kernel resolves it: its real
+// path (every link and "." resolved, a link at the file's own name
+// included); for a file that is not there, the real path of its folder and
+// its name; p_Path as it stands when its folder cannot be resolved. A configuration is that file,
 // however its path is spelled; its device and inode are no identity across
 // runs (each run rewrites the file by a rename, and a freed inode goes to
 // the next new file).

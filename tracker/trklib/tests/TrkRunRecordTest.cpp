@@ -282,7 +282,8 @@ TEST(TrkRunRecord, RecordNamesAndTheirTemporaries) {
 // run's path leads to, however either is spelled (a linked folder, "./",
 // a doubled slash); another settings file is another configuration, also
 // when it takes the inode the record's file had (a save renames a new
-// file over it), and a linked settings file is not its target.
+// file over it); a link at the settings file's own name is its target's
+// configuration, whichever of the two names a run or its record gives.
 TEST(TrkRunRecord, ARecordBelongsToTheConfigurationOfItsSettingsFile) {
     cmntest::TempDirT dir;
     ASSERT_EQ(0, mkdir(dir.file("conf").c_str(), 0700));
@@ -292,6 +293,8 @@ TEST(TrkRunRecord, ARecordBelongsToTheConfigurationOfItsSettingsFile) {
     ASSERT_TRUE(cmntest::writeFile(a, "[Corvane]\n"));
     ASSERT_TRUE(cmntest::writeFile(b, "[Corvane]\n"));
     ASSERT_EQ(0, symlink(a.c_str(), dir.file("alias.ini").c_str()));
+    ASSERT_EQ(0, symlink("a.ini", dir.file("conf/l.ini").c_str()));
+    ASSERT_EQ(0, symlink("gone.ini", dir.file("conf/dangling.ini").c_str()));
     const struct {
         const char* m_Recorded;
         const char* m_Run;
@@ -304,7 +307,12 @@ TEST(TrkRunRecord, ARecordBelongsToTheConfigurationOfItsSettingsFile) {
         {"conf-link/../conf/a.ini", "conf/a.ini", true},
         {"conf/a.ini", "conf/b.ini", false},
         {"conf-link/a.ini", "conf-link/b.ini", false},
-        {"conf/a.ini", "alias.ini", false},
+        {"conf/a.ini", "alias.ini", true},
+        {"alias.ini", "conf/a.ini", true},
+        {"conf-link/l.ini", "conf/a.ini", true},
+        {"conf/l.ini", "alias.ini", true},
+        {"conf/l.ini", "conf/b.ini", false},
+        {"conf/a.ini", "conf/dangling.ini", false},
         {"conf/a.ini", "missing/a.ini", false},
     };
     for (const auto& row : rows) {

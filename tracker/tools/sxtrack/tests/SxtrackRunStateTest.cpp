@@ -446,12 +446,14 @@ TEST(SxtrackRunState, ARecordNamingFilesOutsideTheRunsFoldersIsNotActedOn) {
 namespace sxtrunstate {
 
 // The configuration of p_Run in conf/A.ini below its folder, conf-link a
-// link to conf, with its folders and tree (prepare's).
+// link to conf and conf/L.ini a link to A.ini, with its folders and tree
+// (prepare's).
 ::testing::AssertionResult prepareInConf(SxtrackT& p_Run, const std::string& p_Tracker) {
     const ::testing::AssertionResult made = prepare(p_Run, p_Tracker);
     if (!made) return made;
     if (mkdir(p_Run.file("conf").c_str(), 0700) != 0 ||
         symlink("conf", p_Run.file("conf-link").c_str()) != 0 ||
+        symlink("A.ini", p_Run.file("conf/L.ini").c_str()) != 0 ||
         rename(p_Run.ini().c_str(), p_Run.file("conf/A.ini").c_str()) != 0) {
         return ::testing::AssertionFailure() << "no conf/A.ini";
     }
@@ -470,12 +472,12 @@ int orderOf(const std::string& p_Generation) {
 }
 
 // A delta run killed once its copy got its final name, through a linked
-// folder or "./": the runs through the real path and back finish its
+// folder, a link at the file or "./": the runs through the real path and back finish its
 // commit as their own configuration's. The Generation never goes back,
 // each is sent once, and the server rebuilds the machine as it is.
-void spelledConfiguration(const std::string& p_Settings) {
+void spelledConfiguration(const std::string& p_Settings, const std::vector<const char*>& p_Spellings) {
     const bool incremental = holds(p_Settings, "IncrementalDiff=True");
-    for (const char* spelling : {"conf-link/A.ini", "conf/./A.ini"}) {
+    for (const char* spelling : p_Spellings) {
         SCOPED_TRACE(std::string(incremental ? "incremental, " : "delta, ") + spelling);
         SxtrackT run;
         ASSERT_TRUE(prepareInConf(run, p_Settings));
@@ -515,11 +517,19 @@ void spelledConfiguration(const std::string& p_Settings) {
 }
 
 TEST(SxtrackRunState, ASettingsFileIsOneConfigurationHoweverItsPathIsSpelled) {
-    spelledConfiguration("");
+    spelledConfiguration("", {"conf-link/A.ini", "conf/./A.ini"});
 }
 
 TEST(SxtrackRunState, AnIncrementalSettingsFileIsOneConfigurationHoweverItsPathIsSpelled) {
-    spelledConfiguration("IncrementalDiff=True\n");
+    spelledConfiguration("IncrementalDiff=True\n", {"conf-link/A.ini", "conf/./A.ini"});
+}
+
+TEST(SxtrackRunState, ALinkAtTheSettingsFileIsItsTargetsConfiguration) {
+    spelledConfiguration("", {"conf/L.ini"});
+}
+
+TEST(SxtrackRunState, ALinkAtAnIncrementalSettingsFileIsItsTargetsConfiguration) {
+    spelledConfiguration("IncrementalDiff=True\n", {"conf/L.ini"});
 }
 
 // A record whose commit the settings file has left behind (an earlier
