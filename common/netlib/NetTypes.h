@@ -10,7 +10,7 @@
 #include "common/string/api/BasicTypes.h"
 
 typedef off_t sxoff_t;        // byte counts and offsets of streams
-typedef U64BitT StreamTimeT;  // whole seconds since the epoch
+typedef U64BitT StreamTimeT;  // whole seconds on the stream clock (StreamClock.h)
 typedef U16BitT PortT;        // a TCP or UDP port, host order
 
 static_assert(sizeof(sxoff_t) == 8, "stream offsets are 64-bit");

@@ -1,10 +1,9 @@
 // Revocation lists fetched on demand: the distribution points of a
 // certificate whose list is missing, one download at a time while the
 // stream is paused, then the chain verified again.
-#include <sys/time.h>
-
 #include <cstdio>
 
+#include "common/cmnlib/CmnSys.h"
 #include "common/error/api/ErrBufI.h"
 #include "common/netlib/HTTPDirC.h"
 #include "common/netlib/NetParamC.h"
@@ -21,12 +20,6 @@ namespace {
 constexpr int c_allReasons = 0x807F;
 // Downloads one handshake may start, whatever its chain names.
 constexpr int c_maxListDownloads = 8;
-
-long long nowMs() {
-    struct timeval now;
-    gettimeofday(&now, nullptr);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000;
-}
 
 // A list download that gives up beyond the size limit, failed (never
 // judged on a partial body).
@@ -133,7 +126,7 @@ void OpenSSLStreamC::InitiateCRLDownload() {
     m_errMark = getErrBuf(2)->checkpoint();
     CrlDownloadC* d = new CrlDownloadC(next.second.c_str(), param, TlsContext().m_crlMaxBytes);
     crl_downloader = d;
-    m_crlStarted = nowMs();
+    m_crlStarted = GetMonotonicMs();
     if (d->ErrorCode() != 0 || d->InitiateRetrieveFile(CrlFile(next.first).c_str()) != 0) {
         d->GiveUp();
     }
@@ -144,7 +137,7 @@ void OpenSSLStreamC::InitiateCRLDownload() {
 // point of the issuer is tried.
 void OpenSSLStreamC::FinishCRLDownload() {
     CrlDownloadC* d = static_cast<CrlDownloadC*>(crl_downloader);
-    if (nowMs() - m_crlStarted > TlsContext().m_crlMaxMs) d->GiveUp();
+    if (GetMonotonicMs() - m_crlStarted > TlsContext().m_crlMaxMs) d->GiveUp();
     const ErrorT r = d->CompleteRetrieveFile();
     d->Close();
     delete d;

@@ -1,10 +1,9 @@
 #include "common/netlib/OpenSSLStreamC.h"
 
-#include <sys/time.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "common/cmnlib/CmnSys.h"
 #include "common/netlib/NetDirC.h"
 #include "common/netlib/NetParamC.h"
 #include "common/netlib/NetTraceMask.h"
@@ -376,10 +375,7 @@ int OpenSSLStreamC::PollOrFd(StrNotifyT interest) {
             CrlStep();
             return -2;
         }
-        struct timeval now;
-        gettimeofday(&now, nullptr);
-        const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_usec / 1000;
-        if (ms - m_crlStarted > TlsContext().m_crlMaxMs) {
+        if (GetMonotonicMs() - m_crlStarted > TlsContext().m_crlMaxMs) {
             // Judged a failure when it is finished (FinishCRLDownload).
             crl_downloader->Cancel();
             return -2;

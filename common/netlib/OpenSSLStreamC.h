@@ -160,6 +160,6 @@ private:
     BooleanT m_endRead;
     unsigned long m_plainIn;
     unsigned long m_plainOut;
-    long long m_crlStarted;  // ms of the running download's start
+    long long m_crlStarted;  // the running download began then (GetMonotonicMs)
     ErrSequenceT m_errMark;  // the error buffer before the running download
 };

@@ -14,6 +14,7 @@
 #include "common/netlib/HTTPC.h"
 #include "common/netlib/LoginMemo.h"
 #include "common/netlib/PersistentConnectionPoolC.h"
+#include "common/netlib/StreamClock.h"
 #include "common/netlib/StreamPollListC.h"
 #include "common/netlib/URLProxyC.h"
 #include "common/string/api/ArgListC.h"
@@ -150,11 +151,7 @@ void StreamRegistryC::Clean() {
     }
 }
 
-StreamTimeT StreamRegistryC::Now() {
-    timeval tv;
-    GetTimeOfDay(&tv);
-    return static_cast<StreamTimeT>(tv.tv_sec);
-}
+StreamTimeT StreamRegistryC::Now() { return static_cast<StreamTimeT>(StreamClockMs() / 1000); }
 
 StreamTimeT StreamRegistryC::LastPoll() {
     if (last_poll == 0) last_poll = Now();

@@ -12,18 +12,13 @@
 #include "common/cmnlib/CmnSys.h"
 #include "common/netlib/EventStreamC.h"
 #include "common/netlib/NetTrace.h"
+#include "common/netlib/StreamClock.h"
 #include "common/netlib/StreamPollListC.h"
 #include "common/netlib/StreamRegistryC.h"
 
 namespace {
 
 constexpr long long c_idleSleepMs = 1000;  // a pass with nothing to wait for and no time slice
-
-long long nowMs() {
-    timeval tv;
-    GetTimeOfDay(&tv);
-    return static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
-}
 
 void sleepMs(long long ms) {
     if (ms > 0) poll(nullptr, 0, ms > INT_MAX ? INT_MAX : static_cast<int>(ms));
@@ -81,7 +76,7 @@ long long StreamRegistryC::WaitLimit(BooleanT news, size_t polled, long long dea
     if (news) return 0;
     long long ms = timeslice > 0 ? timeslice : (polled > 0 ? -1 : c_idleSleepMs);
     if (deadline_ms >= 0) {
-        long long left = deadline_ms - nowMs();
+        long long left = deadline_ms - StreamClockMs();
         if (left < 0) left = 0;
         if (ms < 0 || left < ms) ms = left;
     }
@@ -146,10 +141,11 @@ BooleanT StreamRegistryC::Poll() {
     list.Reset();
     BooleanT news = false;
     progress = false;
-    timeval start;
-    GetTimeOfDay(&start);
-    last_poll = static_cast<StreamTimeT>(start.tv_sec);
+    last_poll = Now();
     if (TrcNetlibDetailStreamRegistry()) {
+        // The trace shows the time of day.
+        timeval start;
+        GetTimeOfDay(&start);
         TraceOutput("%.23t: StreamRegistryC::Poll(), num_stream = %d, num_active_stream = %d\n",
                     &start, static_cast<int>(num_stream), static_cast<int>(num_active_stream));
     }

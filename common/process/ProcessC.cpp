@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "common/cmnlib/CmnSys.h"
 #include "common/cmnlib/assert.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/process/ProcessInternal.h"
@@ -30,11 +31,7 @@ bool isStopped(int status) { return (status & 0x7F) == 0x7F; }
 
 ErrorT ProcessSysFailure(int err) { return err == 0 ? c_errFailure : errnoResult(err); }
 
-S64BitT ProcessMonotonicMs() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<S64BitT>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+S64BitT ProcessMonotonicMs() { return GetMonotonicMs(); }
 
 ProcessC::ProcessC()
     : m_CmdLine(StringC(), CommandLineC::Default),
