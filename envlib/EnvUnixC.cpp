@@ -78,6 +78,12 @@ void writeThrough(ConfRegistryI& p_Registry) {
     notes().m_unwritten = cause != 0 ? std::strerror(cause) : std::string(code);
 }
 
+// Whether the store holds its writes (HoldWrites), across start-ups.
+bool& writesHeld() {
+    static bool s_held = false;
+    return s_held;
+}
+
 // Whether p_Path may be attached; a refusal is noted for the caller.
 bool trusted(const StringC& p_Path) {
     const std::string path = bytesOf(p_Path);
@@ -295,19 +301,29 @@ std::string EnvUnixC::AttachStateFile(const std::string& p_DataFolder) {
     const ProductKeyT key;
     registry->AddIniFile(state, key.m_hive, key.m_parent);
     writeThrough(*registry);
+    writesHeld() = false;
     return std::string();
 }
 
 void EnvUnixC::HoldWrites() {
     ConfRegistryI* registry = storeRegistry();
-    if (registry != nullptr) registry->SetWriteThrough(0);
+    if (registry == nullptr) return;
+    registry->SetWriteThrough(0);
+    writesHeld() = true;
 }
 
 bool EnvUnixC::ReleaseWrites() {
     ConfRegistryI* registry = storeRegistry();
     if (registry == nullptr || notes().m_stateInDataFolder) return false;
     writeThrough(*registry);
+    writesHeld() = false;
     return notes().m_wrote;
+}
+
+void EnvUnixC::LookAgain() {
+    ConfRegistryI* registry = storeRegistry();
+    // A save that failed was said when writes were let through.
+    if (registry != nullptr && !writesHeld()) (void)registry->SetWriteThrough(1);
 }
 
 StringC EnvUnixC::GetInstallDir() {

@@ -77,6 +77,11 @@ class EnvUnixC {
     // Why the save that ReleaseWrites or AttachStateFile made of what the
     // start-up wrote failed; empty when it did not.
     static const std::string& StartupUnwritten();
+    // Once the run holds its data folder's lock, writes let through: the
+    // store's next read looks at its files as they are now, whatever the
+    // time of its last look, so that what a run which held the lock saved
+    // in that second is seen. Nothing while writes are held.
+    static void LookAgain();
     // The product key's CommonAppDataFolder; when the store has none, the
     // fallback folder's name, made by nothing here (env_DataFolder.h).
     static StringC GetCommonAppDataFolder();

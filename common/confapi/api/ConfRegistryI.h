@@ -67,7 +67,9 @@ public:
     // attached earlier under the same base key is replaced.
     virtual ErrorT AddIniFile(StringC path, StringC rootKey, StringC subKey) = 0;
     // Switched off, changes stay in memory (reads see them); switched on,
-    // saves at once every attached file changed meanwhile, and only those:
+    // saves at once every attached file changed meanwhile, and only those,
+    // and the next read looks at every file again, whatever the time of
+    // the last look (what another process saved in that second is seen):
     // 0, or the first save's failure (errno set to its reason).
     virtual ErrorT SetWriteThrough(BooleanT writethru) = 0;
 

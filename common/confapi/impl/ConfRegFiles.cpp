@@ -143,5 +143,10 @@ ErrorT ConfRegistryIniC::saveFile(ConfRegIniFileC* file) {
 
 ErrorT ConfRegistryIniC::SetWriteThrough(BooleanT writethru) {
     m_writeThru = writethru;
+    if (writethru) {
+        for (size_t i = 0; i < m_iniFiles.size(); ++i) {
+            m_iniFiles[i]->LookAgain();
+        }
+    }
     return writethru ? ConfRegSaveIniFile(c_allFiles) : 0;
 }

@@ -55,6 +55,8 @@ public:
     // (TrustedFileC); a refused file is not read and Refusal() says why.
     // Records nothing; always 0.
     ErrorT reload(BooleanT force);
+    // The next reload looks at the file whatever the time of the last look.
+    void LookAgain() { m_lastCheck = 0; }
     // Why the file was refused when it was last looked at, else empty.
     const std::string& Refusal() const { return m_refusal; }
 

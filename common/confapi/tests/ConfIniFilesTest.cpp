@@ -110,6 +110,18 @@ TEST_F(ConfIniFilesTest, ChangeWithinTheSameSecondIsSeen) {
     EXPECT_EQ(value("Common", "v"), "bbb");
 }
 
+// Write-through switched on again (as a run does once it holds its lock)
+// looks at the files at the next read, in the very second of the last
+// look: what another writer saved then is seen without a wait.
+TEST_F(ConfIniFilesTest, WriteThroughOnLooksAtTheFilesAgainAtOnce) {
+    nextSecond();
+    attach("[Corvane\\Common]\nv=old\n");
+    EXPECT_EQ(value("Common", "v"), "old");
+    write("[Corvane\\Common]\nv=newer\n");
+    ASSERT_EQ(m_store.SetWriteThrough(true), 0);
+    EXPECT_EQ(value("Common", "v"), "newer");
+}
+
 TEST_F(ConfIniFilesTest, ReplacedFileOfTheSameTimeAndSizeIsSeen) {
     write("[Corvane\\Common]\nv=aaa\n");
     touch(path(), 1700000000, 0);

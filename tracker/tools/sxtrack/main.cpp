@@ -196,41 +196,6 @@ ErrorT prepareDataFolder(const std::string& p_Folder) {
     return error != 0 ? static_cast<ErrorT>(errnoResult(error)) : static_cast<ErrorT>(c_errFailure);
 }
 
-// The settings file as it stands: what a later look compares with.
-struct SettingsStampT {
-    bool m_exists = false;
-    struct stat m_info = {};
-};
-
-SettingsStampT settingsStamp() {
-    SettingsStampT stamp;
-    const std::string& path = EnvUnixC::SettingsFile();
-    stamp.m_exists = !path.empty() && stat(path.c_str(), &stamp.m_info) == 0;
-    return stamp;
-}
-
-bool sameFile(const SettingsStampT& p_A, const SettingsStampT& p_B) {
-    if (p_A.m_exists != p_B.m_exists) return false;
-    if (!p_A.m_exists) return true;
-    const struct stat& a = p_A.m_info;
-    const struct stat& b = p_B.m_info;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// Once the lock is held. The configuration store looks at its files at
-// most once a second, so a change another run made in the second of the
-// store's last look would stay unseen: when the settings file changed
-// since the start-up, this waits into the next second (at most one).
-void letStoreSeeSettings(const SettingsStampT& p_AtStart) {
-    if (sameFile(p_AtStart, settingsStamp())) return;
-    const time_t now = time(nullptr);
-    while (time(nullptr) == now) {
-        timespec pause = {0, 10 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-}
-
 // Step 10: waits for the lock; a first try without waiting tells a busy
 // lock (EAGAIN) apart, so that a run behind another is not silent. A
 // failure ends the start-up with its errno.
@@ -338,7 +303,7 @@ void logConfigurationNotes(const TrkTraceProfileRefusalT& p_TraceProfile) {
 // Generation. Without an install file the state file of the data folder
 // is the one a killed run's commit is finished in.
 ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_Data, FileLockC& p_Lock,
-                      ErrorT p_Result, const SettingsStampT& p_SettingsAtStart) {
+                      ErrorT p_Result) {
     const ErrorT folder = prepareDataFolder(p_Data);
     ErrorT result = endWithoutLog(succeeded(folder) ? obtainLock(p_Lock, p_Result) : folder);
     if (succeeded(result)) result = keepStateInDataFolder(p_Data);
@@ -347,7 +312,7 @@ ErrorT takeDataFolder(TrkUnixPreferencesC& p_Preferences, const std::string& p_D
     p_Preferences.SetRunTime(TrkTakeRunSecond(p_Lock.Descriptor()));
     // The store sees what a run that finished while this one waited saved
     // before the killed run's commit is judged by it.
-    letStoreSeeSettings(p_SettingsAtStart);
+    EnvUnixC::LookAgain();
     const TrkKilledRunsT left = TrkFinishKilledRun({p_Data, EnvUnixC::SettingsFile(), TrkRunFolders(p_Preferences)},
                                                    TrkSettingsGenerations());
     // A commit left unfinished (its Generation still not saved) stops the
@@ -437,7 +402,6 @@ int main(int argc, char** argv) {
     if (startup == EnvUnixC::s_ConfigRefused || startup == EnvUnixC::s_FolderRefused) {
         return refuseConfiguration(startup);
     }
-    SettingsStampT settingsAtStart = settingsStamp();
     env_EnvironmentC environment;
     SXContextC::Current().SetEnv(environment);
     // Read before the preferences load, so that SXTRKTRACE=P dumps them.
@@ -447,15 +411,13 @@ int main(int argc, char** argv) {
     // A run that ends at its command line (an option or a value refused)
     // writes nothing: no configuration file, data folder, log or lock.
     if (failed(result)) return endStartup(result);
-    // A save of what the start-up wrote reads the file again: the store sees
-    // it as it stands then.
-    if (EnvUnixC::ReleaseWrites()) settingsAtStart = settingsStamp();
+    EnvUnixC::ReleaseWrites();
     logConfigurationNotes(traceProfile);
 
     const std::string data = dataFolder(preferences);
     FileLockC lock(data + "/" + s_TrackerLockName);
     TrkSetMemoryStep("taking the data folder");
-    result = takeDataFolder(preferences, data, lock, result, settingsAtStart);
+    result = takeDataFolder(preferences, data, lock, result);
     SxlPluginManagerC plugins;
     TrackerRunT run;
     if (succeeded(result)) {
