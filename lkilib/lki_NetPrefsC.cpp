@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "common/netlib/NetDefaultTimeout.h"
 #include "common/string/api/Sys8C.h"
 #include "sxklib/BandwidthLimitI.h"
 #include "sxklib/sxk_TaskPref.h"
@@ -68,7 +69,8 @@ long long lki_DecimalPref(const char* p_Text) {
 lki_NetPrefsC::lki_NetPrefsC()
     : NetIfC(1), timeslice(0), maxrate(RateUnlimited), limiter(nullptr), maxdownload(c_nDefaultMaxDownload) {
     // Without a time-out a stalled server would hold the retrieval for ever.
-    timeslice = static_cast<StreamTimeT>(firstPositive({"NetworkTimeout", "TimeoutWait"}, c_nDefaultTimeout));
+    timeslice = static_cast<StreamTimeT>(firstPositive({"NetworkTimeout", "TimeoutWait"},
+                                                             static_cast<long long>(NetDefaultTimeout())));
     maxdownload = static_cast<U64BitT>(firstPositive({"NetworkMaxDownloadSize"}, c_nDefaultMaxDownload));
     limiter = sxk_CreateBandwidthLimit();
     if (limiter != nullptr) {

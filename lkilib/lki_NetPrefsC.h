@@ -12,21 +12,12 @@
 class BandwidthLimitI;
 class TraceC;
 
-// TimeoutWait's default, the seconds a stream waits for a stalled server
-// when no time-out is set: the text a default setting holds.
-constexpr char c_lkiDefaultTimeoutText[] = "600";
-
-// The number the decimal digits p_Text spell.
-constexpr long long lki_DigitsValue(const char* p_Text, long long p_Value = 0) {
-    return *p_Text == '\0' ? p_Value : lki_DigitsValue(p_Text + 1, p_Value * 10 + (*p_Text - '0'));
-}
-
 // Slot order (that of NetIfC): destructor, GetUserTrace, VaOutput, PrefStr,
 // Timeout, MaxRate. Field order as declared (pinned by the tests).
 class lki_NetPrefsC : public NetIfC {
 public:
     // Reads NetworkTimeout (TimeoutWait when it is not above 0, and
-    // c_nDefaultTimeout when neither is: no stream waits for ever) and
+    // NetDefaultTimeout() when neither is: no stream waits for ever) and
     // NetworkMaxDownloadSize, asks the component registry for a bandwidth
     // limiter (pool "ReplicationParent", the preference Priority when not
     // 0), then SetMaxRate().
@@ -55,8 +46,6 @@ public:
     // The most bytes a download may bring.
     U64BitT MaxDownloadSize() const { return maxdownload; }
 
-    static constexpr StreamTimeT c_nDefaultTimeout =
-        static_cast<StreamTimeT>(lki_DigitsValue(c_lkiDefaultTimeoutText));
     static constexpr U64BitT c_nDefaultMaxDownload = 16 * 1024 * 1024;
 
     StreamTimeT timeslice;

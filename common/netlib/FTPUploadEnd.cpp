@@ -12,6 +12,7 @@
 
 #include "common/error/api/ResultCodes.h"
 #include "common/netlib/FTPDirC.h"
+#include "common/netlib/NetDefaultTimeout.h"
 #include "common/netlib/NetTrace.h"
 #include "common/netlib/NetWarning.h"
 #include "common/netlib/StreamRegistryC.h"
@@ -21,7 +22,6 @@ namespace {
 // What a server may send on an upload's data connection before it is
 // taken as misbehaving: such bytes are read and dropped.
 constexpr size_t c_droppedMax = 65536;
-constexpr StreamTimeT c_defaultSeconds = 600;
 
 typedef std::chrono::steady_clock ClockT;
 
@@ -87,7 +87,7 @@ ErrorT ftp_EndUpload(int p_Fd, U64BitT p_Sent, StreamTimeT p_Seconds, const std:
             server + " did not take the whole upload: its data connection is gone (" +
                 systemReason(err) + ")");
     }
-    const StreamTimeT seconds = p_Seconds != 0 ? p_Seconds : c_defaultSeconds;
+    const StreamTimeT seconds = p_Seconds != 0 ? p_Seconds : NetDefaultTimeout();
     const ClockT::time_point due = ClockT::now() + std::chrono::seconds(seconds);
     size_t dropped = 0;
     char buf[4096];

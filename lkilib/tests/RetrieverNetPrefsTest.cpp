@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/netlib/NetDefaultTimeout.h"
 #include "common/netlib/NetTypes.h"
 #include "common/testsupport/LayoutCheck.h"
 #include "common/testsupport/SlotTable.h"
@@ -54,10 +55,10 @@ TEST_F(RetrieverNetPrefsTest, TimeOutAndRateFromThePreferences) {
         StreamTimeT m_timeslice;
         U64BitT m_maxrate;
     } cases[] = {
-        {"", "0", lki_NetPrefsC::c_nDefaultTimeout, RateUnlimited},  // never without a time-out
+        {"", "0", NetDefaultTimeout(), RateUnlimited},  // never without a time-out
         {"30", "-1", 30, RateUnlimited},
         {" 15s", "262144", 15, 262144},
-        {"x", "", lki_NetPrefsC::c_nDefaultTimeout, RateUnlimited},
+        {"x", "", NetDefaultTimeout(), RateUnlimited},
         {"5", "1", 5, 1},
     };
     for (const auto& c : cases) {
@@ -93,10 +94,10 @@ TEST_F(RetrieverNetPrefsTest, TheTimeOutFallsBackAndTheDownloadLimitHasADefault)
         StreamTimeT m_timeout;
         U64BitT m_max;
     } cases[] = {
-        {"", "", "", lki_NetPrefsC::c_nDefaultTimeout, 16u << 20},
+        {"", "", "", NetDefaultTimeout(), 16u << 20},
         {"", "7", "1048576", 7, 1048576},
         {"0", "9", "0", 9, 16u << 20},
-        {"-5", "x", "-1", lki_NetPrefsC::c_nDefaultTimeout, 16u << 20},
+        {"-5", "x", "-1", NetDefaultTimeout(), 16u << 20},
         {"30", "7", "100", 30, 100},
     };
     for (const auto& c : cases) {

@@ -7,13 +7,13 @@
 
 #include "common/cmnlib/VersionC.h"
 #include "common/isolib/IsoDateTimeC.h"
+#include "common/netlib/NetDefaultTimeout.h"
 #include "envlib/EnvMSWPreferencesC.h"
 #include "envlib/EnvUnixC.h"
 #include "envlib/env_Conversions.h"
 #include "envlib/env_DataFolder.h"
 #include "envlib/env_EnvDefaultBuilderC.h"
 #include "envlib/env_EnvironmentI.h"
-#include "lkilib/lki_NetPrefsC.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ ErrorT UplPreferencesC::PreLoadDefaultPreferences() {
         {&c_UploadPassword, ""},
         {&c_UploadProxy, ""},
         {&c_UploadRetries, "0"},
-        {&c_TimeoutWait, c_lkiDefaultTimeoutText},
+        {&c_TimeoutWait, c_netDefaultTimeoutText},
         {&c_MaxUploadDelay, "0"},
     };
     for (const DefaultT& row : defaults) AddValue(*row.m_option, ascii(row.m_value), 0);

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "common/netlib/NetDefaultTimeout.h"
 #include "common/string/api/Sys8C.h"
 #include "envlib/EnvPreferencesC.h"
 #include "envlib/env_Conversions.h"
-#include "lkilib/lki_NetPrefsC.h"
 #include "uploader/upllib/UplMessages.h"
 #include "uploader/upllib/UplPreferencesC.h"
 
@@ -24,7 +24,7 @@ const SettingT c_settings[] = {
     {"NetworkSense", true, "True"},
     {"CheckServerCertificate", true, "True"},
     {"CheckCertificateRevocation", true, "True"},
-    {"TimeoutWait", false, c_lkiDefaultTimeoutText},
+    {"TimeoutWait", false, c_netDefaultTimeoutText},
     {"UploadRetries", false, "0"},
     {"MaxUploadDelay", false, "0"},
     {"NetworkMaxRate", false, "0"},

@@ -23,11 +23,11 @@
 #include "common/file/FileWildcardListerC.h"
 #include "common/ipc/ThreadC.h"
 #include "common/netlib/ClientSocketC.h"
+#include "common/netlib/NetDefaultTimeout.h"
 #include "common/netlib/NetDirC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/tracing/UrlPasswordMask.h"
 #include "envlib/env_Conversions.h"
-#include "lkilib/lki_NetPrefsC.h"
 #include "uploader/upllib/UplMessages.h"
 #include "uploader/upllib/UplNetwork.h"
 #include "uploader/upllib/UplRefusedCopy.h"
@@ -255,7 +255,7 @@ ErrorT UplUploaderC::ConnectForLine(uplnet::ConnectionT& p_Uploader) {
     // An absent or empty time-out is the loader's default: 0 would wait
     // for ever on a stalled server.
     StringC timeoutText = prefs.GetValue(ascii("TimeoutWait"), 1);
-    if (timeoutText.isEmpty()) timeoutText = ascii(c_lkiDefaultTimeoutText);
+    if (timeoutText.isEmpty()) timeoutText = ascii(c_netDefaultTimeoutText);
     const long retries = prefs.GetValue(c_UploadRetries, 1).asLong();
     const long rate = prefs.GetValue(ascii("NetworkMaxRate"), 1).asLong();
     const long timeout = timeoutText.asLong();
