@@ -315,6 +315,14 @@ CallCountT countCalls(const SxtrackT& p_Run, const std::string& p_Call, const st
     return count;
 }
 
+// Whether the call strace failed in p_Run's trace holds p_Part.
+bool injectedCallHolds(const SxtrackT& p_Run, const std::string& p_Part) {
+    std::ifstream in(p_Run.file("strace.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (holds(line, "(INJECTED)")) return holds(line, p_Part);
+    return false;
+}
+
 // The entries of p_Run's output folders that are temporaries of a run.
 std::vector<std::string> temporariesIn(const SxtrackT& p_Run) {
     std::vector<std::string> left;
@@ -483,16 +491,30 @@ TEST(SxtrackGenerationSave, AFullDiskBeforeTheOutputIsSaid) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_case);
-        SxtrackT counted;
-        underStrace(counted, c.m_call, "");
-        counted.m_program.insert(counted.m_program.begin() + 1, "-y");
-        ASSERT_EQ(0, counted.run()) << counted.log();
-        const int at = countCalls(counted, c.m_call, c.m_part).m_At;
-        ASSERT_GT(at, 0) << cmntest::readFile(counted.file("strace.txt"));
+        // The count of one run is the next run's only where both make the
+        // same calls before the one aimed at; a run whose failed call was
+        // another (a lookup that one run made and the other did not) is
+        // made again, up to three times.
+        std::unique_ptr<SxtrackT> hit;
+        for (int attempt = 0; attempt < 3 && !hit; ++attempt) {
+            SxtrackT counted;
+            underStrace(counted, c.m_call, "");
+            counted.m_program.insert(counted.m_program.begin() + 1, "-y");
+            ASSERT_EQ(0, counted.run()) << counted.log();
+            const int at = countCalls(counted, c.m_call, c.m_part).m_At;
+            ASSERT_GT(at, 0) << cmntest::readFile(counted.file("strace.txt"));
 
-        SxtrackT run;
-        underStrace(run, c.m_call, std::string(c.m_call) + ":error=ENOSPC:when=" + std::to_string(at));
-        EXPECT_EQ(0, run.run()) << run.log();
+            auto run = std::make_unique<SxtrackT>();
+            underStrace(*run, c.m_call, std::string(c.m_call) + ":error=ENOSPC:when=" + std::to_string(at));
+            run->m_program.insert(run->m_program.begin() + 1, "-y");
+            const int status = run->run();
+            if (injectedCallHolds(*run, c.m_part)) {
+                EXPECT_EQ(0, status) << run->log();
+                hit = std::move(run);
+            }
+        }
+        ASSERT_TRUE(hit) << "three runs failed another call than the one aimed at";
+        const SxtrackT& run = *hit;
         const std::string said = cmntest::readFile(run.file("out.txt")) + run.log();
         EXPECT_TRUE(holds(said, c.m_words) && holds(said, "No space left on device")) << said;
         EXPECT_EQ(1U, copiesInOrder(run.file(c_copies)).size()) << run.log();
