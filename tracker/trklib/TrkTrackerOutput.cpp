@@ -27,8 +27,10 @@ TraceClassC s_trcGenerate = {nullptr, "Tracker/Inventory/Generate"};
 TraceClassC s_trcCompress = {nullptr, "Tracker/Inventory/Compress"};
 
 // The changed elements went into the delta's Update and Add sections (the
-// Remove section holds previous ones); they come back, so that the
-// fallback to a full inventory writes this run's whole document.
+// Remove section holds previous ones); they come back, so that a full
+// inventory made later in the run (the fallback when the delta cannot be
+// saved, or a full sent in place of a delta that waits) writes this run's
+// whole document.
 void restoreChanged(TrkInventoryC* diff, TrkInventoryC* into) {
     for (size_t s = 1; s < diff->numChildren(); ++s) {
         TrkInventoryEntityC* section = TrkInventoryEntityC::FromNode(diff->getChild(s));
@@ -104,8 +106,8 @@ ErrorT TrkTrackerC::GenerateDiff(FileNameC& base, FileNameC& delta) {
         if (saved != 0) {
             recordWriteCause(saved);
             result = c_errFailure;
-            restoreChanged(diff, m_Inventory);
         }
+        restoreChanged(diff, m_Inventory);
     }
     TrkRunDisplay::FlushMessageQueue();
     if (failed(result)) {

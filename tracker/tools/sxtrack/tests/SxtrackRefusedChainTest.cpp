@@ -27,13 +27,15 @@ using sxttest::SxtrackT;
 
 bool has(const std::string& p_Text, const std::string& p_Part) { return p_Text.find(p_Part) != std::string::npos; }
 
-// One WebDAV location without a login, deltas asked, uploads on.
-std::string configuration(bool p_Incremental) {
+// One WebDAV location without a login, deltas asked, uploads on, the
+// folder p_Tree scanned.
+std::string configuration(bool p_Incremental, const std::string& p_Tree) {
     std::string ini = sxttest::baseIni(
         "TempDirectory=$(CommonAppDataFolder)/tmp\n[Corvane\\Common]\nNetworkSense=False\nMaxUploadDelay=0\n"
         "[Corvane\\Common\\UploadSettings\\Main]\nProtocol=http\nHost=127.0.0.1\nPort=0\nDirectory=/upload\n"
         "Priority=10\n",
-        std::string("Difference=True\n") + (p_Incremental ? "IncrementalDiff=True\n" : ""));
+        std::string("Difference=True\n") + (p_Incremental ? "IncrementalDiff=True\n" : "") +
+            "IncludeDirectory=" + p_Tree + "\nIncludeExtension=dat\n" + sxttest::fileSystemLine(p_Tree));
     const size_t off = ini.find("Upload=False\n");
     return off == std::string::npos ? "" : ini.replace(off, 13, "Upload=True\n");
 }
@@ -67,6 +69,18 @@ std::string brokenChain(const std::vector<std::string>& p_Taken) {
         last = number;
     }
     return "";
+}
+
+// Whether a full inventory the server holds names every one of p_Files.
+bool aFullAtHolds(const testsupport::NginxC& p_Web, const std::vector<std::string>& p_Files) {
+    for (const std::string& copy : sxttest::filesIn(p_Web.Root() + "/upload/Inventories")) {
+        if (!has(copy, "(Full).sxi.gz")) continue;
+        const std::string full = testsupport::runTool({"gzip", "-dc", copy}).m_out;
+        bool all = true;
+        for (const std::string& file : p_Files) all = all && has(full, file);
+        if (all) return true;
+    }
+    return false;
 }
 
 // The waiting copy whose name ends in "(p_Generation).sxi.gz".
@@ -114,7 +128,9 @@ TEST_P(SxtrackRefusedChain, NoDeltaReachesTheServerBeforeItsBase) {
     DAEMON_REQUIRED("nginx");
     const RefusalCaseT& c = GetParam();
     {
-        SxtrackT run(configuration(c.m_incremental));
+        cmntest::TempDirT tree;
+        ASSERT_TRUE(cmntest::writeFile(tree.file("first.dat"), "made before the first run\n"));
+        SxtrackT run(configuration(c.m_incremental, tree.path()));
         installUploadLibraries(run);
         // Two runs with the server down: a full inventory and delta 1 wait.
         for (int i = 0; i < 2; ++i) {
@@ -133,6 +149,9 @@ TEST_P(SxtrackRefusedChain, NoDeltaReachesTheServerBeforeItsBase) {
         o.locations = refusing(web, name, flag, c.m_status);
         ASSERT_TRUE(web.Start(o)) << web.Log();
         pointAt(run, web.Port());
+        // What this run finds new goes into its delta; a full sent in its
+        // place holds it all the same.
+        ASSERT_TRUE(cmntest::writeFile(tree.file("third.dat"), "made before the third run\n"));
         sxttest::passSecondBoundary();
         const size_t logged = run.log().size();
         const bool forGood = c.m_status == 501;
@@ -145,6 +164,8 @@ TEST_P(SxtrackRefusedChain, NoDeltaReachesTheServerBeforeItsBase) {
             EXPECT_TRUE(has(log, "a full inventory is made and sent in its place")) << log;
             const std::vector<std::string> now = taken(web);
             EXPECT_TRUE(!now.empty() && now.back() == "Full") << ::testing::PrintToString(now) << log;
+            EXPECT_TRUE(aFullAtHolds(web, {tree.file("first.dat"), tree.file("third.dat")}))
+                << "the full inventory sent in place of the delta is whole";
             EXPECT_TRUE(sxttest::filesIn(run.file("data/upload/Inventories")).empty())
                 << "the full inventory superseded what waited: "
                 << ::testing::PrintToString(sxttest::filesIn(run.file("data/upload/Inventories")));
