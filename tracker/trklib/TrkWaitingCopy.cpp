@@ -91,7 +91,8 @@ UplWaitingLineT copyLine(TrkPreferencesT& p_Prefs, const std::string& p_Folder) 
 std::string stayingBefore(const UplWaitingLineT& p_Line, size_t p_At, const std::string& p_Chain) {
     for (size_t i = p_At; i-- > 0;) {
         const UplWaitingCopyT& copy = p_Line.m_copies[i];
-        if (copy.m_line.m_chain == p_Chain && copy.m_line.m_refusal != UplRefusalE::c_None) return copy.m_name;
+        const bool ofChain = copy.m_line.m_chain == p_Chain || copy.m_line.m_chain.empty();
+        if (ofChain && copy.m_line.m_refusal != UplRefusalE::c_None) return copy.m_name;
     }
     return std::string();
 }

@@ -70,6 +70,11 @@ std::vector<UplTurnE> UplPlanLine(const std::vector<UplLineCopyT>& p_Line) {
 }
 
 bool UplDeltaWouldWait(std::vector<UplLineCopyT> p_Line, const std::string& p_Chain) {
+    // A copy the order file does not know (made before it was kept, or
+    // restored without it) may be of this chain: it counts as one.
+    for (UplLineCopyT& copy : p_Line) {
+        if (copy.m_chain.empty()) copy.m_chain = p_Chain;
+    }
     p_Line.push_back({UplCopyKindE::c_Delta, p_Chain, UplRefusalE::c_None});
     return UplPlanLine(p_Line).back() != UplTurnE::c_Send;
 }

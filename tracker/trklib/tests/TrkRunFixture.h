@@ -145,7 +145,8 @@ protected:
         std::vector<std::string> out;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-            out.push_back(e.path().filename().string());
+            // The order the copies were made in is the upload's own record.
+            if (e.path().filename() != ".copy-order") out.push_back(e.path().filename().string());
         }
         std::sort(out.begin(), out.end());
         return out;

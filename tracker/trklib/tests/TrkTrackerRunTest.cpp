@@ -366,7 +366,10 @@ TEST_F(RunTest, OnlyTheFinalNameCountsAsWaiting) {
         ASSERT_EQ(0, run(4, "2.0"));
         const std::string text = log().substr(before);
         EXPECT_EQ(c.m_full ? "Full" : "1", get("Generation")) << text;
-        EXPECT_EQ(c.m_full, contains(text, "' has not been sent yet")) << text;
+        // Said as a copy under this run's name, or one the delta would wait behind.
+        EXPECT_EQ(c.m_full, contains(text, "' has not been sent yet") ||
+                                contains(text, "', which has not reached the server"))
+            << text;
     }
 }
 
