@@ -326,8 +326,13 @@ int main(int argc, char** argv) {
         for (const std::string& i : inventories) same = same || readAll(i) == plain;
         check(same, "its content is the inventory in " + dir + "/inventory");
     }
-    const std::vector<std::string> waiting = filesBelow(dir + "/upload");
-    check(waiting.empty(), "the upload folder is empty",
+    // Nothing waits: the order the copies were made in is the agent's own
+    // record, not a copy.
+    std::vector<std::string> waiting;
+    for (const std::string& file : filesBelow(dir + "/upload")) {
+        if (fs::path(file).filename() != ".copy-order") waiting.push_back(file);
+    }
+    check(waiting.empty(), "no copy waits in the upload folder",
           waiting.empty() ? std::string() : std::to_string(waiting.size()) + " files, " + waiting.front());
     const testsupport::ToolResultT leak = testsupport::runTool(
         {"grep", "-rlF", "-f", dir + "/secrets.txt", dir + "/log", dir + "/kit.trc", dir + "/profile.trc",
