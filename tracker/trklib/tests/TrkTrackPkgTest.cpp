@@ -248,7 +248,13 @@ TEST_F(TrackPkgTest, AListingThatFailsFailsTheRunAfterTheOtherTypes) {
     EXPECT_EQ(4u, packages(*inventory).size()) << "rpm was still listed";
     ASSERT_EQ(1u, buf()->count());
     EXPECT_EQ(c_errPkgQueryFailed, static_cast<uint32_t>(buf()->get(0)->error()));
-    EXPECT_EQ((std::vector<std::string>{"Started tracking packages"}), logBodies());
+    // The step's failure is said with the query's own words.
+    const std::vector<std::string> logged = logBodies();
+    ASSERT_EQ(2u, logged.size()) << ::testing::PrintToString(logged);
+    EXPECT_EQ("Started tracking packages", logged[0]);
+    EXPECT_EQ(0u, logged[1].find("ERROR: The packages of the machine could not be listed: Error in package query "
+                                 "command '/bin/dpkg-query "))
+        << logged[1];
     inventory->Release();
 }
 
