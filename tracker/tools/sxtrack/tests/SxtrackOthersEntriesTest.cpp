@@ -99,6 +99,7 @@ std::string sharedOutput(SxtrackT& p_Run) {
     EXPECT_EQ(1U, kept.size());
     for (const std::string& file : sxttest::filesIn(p_Run.file("data/upload"))) std::remove(file.c_str());
     for (const std::string& file : kept) std::remove(file.c_str());
+    std::remove(p_Run.file("data/upload/Inventories/.copy-order").c_str());
     std::remove(p_Run.file("data/upload/Inventories").c_str());
     return kept.empty() ? std::string() : kept[0];
 }
