@@ -417,6 +417,12 @@ BooleanT HTTPC::ReadHeader() {
         Fail(c_errHttpProtocol);
         return false;
     }
+    // Only LF ends a line here: a CR inside one would be read as a line end
+    // by some and as part of a value by others, so the answer is malformed.
+    if (text.find('\r') != std::string::npos) {
+        RefuseAnswer("has a CR inside its status or a header line");
+        return false;
+    }
     if (++header_lines > c_maxHeaderLines) {
         // Informational (1xx) answers count: no peer holds the request with
         // an endless row of them.
@@ -601,6 +607,9 @@ sxoff_t HTTPC::read(char* buf, sxoff_t n) {
 }
 
 sxoff_t HTTPC::ReadChunked(char* buf, sxoff_t n) {
+    // The data before a break in the framing was handed out by the read
+    // that found the break; the refusal comes with the next one.
+    if (chunks.Broken()) return RefuseChunks();
     for (bool first = true;; first = false) {
         // Framing alone moves no data: the deadlines hold on every pass,
         // not only once a read.
@@ -614,10 +623,9 @@ sxoff_t HTTPC::ReadChunked(char* buf, sxoff_t n) {
         if (r == 0) Fail(c_errHttpEarlyClose);
         if (r <= 0) return r;
         const sxoff_t data = static_cast<sxoff_t>(chunks.Decode(buf, static_cast<size_t>(r)));
-        if (chunks.Broken()) {
-            RefuseAnswer(std::string("breaks its chunked framing: ") + chunks.Why());
-            return -1;
-        }
+        // However the answer arrives in pieces, the same data goes out
+        // before the refusal.
+        if (chunks.Broken() && data == 0) return RefuseChunks();
         content_read += data;
         // From the last chunk on the body's length is known.
         if (chunks.Ended()) content_length = content_read;
@@ -628,6 +636,11 @@ sxoff_t HTTPC::ReadChunked(char* buf, sxoff_t n) {
             return 0;
         }
     }
+}
+
+sxoff_t HTTPC::RefuseChunks() {
+    RefuseAnswer(std::string("breaks its chunked framing: ") + chunks.Why());
+    return -1;
 }
 
 BooleanT HTTPC::Readable() {
@@ -660,6 +673,11 @@ StrNotifyT HTTPC::Watching(EventStreamC*) {
 }
 
 int HTTPC::PollOrFd(StrNotifyT) {
+    // No more bytes need come for a break already found to be refused.
+    if (chunks.Broken() && (state == HttpData || state == HttpDiscard)) {
+        RefuseChunks();
+        return -2;
+    }
     if (DroppedEnough()) {
         EndDropped();
         return -2;

@@ -152,6 +152,8 @@ private:
 
     // A chunked body: its data decoded from the raw bytes, its end known.
     sxoff_t ReadChunked(char* buf, sxoff_t n);
+    // Refuses the answer for its broken chunked framing; -1.
+    sxoff_t RefuseChunks();
     // The limits of an answer beyond the sockets' idle limit: the status
     // line with its headers within the time-out of the request's end, and
     // a body or upload never below the floor rate for a whole time-out.

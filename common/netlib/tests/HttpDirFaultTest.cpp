@@ -639,7 +639,8 @@ TEST_F(HttpDirFaultTest, ABodyNobodyKeepsIsReadOnlyToItsBound) {
 
 // Chunk framing without end: an endless extension or endless trailer lines
 // at full speed break the framing at their cap, and a size line that
-// trickles meets the deadlines; each download fails promptly, in words.
+// trickles meets the deadlines; a break that comes with a chunk's data is
+// refused though nothing follows it. Each download fails promptly, in words.
 TEST_F(HttpDirFaultTest, EndlessChunkFramingFailsPromptly) {
     static std::string s_words;
     const NetWarningSinkT before =
@@ -648,7 +649,7 @@ TEST_F(HttpDirFaultTest, EndlessChunkFramingFailsPromptly) {
     const struct {
         const char* name;
         std::string start;   // after the headers
-        std::string filler;  // sent again and again
+        std::string filler;  // sent again and again; none: silence
         int pauseMs;         // between fillers
         ErrorT code;
         const char* words;
@@ -658,6 +659,8 @@ TEST_F(HttpDirFaultTest, EndlessChunkFramingFailsPromptly) {
         {"endless trailer lines", "5\r\nhello\r\n0\r\n", std::string(1000, 'X') + ": t\r\n", 0, c_errHttpProtocol,
          "breaks its chunked framing: more than 100 trailer lines"},
         {"a trickling size line", "5;", "e", 100, c_errNetIdle, "below the floor of 100 bytes per second"},
+        {"a chunk, a break and silence", "5\r\nhelloX", "", 0, c_errHttpProtocol,
+         "breaks its chunked framing: a chunk longer than its size"},
     };
     const std::string dest = local + "/got";
     for (const auto& c : cases) {
@@ -665,6 +668,7 @@ TEST_F(HttpDirFaultTest, EndlessChunkFramingFailsPromptly) {
         ScriptServer server([&c, &head](int fd) {
             ScriptServer::readUntil(fd, "\r\n\r\n");
             ScriptServer::writeAll(fd, head + c.start);
+            if (c.filler.empty()) return ScriptServer::waitClose(fd, 8000);
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < end &&
                    send(fd, c.filler.data(), c.filler.size(), MSG_NOSIGNAL) >= 0) {

@@ -56,6 +56,13 @@ TEST_F(HttpEngineTest, ResponsesAsATableWholeAndInPieces) {
         {"close before any status", "", HttpBad, 0xE0500012, 0, "", false},
         {"close inside the body", okHead + "Content-Length: 10\r\n\r\nabc", HttpBad, 0xE0500012, 200, "abc",
          false},
+        {"CR inside a header line", "HTTP/1.1 200 OK\r\nTransfer-Encoding:\rchunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         HttpBad, 0xE0500004, 200, "", false},
+        {"CR inside the status line", "HTTP/1.1 200\rOK\r\nContent-Length: 1\r\n\r\nx", HttpBad, 0xE0500004, 0,
+         "", false},
+        {"CRs before the line end", okHead + "Content-Length: 1\r\r\n\r\nx", HttpIdle, 0, 200, "x", true},
+        {"a chunk, then broken framing", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloX\r\n",
+         HttpBad, 0xE0500004, 200, "hello", false},
     };
     for (const CaseT& c : cases) {
         for (size_t piece : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(7)}) {
