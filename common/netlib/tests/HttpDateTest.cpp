@@ -57,6 +57,7 @@ TEST_F(GermanLocaleTest, DatesAreWrittenAndReadInEnglish) {
         {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
         {"Sunday, 06-Nov-94 08:49:37 GMT", 784111777},
         {"Sun Nov  6 08:49:37 1994", 784111777},
+        {"Sun Nov  6 08:49:37 1941", -888419423},  // before 1970: a time all the same
         {"Tue, 05 MAR 2024 01:02:03 GMT", march},     // the month in capitals
         {"Xyz, 05 Mar 2024 01:02:03 GMT", march},     // a day name nobody checks
         {"Tue, 05 Mar 2024 01:02:03 +0000", march},   // a numeric zone, ignored

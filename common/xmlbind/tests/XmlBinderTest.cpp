@@ -359,6 +359,31 @@ TEST(XmlBinderTest, RoundTripGivesAnEqualTree) {
     delete back;
 }
 
+// Attributes come out in bucket order: two of one bucket (these names, as
+// the fuzzer found them) trade places at each rewrite, and every rewrite
+// binds again to the same attributes.
+TEST(XmlBinderTest, AttributesOfOneBucketComeBackFromEveryRewrite) {
+    const std::string first = "HI-THtes" + std::string(63, '-') + std::string(52, 'i') + "-" +
+                              std::string(38, 'i') + std::string(22, '-') + "aonHI";
+    const std::string second = std::string(29, 'i') + std::string(22, '-') + "aonHI";
+    const std::string one = " " + first + "=\"1\"", two = " " + second + "=\"2\"";
+    std::string text = "<ENT" + one + two + " />";
+    for (int round = 0; round < 3; ++round) {
+        LibraryHandlerC handler;
+        BoundT b = bindText(text, handler);
+        ASSERT_EQ(0, b.m_result) << text;
+        DocC* doc = static_cast<DocC*>(b.m_doc);
+        EXPECT_EQ("1", str(doc->getAttr(s(first)))) << round;
+        EXPECT_EQ("2", str(doc->getAttr(s(second)))) << round;
+        text = rewritten(b.m_doc);
+        delete b.m_doc;
+        const size_t tag = text.find("<ENT ");
+        ASSERT_NE(std::string::npos, tag) << text;
+        const std::string attrs = text.substr(tag + 4, text.find("/>", tag) - tag - 4);
+        EXPECT_TRUE(attrs == one + two || attrs == two + one) << round << ": " << text;
+    }
+}
+
 TEST(XmlBinderTest, ErrorTexts) {
     LibraryHandlerC handler;
     XmlBinderC binder(&handler, true, nullptr);
