@@ -75,8 +75,12 @@ TEST(SxtrackMissingTools, ARefusedChildIsSaidWithTheSystemsReason) {
         ASSERT_EQ(0, lchown(entry.path().c_str(), 65534, 65534));
     }
     ASSERT_EQ(0, chown(run.file("").c_str(), 65534, 65534));
+    // From an installed copy that uid 65534 may reach wherever the build
+    // tree lies (a clone below a 0700 folder).
+    sxttest::InstalledCopyT installed;
+    ASSERT_EQ("", installed.failed());
     run.m_program = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                     "/usr/bin/prlimit",  "--nproc=1",     "--",           SXTRACK_PROGRAM};
+                     "/usr/bin/prlimit",  "--nproc=1",     "--",           installed.program()};
     // The leak check at the end would need a thread of its own.
     run.set("ASAN_OPTIONS", "detect_leaks=0");
     EXPECT_EQ(11, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
