@@ -206,22 +206,17 @@ void removeUnrecorded(const std::vector<std::string>& p_Folders, const std::stri
     });
 }
 
-// Whether p_Entry of p_Folder is a refusal mark (UplRefusedCopy.h) whose
-// copy is gone, or the temporary of a mark's write: a run killed between a
-// copy's removal and its mark's, or while it wrote a mark, left it, and no
-// upload of this data folder runs while the lock is held.
+// Whether p_Entry of p_Folder is a mark beside a copy (UplRefusedCopy.h)
+// whose copy is gone, or the temporary of a mark's write: a run killed
+// between a copy's removal and its mark's, or while it wrote a mark, left
+// it, and no upload of this data folder runs while the lock is held.
 bool isOrphanMark(const std::string& p_Folder, const std::string& p_Entry) {
-    const std::string suffix = UplRefusalMarkName("");
     std::string prefix;
-    const auto marks = [&](const std::string& p_Name) {
-        return p_Name.size() > suffix.size() &&
-               p_Name.compare(p_Name.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    if (CmnIsTempName(p_Entry, &prefix)) return marks(prefix);
-    if (!marks(p_Entry)) return false;
+    std::string copy;
+    if (CmnIsTempName(p_Entry, &prefix)) return UplIsMarkName(prefix, copy);
+    if (!UplIsMarkName(p_Entry, copy)) return false;
     struct stat st;
-    const std::string copy = p_Folder + "/" + p_Entry.substr(0, p_Entry.size() - suffix.size());
-    return lstat(copy.c_str(), &st) != 0 && errno == ENOENT;
+    return lstat((p_Folder + "/" + copy).c_str(), &st) != 0 && errno == ENOENT;
 }
 
 // Judges the record named p_Name in the data folder and, when it is this

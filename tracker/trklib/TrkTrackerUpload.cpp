@@ -25,6 +25,7 @@
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWaitingCopy.h"
+#include "uploader/upllib/UplMessages.h"
 #include "uploader/upllib/UplRefusedCopy.h"
 
 namespace {
@@ -173,6 +174,18 @@ std::string folderOf(const char* p_Copy) {
     return copy.substr(0, copy.rfind('/'));
 }
 
+// Whether the upload said that it delivered this run's copy p_Copy but
+// could not remove it (the entry it left in the buffer).
+bool ownCopyKept(ErrBufI& p_Errors, const char* p_Copy) {
+    const std::string copy = p_Copy != nullptr ? p_Copy : "";
+    const StringC named(("File '" + copy.substr(copy.rfind('/') + 1) + "' ").c_str(), StringC::CC_SYS8);
+    for (size_t i = 0; i < p_Errors.count(); ++i) {
+        const ErrEntryI* entry = p_Errors.get(i);
+        if (entry->error() == uplmsg::c_msgSentCopyKept && entry->message().find(named) >= 0) return true;
+    }
+    return false;
+}
+
 // After this run's full inventory went out past a copy of ours that cannot
 // be sent: nothing is lost, yet the run fails (and says so) while the copy
 // stays, since each later run must make a full inventory.
@@ -233,11 +246,14 @@ JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
                            full ? StringC(copy, StringC::CC_SYS8) : StringC(), 0);
     ErrorT result = DynamicUpload(context, nullptr) == 0 ? 0 : c_errFailure;
     if (context != nullptr) context->Release();
-    if (full && !copyLeft(copy)) dropResent(m_Resend);
+    // A copy the server took is sent, though its removal failed.
+    const bool ownKept = copyLeft(copy) && ownCopyKept(*errors, copy);
+    const bool left = copyLeft(copy) && !ownKept;
+    if (full && !left) dropResent(m_Resend);
     // An upload that sent nothing of what this run made has failed, but for
     // a copy the server refused for good while others went out.
-    const bool ownRefused = copyLeft(copy) && !UplRefusalOf(copy).empty();
-    if (succeeded(result) && copyLeft(copy) && !ownRefused) {
+    const bool ownRefused = left && !UplRefusalOf(copy).empty();
+    if (succeeded(result) && left && !ownRefused) {
         TrkLog(c_msgCopyNotSent, c_txtCopyNotSent, copy);
         (void)Error(c_msgCopyNotSent, c_txtCopyNotSent, ArgListC(copy));
         result = c_errFailure;

@@ -63,6 +63,15 @@ namespace uplmsg {
     M(SupersededCopyRemoved, 0xE0E80068, "i",                                                      \
       "File '%1$s' is removed: the full inventory '%2$s' after it, which the server took, "        \
       "supersedes it")                                                                             \
+    M(SentCopyKept, 0xE0E80069, "w",                                                               \
+      "WARNING: File '%1$s' reached the server, but it cannot be removed from the upload folder: "  \
+      "%2$s; %3$s")                                                                                \
+    M(DeliveredCopyRemoved, 0xE0E8006A, "i",                                                       \
+      "File '%1$s' reached the server in an earlier upload: it is removed without being sent "      \
+      "again")                                                                                     \
+    M(DeliveredCopyKept, 0xE0E8006B, "w",                                                          \
+      "WARNING: File '%1$s' reached the server in an earlier upload and is not sent again, but it " \
+      "still cannot be removed from the upload folder: %2$s")                                      \
     M(SupersededCopyResent, 0xE0E80066, "i",                                                       \
       "File '%1$s' went to the server before, its transfer cut short: it is sent again over what " \
       "the server holds of it, then removed, superseded by this run's full inventory")             \

@@ -87,6 +87,7 @@ ErrorT UplUploaderC::Upload() {
     const ErrorT result = prefs.IsEmpty(c_SourceFile) && !prefs.IsEmpty(c_UploadRule)
                               ? UploadRule(prefs, rules)
                               : UploadSource();
+    RecordKeptCopies();
     // The caller shows the failure with what ended the last location tried.
     if (failed(result) && !LastFailureCause().empty()) {
         (void)Error(uplmsg::c_msgLastCause, uplmsg::c_txtLastCause, ArgListC() << LastFailureCause().c_str());

@@ -9,13 +9,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/CmnTerminalLine.h"
 #include "common/cmnlib/random/RandomC.h"
+#include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/CopySendMark.h"
 #include "common/file/FileListerI.h"
@@ -113,6 +116,70 @@ void markSupersedes(UplWaitingLineT& p_Line) {
     }
 }
 
+// A copy the server took that stays in the upload folder: said in the log
+// and on the terminal, and noted for the caller, whose own copy it may be.
+template <class... ArgsT>
+void sayKept(ErrorT p_Code, const char* p_Text, const ArgsT&... p_Args) {
+    uplmsg::Log('G', p_Code, p_Text, p_Args.c_str()...);
+    CmnTerminalLine(p_Text, p_Args...);
+    UplUploaderC::NoteKeptCopy(p_Code, p_Text, {p_Args...});
+}
+
+struct KeptCopyT {
+    ErrorT m_code;
+    const char* m_text;
+    std::vector<std::string> m_args;
+};
+
+std::vector<KeptCopyT>& keptCopies() {
+    static std::vector<KeptCopyT> s_kept;
+    return s_kept;
+}
+
+// The copy p_File, which the server took, goes from the upload folder. One
+// whose removal fails is sent all the same: the failure is said with the
+// system's reason, and a mark beside the copy keeps the next upload from
+// sending it again, or, where none can be written either, that upload's
+// sending it again is said.
+void removeSent(int p_Folder, UplWaitingFileC& p_File) {
+    const std::string name = p_File.Name();
+    if (p_File.Remove()) {
+        UplDropMarks(p_Folder, name);
+        uplmsg::Log('G', uplmsg::c_msgFileRemoved, uplmsg::c_txtFileRemoved, name.c_str());
+        return;
+    }
+    const int cause = errno;
+    // Gone, or another file at the name now: nothing of this copy stays.
+    if (!p_File.IsAt(name)) return;
+    const std::string why = std::strerror(cause);
+    std::string next = "it is marked as sent ('" + UplDeliveredMarkName(name) +
+                       "'), and the next upload removes it without sending it again";
+    if (!UplNoteDelivered(p_Folder, name, p_File.Info())) {
+        next = std::string("no mark can be written beside it either (") + std::strerror(errno) +
+               "), so the next upload sends it again under its name: remove it from the upload folder before then";
+    }
+    sayKept(uplmsg::c_msgSentCopyKept, uplmsg::c_txtSentCopyKept, name, why, next);
+}
+
+// The copies an earlier upload delivered but could not remove (marked):
+// none is sent again; each goes now with its marks, or stays, said.
+void dropDelivered(const UplWaitingLineT& p_Line) {
+    const UplFolderT folder(".");
+    for (const std::string& name : p_Line.m_delivered) {
+        UplWaitingFileC file(folder.fd(), name);
+        if (file.Remove()) {
+            UplDropMarks(folder.fd(), name);
+            uplmsg::Log('G', uplmsg::c_msgDeliveredCopyRemoved, uplmsg::c_txtDeliveredCopyRemoved, name.c_str());
+            continue;
+        }
+        const int cause = errno;
+        if (file.IsAt(name)) {
+            sayKept(uplmsg::c_msgDeliveredCopyKept, uplmsg::c_txtDeliveredCopyKept, name,
+                    std::string(std::strerror(cause)));
+        }
+    }
+}
+
 bool anyToSend(const std::vector<UplTurnE>& p_Plan) {
     return std::find(p_Plan.begin(), p_Plan.end(), UplTurnE::c_Send) != p_Plan.end();
 }
@@ -193,6 +260,19 @@ void removeSuperseded(int p_Folder, const UplWaitingLineT& p_Line, const std::ve
 
 }  // namespace
 
+void UplUploaderC::NoteKeptCopy(ErrorT p_Code, const char* p_Text, const std::vector<std::string>& p_Args) {
+    keptCopies().push_back({p_Code, p_Text, p_Args});
+}
+
+void UplUploaderC::RecordKeptCopies() {
+    for (const KeptCopyT& kept : keptCopies()) {
+        ArgListC args;
+        for (const std::string& text : kept.m_args) args << text.c_str();
+        (void)Error(kept.m_code, kept.m_text, args);
+    }
+    keptCopies().clear();
+}
+
 ErrorT UplUploaderC::TryUploadSource(const FileNameC& sourceFileSpec, const StringArrayC& usernames,
                                      const StringArrayC& passwords, EnvPreferencesC& Preferences) {
     if (usernames.size() == 0) return UploadFile(sourceFileSpec);
@@ -210,6 +290,7 @@ ErrorT UplUploaderC::TryUploadSource(const FileNameC& sourceFileSpec, const Stri
 
 ErrorT UplUploaderC::UploadFile(const FileNameC& p_File) {
     UplWaitingLineT line = listLine(p_File);
+    dropDelivered(line);
     if (line.m_copies.empty()) return 0;
     NoteFailureCause(std::string());
     markSupersedes(line);
@@ -352,9 +433,7 @@ ErrorT UplUploaderC::SendListedFile(uplnet::ConnectionT& p_Uploader, int p_Folde
     // location's folder and this name; the bytes come from the descriptor.
     const ErrorT result = p_Uploader.UploadFile(StringC(name.c_str(), StringC::CC_SYS8), file.Descriptor());
     p_Sent = succeeded(result);
-    if (succeeded(result) && remove && file.Remove()) {
-        uplmsg::Log('G', uplmsg::c_msgFileRemoved, uplmsg::c_txtFileRemoved, name.c_str());
-    }
+    if (succeeded(result) && remove) removeSent(p_Folder, file);
     LogUploadErrors(result);
     p_Copy.m_line.m_refusal = succeeded(result) ? UplRefusalE::c_None
                               : result == c_errDirFileRefused ? UplRefusalE::c_ForGood

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <cstddef>
 
@@ -76,6 +77,12 @@ public:
     // success), URL passwords masked.
     static const std::string& LastFailureCause();
     static void NoteFailureCause(const std::string& p_Cause);
+    // A copy the server took that stays in the upload folder (its removal
+    // failed): p_Code and p_Text with the texts p_Args, said once the whole
+    // upload ended, in the error buffer the caller reads (the transfers'
+    // own entries are cleared as they are logged).
+    static void NoteKeptCopy(ErrorT p_Code, const char* p_Text, const std::vector<std::string>& p_Args);
+    static void RecordKeptCopies();
 
     // The key text of the credentials file: UploadCredFileKey from
     // m_CurrentPreferences when it is not empty, else the defaultKey

@@ -13,15 +13,12 @@
 
 namespace {
 
-// The mark beside a copy a server refused (UplRefusedCopy.h), which a
-// pattern that takes every name of the folder must not send in its place.
-bool isRefusalMark(int p_Folder, const std::string& p_Name) {
-    const std::string mark = UplRefusalMarkName("");
-    if (p_Name.size() <= mark.size() || p_Name.compare(p_Name.size() - mark.size(), mark.size(), mark) != 0) {
-        return false;
-    }
+// A mark beside a copy (UplRefusedCopy.h), which a pattern that takes
+// every name of the folder must not send in its place.
+bool isMark(int p_Folder, const std::string& p_Name) {
+    std::string copy;
     struct stat st;
-    return ::fstatat(p_Folder, p_Name.substr(0, p_Name.size() - mark.size()).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return UplIsMarkName(p_Name, copy) && ::fstatat(p_Folder, copy.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // What is known of one judged copy of ours.
@@ -64,12 +61,14 @@ UplWaitingLineT UplWaitingLine(const std::string& p_Folder, const std::vector<st
     if (folder.fd() < 0) return line;
     const std::map<std::string, UplCopyEntryT> order = UplReadCopyOrder(folder.fd());
     for (const std::string& name : p_Names) {
-        if (UplIsCopyOrderFile(name) || isRefusalMark(folder.fd(), name)) continue;
+        if (UplIsCopyOrderFile(name) || isMark(folder.fd(), name)) continue;
         // Each is judged as it is opened, then closed again: a long line
         // of waiting copies holds no descriptors.
         const UplWaitingFileC file(folder.fd(), name);
         if (file.Gone()) continue;
-        if (file.Descriptor() >= 0 || file.OwnCopyRefused()) {
+        if (file.Descriptor() >= 0 && UplIsDelivered(folder.fd(), name, file.Info())) {
+            line.m_delivered.push_back(name);
+        } else if (file.Descriptor() >= 0 || file.OwnCopyRefused()) {
             line.m_copies.push_back(copyOf(p_Folder, file, order));
         } else {
             line.m_others.emplace_back(file.Name(), file.Refusal());

@@ -44,10 +44,13 @@ struct UplWaitingLineT {
     // Names the upload leaves where they are (another user's file, a link),
     // with the reason.
     std::vector<std::pair<std::string, std::string>> m_others;
+    // Copies the server took in an earlier upload whose removal failed
+    // (marked beside them): no part of the line, never sent again.
+    std::vector<std::string> m_delivered;
 };
 
 // The line of the names p_Names of the folder p_Folder (a path; "." for
-// the current one). Refusal marks and the order file are left out.
+// the current one). Marks and the order file are left out.
 UplWaitingLineT UplWaitingLine(const std::string& p_Folder, const std::vector<std::string>& p_Names);
 // The plan's view of p_Line's copies.
 std::vector<UplLineCopyT> UplLineOf(const UplWaitingLineT& p_Line);

@@ -437,21 +437,32 @@ inline bool matches(const KillPointT& p_At, const char* p_Entry) {
 }
 
 #ifdef SXTRACK_KILL_HOOK
-// A run stopped at a rename kills itself right after it (the preloaded
-// hook): true when it died of SIGKILL, false when it ended first.
-inline bool killAtRename(SxtrackT& p_Run, const KillPointT& p_At) {
-    p_Run.set("LD_PRELOAD", SXTRACK_KILL_HOOK);
+// The preloaded hook's settings for the rename p_At (killhook/); with
+// p_Action, what it does in place of the kill. Each goes with unsetRenameHook.
+inline void setRenameHook(SxtrackT& p_Run, const KillPointT& p_At, const char* p_Action = "") {
     p_Run.set("SXTEST_KILL_FOLDER", p_Run.file(p_At.m_Folder));
     p_Run.set("SXTEST_KILL_NAME", p_At.m_Name);
     p_Run.set("SXTEST_KILL_PREFIX", p_At.m_Prefix ? "1" : "0");
     p_Run.set("SXTEST_KILL_SUFFIX", p_At.m_Suffix == nullptr ? "" : p_At.m_Suffix);
     p_Run.set("SXTEST_KILL_SKIP", std::to_string(p_At.m_Skip));
-    p_Run.start();
-    const int status = p_Run.waitStatus();
+    p_Run.set("SXTEST_KILL_ACTION", p_Action);
+}
+
+inline void unsetRenameHook(SxtrackT& p_Run) {
     for (const char* name : {"LD_PRELOAD", "SXTEST_KILL_FOLDER", "SXTEST_KILL_NAME", "SXTEST_KILL_PREFIX",
-                             "SXTEST_KILL_SUFFIX", "SXTEST_KILL_SKIP"}) {
+                             "SXTEST_KILL_SUFFIX", "SXTEST_KILL_SKIP", "SXTEST_KILL_ACTION"}) {
         p_Run.unset(name);
     }
+}
+
+// A run stopped at a rename kills itself right after it (the preloaded
+// hook): true when it died of SIGKILL, false when it ended first.
+inline bool killAtRename(SxtrackT& p_Run, const KillPointT& p_At) {
+    p_Run.set("LD_PRELOAD", SXTRACK_KILL_HOOK);
+    setRenameHook(p_Run, p_At);
+    p_Run.start();
+    const int status = p_Run.waitStatus();
+    unsetRenameHook(p_Run);
     return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 #endif

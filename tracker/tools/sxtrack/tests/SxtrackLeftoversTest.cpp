@@ -182,30 +182,34 @@ TEST(SxtrackLeftovers, RunsOfAnotherDataFolderLeaveTheFilesAlone) {
     }
 }
 
-// What a killed upload leaves beside the waiting copies: a refusal mark
-// whose copy is gone (killed between the two removals), and the temporary
-// of a mark's write. The next run removes both, saying so; the mark of a
-// copy that still waits stays with it.
+// What a killed upload leaves beside the waiting copies: a mark whose copy
+// is gone (killed between the two removals), and the temporary of a mark's
+// write, for either mark (a server's refusal, a copy sent that stayed). The
+// next run removes both, saying so; the mark of a copy that still waits
+// stays with it.
 TEST(SxtrackLeftovers, AnOrphanRefusalMarkAndAMarksTemporaryGo) {
-    SxtrackT run;
-    ASSERT_EQ(0, run.run()) << run.log();
-    const std::string copies = run.file("data/upload/Inventories");
-    const std::string waiting = copies + "/waiting.sxi.gz";
-    const std::string orphan = copies + "/sent.sxi.gz.refused";
-    std::string temporary;
-    const int made = CmnTempOpen(copies + "/cut.sxi.gz.refused", 0, temporary);
-    ASSERT_GE(made, 0);
-    ASSERT_EQ(0, close(made));
-    for (const std::string& file : {waiting, waiting + ".refused", orphan}) {
-        ASSERT_TRUE(cmntest::writeFile(file, "x"));
-    }
-    sxttest::passSecondBoundary();
-    ASSERT_EQ(0, run.run()) << run.log();
-    struct stat st;
-    EXPECT_EQ(0, lstat((waiting + ".refused").c_str(), &st)) << run.log();
-    for (const std::string& gone : {orphan, temporary}) {
-        EXPECT_NE(0, lstat(gone.c_str(), &st)) << gone;
-        EXPECT_NE(std::string::npos, run.log().find("Removed '" + gone + "', left behind")) << run.log();
+    for (const char* suffix : {".refused", ".sent"}) {
+        SCOPED_TRACE(suffix);
+        SxtrackT run;
+        ASSERT_EQ(0, run.run()) << run.log();
+        const std::string copies = run.file("data/upload/Inventories");
+        const std::string waiting = copies + "/waiting.sxi.gz";
+        const std::string orphan = copies + "/sent.sxi.gz" + suffix;
+        std::string temporary;
+        const int made = CmnTempOpen(copies + "/cut.sxi.gz" + suffix, 0, temporary);
+        ASSERT_GE(made, 0);
+        ASSERT_EQ(0, close(made));
+        for (const std::string& file : {waiting, waiting + suffix, orphan}) {
+            ASSERT_TRUE(cmntest::writeFile(file, "x"));
+        }
+        sxttest::passSecondBoundary();
+        ASSERT_EQ(0, run.run()) << run.log();
+        struct stat st;
+        EXPECT_EQ(0, lstat((waiting + suffix).c_str(), &st)) << run.log();
+        for (const std::string& gone : {orphan, temporary}) {
+            EXPECT_NE(0, lstat(gone.c_str(), &st)) << gone;
+            EXPECT_NE(std::string::npos, run.log().find("Removed '" + gone + "', left behind")) << run.log();
+        }
     }
 }
 

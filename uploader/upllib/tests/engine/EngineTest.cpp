@@ -18,6 +18,7 @@
 #include "uploader/upllib/tests/CredentialRecords.h"
 #include "uploader/upllib/tests/engine/EngineFixture.h"
 #include "uploader/upllib/UplCopyOrder.h"
+#include "uploader/upllib/UplRefusedCopy.h"
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
@@ -46,6 +47,14 @@ protected:
             EXPECT_EQ(0, utimensat(AT_FDCWD, file("up/" + f.first + ".sxi").c_str(), times, 0));
         }
         ::close(folder);
+    }
+    // up/*.sxi to the good server's /up/, with its login, removed once sent.
+    void sendUpToGood() {
+        set("SourceFile", file("up/*.sxi"));
+        set("SourceRemove", "true");
+        set("UploadLocation", m_good.Url("/up/"));
+        set("UploadUser", "agent");
+        set("UploadPassword", "secret");
     }
     bool isServed(const std::string& path) const {
         struct stat st;
@@ -109,11 +118,7 @@ TEST_F(EngineTest, FilesGoToTheLocationAndAreRemovedWhenAsked) {
     write("up/one.sxi", "first");
     write("up/two.sxi", "second");
     write("up/log~1.sxi", "tilde");
-    set("SourceFile", file("up/*.sxi"));
-    set("SourceRemove", "true");
-    set("UploadLocation", m_good.Url("/up/"));
-    set("UploadUser", "agent");
-    set("UploadPassword", "secret");
+    sendUpToGood();
     EXPECT_EQ(0u, upload()) << log();
     EXPECT_EQ("first", served("/up/one.sxi"));
     EXPECT_EQ("second", served("/up/two.sxi"));
@@ -125,6 +130,33 @@ TEST_F(EngineTest, FilesGoToTheLocationAndAreRemovedWhenAsked) {
     EXPECT_FALSE(contains(log(), "secret")) << "no password in the log";
     // The engine's changes are gone with its pushed context.
     EXPECT_EQ("", get("NetworkSpeed"));
+}
+
+// A copy an earlier upload delivered but could not remove carries a mark
+// beside it: it is not sent again, and goes with its mark. A mark that
+// names another file (a copy that took the name since) holds nothing back.
+TEST_F(EngineTest, ACopyMarkedAsSentGoesWithoutBeingSentAgain) {
+    DAEMON_REQUIRED("nginx");
+    ASSERT_TRUE(startGood("agent", "secret")) << m_good.Log();
+    write("up/sent.sxi", "delivered before");
+    write("up/later.sxi", "taken the name since");
+    for (const char* name : {"sent.sxi", "later.sxi"}) {
+        const int folder = open(file("up").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st;
+        ASSERT_EQ(0, fstatat(folder, name, &st, 0));
+        // The second's mark was made for a copy of another size.
+        if (std::string(name) == "later.sxi") st.st_size += 1;
+        EXPECT_TRUE(UplNoteDelivered(folder, name, st));
+        close(folder);
+    }
+    sendUpToGood();
+    EXPECT_EQ(0u, upload()) << log();
+    EXPECT_EQ(0u, count(log(), "Uploading file 'sent.sxi'")) << log();
+    EXPECT_TRUE(contains(log(), "File 'sent.sxi' reached the server in an earlier upload: it is removed")) << log();
+    EXPECT_EQ("taken the name since", served("/up/later.sxi"));
+    for (const char* gone : {"up/sent.sxi", "up/sent.sxi.sent", "up/later.sxi", "up/later.sxi.sent"}) {
+        EXPECT_FALSE(exists(gone)) << gone;
+    }
 }
 
 // A relative SourceFile names a folder below the working folder: its files

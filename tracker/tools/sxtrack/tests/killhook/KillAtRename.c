@@ -9,6 +9,10 @@
 // SXTEST_KILL_NAME     the entry's name, or its start with SXTEST_KILL_PREFIX=1
 // SXTEST_KILL_SUFFIX   with SXTEST_KILL_PREFIX=1, what the name ends with
 // SXTEST_KILL_SKIP     how many such renames go by first
+// SXTEST_KILL_ACTION   in place of the kill: "readonly" remounts the folder
+//                      (a bind mount of its own, in a private mount
+//                      namespace) read-only; "immutable" makes the entry
+//                      immutable. The run goes on either way.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,7 +20,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <linux/fs.h>
 #include <unistd.h>
 
 // What the hook puts in front of the C library's own.
@@ -60,10 +67,26 @@ static int isTheStep(int p_Dir, const char* p_To) {
     return want.st_dev == got.st_dev && want.st_ino == got.st_ino;
 }
 
+// What the step does to the run; a failure ends it as the kill would.
+static void act(int p_Dir, const char* p_To) {
+    const char* action = setting("SXTEST_KILL_ACTION");
+    if (strcmp(action, "readonly") == 0) {
+        if (mount(NULL, setting("SXTEST_KILL_FOLDER"), NULL, MS_REMOUNT | MS_BIND | MS_RDONLY, NULL) == 0) return;
+    } else if (strcmp(action, "immutable") == 0) {
+        const int fd = openat(p_Dir, p_To, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        int flags = 0;
+        const int done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= FS_IMMUTABLE_FL, ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0) close(fd);
+        if (done) return;
+    }
+    kill(getpid(), SIGKILL);
+}
+
 static void afterRename(int p_Result, int p_Dir, const char* p_To) {
     if (p_Result != 0 || !isTheStep(p_Dir, p_To)) return;
     const int seen = __atomic_fetch_add(&s_Seen, 1, __ATOMIC_SEQ_CST);
-    if (seen == atoi(setting("SXTEST_KILL_SKIP"))) kill(getpid(), SIGKILL);
+    if (seen == atoi(setting("SXTEST_KILL_SKIP"))) act(p_Dir, p_To);
 }
 
 // The programs the run starts go without the hook.
