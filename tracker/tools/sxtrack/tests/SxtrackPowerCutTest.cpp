@@ -4,8 +4,8 @@
 // the disk), e2fsck on the copy, and the copy mounted and run again. The
 // copy a run made is whole under its final name whenever the settings file
 // holds its Generation, the kept inventory is whole, and the next run
-// loses no Generation. The real sxtrack, each run in a mount namespace of
-// its own.
+// loses no Generation, whether the runs' copies wait or reach a server.
+// The real sxtrack, each run in a mount namespace of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/RunTool.h"
+#include "common/testsupport/servers/NginxC.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+#include "tracker/tools/sxtrack/tests/SxtrackLoopImage.h"
 #include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
 
 namespace sxtpowercut {
@@ -25,24 +26,16 @@ using sxttest::filesIn;
 using sxttest::holds;
 using sxttest::SxtrackT;
 
+std::string imageProblem() {
+    return sxttest::loopImageProblem({"/usr/sbin/mkfs.ext2", "/usr/sbin/e2fsck", "/usr/sbin/losetup"});
+}
+
 // Mounts the image $1 at $2, runs the program and what follows $4, then
 // copies the image as it stands to $3 (the cut) and what the mount holds
 // to $4 (what the run left, for its log).
 const char c_launcher[] =
     "img=$1; mnt=$2; cut=$3; left=$4; shift 4; mount -o loop \"$img\" \"$mnt\" || exit 90; \"$@\"; "
     "st=$?; cp --sparse=always \"$img\" \"$cut\" || exit 91; cp -a \"$mnt/.\" \"$left\" || exit 92; exit $st";
-
-// Why this machine cannot make and mount an ext2 image; empty when it can.
-std::string imageProblem() {
-    if (geteuid() != 0) return "mounting a loop image needs root";
-    const std::string ns = testsupport::mountNamespaceProblem();
-    if (!ns.empty()) return ns;
-    for (const char* tool : {"/usr/sbin/mkfs.ext2", "/usr/sbin/e2fsck", "/usr/sbin/losetup"}) {
-        if (access(tool, X_OK) != 0) return std::string(tool) + " is missing";
-    }
-    if (access("/dev/loop-control", F_OK) != 0) return "no loop devices (/dev/loop-control)";
-    return std::string();
-}
 
 // The runs of one configuration whose settings file and data folder lie on
 // an ext2 image mounted at "mnt" for each run.
@@ -113,18 +106,6 @@ private:
     std::string m_log;
 };
 
-// The configuration of the runs: deltas of the tree, the copies waiting in
-// the upload folder (no upload), everything of the run in the data folder.
-std::string cutIni(const SxtrackT& p_Run, const std::string& p_Mnt) {
-    return "[Corvane]\nLogModules=default\nLogLevel=A-z\nTempDirectory=" + p_Mnt +
-           "/data/tmp\n[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
-           "MachineInventoryDirectory=" +
-           p_Mnt + "/data/inventory\nUploadDirectory=" + p_Mnt +
-           "/data/upload\nDifference=True\nHardware=False\nPackageDatabaseTypes=IA\n"
-           "InventoryFile=kept.sxi\nIncludeExtension=dat\nIncludeDirectory=" +
-           p_Run.file("tree") + "\n" + sxttest::fileSystemLine(p_Run.file(""));
-}
-
 // The value of Generation in the settings file's text p_Ini.
 std::string generationIn(const std::string& p_Ini) {
     const size_t at = p_Ini.find("\nGeneration=");
@@ -133,26 +114,36 @@ std::string generationIn(const std::string& p_Ini) {
     return p_Ini.substr(from, p_Ini.find('\n', from) - from);
 }
 
-// The kinds of the copies that wait under their final names in the
-// upload folder of the tree p_Seen, oldest first.
-std::vector<std::string> waitingKinds(const std::string& p_Seen) {
+// How the runs end: their copies wait (no upload), or the server takes
+// each and the run removes it.
+struct CutCaseT {
+    const char* m_What;
+    bool m_Delivers;
+};
+
+// The kinds of the copies the server p_Web holds, sorted.
+std::vector<std::string> heldKinds(const testsupport::NginxC& p_Web) {
     std::vector<std::string> kinds;
-    for (const std::string& copy : sxttest::copiesInOrder(p_Seen + "/data/upload/Inventories")) {
-        const std::string name = copy.substr(copy.rfind('/') + 1);
-        if (name.compare(0, 3, "tqm") != 0) kinds.push_back(sxttest::kindOf(copy));
+    for (const std::string& copy : filesIn(p_Web.Root() + "/upload/Inventories")) {
+        kinds.push_back(sxttest::kindOf(copy));
     }
+    std::sort(kinds.begin(), kinds.end());
     return kinds;
 }
 
-// A full run, then a delta run cut right after it ended with its copy
-// waiting: the cut holds the delta's copy under its final name wherever it
-// holds its Generation, and a whole kept inventory; the run on the cut
-// then makes the next delta, and every Generation waits to be sent.
-TEST(SxtrackPowerCut, ACutAfterARunKeepsWhatItSaysItKept) {
-    const std::string problem = imageProblem();
-    if (!problem.empty()) GTEST_SKIP() << problem;
+// A full run, then a delta run cut right after it ended: the cut holds the
+// delta's copy under its final name wherever it holds its Generation
+// (where the copy was delivered, the removal may not have reached the
+// disk: the copy is then whole under that name, or gone), and a whole kept
+// inventory. The run on the cut then makes the next delta, and every
+// Generation waits to be sent, or is at the server.
+void cutAfterARun(const CutCaseT& p_Case) {
+    testsupport::NginxC web;
+    if (p_Case.m_Delivers) ASSERT_TRUE(web.Start(testsupport::NginxOptionsT())) << web.Log();
     CutRunsT runs;
-    ASSERT_TRUE(runs.makeImage(cutIni(runs.run(), runs.mnt())));
+    if (p_Case.m_Delivers) sxttest::installUploadLibraries(runs.run());
+    ASSERT_TRUE(runs.makeImage(
+        sxttest::dataFolderIni(runs.run(), runs.mnt() + "/data", p_Case.m_Delivers ? web.Port() : 0)));
     const std::string tree = runs.run().file("tree/");
     ASSERT_TRUE(cmntest::writeFile(tree + "p1.dat", "p1"));
     ASSERT_EQ(0, runs.runOn(1, 0)) << runs.log();
@@ -166,7 +157,13 @@ TEST(SxtrackPowerCut, ACutAfterARunKeepsWhatItSaysItKept) {
     const std::string seen = runs.open(2);
     // The Generation's save is synced: the run ended after it.
     EXPECT_EQ("1", generationIn(cmntest::readFile(seen + "/one.ini")));
-    EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1"}), waitingKinds(seen));
+    const std::vector<std::string> waiting = sxttest::waitingKinds(seen + "/data");
+    if (p_Case.m_Delivers) {
+        EXPECT_TRUE(waiting.empty() || waiting == std::vector<std::string>{"Difference 1"})
+            << ::testing::PrintToString(waiting);
+    } else {
+        EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1"}), waiting);
+    }
     const std::string kept = cmntest::readFile(seen + "/data/inventory/kept.sxi");
     EXPECT_TRUE(holds(kept, "<?xml") && !holds(kept, "tracker.run")) << kept;
 
@@ -176,9 +173,26 @@ TEST(SxtrackPowerCut, ACutAfterARunKeepsWhatItSaysItKept) {
     // A temporary whose removal did not reach the disk (the delta) may be
     // removed again; no copy is.
     EXPECT_FALSE(holds(runs.log(), "Removed '" + runs.mnt() + "/data/upload/")) << runs.log();
-    EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1", "Difference 2"}),
-              waitingKinds(runs.run().file("left3")))
-        << runs.log();
+    const std::vector<std::string> after = sxttest::waitingKinds(runs.run().file("left3/data"));
+    if (p_Case.m_Delivers) {
+        EXPECT_TRUE(after.empty()) << ::testing::PrintToString(after) << runs.log();
+        EXPECT_EQ((std::vector<std::string>{"Difference 1", "Difference 2", "Full"}), heldKinds(web)) << runs.log();
+    } else {
+        EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1", "Difference 2"}), after) << runs.log();
+    }
+}
+
+TEST(SxtrackPowerCut, ACutAfterARunKeepsWhatItSaysItKept) {
+    const std::string problem = imageProblem();
+    if (!problem.empty()) GTEST_SKIP() << problem;
+    cutAfterARun({"its copy waits", false});
+}
+
+TEST(SxtrackPowerCut, ACutAfterARunThatDeliveredLosesNoGeneration) {
+    const std::string problem = imageProblem();
+    if (!problem.empty()) GTEST_SKIP() << problem;
+    DAEMON_REQUIRED("nginx");
+    cutAfterARun({"its copy delivered", true});
 }
 
 }  // namespace sxtpowercut

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "common/testsupport/MountNamespace.h"
 #include "common/testsupport/RunTool.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
+#include "tracker/tools/sxtrack/tests/SxtrackLoopImage.h"
 #include "tracker/tools/sxtrack/tests/SxtrackServerView.h"
 
 namespace sxtrestore {
@@ -42,46 +42,11 @@ const char c_snapshotMaker[] =
     "mkfs.btrfs -q -f \"$1\" >/dev/null && mount -o loop \"$1\" \"$2\" && btrfs -q subvolume create \"$2/vol\" && "
     "cp -a \"$0/.\" \"$2/vol/\" && chmod 0700 \"$2/vol\" && btrfs -q subvolume snapshot \"$2/vol\" \"$2/snap\"";
 
-// Why this machine cannot mount a btrfs image; empty when it can.
-std::string btrfsProblem() {
-    if (geteuid() != 0) return "mounting a loop image needs root";
-    const std::string ns = testsupport::mountNamespaceProblem();
-    if (!ns.empty()) return ns;
-    for (const char* tool : {"/usr/sbin/mkfs.btrfs", "/usr/bin/btrfs"}) {
-        if (access(tool, X_OK) != 0) return std::string(tool) + " is missing";
-    }
-    if (access("/dev/loop-control", F_OK) != 0) return "no loop devices (/dev/loop-control)";
-    return std::string();
-}
-
 // One way of putting the data folder back.
 struct RestoreT {
     const char* m_What;
     bool m_Btrfs;  // the data folder a btrfs subvolume, put back from its snapshot
 };
-
-// The configuration whose folders all lie in the data folder p_Data:
-// deltas of the tree, the copies waiting in the upload folder.
-std::string restoreIni(const SxtrackT& p_Run, const std::string& p_Data) {
-    return "[Corvane]\nLogModules=default\nLogLevel=A-z\nTempDirectory=" + p_Data +
-           "/tmp\n[Corvane\\Tracker\\CurrentVersion]\nUserInteractionLevel=QUIET\nUpload=False\n"
-           "MachineInventoryDirectory=" +
-           p_Data + "/inventory\nUploadDirectory=" + p_Data +
-           "/upload\nDifference=True\nHardware=False\nPackageDatabaseTypes=IA\n"
-           "InventoryFile=kept.sxi\nIncludeExtension=dat\nIncludeDirectory=" +
-           p_Run.file("tree") + "\n" + sxttest::fileSystemLine(p_Run.file(""));
-}
-
-// The kinds of the copies waiting under their final names in p_Data's
-// upload folder, oldest first, and the run temporaries left in p_Data.
-std::vector<std::string> waitingKinds(const std::string& p_Data) {
-    std::vector<std::string> kinds;
-    for (const std::string& copy : sxttest::copiesInOrder(p_Data + "/upload/Inventories")) {
-        const std::string name = copy.substr(copy.rfind('/') + 1);
-        if (name.compare(0, 3, "tqm") != 0) kinds.push_back(sxttest::kindOf(copy));
-    }
-    return kinds;
-}
 
 std::vector<std::string> temporariesIn(const std::string& p_Data) {
     std::vector<std::string> left;
@@ -96,7 +61,7 @@ void killedThenRestored(const RestoreT& p_Restore) {
     SxtrackT run;
     ASSERT_EQ(0, mkdir(run.file("tree").c_str(), 0700));
     ASSERT_TRUE(cmntest::writeFile(run.file("tree/p1.dat"), "p1"));
-    ASSERT_TRUE(cmntest::writeFile(run.ini(), restoreIni(run, run.file("data"))));
+    ASSERT_TRUE(cmntest::writeFile(run.ini(), sxttest::dataFolderIni(run, run.file("data"))));
     const std::string data = run.file("data");
     ASSERT_EQ(0, run.run()) << run.log();
     sxttest::passSecondBoundary();
@@ -133,14 +98,14 @@ void killedThenRestored(const RestoreT& p_Restore) {
     const std::string said = cmntest::readFile(run.file("out.txt")) + cmntest::readFile(seen + "/log/tracker.log");
     EXPECT_TRUE(holds(said, "had not given its copy its name")) << said;
     EXPECT_FALSE(holds(said, "its commit is finished now")) << said;
-    EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1"}), waitingKinds(seen)) << said;
+    EXPECT_EQ((std::vector<std::string>{"Full", "Difference 1"}), sxttest::waitingKinds(seen)) << said;
     EXPECT_TRUE(temporariesIn(seen).empty()) << said;
 }
 
 TEST(SxtrackRestore, ACopyOfTheDataFolderLosesNoGeneration) { killedThenRestored({"cp -a", false}); }
 
 TEST(SxtrackRestore, ASnapshotOfTheDataFolderLosesNoGeneration) {
-    const std::string problem = btrfsProblem();
+    const std::string problem = sxttest::loopImageProblem({"/usr/sbin/mkfs.btrfs", "/usr/bin/btrfs"});
     if (!problem.empty()) GTEST_SKIP() << problem;
     killedThenRestored({"btrfs snapshot", true});
 }
