@@ -308,7 +308,14 @@ void FTPC::OpenData(const std::string& p_Text) {
     InetAddressC peer(first_hop.Domain(), 0);
     data->SetAddress(peer.NumericAddress(), static_cast<PortT>(n[4] * 256 + n[5]));
     ErrorT why = 0;
-    if (!data->Open(why)) {
+    // A reply handled inside the connect's wait could end this transfer
+    // (and its data object) under the connect: replies wait until it is
+    // made. A hang-up of the control connection is still told meanwhile.
+    m_openingData = true;
+    const BooleanT opened = data->Open(why);
+    m_openingData = false;
+    if (data == nullptr || state != FtpConn) return;
+    if (!opened) {
         // The system's reason is the failure's text: the words say which
         // port the server named.
         NetFailureWords("The FTP server " + std::string(first_hop.Domain()) + ":" +
@@ -551,13 +558,14 @@ void FTPC::HandleReply(const std::string& p_Text) {
 }
 
 StrNotifyT FTPC::Watching(EventStreamC* source) {
-    if (source == stream && state == FtpData) return SN_Error | SN_Close | SN_ReadLater;
+    if (source == stream && (state == FtpData || m_openingData)) return SN_Error | SN_Close | SN_ReadLater;
     return SN_Read | SN_Error | SN_Close;
 }
 
 void FTPC::Observe(EventStreamC* source, StrNotifyT event, long value) {
     switch (event) {
     case SN_Read:
+        if (m_openingData) return;
         while (stream != nullptr && stream->Readable() && ReadResponse()) {
         }
         return;

@@ -196,6 +196,8 @@ private:
     std::string m_refusedArgument;
     bool m_transferBegan = false;
     std::string m_replyInHand;  // the line of the reply being handled
+    // The data connection is being made (its connect polls): replies wait.
+    BooleanT m_openingData = false;
     std::string m_renameTo;     // RNTO's path while RNFR's reply is awaited
     // The logins sent (user and password): one attempt each, so a server
     // that refuses them cannot keep the connection asking for ever.

@@ -102,6 +102,9 @@ TEST_F(FtpHostileServerTest, EveryWaitEndsWithinAFewTimeoutWait) {
          "named a data port that could not be reached: '227 Entering Passive Mode (127,0,0,1,"},
         {"no-accept", "put", idle, words},
         {"no-accept", "ls", idle, words},
+        // The control connection closed while the data connection is made.
+        {"pasv-close", "put", "0xE050000A ", "The connection closed before the exchange was complete"},
+        {"pasv-close", "ls", "0xE050000A ", "The connection closed before the exchange was complete"},
         // Commands never answered, answers that never end.
         {"stall=PASV", "put", idle, words},
         {"stall=STOR", "put", idle, words},

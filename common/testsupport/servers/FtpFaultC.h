@@ -4,6 +4,8 @@
 // says:
 //   "pasv=TEXT"        answers PASV with the line TEXT
 //   "closed-port"      answers PASV with a port nothing listens on
+//   "pasv-close"       answers PASV with a data port that takes the
+//                      connection, and closes the control connection
 //   "no-accept"        announces a data port whose connections it never
 //                      accepts, then answers the transfer command with 150
 //                      and nothing more
@@ -289,6 +291,9 @@ def serve(conn):
                     data_listener.close()
                     data_listener = None
                 conn.sendall((pasv_line(p) + "\r\n").encode())
+                if name == "pasv-close":
+                    held.append(data_listener)
+                    return
             elif name == "stor-dot" and cmd == "STOR" and line.partition(" ")[2].rpartition("/")[2].startswith("."):
                 conn.sendall(b"553 Prohibited file name\r\n")
                 data_listener = None
