@@ -107,7 +107,7 @@ void OSFileSystemCollectionC::addMount(const OsiMountInfoT& mount) {
     // What the kernel says of the device, and a node in /dev where /sys
     // is not there to ask.
     const auto isBlockDevice = [&mount](const StringC& name) {
-        return OsiKernelBlockDevice(mount.m_Major, mount.m_Minor, mount.m_Source) || OsiIsBlockDevice(name);
+        return OsiKernelBlockDevice(mount) || OsiIsBlockDevice(name);
     };
     RefM<OSFileSystemC> fs(new OSFileSystemC(special, utf8(mount.m_MountPoint.c_str()), fsType,
                                              OsiMountFlags(special, fsType, isBlockDevice)));

@@ -1,10 +1,16 @@
 #include "common/osilib/OsiMountInfo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/btrfs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdio>
 
 namespace {
 
@@ -48,6 +54,40 @@ bool exists(const std::string& p_Path) {
     return stat(p_Path.c_str(), &info) == 0;
 }
 
+// The id of the btrfs mounted at p_MountPoint, as /sys/fs/btrfs names it;
+// "" when it is no btrfs.
+std::string btrfsId(const std::string& p_MountPoint) {
+    const int fd = open(p_MountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::string();
+    struct statfs fs;
+    struct btrfs_ioctl_fs_info_args info = {};
+    const bool ok = fstatfs(fd, &fs) == 0 && fs.f_type == BTRFS_SUPER_MAGIC && ioctl(fd, BTRFS_IOC_FS_INFO, &info) == 0;
+    close(fd);
+    if (!ok) return std::string();
+    const unsigned char* u = info.fsid;
+    char text[40];
+    snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", u[0], u[1],
+             u[2], u[3], u[4], u[5], u[6], u[7], u[8], u[9], u[10], u[11], u[12], u[13], u[14], u[15]);
+    return text;
+}
+
+// Whether the kernel lists a device of the btrfs mounted at p_MountPoint,
+// whatever name its source shows (a /dev/mapper name or a link that this
+// /dev does not hold).
+bool btrfsOnBlockDevice(const std::string& p_MountPoint) {
+    const std::string id = btrfsId(p_MountPoint);
+    if (id.empty()) return false;
+    DIR* devices = opendir(("/sys/fs/btrfs/" + id + "/devices").c_str());
+    if (devices == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(devices)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") found = true;
+    }
+    closedir(devices);
+    return found;
+}
+
 }  // namespace
 
 bool OsiParseMountInfoLine(std::string_view p_Line, OsiMountInfoT& p_Out) {
@@ -78,13 +118,16 @@ bool OsiParseMountInfoLine(std::string_view p_Line, OsiMountInfoT& p_Out) {
     return true;
 }
 
-bool OsiKernelBlockDevice(unsigned p_Major, unsigned p_Minor, const std::string& p_Source) {
-    if (p_Major != 0 && exists("/sys/dev/block/" + std::to_string(p_Major) + ":" + std::to_string(p_Minor))) {
+bool OsiKernelBlockDevice(const OsiMountInfoT& p_Mount) {
+    if (p_Mount.m_Major != 0 &&
+        exists("/sys/dev/block/" + std::to_string(p_Mount.m_Major) + ":" + std::to_string(p_Mount.m_Minor))) {
         return true;
     }
-    if (p_Source.rfind("/dev/", 0) != 0) return false;
-    const std::string name = p_Source.substr(p_Source.rfind('/') + 1);
-    return !name.empty() && name != "." && name != ".." && exists("/sys/class/block/" + name);
+    if (p_Mount.m_Source.rfind("/dev/", 0) == 0) {
+        const std::string name = p_Mount.m_Source.substr(p_Mount.m_Source.rfind('/') + 1);
+        if (!name.empty() && name != "." && name != ".." && exists("/sys/class/block/" + name)) return true;
+    }
+    return p_Mount.m_Major == 0 && p_Mount.m_Type == "btrfs" && btrfsOnBlockDevice(p_Mount.m_MountPoint);
 }
 
 bool OsiMountIdOf(const char* p_Path, uint64_t& p_MountId) {

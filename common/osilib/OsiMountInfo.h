@@ -20,11 +20,13 @@ struct OsiMountInfoT {
 // (too few fields, no " - " separator, numbers that do not read).
 bool OsiParseMountInfoLine(std::string_view p_Line, OsiMountInfoT& p_Out);
 
-// Whether the kernel knows the device major:minor as a block device
+// Whether the kernel knows the mount's device major:minor as a block device
 // (/sys/dev/block), or, for a file system whose number is no device's
-// (btrfs), knows the device its source names (/sys/class/block). Neither
-// looks at a node in /dev, which a container's /dev does not hold.
-bool OsiKernelBlockDevice(unsigned p_Major, unsigned p_Minor, const std::string& p_Source);
+// (btrfs), knows the device its source names (/sys/class/block) or lists
+// a device of it (/sys/fs/btrfs/FSID/devices: a source of another name,
+// /dev/mapper/NAME say). None looks at a node in /dev, which a container's
+// /dev does not hold.
+bool OsiKernelBlockDevice(const OsiMountInfoT& p_Mount);
 
 // The id of the mount that path lies on, as the kernel gives it (statx);
 // false when the kernel gives none (before Linux 5.8) or path is not

@@ -2,13 +2,21 @@
 // from fixture files, and the list of this machine.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "common/osilib/OSFileSystemCollectionC.h"
 #include "common/osilib/OSInfoC.h"
 #include "common/osilib/OsiMountInfo.h"
 #include "common/osilib/tests/OsiTestUtil.h"
+#include "common/testsupport/MountNamespace.h"
+#include "common/testsupport/RunTool.h"
 
 using ositest::s;
 using ositest::str;
@@ -198,18 +206,63 @@ TEST(OsiMount, MountInfoOfThisMachine) {
     EXPECT_EQ("/nonexistent/mountinfo: No such file or directory", list.unreadable());
 }
 
+OsiMountInfoT mountOf(unsigned p_Major, unsigned p_Minor, const std::string& p_Source,
+                      const std::string& p_Type = "ext4", const std::string& p_MountPoint = "/nonexistent") {
+    OsiMountInfoT mount;
+    mount.m_Major = p_Major;
+    mount.m_Minor = p_Minor;
+    mount.m_Source = p_Source;
+    mount.m_Type = p_Type;
+    mount.m_MountPoint = p_MountPoint;
+    return mount;
+}
+
 // The kernel's answer for a device number, whatever this /dev holds.
 TEST(OsiMount, KernelBlockDevices) {
     struct stat info;
     ASSERT_EQ(0, stat("/proc", &info));
-    EXPECT_FALSE(OsiKernelBlockDevice(major(info.st_dev), minor(info.st_dev), "proc"));
-    EXPECT_FALSE(OsiKernelBlockDevice(0, 0, "/dev/.."));
-    EXPECT_FALSE(OsiKernelBlockDevice(0, 0, "/dev/"));
-    EXPECT_FALSE(OsiKernelBlockDevice(1, 3, "/dev/null"));  // a character device's number
+    EXPECT_FALSE(OsiKernelBlockDevice(mountOf(major(info.st_dev), minor(info.st_dev), "proc", "proc", "/proc")));
+    EXPECT_FALSE(OsiKernelBlockDevice(mountOf(0, 0, "/dev/..")));
+    EXPECT_FALSE(OsiKernelBlockDevice(mountOf(0, 0, "/dev/")));
+    EXPECT_FALSE(OsiKernelBlockDevice(mountOf(1, 3, "/dev/null")));  // a character device's number
+    EXPECT_FALSE(OsiKernelBlockDevice(mountOf(0, 99, "/dev/mapper/crypt", "btrfs", "/proc")));
     if (stat("/sys/dev/block/7:0", &info) == 0) {
-        EXPECT_TRUE(OsiKernelBlockDevice(7, 0, "/nonexistent/loop0"));
-        EXPECT_TRUE(OsiKernelBlockDevice(0, 99, "/dev/loop0"));  // by its name, as btrfs needs
+        EXPECT_TRUE(OsiKernelBlockDevice(mountOf(7, 0, "/nonexistent/loop0")));
+        EXPECT_TRUE(OsiKernelBlockDevice(mountOf(0, 99, "/dev/loop0", "btrfs")));  // by its name, as btrfs needs
     }
+}
+
+// A btrfs whose source names no device the kernel knows by that name (a
+// /dev/mapper name before the kernel showed dm-N, a link of another /dev)
+// is on the devices the kernel lists for it. A loop file's btrfs in a
+// mount namespace of a child's own.
+TEST(OsiMount, BtrfsOfAnyDeviceName) {
+    if (geteuid() != 0) GTEST_SKIP() << "a loop mount needs root";
+    if (access("/dev/loop-control", F_OK) != 0) GTEST_SKIP() << "this machine has no loop devices (/dev/loop-control)";
+    if (access("/usr/sbin/mkfs.btrfs", X_OK) != 0 && access("/usr/bin/mkfs.btrfs", X_OK) != 0) {
+        GTEST_FAIL() << "mkfs.btrfs is not installed (btrfs-progs; scripts/bootstrap test installs it)";
+    }
+    ASSERT_TRUE(testsupport::privateMountNamespace());
+    cmntest::TempDirT dir;
+    const std::string image = dir.file("fs.img"), top = dir.file("top");
+    ASSERT_EQ(0, mkdir(top.c_str(), 0700));
+    ASSERT_TRUE(cmntest::writeFile(image, ""));
+    ASSERT_EQ(0, truncate(image.c_str(), 160 << 20)) << std::strerror(errno);
+    ASSERT_EQ(0, testsupport::runTool({"mkfs.btrfs", "-q", image}, "", true).m_status);
+    const cmntest::ChildResultT result = cmntest::runChild(dir.path(), "", [&] {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return 2;
+        if (testsupport::runTool({"mount", "-o", "loop", image, top}, "", true).m_status != 0) return 3;
+        int wrong = 0;
+        for (const char* source : {"/dev/mapper/crypt", "/nonexistent/disk", "none"}) {
+            if (!OsiKernelBlockDevice(mountOf(0, 99, source, "btrfs", top))) ++wrong;
+        }
+        // The same names on a mount of no device at all.
+        if (testsupport::runTool({"mount", "-t", "tmpfs", "none", top}, "", true).m_status != 0) return 4;
+        if (OsiKernelBlockDevice(mountOf(0, 99, "/dev/mapper/crypt", "btrfs", top))) ++wrong;
+        return wrong == 0 ? 0 : 10 + wrong;
+    });
+    EXPECT_TRUE(result.m_exited);
+    EXPECT_EQ(0, result.m_code) << cmntest::readFile(dir.file("stdout")) << cmntest::readFile(dir.file("stderr"));
 }
 
 }  // namespace
