@@ -31,7 +31,7 @@ SMBiosDataC::SMBiosDataC(StringC p_Handle) : m_DMIType(-1), m_Handle(p_Handle), 
 
 SMBiosDataC::~SMBiosDataC() {}
 
-SMBiosInfoC::SMBiosInfoC() : m_IsValid(false), m_Result(toJexResult(c_errNoInterface)) {}
+SMBiosInfoC::SMBiosInfoC() : m_IsValid(false), m_Result(toJexResult(c_errNoInterface)), m_NotStarted(false) {}
 
 SMBiosInfoC& SMBiosInfoC::Instance() {
     static SMBiosInfoC* s_reader = [] {
@@ -45,7 +45,7 @@ SMBiosInfoC& SMBiosInfoC::Instance() {
 JexResultT SMBiosInfoC::Failure() const {
     if (m_IsValid) return 0;
     // Every class that asks learns why the one run of the tool failed.
-    if (!m_Cause.empty()) HWClass_Unix::NoteCommandFailure(m_Cause);
+    if (!m_Cause.empty()) HWClass_Unix::NoteCommandFailure(m_Cause, !m_NotStarted);
     return HWClass_Unix::AsFailure(m_Result);
 }
 
@@ -76,6 +76,7 @@ JexResultT SMBiosInfoC::DMIDecode() {
         result = DMIDecodeRun(tools[i]);
     }
     m_Result = result;
+    m_NotStarted = result != 0 && HWClass_Unix::CommandNotStarted();
     m_Cause = result != 0 ? HWClass_Unix::TakeCommandFailure() : std::string();
     return result;
 }

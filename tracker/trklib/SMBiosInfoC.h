@@ -72,6 +72,7 @@ public:
     ArrayM<RefM<SMBiosDataC> > m_SMBiosData;
     JexResultT m_Result;  // the last DMIDecode result
     std::string m_Cause;  // why it failed, as RunCommand noted it
+    bool m_NotStarted;    // no tool was there, or none could be started
 };
 
 // p_Val without leading and trailing blanks, tabs, LF and CR.

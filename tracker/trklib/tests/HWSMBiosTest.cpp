@@ -282,6 +282,8 @@ TEST(HWSMBiosTest, TheFirstCandidateThatSucceedsGivesTheRecords) {
                   p->Release();
                   // The fallback instance stays; the failure is reported.
                   if (r != toJexResult(c_errHWCommandFailed) || all.size() != 1) return 3;
+                  // A tool that ran and failed is no child that could not start.
+                  if (HWClass_Unix::CommandNotStarted()) return 5;
                   HWClass_LinuxComputerSystem* cs = new HWClass_LinuxComputerSystem;
                   cs->AddRef();
                   const JexResultT c = cs->GetInventory(all, u8("TQM_ComputerSystem"), PropertyMap());
@@ -296,7 +298,15 @@ TEST(HWSMBiosTest, TheFirstCandidateThatSucceedsGivesTheRecords) {
                   HWInstanceArray all;
                   const JexResultT r = p->GetInventory(all, u8("TQM_BIOS"), PropertyMap());
                   p->Release();
-                  return !reader.isValid() && r == toJexResult(c_errNoInterface) && all.size() == 0 ? 0 : 1;
+                  if (reader.isValid() || r != toJexResult(c_errNoInterface) || all.size() != 0) return 1;
+                  // Each class that asks hears that the tool is missing, which
+                  // the terminal says too.
+                  if (!HWClass_Unix::CommandNotStarted()) return 2;
+                  const std::string said = HWClass_Unix::TakeCommandFailure();
+                  return said.rfind("'dmidecode' is not installed (", 0) == 0 &&
+                                 said.find("Debian's package dmidecode brings it") != std::string::npos
+                             ? 0
+                             : 3;
               }));
 }
 

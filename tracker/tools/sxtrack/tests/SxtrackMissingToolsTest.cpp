@@ -40,6 +40,10 @@ TEST(SxtrackMissingTools, EachMissingToolIsSaidWithItsPackage) {
          "WARNING: The TQM_NetworkAdapterConfiguration class is in the inventory without its default gateways: "
          "'netstat' is not installed (/sbin/netstat, /usr/sbin/netstat, /bin/netstat, /usr/bin/netstat: No such "
          "file or directory); Debian's package net-tools brings it"},
+        {"/usr/sbin/dmidecode", "TQM_BIOS", "LinuxBIOS",
+         "WARNING: The TQM_BIOS class is not in the inventory: 'dmidecode' is not installed (/usr/sbin/dmidecode, "
+         "/opt/corvane/libexec/tqmdmidecode: "
+         "No such file or directory); Debian's package dmidecode brings it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Path);
