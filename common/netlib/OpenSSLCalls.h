@@ -32,6 +32,7 @@ constexpr int c_nidCommonName = 13;
 constexpr int c_genUri = 6;
 constexpr int c_asn1Ia5String = 22;
 constexpr long c_verifyOk = 0;
+constexpr long c_verifyNoCrl = 3;  // X509_V_ERR_UNABLE_TO_GET_CRL
 constexpr long c_verifyApplication = 50;
 constexpr long c_verifyHostnameMismatch = 62;
 constexpr long c_verifyIpAddressMismatch = 64;

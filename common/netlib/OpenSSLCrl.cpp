@@ -154,6 +154,7 @@ void OpenSSLStreamC::FinishCRLDownload() {
     }
     DrainLibraryErrors();
     if (loaded) {
+        m_crlServed.insert(crl_issuer_hash);
         for (auto it = crldps.begin(); it != crldps.end();) {
             it = it->first == crl_issuer_hash ? crldps.erase(it) : it + 1;
         }

@@ -155,6 +155,7 @@ private:
     int m_crlDownloads;      // list downloads started by this handshake
     std::set<unsigned long> m_crlPointIssuers;  // issuers with a distribution point
     std::set<unsigned long> m_crlNotDer;        // issuers whose point served what is no DER list
+    std::set<unsigned long> m_crlServed;        // issuers whose point served a list that loaded
     std::string m_crlRefused;  // words on the certificate whose list is missing
     // read has answered the end that the server's close_notify marks.
     BooleanT m_endRead;

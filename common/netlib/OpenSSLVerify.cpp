@@ -112,8 +112,8 @@ void OpenSSLStreamC::ReverifyServerCertificate() {
                ". CheckCertificateRevocation=False accepts servers without revocation lists");
 }
 
-// The first certificate whose list is missing after the downloads, in
-// words: which one, why no list came, and where lists are looked for.
+// The first certificate whose list is missing or fails after the
+// downloads, in words: which one, why, and where lists came from.
 void OpenSSLStreamC::NoteMissingList(X509* certificate, int verify_result) {
     if (!m_crlRefused.empty()) return;
     char cn[256] = {};
@@ -122,14 +122,24 @@ void OpenSSLStreamC::NoteMissingList(X509* certificate, int verify_result) {
         cn[0] = '\0';
     }
     const char* why = ossl::X509_verify_cert_error_string(verify_result);
+    const std::string reason = why != nullptr ? why : "revocation list error";
     const unsigned long hash = ossl::X509_issuer_name_hash(certificate);
     const std::string& folder = TlsContext().m_crlPath;
+    const bool served = m_crlServed.count(hash) != 0;
+    if (verify_result != ossl::c_verifyNoCrl) {
+        // A list of the issuer was there, and its check failed.
+        m_crlRefused = "certificate '" + std::string(cn) + "' has no usable revocation list (" + reason + "): " +
+                       (served || folder.empty() ? std::string("the list its distribution point served")
+                                                 : "the list of its issuer in the SSLCRLPath folder '" + folder + "'") +
+                       " fails that check";
+        return;
+    }
     m_crlRefused =
-        "certificate '" + std::string(cn) + "' has no revocation list (" +
-        (why != nullptr ? why : "revocation list error") + "): " +
+        "certificate '" + std::string(cn) + "' has no revocation list (" + reason + "): " +
         (m_crlNotDer.count(hash) != 0
              ? "its distribution point served one that is not in DER form (a PEM list, say), the "
                "only form read"
+         : served                                ? "its distribution point served a list of another issuer"
          : m_crlPointIssuers.count(hash) != 0 ? "its distribution point did not serve one"
                                               : "it names no distribution point over plain http") +
         ", and " +

@@ -384,7 +384,13 @@ TEST_F(TlsTransferTest, RevocationLists) {
          "form (a PEM list, say), the only form read, and the SSLCRLPath folder '",
          false, true},
         {"stale list fetched again", "current", "good", "expired", true, 0, ""},
-        {"expired list", "expired", "good", "", true, 1, "0xE1BBFC0C"},
+        {"expired list", "expired", "good", "", true, 1, "0xE1BBFC0C",
+         "failure: The server 'localhost' is refused: certificate 'localhost' has no usable revocation list (CRL "
+         "has expired): the list its distribution point served fails that check. CheckCertificateRevocation"},
+        {"another issuer's list at the point", "root", "good", "", true, 1, "0xE1BBFC03",
+         "failure: The server 'localhost' is refused: certificate 'localhost' has no revocation list (unable to "
+         "get certificate CRL): its distribution point served a list of another issuer, and the SSLCRLPath "
+         "folder '"},
     };
     const std::string file = local("small.txt", "inventory data\n");
     int n = 0;
