@@ -15,6 +15,8 @@ const MessageT c_messages[] = {
     {c_msgHWClassLeftOut, MESSAGE_RECORD("w", "WARNING: The %1$s class is not in the inventory: %2$s")},
     {c_msgHWGatewaysLeftOut,
      MESSAGE_RECORD("w", "WARNING: The %1$s class is in the inventory without its default gateways: %2$s")},
+    {c_msgHWClassKeptBare,
+     MESSAGE_RECORD("w", "WARNING: The %1$s class is in the inventory without its tool's findings: %2$s")},
 };
 
 }  // namespace

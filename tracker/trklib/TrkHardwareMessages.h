@@ -20,6 +20,10 @@ constexpr ErrorT c_msgHWClassLeftOut = 0xE0BD015A;
 // "WARNING: The %1$s class is in the inventory without its default
 // gateways: %2$s" (class, why)
 constexpr ErrorT c_msgHWGatewaysLeftOut = 0xE0BD015B;
+// "WARNING: The %1$s class is in the inventory without its tool's
+// findings: %2$s" (class, why): a class that keeps an element of its own
+// (the enclosure's unknown chassis type) when its tool cannot run
+constexpr ErrorT c_msgHWClassKeptBare = 0xE0BD015C;
 
 // The default records of the codes above, and the one of any other code
 // (the first text alone).

@@ -134,6 +134,7 @@ void TrkTrackUnixHardwareC::RunClass(ComNameRegistryI* names, const StringC& cla
     TrkHardwareLog(c_msgHWProviderLoaded, providerBytes.value(), classBytes.value());
     (void)HWClass_Unix::TakeCommandFailure();
     bool answered = false;
+    const size_t before = instances.size();
     JexResultT result = useHWClass(object, instances, className, classKey, &answered);
     if (!answered) {
         result = useSelfTracking(object, className, p_Inventory, p_CurrentTracker, p_Preferences);
@@ -147,7 +148,10 @@ void TrkTrackUnixHardwareC::RunClass(ComNameRegistryI* names, const StringC& cla
         const bool notStarted = HWClass_Unix::CommandNotStarted();
         const std::string cause = HWClass_Unix::TakeCommandFailure();
         if (!cause.empty()) TrkLog(c_msgFailureCause, c_txtFailureCause, cause.c_str());
-        if (notStarted) TrkHardwareLeftOut(c_msgHWClassLeftOut, classBytes.value(), cause);
+        if (notStarted) {
+            TrkHardwareLeftOut(instances.size() > before ? c_msgHWClassKeptBare : c_msgHWClassLeftOut,
+                               classBytes.value(), cause);
+        }
     }
 }
 

@@ -44,6 +44,10 @@ TEST(SxtrackMissingTools, EachMissingToolIsSaidWithItsPackage) {
          "WARNING: The TQM_BIOS class is not in the inventory: 'dmidecode' is not installed (/usr/sbin/dmidecode, "
          "/opt/corvane/libexec/tqmdmidecode: "
          "No such file or directory); Debian's package dmidecode brings it"},
+        {"/usr/sbin/dmidecode", "TQM_SystemEnclosure", "LinuxSystemEnclosure",
+         "WARNING: The TQM_SystemEnclosure class is in the inventory without its tool's findings: 'dmidecode' is "
+         "not installed (/usr/sbin/dmidecode, /opt/corvane/libexec/tqmdmidecode: No such file or directory); "
+         "Debian's package dmidecode brings it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_Path);
