@@ -86,7 +86,10 @@ void env_EnvDefaultBuilderC::SetUserInfo(env_EnvironmentI& p_oEnv) {
             name = host;
             domain = StringC();
         }
-        setDirect(p_oEnv, c_sComputerName, name);
+        // Linux allows a '/' in a host name: the names and folders made of
+        // this one take '_' in its place, so that each stays one name.
+        setDirect(p_oEnv, c_sComputerName,
+                  name.transform(StringC("/", StringC::CC_ASCII), StringC("_", StringC::CC_ASCII), true));
     }
     if (domain.isEmpty()) domain = systemDomain();
     if (!domain.isEmpty()) {

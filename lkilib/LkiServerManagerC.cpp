@@ -6,6 +6,8 @@
 #include "common/comlib/ComObjectSupport.h"
 #include "common/comlib/JexStringTC.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/netlib/HTTPTarget.h"
+#include "common/netlib/NetMessages.h"
 #include "common/netlib/URLC.h"
 #include "common/string/api/Sys8C.h"
 #include "lkilib/JexLKIServerLocationI.h"
@@ -102,6 +104,17 @@ ErrorT LkiServerManagerC::AddServer(StringC p_Name, StringC p_Url, StringC p_Pri
     }
     const Sys8C bytes(p_Url);
     const URLC url(bytes.value(), nullptr);
+    // A Directory is the folder's name as written: the URL's escapes
+    // decoded once, as the user name's are. A folder that decodes to a
+    // control character (an escaped NUL or line break) cannot be sent.
+    const std::string folder = URLC::Unescaped(url.File());
+    if (HttpHasControl(folder)) {
+        std::unique_ptr<char[]> shown(url.FullURL(false));
+        const std::string problem = "its folder '" + NetPrintable(folder) + "' holds a control character";
+        log_LogManagerC::Instance().Log('G', 0, lkimsg::c_msgLocationNotUsed, lkimsg::c_txtLocationNotUsed,
+                                        "Upload", shown ? shown.get() : "", problem.c_str());
+        return c_errBadArgument;
+    }
     LkiServerLocationC* location = new LkiServerLocationC();
     location->m_Name = p_Name;
     lki_Attributes::SetItem(location, "Protocol", sys8Text(url.Protocol()));
@@ -109,10 +122,7 @@ ErrorT LkiServerManagerC::AddServer(StringC p_Name, StringC p_Url, StringC p_Pri
     lki_Attributes::SetItem(location, "Port", ascii(std::to_string(url.Port()).c_str()));
     lki_Attributes::SetItem(location, "User", sys8Text(url.Username()));
     lki_Attributes::SetItem(location, "Password", sys8Text(url.Password()));
-    // A Directory is the folder's name as written: the URL's escapes
-    // decoded once, as the user name's are.
-    std::unique_ptr<char[]> folder(URLC::URLUnEscape(url.File()));
-    lki_Attributes::SetItem(location, "Directory", sys8Text(folder ? folder.get() : ""));
+    lki_Attributes::SetItem(location, "Directory", sys8Text(folder.c_str()));
     lki_Attributes::SetItem(location, "Priority", p_Priority.isEmpty() ? ascii("50") : p_Priority);
     m_Servers.Add(location);
     location->Release();  // the list holds the only reference

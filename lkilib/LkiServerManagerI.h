@@ -24,7 +24,9 @@ public:
     // Lists the object (one reference taken), replacing listed locations
     // of its name; 0x80000006 for null.
     virtual ErrorT AddServer(JexLKIServerLocationI* p_Location) = 0;
-    // A location made from the URL; 0x80000001 when the name is listed.
+    // A location made from the URL; 0x80000001 when the name is listed,
+    // 0x80000006 (and said in the log) when its folder decodes to a
+    // control character.
     virtual ErrorT AddServer(StringC p_Name, StringC p_Url, StringC p_Priority) = 0;
     // Unlists that very object; 0x80000001 when it is not listed.
     virtual ErrorT RemoveServer(JexLKIServerLocationI* p_Location) = 0;

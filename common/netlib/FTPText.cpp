@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 
-#include "common/cmnlib/CmnString.h"
+#include "common/netlib/URLC.h"
 
 namespace {
 
@@ -214,23 +215,15 @@ std::string ftp_PartName(const std::string& p_Path) {
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
         name = name.substr(0, room - 17) + "." + hex;
     }
-    return p_Path.substr(0, base) + "." + name + ".part";
+    return p_Path.substr(0, base) + "." + name + tail;
 }
 
 std::string ftp_GetPath(const char* p_Path) {
-    std::string in = p_Path != nullptr ? p_Path : "";
-    if (!in.empty() && in[0] == '/') in.erase(0, 1);
-    std::string out;
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '%' && i + 2 < in.size() && CmnHexValue(in[i + 1]) >= 0 &&
-            CmnHexValue(in[i + 2]) >= 0 && !(in[i + 1] == '0' && in[i + 2] == '0')) {
-            out += static_cast<char>(CmnHexValue(in[i + 1]) * 16 + CmnHexValue(in[i + 2]));
-            i += 2;
-        } else {
-            out += in[i];
-        }
-    }
-    return out;
+    // The '/' that joins the path to the host is dropped before decoding:
+    // an escaped one ("%2F") is a name's.
+    const char* path = p_Path != nullptr && *p_Path == '/' ? p_Path + 1 : p_Path;
+    std::unique_ptr<char[]> decoded(URLC::URLUnEscape(path));
+    return decoded.get();
 }
 
 namespace {

@@ -110,6 +110,6 @@ bool ftp_SaysNoSuchFile(long p_Code, const std::string& p_Reply);
 // privileges.", "Prohibited file name", "may not"). A 5yz that says
 // nothing of the kind ("File is busy, try again later") may pass.
 bool ftp_SaysNotAllowed(long p_Code, const std::string& p_Reply);
-// The path a bound download sends: one leading '/' dropped and every
-// "%XX" decoded but "%00".
+// The path a bound download sends: one leading '/' dropped, then the
+// escapes decoded as URLC::URLUnEscape does ("%00" kept as written).
 std::string ftp_GetPath(const char* p_Path);

@@ -74,7 +74,12 @@ public:
     // A new[] copy of a file path as a relative URL: every byte but the
     // unreserved characters (letters, digits, "-._~") and '/' as %XX.
     static char* URLEscapePath(const char* p_InPath);
-    // A new[] copy with each %XX decoded; a decoded NUL ends the text.
+    // The text with every %XX decoded, an escaped NUL included; a '%'
+    // without two hexadecimal digits stays as it is. The one decoder of
+    // escapes: a caller that takes a C string uses URLUnEscape.
+    static std::string Unescaped(const char* p_Text);
+    // A new[] copy of Unescaped(p_InPath) with each decoded NUL kept as
+    // "%00" (a C string cannot hold one).
     static char* URLUnEscape(const char* p_InPath);
     // A file URL, or one whose scheme has a standard port and whose host is set.
     static BooleanT IsValidURL(const char* p_InURL);

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/cmnlib/CmnString.h"
@@ -65,17 +66,9 @@ char* URLC::ToNative() const {
     std::string path;
     if (file != nullptr && *file != '\0') {
         if (*file != '/') path += '/';
-        for (const char* p = file; *p != '\0'; ++p) {
-            const int b = escapedByte(p);
-            if (b > 0) {
-                path += static_cast<char>(b);
-                p += 2;
-            } else {
-                path += *p;  // %00 and stray '%' are kept as they are
-            }
-        }
+        std::unique_ptr<char[]> decoded(URLUnEscape(file));
         // Decoded first, so that an escaped ".." is removed as well.
-        path = withoutDotSegments(path);
+        path = withoutDotSegments(path + decoded.get());
     }
     return toArray(path);
 }
@@ -124,16 +117,28 @@ std::string URLC::EscapeUserInfo(const char* p_Text) {
     return escaped(p_Text != nullptr ? p_Text : "", "-._~!$&'()*+,;=");
 }
 
-char* URLC::URLUnEscape(const char* p_InPath) {
+std::string URLC::Unescaped(const char* p_Text) {
     std::string out;
-    for (const char* p = p_InPath != nullptr ? p_InPath : ""; *p != '\0'; ++p) {
+    for (const char* p = p_Text != nullptr ? p_Text : ""; *p != '\0'; ++p) {
         const int b = escapedByte(p);
-        if (b == 0) break;
-        if (b > 0) {
+        if (b >= 0) {
             out += static_cast<char>(b);
             p += 2;
         } else {
             out += *p;
+        }
+    }
+    return out;
+}
+
+char* URLC::URLUnEscape(const char* p_InPath) {
+    const std::string decoded = Unescaped(p_InPath);
+    std::string out;
+    for (const char c : decoded) {
+        if (c == '\0') {
+            out += "%00";
+        } else {
+            out += c;
         }
     }
     return toArray(out);

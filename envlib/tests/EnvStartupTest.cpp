@@ -449,6 +449,7 @@ TEST_F(StartupTest, HostAndDomainNames) {
         {"box", "box", "lab.test"},
         {".box", ".box", nullptr},
         {"alone", "alone", nullptr},
+        {"web/system", "web_system", nullptr},  // Linux allows a slash
     };
     char domain[1024] = "";
     getdomainname(domain, sizeof domain - 1);

@@ -290,9 +290,11 @@ ErrorT TrkTrackerC::OutputStepsT::NameInventory() {
 
 // The copy's final name, before a compressed extension, as the Generation
 // stands now: UploadFile may name it, and a delta that falls back to a
-// full inventory changes it.
+// full inventory changes it. A '/' that a variable brought in (Linux
+// allows one in a host name) becomes '_': the name stays one name.
 StringC TrkTrackerC::OutputStepsT::UploadName() {
-    return m_GuidAsName ? m_Tracker.m_guidName : TrkPrefText(m_Prefs, "UploadFile");
+    if (m_GuidAsName) return m_Tracker.m_guidName;
+    return TrkPrefText(m_Prefs, "UploadFile").transform(ascii("/"), ascii("_"), true);
 }
 
 // Nothing is read, moved or written in an inventory folder others can change.

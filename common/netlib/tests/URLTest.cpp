@@ -223,9 +223,13 @@ TEST(URLTest, Escaping) {
         const char* out;
     } unescape[] = {
         {"%4a", "J"},   {"%4A%4b", "JK"}, {"a%", "a%"}, {"a%4", "a%4"},
-        {"%zz", "%zz"}, {"a%00b", "a"},   {"%2F", "/"}, {"", ""},
+        {"%zz", "%zz"}, {"a%00b", "a%00b"}, {"%2F", "/"}, {"", ""},
     };
     for (const CaseT& c : unescape) EXPECT_EQ(c.out, take(URLC::URLUnEscape(c.in))) << c.in;
+    // The text form holds what a C string cannot.
+    EXPECT_EQ(std::string("up\0load/\r\n", 10), URLC::Unescaped("up%00load/%0d%0A"));
+    EXPECT_EQ("a%zz%4", URLC::Unescaped("a%zz%4"));
+    EXPECT_EQ("", URLC::Unescaped(nullptr));
 }
 
 TEST(URLTest, LocalPaths) {

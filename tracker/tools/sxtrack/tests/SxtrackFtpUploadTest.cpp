@@ -96,12 +96,20 @@ TEST(SxtrackFtpUpload, EveryRefusalIsSaidInItsOwnWords) {
          {"Error 0xE050045B: The temporary in/Inventories/.",
           "holds 7 bytes, not the ", "another upload wrote under its name; it is not renamed, and the copy waits"},
          "holds 7 bytes, not the "},
+        // A folder whose escapes decode to a control character is no
+        // location: never cut at the NUL, never sent; the log says why.
         {"",
          "/in%0Dx/",
-         {"Error 0x80000006: The name 'in?x/Inventories' holds a line break or NUL (shown as '?'): "
-          "no FTP command is sent with it",
-          "Failed to create remote directory in?x"},
-         "holds a line break or NUL"},
+         {"ERROR: Upload location 'ftp://agent@127.0.0.1:", "/in%0Dx/' is not used: its folder '/in?x/' holds a control character"},
+         "could not upload the inventory"},
+        {"",
+         "/up%00load/",
+         {"ERROR: Upload location 'ftp://agent@127.0.0.1:", "/up%00load/' is not used: its folder '/up?load/' holds a control character"},
+         "could not upload the inventory"},
+        {"",
+         "/in/%0d%0aDELE%20x/",
+         {"is not used: its folder '/in/??DELE x/' holds a control character"},
+         "could not upload the inventory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.m_fault + std::string(" ") + c.m_location);
@@ -129,6 +137,9 @@ TEST(SxtrackFtpUpload, EveryRefusalIsSaidInItsOwnWords) {
             if (file.compare(file.size() - 3, 3, ".gz") == 0) ++copies;
         }
         EXPECT_EQ(1u, copies) << "the copy waits";
+        if (*c.m_location != '\0') {
+            EXPECT_FALSE(contains(ftp.Commands(), "STOR")) << ftp.Commands();
+        }
     }
 }
 
@@ -287,6 +298,26 @@ TEST(SxtrackFtpUpload, TheFolderArrivesAsWritten) {
     EXPECT_EQ(0u, sent[0].rfind(folder + "/Inventories/", 0)) << sent[0];
     EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(ftp.Root() + "/" + sent[0]));
     EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copy is removed";
+}
+
+// A host name with '/' (Linux allows one) in the default name: the copy's
+// name holds '_' in its place, one name in the upload folder and on the
+// server, and the run delivers it.
+TEST(SxtrackFtpUpload, AHostNameWithASlashMakesNoFolder) {
+    DAEMON_REQUIRED("pyftpdlib");
+    if (geteuid() != 0) GTEST_SKIP() << "host-name namespaces: root only";
+    testsupport::PyFtpC ftp;
+    ASSERT_TRUE(ftp.Start("agent", "secret")) << ftp.Log();
+    SxtrackT run(configuration(ftp.Port(), "/in", "agent", "", false));
+    sxttest::installUploadLibraries(run);
+    underHostName(run, "web/system");
+    ASSERT_EQ(0, run.run()) << cmntest::readFile(run.file("out.txt")) << run.log();
+    const std::vector<std::string> sent = filesBelow(ftp.Root());
+    ASSERT_EQ(1u, sent.size()) << ftp.Commands();
+    EXPECT_EQ(0u, sent[0].rfind("in/Inventories/system on web_system at ", 0)) << sent[0];
+    EXPECT_EQ(sxttest::keptInventory(run).m_text, gunzip(ftp.Root() + "/" + sent[0]));
+    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << run.log();
+    EXPECT_FALSE(std::filesystem::exists(run.file("data/upload/Inventories/system on web")));
 }
 
 TEST(SxtrackFtpDropBox, PyftpdlibBoxesGetEveryCopy) {
