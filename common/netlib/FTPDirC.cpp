@@ -15,6 +15,7 @@
 #include "common/netlib/FTPC.h"
 #include "common/netlib/FTPDataC.h"
 #include "common/netlib/FTPListing.h"
+#include "common/netlib/FTPPartTag.h"
 #include "common/netlib/FTPUploadEnd.h"
 #include "common/netlib/FTPUploadWay.h"
 #include "common/netlib/HTTPC.h"
@@ -394,7 +395,7 @@ ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_
     // The copy goes up under its own temporary name and takes its final
     // one once the server took all of it: a cut transfer never stands
     // under the final name where the server renames.
-    const std::string part = ftp_PartName(place.m_path);
+    const std::string part = ftp_PartName(place.m_path, ftp_PartTag());
     // A way left is said by StoreFinal, in place of its own entries.
     ErrorCheckpointC wayLeft;
     ErrorT result = Store(p_Local, part, p_Size);

@@ -202,11 +202,12 @@ std::string ftp_ToPath(const std::string& p_Path) {
     return !p_Path.empty() && p_Path[0] == '/' ? p_Path.substr(1) : p_Path;
 }
 
-std::string ftp_PartName(const std::string& p_Path) {
+std::string ftp_PartName(const std::string& p_Path, const std::string& p_Tag) {
     const size_t slash = p_Path.rfind('/');
     const size_t base = slash == std::string::npos ? 0 : slash + 1;
     std::string name = p_Path.substr(base);
-    const size_t room = c_nameMax - std::strlen("..part");
+    const std::string tail = (p_Tag.empty() ? std::string() : "." + p_Tag) + ".part";
+    const size_t room = c_nameMax - 1 - tail.size();
     if (name.size() > room) {
         // FNV-1a over the whole name: the cut name stays this copy's.
         uint64_t digest = 14695981039346656037ull;

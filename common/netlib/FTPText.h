@@ -90,13 +90,15 @@ std::string ftp_TraceLine(const std::string& p_Line);
 // leading '/' is dropped ("//srv" names the absolute path "/srv").
 std::string ftp_ToPath(const std::string& p_Path);
 // The temporary name an upload goes up under before it takes p_Path's name:
-// ".NAME.part" in p_Path's folder, NAME being p_Path's own last component
-// (a dot name, which importers and listings pass over). It is the copy's
-// own: no upload of another copy, of this machine or another, writes under
-// it, and the next upload of the same copy replaces what a cut one left.
-// A NAME too long for ".NAME.part" to stay within 255 bytes is cut, and
-// a digest of the whole NAME (16 hexadecimal digits) keeps it the copy's.
-std::string ftp_PartName(const std::string& p_Path);
+// ".NAME.TAG.part" in p_Path's folder, NAME being p_Path's own last
+// component and TAG the installation's mark (FTPPartTag.h; ".NAME.part"
+// without one): a dot name, which importers and listings pass over. It is
+// the copy's own: no upload of another copy, nor of another installation,
+// writes under it, and the next upload of the same copy by the same
+// installation replaces what a cut one left. A NAME too long for the whole
+// to stay within 255 bytes is cut, and a digest of the whole NAME (16
+// hexadecimal digits) keeps it the copy's.
+std::string ftp_PartName(const std::string& p_Path, const std::string& p_Tag);
 // Whether a reply says that the file it names does not exist: a 550
 // whose text says so as vsftpd, proftpd, pure-ftpd and pyftpdlib put it
 // to SIZE and RNFR ("Could not get file size.", "RNFR command failed.";

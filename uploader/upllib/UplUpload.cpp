@@ -2,6 +2,7 @@
 #include "common/cmnlib/CmnTerminalLine.h"
 #include "common/error/api/Error.h"
 #include "common/error/api/ResultCodes.h"
+#include "common/netlib/FTPPartTag.h"
 #include "common/netlib/FTPUploadWay.h"
 #include "common/netlib/NetWarning.h"
 #include "common/string/api/Sys8C.h"
@@ -72,6 +73,8 @@ ErrorT UplUploaderC::Upload() {
     const StringC data = prefs.GetValue(ascii("CommonAppDataFolder"), 1);
     ftp_KeepUploadWaysIn(data.isEmpty() ? std::string()
                                         : std::string(Sys8C(data).value()) + "/ftp-final-name-folders");
+    // The installation's mark in its FTP temporaries' names.
+    ftp_KeepPartTagIn(data.isEmpty() ? std::string() : std::string(Sys8C(data).value()) + "/ftp-temporary-mark");
 
     if (!prefs.IsEmpty(c_UploadLocation)) {
         // Explicit locations replace the configured ones for the process.

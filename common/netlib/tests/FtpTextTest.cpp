@@ -152,27 +152,32 @@ TEST(FtpText, ToPath) {
 // sends them. A name too long for the dot and ".part" is cut, and a digest
 // of the whole name keeps two such names apart.
 TEST(FtpText, PartNameIsTheCopysOwn) {
+    const std::string tag = "0123456789abcdef";
     const struct {
         const char* m_path;
+        std::string m_tag;
         const char* m_part;
     } cases[] = {
-        {"in/Inventories/m1.sxi", "in/Inventories/.m1.sxi.part"},
-        {"in/Inventories/m2.sxi", "in/Inventories/.m2.sxi.part"},
-        {"a.sxi", ".a.sxi.part"},
-        {"/abs/a b.sxi", "/abs/.a b.sxi.part"},
-        {"in/.x", "in/..x.part"},
+        {"in/Inventories/m1.sxi", tag, "in/Inventories/.m1.sxi.0123456789abcdef.part"},
+        {"in/Inventories/m1.sxi", "fedcba9876543210", "in/Inventories/.m1.sxi.fedcba9876543210.part"},
+        {"in/Inventories/m2.sxi", "", "in/Inventories/.m2.sxi.part"},
+        {"a.sxi", tag, ".a.sxi.0123456789abcdef.part"},
+        {"/abs/a b.sxi", "", "/abs/.a b.sxi.part"},
+        {"in/.x", "", "in/..x.part"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ftp_PartName(c.m_path), c.m_part) << c.m_path;
+    for (const auto& c : cases) EXPECT_EQ(ftp_PartName(c.m_path, c.m_tag), c.m_part) << c.m_path;
     const std::string longA = "in/" + std::string(250, 'a') + "A.sxi";
     const std::string longB = "in/" + std::string(250, 'a') + "B.sxi";
-    const std::string partA = ftp_PartName(longA), partB = ftp_PartName(longB);
-    EXPECT_NE(partA, partB);
-    for (const std::string& part : {partA, partB}) {
-        EXPECT_EQ(0u, part.rfind("in/.", 0)) << part;
-        EXPECT_EQ(255u + 3, part.size()) << part;
-        EXPECT_EQ(".part", part.substr(part.size() - 5));
+    for (const std::string& mark : {std::string(), tag}) {
+        const std::string partA = ftp_PartName(longA, mark), partB = ftp_PartName(longB, mark);
+        EXPECT_NE(partA, partB);
+        for (const std::string& part : {partA, partB}) {
+            EXPECT_EQ(0u, part.rfind("in/.", 0)) << part;
+            EXPECT_EQ(255u + 3, part.size()) << part;
+            EXPECT_EQ(".part", part.substr(part.size() - 5));
+        }
+        EXPECT_EQ(partA, ftp_PartName(longA, mark)) << "the same copy, the same temporary";
     }
-    EXPECT_EQ(partA, ftp_PartName(longA)) << "the same copy, the same temporary";
 }
 
 // A reply is quoted whole, each line as sent; a reply that keeps coming is

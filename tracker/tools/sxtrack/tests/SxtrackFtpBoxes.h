@@ -81,18 +81,25 @@ inline void namesBelow(const std::string& p_Folder, std::vector<std::string>& p_
     }
 }
 
-// The temporary name a copy goes up under: ".NAME.part" beside it.
-inline std::string partOf(const std::string& p_Copy) {
-    return "." + std::filesystem::path(p_Copy).filename().string() + ".part";
+// The temporary name a copy of p_Run goes up under: ".NAME.MARK.part"
+// beside it, MARK the installation's (kept in its data folder).
+inline std::string partOf(const SxtrackT& p_Run, const std::string& p_Copy) {
+    std::string mark = cmntest::readFile(p_Run.file("data/ftp-temporary-mark"));
+    if (!mark.empty() && mark.back() == '\n') mark.pop_back();
+    return "." + std::filesystem::path(p_Copy).filename().string() + "." + mark + ".part";
 }
 
-// Whether a dot name is the temporary of a copy ("*.sxi.gz" or "*.sxi").
+// Whether a dot name is the temporary of a copy ("*.sxi.gz.MARK.part" or
+// "*.sxi.MARK.part").
 inline bool isCopyPart(const std::string& p_Dot) {
-    const std::string name = std::filesystem::path(p_Dot).filename().string();
+    std::string name = std::filesystem::path(p_Dot).filename().string();
+    const size_t mark = name.size() > 22 ? name.size() - 22 : 0;
+    if (mark == 0 || name[mark] != '.' || name.compare(name.size() - 5, 5, ".part") != 0) return false;
+    name.erase(mark);
     const auto ends = [&](const std::string& end) {
         return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
     };
-    return name[0] == '.' && (ends(".sxi.gz.part") || ends(".sxi.part"));
+    return name[0] == '.' && (ends(".sxi.gz") || ends(".sxi"));
 }
 
 // Starts the run and kills it (SIGKILL) a second after its upload began

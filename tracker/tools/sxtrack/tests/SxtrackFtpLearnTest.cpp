@@ -162,10 +162,11 @@ TEST(SxtrackFtpLearn, APickUpJobBesideProftpdGetsEveryCopyOnce) {
 }
 
 // Two data folders of one machine send a copy of one name (the fixed
-// $(MachineId) name) at overlapping times, slowly: each run's temporary is
-// the same name, so the later STOR takes the first one's. No folder is
-// taken for one that cannot rename, a run whose temporary was gone keeps
-// its copy waiting, and what the final name holds is one run's copy whole.
+// $(MachineId) name) at overlapping times, slowly: each installation's
+// temporary is its own, so neither STOR writes under the other's. Both runs
+// deliver their own copy by the rename, no folder is taken for one that
+// cannot rename, no temporary is left, and what the final name holds is one
+// run's copy whole (the later rename's).
 TEST(SxtrackFtpLearn, OverlappingUploadsOfOneNameRememberNothing) {
     DAEMON_REQUIRED("pyftpdlib");
     testsupport::PyFtpC py;
@@ -182,29 +183,25 @@ TEST(SxtrackFtpLearn, OverlappingUploadsOfOneNameRememberNothing) {
     const int statuses[2] = {first.wait(), second.wait()};
     std::vector<std::string> dots, copies;
     namesBelow(py.Root() + "/in", dots, copies);
+    EXPECT_TRUE(dots.empty()) << dots.size();
     ASSERT_EQ(1u, copies.size());
     const std::string there = gunzip(copies[0]);
     size_t own = 0;
     int i = 0;
     for (SxtrackT* run : {&first, &second}) {
         SCOPED_TRACE(i == 0 ? "first" : "second");
-        const int status = statuses[i++];
         const std::string log = run->log();
+        EXPECT_EQ(0, statuses[i++]) << log;
         EXPECT_EQ("", kept(*run)) << log;
+        EXPECT_TRUE(contains(log, "takes copies under their own temporary names")) << log;
         EXPECT_FALSE(contains(log, "up under their final names")) << log;
-        EXPECT_FALSE(contains(log, "refused to rename")) << log;
-        ASSERT_TRUE(status == 0 || status == 7) << status << log;
-        if (status == 7) {
-            EXPECT_TRUE(contains(log, "is gone after its upload")) << log;
-            EXPECT_NE("", waitingCopy(*run)) << "the copy waits";
-        }
+        EXPECT_EQ("", waitingCopy(*run)) << log;
         if (there == sxttest::keptInventory(*run).m_text) ++own;
     }
-    // Not yet held: pyftpdlib truncates the shared temporary when the later
-    // STOR begins, and an earlier rename that SIZE let pass can then give
-    // the final name bytes of both runs. What is checked is what SIZE tells.
-    EXPECT_LE(own, 1u) << "the final name holds at most one run's copy";
-    EXPECT_NE(0, statuses[0] + statuses[1]) << "one temporary was taken by the other upload";
+    EXPECT_NE(cmntest::readFile(first.file("data/ftp-temporary-mark")),
+              cmntest::readFile(second.file("data/ftp-temporary-mark")));
+    // Byte for byte one run's copy (two runs in one second may make the same).
+    EXPECT_LE(1u, own) << "the final name holds one run's copy whole";
 }
 
 // A location's absolute folder (Directory=//inv) on a server whose login

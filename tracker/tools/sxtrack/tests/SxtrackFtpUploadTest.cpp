@@ -199,7 +199,7 @@ TEST(SxtrackFtpUpload, ARunKilledWhileSendingLeavesNoCutFileUnderTheFinalName) {
         const std::vector<std::string> cut = filesBelow(root);
         ASSERT_EQ(1u, cut.size());
         const std::string name = std::filesystem::path(cut[0]).filename().string();
-        const std::string part = partOf(waiting[0]);
+        const std::string part = partOf(run, waiting[0]);
         EXPECT_EQ(part, name) << cut[0] << ": a cut file under a final name";
         EXPECT_LT(std::filesystem::file_size(root + "/" + cut[0]), std::filesystem::file_size(waiting[0]))
             << "the kill cut the copy short";
@@ -262,7 +262,7 @@ TEST(SxtrackFtpUpload, ARunKilledWhereNoRenameIsNoCompleteUpload) {
             size_t logged = 0;
             for (std::string line; std::getline(lines, line); ++logged) {
                 EXPECT_EQ('i', line.back()) << line;
-                EXPECT_TRUE(contains(line, partOf(waiting[0]))) << line;
+                EXPECT_TRUE(contains(line, partOf(run, waiting[0]))) << line;
             }
             EXPECT_EQ(1u, logged) << pro.TransferLog();
         }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <string>
 
 #include "common/netlib/FTPText.h"
@@ -157,7 +158,7 @@ TEST_F(DeadlineTest, AnFtpServerThatIsNotReadyYetIsWaitedFor) {
         EXPECT_LT(seconds, 15.0);
         // Delivered: sent under its temporary name, then given its own.
         EXPECT_EQ(c.m_delivered,
-                  contains(ftp.Commands(), "STOR in/.a.sxi.part\n"))
+                  std::regex_search(ftp.Commands(), std::regex("STOR in/\\.a\\.sxi\\.[0-9a-f]{16}\\.part\n")))
             << ftp.Commands();
         EXPECT_EQ(c.m_delivered, contains(ftp.Commands(), "RNTO in/a.sxi\n")) << ftp.Commands();
         if (c.m_delivered) {

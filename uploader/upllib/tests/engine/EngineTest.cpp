@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -355,7 +356,7 @@ TEST_F(EngineTest, AFailureNotTheFilesRefusalGivesTheLocationUpAtOnce) {
             for (const std::string& line : http.AccessLog()) asked += line + "\n";
         } else {
             asked = ftp.Commands();
-            EXPECT_TRUE(contains(asked, "STOR in/.a.sxi.part\n")) << asked;
+            EXPECT_TRUE(std::regex_search(asked, std::regex("STOR in/\\.a\\.sxi\\.[0-9a-f]{16}\\.part\n"))) << asked;
         }
         EXPECT_FALSE(contains(asked, "b.sxi")) << asked;
         EXPECT_FALSE(contains(asked, "c.sxi")) << asked;
