@@ -35,6 +35,7 @@
     M(WaitingCopyFull, 0xE0BD0068, "w", "WARNING: '%1$s' has not been sent yet and this run's copy would replace it: a full inventory is made instead of a delta") \
     M(DeltaWouldWait, 0xE0BD00B0, "w", "WARNING: A delta made now would wait behind '%1$s', which has not reached the server: a full inventory is made instead") \
     M(FullInstead, 0xE0BD00B1, "w", "WARNING: This run's delta '%1$s' waits behind '%2$s', which did not reach the server: a full inventory is made and sent in its place") \
+    M(NameOfEveryMachine, 0xE0BD00B3, "w", "WARNING: The copy's name '%1$s' is the same on every machine: Inventory holds no variable that tells machines apart ($(MachineId), $(MachineName), $(ComputerName)), so machines that send to one server folder replace each other's copies there") \
     M(CopyNotRecorded, 0xE0BD00B2, "e", "ERROR: The order of the waiting copies cannot be kept in '%1$s': %2$s; the copy does not take its name") \
     M(CompressFailed, 0xE0BD0106, "e", "Brevant could not compress the inventory.") \
     M(UploadFailed, 0xE0BD0107, "e", "Brevant could not upload the inventory.") \

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/cmnlib/CmnTempName.h"
+#include "common/cmnlib/CmnTerminalLine.h"
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/Error.h"
 #include "common/error/api/ErrorCheckpointC.h"
@@ -42,6 +43,17 @@ namespace {
 StringC ascii(const char* s) { return StringC(s, StringC::CC_ASCII); }
 
 ErrorT fromJex(JexResultT r) { return static_cast<ErrorT>(static_cast<uint32_t>(r)); }
+
+// Whether a copy's name (as written, before expansion) holds a variable
+// that differs from machine to machine.
+bool tellsMachinesApart(const StringC& p_Name) {
+    const std::string name = Sys8C(p_Name).value();
+    for (const char* variable : {"$(MachineId)", "$(MachineName)", "$(ComputerName)", "$(FullQualifiedDomainName)",
+                                 "$(DeviceID)"}) {
+        if (strcasestr(name.c_str(), variable) != nullptr) return true;
+    }
+    return false;
+}
 
 // A new empty file "tqm" + number + suffix in dir, made exclusively (0600),
 // so no one else can have taken the name first. The number begins with the
@@ -455,6 +467,12 @@ ErrorT TrkTrackerC::OutputStepsT::MakeCopy() {
     const ErrorT result = makeTemp(m_UploadDirectory, copySuffix + ascii(".tmp"), m_Files.m_Copy);
     m_Files.m_HasCopy = succeeded(result);
     const StringC name = UploadName();
+    if (!m_GuidAsName && !tellsMachinesApart(m_Prefs.GetValue(ascii("UploadFile"), 0))) {
+        // Said where the run is watched too: a fleet set up so loses copies.
+        const std::string shown = Sys8C(name).value();
+        TrkLog(c_msgNameOfEveryMachine, c_txtNameOfEveryMachine, shown.c_str());
+        CmnTerminalLine(c_txtNameOfEveryMachine, shown);
+    }
     m_Files.m_Final = FileNameC(&m_UploadDirectory, m_Compress ? name + compressed : name);
     if (failed(result)) return result;
     if (!m_Compress) return copyFile(m_Source, m_SourceId, m_Files.m_Copy);

@@ -320,6 +320,38 @@ TEST(SxtrackFtpUpload, AHostNameWithASlashMakesNoFolder) {
     EXPECT_FALSE(std::filesystem::exists(run.file("data/upload/Inventories/system on web")));
 }
 
+// A copy's name without a variable that tells machines apart is the same
+// on every machine: the run says so on the terminal and in the log, and
+// sends the copy all the same. A name that holds the machine's says nothing.
+TEST(SxtrackFtpUpload, ANameOfEveryMachineIsSaid) {
+    DAEMON_REQUIRED("pyftpdlib");
+    const struct {
+        const char* m_inventory;
+        bool m_warned;
+    } cases[] = {
+        {"Inventory=$(ServerLocation)/Inventories/inventory ($(Generation)).sxi\n", true},
+        {"Inventory=$(ServerLocation)/Inventories/$(MachineId).sxi\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_inventory);
+        testsupport::PyFtpC ftp;
+        ASSERT_TRUE(ftp.Start("agent", "secret")) << ftp.Log();
+        std::string ini = configuration(ftp.Port(), "/in", "agent", "", false);
+        ini.replace(ini.find("UserInteractionLevel=QUIET"), 26, "UserInteractionLevel=Status");
+        const size_t tracker = ini.find("Upload=True\n");
+        ASSERT_NE(std::string::npos, tracker);
+        SxtrackT run(ini.insert(tracker, c.m_inventory));
+        sxttest::installUploadLibraries(run);
+        ASSERT_EQ(0, run.run()) << run.log();
+        const std::string warning = "WARNING: The copy's name 'inventory (Full).sxi' is the same on every machine";
+        EXPECT_EQ(c.m_warned, contains(cmntest::readFile(run.file("out.txt")), "is the same on every machine"))
+            << cmntest::readFile(run.file("out.txt"));
+        EXPECT_EQ(c.m_warned, contains(run.log(), warning)) << run.log();
+        EXPECT_EQ(1u, filesBelow(ftp.Root()).size()) << "sent all the same";
+    }
+}
+
 TEST(SxtrackFtpDropBox, PyftpdlibBoxesGetEveryCopy) {
     DAEMON_REQUIRED("pyftpdlib");
     for (const auto& perm : std::vector<std::pair<std::string, bool>>{
