@@ -430,7 +430,12 @@ ErrorT FTPDirC::Deliver(const char* p_Local, const std::string& p_Remote, sxoff_
                               ") and renames them once delivered");
         return 0;
     }
-    if (!RefusedWith5yz(FTP_RenameFrom, FTP_RenameTo)) return result;
+    if (!RefusedWith5yz(FTP_RenameFrom, FTP_RenameTo)) {
+        // A 4yz (busy, try later) says why in the server's words: no
+        // network is to blame, and the copy waits for the next run.
+        m_answered = m_control != nullptr && m_control->ErrorCode() == 0 && m_control->last_response >= 400;
+        return result;
+    }
     const std::string reply = LastReply();
     const FtpWayLeftT left = WayLeft(" refused to rename " + part, place);
     // A refusal in other words ("550 Rename failed.") may still mean that

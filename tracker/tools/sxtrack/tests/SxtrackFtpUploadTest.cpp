@@ -96,6 +96,11 @@ TEST(SxtrackFtpUpload, EveryRefusalIsSaidInItsOwnWords) {
          {"Error 0xE050045B: The temporary in/Inventories/.",
           "holds 7 bytes, not the ", "another upload wrote under its name; it is not renamed, and the copy waits"},
          "holds 7 bytes, not the "},
+        // A rename that may pass: the server's words, the copy waits.
+        {"rename=rnto-450",
+         "",
+         {"The FTP server refused to rename in/Inventories/.", "450 Busy, try later."},
+         "450 Busy, try later."},
         // A folder whose escapes decode to a control character is no
         // location: never cut at the NUL, never sent; the log says why.
         {"",
