@@ -351,9 +351,10 @@ ErrorT UplUploaderC::ConnectForLine(uplnet::ConnectionT& p_Uploader) {
 // Each copy's turn as the line stands when it comes: what a send gave
 // decides the turns of the copies after it. A file the server refuses for
 // good stays, marked, with the copies of its chain after it up to the next
-// full inventory; a passing failure ends the upload there. The upload fails
-// while a copy waits behind one that stays (0xE0E8005C, which fails no
-// location), or when nothing was sent and the server refused a copy.
+// full inventory, which supersedes them all once delivered; a passing
+// failure ends the upload there. The upload fails while a copy waits
+// behind one that stays (0xE0E8005C, which fails no location), or when
+// nothing was sent and the server refused a copy.
 ErrorT UplUploaderC::SendLine(uplnet::ConnectionT* p_Uploader, UplWaitingLineT& p_Line) {
     // The current folder is the source folder.
     const UplFolderT folder(".");
@@ -374,6 +375,9 @@ ErrorT UplUploaderC::SendLine(uplnet::ConnectionT* p_Uploader, UplWaitingLineT& 
         bool wasSent = false;
         result = SendListedFile(*p_Uploader, folder.fd(), copy, UplFullAfter(UplLineOf(p_Line), i), wasSent);
         sent[i] = wasSent;
+        // A copy that stays after its turn (refused for good) is superseded
+        // by a full inventory after it: it goes once that one was delivered.
+        if (!wasSent) turns[i] = UplPlanLine(UplLineOf(p_Line))[i];
         if (result == c_errDirFileRefused) {
             refused = result;
             result = 0;
