@@ -15,6 +15,7 @@
 #include "common/error/api/ErrorCheckpointC.h"
 #include "common/string/api/Sys8C.h"
 #include "common/file/FileErrors.h"
+#include "common/file/RemoveLeftovers.h"
 #include "tracker/trklib/TrkLog.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
@@ -148,6 +149,12 @@ bool TrkCopyWaitsBehind(TrkPreferencesT& p_Prefs, const std::string& p_Copy, std
 ErrorT TrkRecordCopy(TrkPreferencesT& p_Prefs, const std::string& p_Final, UplCopyKindE p_Kind) {
     const size_t slash = p_Final.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : p_Final.substr(0, slash);
+    // Only a run that holds the data folder's lock writes the order file:
+    // a temporary of it there is a killed run's.
+    (void)RemoveLeftoversSaying(
+        folder,
+        [](const std::string& p_Entry) { return p_Entry != UplCopyOrderName() && UplIsCopyOrderFile(p_Entry); },
+        [](const std::string& p_Path) { TrkLog(c_msgLeftTemporary, c_txtLeftTemporary, p_Path.c_str()); });
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     bool recorded = fd >= 0 && UplRecordCopy(fd, p_Final.substr(slash + 1), p_Kind, TrkCopyChain(p_Prefs));
     const int cause = errno;

@@ -24,7 +24,9 @@ std::string TrkDeltaWaitsBehind(TrkPreferencesT& p_Prefs);
 // behind, that one's path in p_Behind.
 bool TrkCopyWaitsBehind(TrkPreferencesT& p_Prefs, const std::string& p_Copy, std::string& p_Behind);
 // Records the copy about to take the final name p_Final as the newest of
-// its upload folder (UplCopyOrder.h); the failure recorded.
+// its upload folder (UplCopyOrder.h), once the temporaries of the order
+// file that a killed run left there are removed (said); the failure
+// recorded.
 ErrorT TrkRecordCopy(TrkPreferencesT& p_Prefs, const std::string& p_Final, UplCopyKindE p_Kind);
 // A copy of this agent's in p_Folder that the upload refuses (it has a
 // second name), or an empty text.

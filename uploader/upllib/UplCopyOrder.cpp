@@ -17,6 +17,14 @@ constexpr size_t c_readMax = 1 << 20;
 
 const char* kindText(UplCopyKindE p_Kind) { return p_Kind == UplCopyKindE::c_Full ? "Full" : "Delta"; }
 
+// The start of the names of the order file's temporaries: "." NAME ".",
+// then a random number (ReplacingWriterC.h).
+std::string tempPrefix() { return "." + CmnTempPrefix(c_name) + "."; }
+
+bool isDigits(const std::string& p_Text) {
+    return !p_Text.empty() && p_Text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // A text with no tab and no line end: what a line's field may hold.
 bool isField(const std::string& p_Text) { return p_Text.find_first_of("\t\r\n") == std::string::npos; }
 
@@ -44,12 +52,9 @@ bool parseLine(const std::string& p_Line, std::string& p_Name, UplCopyEntryT& p_
     const size_t a = p_Line.find('\t');
     const size_t b = a == std::string::npos ? a : p_Line.find('\t', a + 1);
     const size_t c = b == std::string::npos ? b : p_Line.find('\t', b + 1);
-    if (c == std::string::npos || a == 0 || a > 19) return false;
-    uint64_t seq = 0;
-    for (size_t i = 0; i < a; ++i) {
-        if (p_Line[i] < '0' || p_Line[i] > '9') return false;
-        seq = seq * 10 + static_cast<uint64_t>(p_Line[i] - '0');
-    }
+    // At most 19 digits: any such number fits.
+    if (c == std::string::npos || a > 19 || !isDigits(p_Line.substr(0, a))) return false;
+    const uint64_t seq = std::stoull(p_Line.substr(0, a));
     const std::string kind = p_Line.substr(a + 1, b - a - 1);
     if (kind != "Full" && kind != "Delta") return false;
     p_Entry.m_seq = seq;
@@ -79,7 +84,9 @@ std::map<std::string, UplCopyEntryT> parse(const std::string& p_Text) {
 const char* UplCopyOrderName() { return c_name; }
 
 bool UplIsCopyOrderFile(const std::string& p_Name) {
-    return p_Name == c_name || CmnIsTempNameOf(p_Name, c_name);
+    const std::string prefix = tempPrefix();
+    return p_Name == c_name || CmnIsTempNameOf(p_Name, c_name) ||
+           (p_Name.compare(0, prefix.size(), prefix) == 0 && isDigits(p_Name.substr(prefix.size())));
 }
 
 std::map<std::string, UplCopyEntryT> UplReadCopyOrder(int p_Folder) {
@@ -108,7 +115,7 @@ bool UplRecordCopy(int p_Folder, const std::string& p_Name, UplCopyKindE p_Kind,
                 entry.second.m_chain + "\t" + entry.first + "\n";
     }
     text += std::to_string(newest + 1) + "\t" + kindText(p_Kind) + "\t" + p_Chain + "\t" + p_Name + "\n";
-    ReplacingWriterC writer(p_Folder, c_name, exists ? &info : nullptr, "." + CmnTempPrefix(c_name) + ".", "");
+    ReplacingWriterC writer(p_Folder, c_name, exists ? &info : nullptr, tempPrefix(), "");
     writer.setMode(0600);
     return writer.write(text) && writer.commit();
 }

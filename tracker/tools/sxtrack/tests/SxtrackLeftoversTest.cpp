@@ -183,10 +183,11 @@ TEST(SxtrackLeftovers, RunsOfAnotherDataFolderLeaveTheFilesAlone) {
 }
 
 // What a killed upload leaves beside the waiting copies: a mark whose copy
-// is gone (killed between the two removals), and the temporary of a mark's
-// write, for either mark (a server's refusal, a copy sent that stayed). The
-// next run removes both, saying so; the mark of a copy that still waits
-// stays with it.
+// is gone (killed between the two removals), the temporary of a mark's
+// write, for either mark (a server's refusal, a copy sent that stayed), and
+// the temporary of the order file's write (as its writer names it: a
+// random number after the order file's name). The next run removes them,
+// saying so; the mark of a copy that still waits stays with it.
 TEST(SxtrackLeftovers, AnOrphanRefusalMarkAndAMarksTemporaryGo) {
     for (const char* suffix : {".refused", ".sent"}) {
         SCOPED_TRACE(suffix);
@@ -199,14 +200,15 @@ TEST(SxtrackLeftovers, AnOrphanRefusalMarkAndAMarksTemporaryGo) {
         const int made = CmnTempOpen(copies + "/cut.sxi.gz" + suffix, 0, temporary);
         ASSERT_GE(made, 0);
         ASSERT_EQ(0, close(made));
-        for (const std::string& file : {waiting, waiting + suffix, orphan}) {
+        const std::string order = copies + "/..copy-order.7530516143378110664";
+        for (const std::string& file : {waiting, waiting + suffix, orphan, order}) {
             ASSERT_TRUE(cmntest::writeFile(file, "x"));
         }
         sxttest::passSecondBoundary();
         ASSERT_EQ(0, run.run()) << run.log();
         struct stat st;
         EXPECT_EQ(0, lstat((waiting + suffix).c_str(), &st)) << run.log();
-        for (const std::string& gone : {orphan, temporary}) {
+        for (const std::string& gone : {orphan, temporary, order}) {
             EXPECT_NE(0, lstat(gone.c_str(), &st)) << gone;
             EXPECT_NE(std::string::npos, run.log().find("Removed '" + gone + "', left behind")) << run.log();
         }
