@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -119,27 +120,60 @@ std::vector<std::string> generationsPut(const testsupport::NginxC& p_Web, size_t
 
 // The default names (one per run: time and generation): three runs that
 // cannot deliver leave the full inventory and two deltas waiting; the
-// fourth delivers all four, oldest first.
+// fourth delivers all four, oldest first, whatever the copies' time stamps
+// say (`touch -d`): each later copy an hour before the one before (a clock
+// stepped back between the runs), or all a day ahead of the fourth run's
+// own copy (a clock that ran ahead, then was set right), as a restore or a
+// copy without -p may stamp them.
 TEST(SxtrackWaitingCopy, WaitingCopiesArriveInTheOrderTheyWereMade) {
     DAEMON_REQUIRED("nginx");
-    testsupport::NginxC web;
-    ASSERT_TRUE(startWebDav(web)) << web.Log();
-    SxtrackT run(configuration(""));
-    installUploadLibraries(run);
-    runs(run, web, {false, false, false, true});
-    EXPECT_EQ((std::vector<std::string>{"Full", "1", "2", "3"}), generationsPut(web, 4))
-        << ::testing::PrintToString(web.AccessLog()) << run.log();
-    std::vector<std::string> sent = received(web);
-    ASSERT_EQ(4u, sent.size()) << run.log();
-    for (const std::string& file : sent) {
-        const std::string text = gunzip(file);
-        const std::string name = file.substr(file.rfind('/') + 1);
-        const bool full = contains(name, "(Full)");
-        EXPECT_EQ(full, contains(text, "Type=\"Full\"")) << name;
-        EXPECT_EQ(!full, contains(text, "Type=\"Difference\"")) << name;
+    const struct {
+        const char* m_name;
+        bool m_touched;
+        long m_first;    // the full inventory's stamp, seconds from now
+        long m_between;  // each later copy's, from the one before
+    } cases[] = {
+        {"stamps as made", false, 0, 0},
+        {"stamps backwards", true, -3600, -3600},
+        {"stamps forwards", true, 86400, 3600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        testsupport::NginxC web;
+        ASSERT_TRUE(startWebDav(web)) << web.Log();
+        SxtrackT run(configuration(""));
+        installUploadLibraries(run);
+        runs(run, web, {false, false, false});
+        // The copies as they were made.
+        const std::vector<std::string> waiting = sxttest::filesIn(run.file("data/upload/Inventories"));
+        std::vector<std::string> copies;
+        for (const char* generation : {"(Full)", "(1)", "(2)"}) {
+            for (const std::string& file : waiting) {
+                if (contains(file, std::string(generation) + ".sxi.gz")) copies.push_back(file);
+            }
+        }
+        ASSERT_EQ(3u, copies.size()) << ::testing::PrintToString(waiting);
+        for (size_t i = 0; c.m_touched && i < copies.size(); ++i) {
+            const long when = static_cast<long>(time(nullptr)) + c.m_first + c.m_between * static_cast<long>(i);
+            const testsupport::ToolResultT touched =
+                testsupport::runTool({"touch", "-d", "@" + std::to_string(when), copies[i]});
+            ASSERT_EQ(0, touched.m_status) << touched.m_out;
+        }
+        runs(run, web, {true});
+        EXPECT_EQ((std::vector<std::string>{"Full", "1", "2", "3"}), generationsPut(web, 4))
+            << ::testing::PrintToString(web.AccessLog()) << run.log();
+        std::vector<std::string> sent = received(web);
+        ASSERT_EQ(4u, sent.size()) << run.log();
+        for (const std::string& file : sent) {
+            const std::string text = gunzip(file);
+            const std::string name = file.substr(file.rfind('/') + 1);
+            const bool full = contains(name, "(Full)");
+            EXPECT_EQ(full, contains(text, "Type=\"Full\"")) << name;
+            EXPECT_EQ(!full, contains(text, "Type=\"Difference\"")) << name;
+        }
+        EXPECT_FALSE(contains(run.log(), "has not been sent yet")) << "no name was taken twice";
+        EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copies are removed";
     }
-    EXPECT_FALSE(contains(run.log(), "has not been sent yet")) << "no name was taken twice";
-    EXPECT_TRUE(sxttest::filesIn(run.file("data/upload")).empty()) << "the sent copies are removed";
 }
 
 }  // namespace
