@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "common/cmnlib/CmnOwnFile.h"
+#include "common/file/OwnMarkFile.h"
 #include "common/file/ReplacingWriterC.h"
 #include "common/netlib/NetWarning.h"
 
@@ -42,17 +42,17 @@ std::string& wayFile() {
     return *s_file;
 }
 
-std::string readOwnFile(const std::string& p_File) {
-    const int fd = CmnOpenOwnFile(p_File.c_str(), O_RDONLY | O_CLOEXEC, 0, true);
-    if (fd < 0) return std::string();
-    std::string text;
-    char buf[8192];
-    ssize_t got;
-    while (text.size() < c_fileMax && (got = ::read(fd, buf, sizeof buf)) > 0) {
-        text.append(buf, static_cast<size_t>(got));
-    }
-    ::close(fd);
-    return text;
+// The file's text when it is the run's own (OwnMarkFile.h); another user's
+// entry or a link at its name is left as it is, unread and unwritten, and
+// said: false then.
+bool readOwnFile(const std::string& p_File, std::string& p_Text) {
+    const OwnMarkReadT read = OwnMarkRead(AT_FDCWD, p_File, c_fileMax);
+    p_Text = read.m_Text;
+    if (read.m_Refusal.empty()) return true;
+    NetWarning("The list of FTP folders that take copies only under their final names, '" + p_File +
+               "', is not read: it is " + read.m_Refusal +
+               ", not a file of this agent's; it is left where it is, and this run finds those folders' way again");
+    return false;
 }
 
 // What the file holds of one folder, or "" for nothing.
@@ -205,9 +205,10 @@ bool ftp_NoteRefusedWay(const std::string& p_Location, long p_Code, bool p_Proof
 }
 
 void ftp_KeepUploadWaysIn(const std::string& p_File) {
-    const std::string text = p_File.empty() ? std::string() : readOwnFile(p_File);
+    std::string text;
+    const bool own = p_File.empty() || readOwnFile(p_File, text);
     const std::lock_guard<std::mutex> hold(s_lock);
-    wayFile() = p_File;
+    wayFile() = own ? p_File : std::string();
     // Without the first line: one folder a line, each final names only.
     const bool versioned = text.compare(0, sizeof c_header - 1, c_header) == 0 &&
                            (text.size() == sizeof c_header - 1 || text[sizeof c_header - 1] == '\n');

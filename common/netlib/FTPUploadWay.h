@@ -51,10 +51,12 @@ void ftp_NoteUploadWay(const std::string& p_Location, FtpUploadWayT p_Way,
 // True when the folder is now final names only.
 bool ftp_NoteRefusedWay(const std::string& p_Location, long p_Code, bool p_Proof,
                         const std::string& p_Why);
-// The file of final-name folders: read now (a file that is missing, is no
-// regular file of the running user's with one name, or that others may
-// write is not read), written whole by rename when what it holds changes.
-// "" keeps none. Ways already kept in the process stay.
+// The file of final-name folders: read now, opened without following a
+// link, only when it is a regular file of the running user's with one name
+// that others may not write (OwnMarkFile.h), and written whole by rename
+// when what it holds changes. Another user's entry or a link at its name
+// is named in a WARNING and left as it is: nothing is read or kept in it
+// in this run. "" keeps none. Ways already kept in the process stay.
 void ftp_KeepUploadWaysIn(const std::string& p_File);
 // Every way is forgotten (a new run in the same process), and no file is kept.
 void ftp_ForgetUploadWays();

@@ -197,6 +197,7 @@ const TableT c_tables[] = {
       {c_msgRunRecordRefused, "ss"},
       {c_msgCopyNotSent, "s"},
       {c_msgRefusedCopyStays, "s"},
+      {c_msgRefusalMarkNotOwn, "ss"},
       {c_msgRefusedCopyStaysLog, "s"},
       {c_msgServerRefusedCopyLog, "ss"},
       {c_msgWaitingCopyFull, "s"},

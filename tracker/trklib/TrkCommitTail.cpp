@@ -15,6 +15,7 @@
 #include "common/file/EntryAtName.h"
 #include "common/file/RemoveLeftovers.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkOwnCopies.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWalkedFolder.h"
 
@@ -30,24 +31,20 @@ std::string unsyncedWhy(const std::string& p_Path) {
     return "the name '" + p_Path + "' is not made durable, its folder's sync failed: " + std::strerror(error);
 }
 
-// The earlier copies go, each an entry of its folder that is no folder (a
-// link is removed, not followed); one whose transfer began stays, for the
-// upload to send again.
+// The earlier copies go, each with its refusal's mark, only while it is the
+// run's own (TrkOwnCopies.h), and the order file forgets them; one whose
+// transfer began stays, for the upload to send again.
 void removeSuperseded(const TrkCommitT& p_Commit, std::vector<std::string>& p_Resend) {
+    std::string folder;
     for (const std::string& copy : p_Commit.m_Superseded) {
         if (copy == p_Commit.m_Copy) continue;
         if (CopyIsMarkedSent(copy)) {
             p_Resend.push_back(copy);
             continue;
         }
-        const TrkWalkedFolderT folder(CmnPathParent(copy));
-        const std::string name = CmnPathBase(copy);
-        struct stat st;
-        if (folder.Fd() >= 0 && fstatat(folder.Fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISDIR(st.st_mode)) {
-            (void)unlinkat(folder.Fd(), name.c_str(), 0);
-        }
+        if (TrkRemoveOwnCopy(copy)) folder = CmnPathParent(copy);
     }
+    if (!folder.empty()) TrkForgetRemovedCopies(folder);
 }
 
 // The mode of the kept inventory's successor: the kept file's own (a

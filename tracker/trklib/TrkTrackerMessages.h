@@ -41,6 +41,7 @@
     M(UploadFailed, 0xE0BD0107, "e", "Brevant could not upload the inventory.") \
     M(RefusedCopyStays, 0xE0BD0108, "e", "Brevant sent what the server took, but a copy cannot be sent: '%1$s'.") \
     M(ServerRefusedCopyLog, 0xE0BD007D, "e", "ERROR: The server refused '%1$s' for good (%2$s): it stays where it is, the copies after it were sent, and until it is sent or removed from the upload folder each run makes a full inventory") \
+    M(RefusalMarkNotOwn, 0xE0BD00B4, "w", "WARNING: '%1$s' is not read as the mark of a copy a server refused: it is %2$s, not a file of this agent's; it is left where it is") \
     M(RefusedCopyStaysLog, 0xE0BD007C, "e", "ERROR: '%1$s' is a copy of this agent's that cannot be sent (it has a second name): it stays where it is, superseded by this run's full inventory, which was sent; until it is removed from the upload folder, each run makes a full inventory") \
     M(CopyNotSent, 0xE0BD0079, "e", "ERROR: The copy '%1$s' was not sent: the upload reported success without sending it, and it waits for the next upload") \
     M(Generating, 0xE0BD00F7, "i", "Generating inventory '%1$s'") \

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "common/cmnlib/CmnTempName.h"
 #include "common/cmnlib/CmnTerminalLine.h"
 #include "common/cmnlib/ReplaceFile.h"
 #include "common/error/api/Error.h"
@@ -29,6 +28,7 @@
 #include "tracker/trklib/TrkCommitTail.h"
 #include "tracker/trklib/TrkGenerationSave.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkOwnCopies.h"
 #include "tracker/trklib/TrkRunFolders.h"
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTamperSeal.h"
@@ -101,30 +101,15 @@ ErrorT nameCopy(const FileNameC& p_Before, const FileNameC& p_Final) {
     return c_errFailure;
 }
 
-// A name under which a file is being written: a replacing writer's
-// temporary (rsync's too), or a copy before its final name.
-bool isTemporary(const std::string& p_Name) {
-    return CmnIsTempName(p_Name) ||
-           (p_Name.size() > 4 && p_Name.compare(p_Name.size() - 4, 4, ".tmp") == 0 &&
-            p_Name.compare(0, 3, "tqm") == 0);
-}
-
-// The entries of dir that are no folders (a link counts as itself) nor
-// temporaries, which a full inventory supersedes.
-ErrorT listWaiting(const FileNameC& dir, std::vector<FileNameC>& waiting) {
-    FileServiceI* fs = FileService();
-    FileListerI* lister = fs->getLister(&dir, 0);
-    if (lister == nullptr) return c_errFailure;
-    for (;;) {
-        FileNameC* entry = nullptr;
-        BooleanT isDir = 0;
-        if (lister->getNext(entry, isDir) != 0) break;
-        std::unique_ptr<FileNameC> owned(entry);
-        // Another program's (or another run's) file being written is no copy.
-        if (owned && !isDir && !isTemporary(Sys8C(owned->getBase(StringC())).value())) {
-            waiting.push_back(*owned);
-        }
+// This run's own waiting copies in dir, which a full inventory supersedes
+// (TrkOwnCopies.h).
+ErrorT listWaiting(const FileNameC& dir, const TrkCopyNamingC& naming, std::vector<FileNameC>& waiting) {
+    std::vector<std::string> names;
+    if (!TrkListOwnCopies(pathText(dir), naming, names)) {
+        (void)FileSysError(errno);
+        return c_errFailure;
     }
+    for (const std::string& name : names) waiting.push_back(FileNameC(&dir, StringC(name.c_str(), StringC::CC_SYS8)));
     return 0;
 }
 
@@ -435,7 +420,7 @@ ErrorT TrkTrackerC::OutputStepsT::PrepareUploadFolder() {
     if (failed(result) || m_Difference || !TrkPrefText(m_Prefs, "UploadDirectory").isEmpty()) {
         return result;
     }
-    return listWaiting(m_UploadDirectory, m_Superseded);
+    return listWaiting(m_UploadDirectory, TrkCopyNamingC::Of(m_Prefs, m_GuidAsName), m_Superseded);
 }
 
 // The seal goes into the file that is to be kept: this run's full

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cmnlib/CmnPath.h"
 #include "common/cmnlib/assert.h"
 #include "common/comlib/JexStringTC.h"
 #include "common/error/api/ErrBufI.h"
@@ -22,11 +23,11 @@
 #include "envlib/env_Names.h"
 #include "sxklib/JexSXContextI.h"
 #include "tracker/trklib/TrkLog.h"
+#include "tracker/trklib/TrkOwnCopies.h"
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWaitingCopy.h"
 #include "uploader/upllib/UplMessages.h"
-#include "uploader/upllib/UplRefusedCopy.h"
 
 namespace {
 
@@ -210,16 +211,17 @@ ErrorT serverRefusedCopyLeft(TrkPreferencesT& p_Prefs, const char* p_Copy) {
 // The superseded copies this run's upload sent again (p_Resend), once it
 // delivered this run's full copy, which comes after them: each had its
 // try, and one still here (the server refused it for good) goes with its
-// refusal's mark, holding back no run after this one.
+// marks, holding back no run after this one; the order file forgets it.
 void dropResent(const std::vector<FileNameC>& p_Resend) {
+    std::string folder;
     for (const FileNameC& copy : p_Resend) {
         const std::string path(Sys8C(copy.getPath()).value());
         struct stat info;
-        if (lstat(path.c_str(), &info) != 0) continue;
+        if (lstat(path.c_str(), &info) != 0 || !TrkRemoveOwnCopy(path)) continue;
         TrkLog(c_msgResentCopyRemoved, c_txtResentCopyRemoved, path.c_str());
-        (void)unlink(path.c_str());
-        (void)unlink(UplRefusalMarkName(path).c_str());
+        folder = CmnPathParent(path);
     }
+    if (!folder.empty()) TrkForgetRemovedCopies(folder);
 }
 
 }  // namespace
@@ -252,7 +254,7 @@ JexResultT TrkTrackerC::UploadInventory(char* copy, JexSXContextI* context) {
     if (full && !left) dropResent(m_Resend);
     // An upload that sent nothing of what this run made has failed, but for
     // a copy the server refused for good while others went out.
-    const bool ownRefused = left && !UplRefusalOf(copy).empty();
+    const bool ownRefused = left && !TrkRefusalOf(copy).empty();
     if (succeeded(result) && left && !ownRefused) {
         TrkLog(c_msgCopyNotSent, c_txtCopyNotSent, copy);
         (void)Error(c_msgCopyNotSent, c_txtCopyNotSent, ArgListC(copy));

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@
 #include "uploader/upllib/UplUploaderC.h"
 
 namespace {
+
+// The marks already said to be another's entry: each once a run.
+std::set<std::string>& othersMarksSaid() {
+    static std::set<std::string>* s_said = new std::set<std::string>;
+    return *s_said;
+}
+
+// What stands at the refusal mark's name of the copy p_Copy instead of a
+// mark of ours (p_Other), in a WARNING once a run.
+void sayOthersMark(const std::string& p_Copy, const std::string& p_Other) {
+    const std::string mark = UplRefusalMarkName(p_Copy);
+    if (!p_Other.empty() && othersMarksSaid().insert(mark).second) {
+        TrkLog(c_msgRefusalMarkNotOwn, c_txtRefusalMarkNotOwn, mark.c_str(), p_Other.c_str());
+    }
+}
 
 bool endsWith(const std::string& p_Text, const std::string& p_End) {
     return p_Text.size() > p_End.size() && p_Text.compare(p_Text.size() - p_End.size(), p_End.size(), p_End) == 0;
@@ -51,7 +67,7 @@ std::string refusedOwnCopy(const std::string& p_Folder, const std::string& p_Ext
             continue;
         }
         const std::string path = p_Folder + "/" + name;
-        const std::string words = p_ServerWords != nullptr ? UplRefusalOf(path) : std::string();
+        const std::string words = p_ServerWords != nullptr ? TrkRefusalOf(path) : std::string();
         if (p_ServerWords != nullptr ? !words.empty() : st.st_nlink != 1) {
             if (p_ServerWords != nullptr) *p_ServerWords = words;
             found = path;
@@ -73,7 +89,8 @@ std::string uploadFolder(TrkPreferencesT& p_Prefs) {
     return directory.isValid() ? std::string(Sys8C(directory.getPath()).value()) : std::string();
 }
 
-// The line of this agent's copies in p_Folder: the names the upload sends.
+// The line of this agent's copies in p_Folder: the names the upload sends;
+// a mark that is not ours beside one is said.
 UplWaitingLineT copyLine(TrkPreferencesT& p_Prefs, const std::string& p_Folder) {
     const std::string plain = "." + std::string(Sys8C(TrkPrefText(p_Prefs, "InventoryExtension")).value());
     const std::string packed = plain + "." + std::string(Sys8C(TrkPrefText(p_Prefs, "CompressedExtension")).value());
@@ -85,7 +102,9 @@ UplWaitingLineT copyLine(TrkPreferencesT& p_Prefs, const std::string& p_Folder) 
         }
         ::closedir(dir);
     }
-    return UplWaitingLine(p_Folder, names);
+    UplWaitingLineT line = UplWaitingLine(p_Folder, names);
+    for (const UplWaitingCopyT& copy : line.m_copies) sayOthersMark(p_Folder + "/" + copy.m_name, copy.m_markOther);
+    return line;
 }
 
 // The name of the newest copy of p_Chain before p_At that stays behind.
@@ -99,6 +118,13 @@ std::string stayingBefore(const UplWaitingLineT& p_Line, size_t p_At, const std:
 }
 
 }  // namespace
+
+std::string TrkRefusalOf(const std::string& p_Copy) {
+    std::string other;
+    const std::string words = UplRefusalOf(p_Copy, &other);
+    sayOthersMark(p_Copy, other);
+    return words;
+}
 
 std::string TrkWaitingCopy(TrkPreferencesT& p_Prefs, const StringC& p_Name) {
     const std::string folder = uploadFolder(p_Prefs);

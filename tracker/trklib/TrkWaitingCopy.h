@@ -34,3 +34,7 @@ std::string TrkRefusedOwnCopy(TrkPreferencesT& p_Prefs, const std::string& p_Fol
 // A copy of this agent's in p_Folder that a server refused for good (it
 // waits, marked), its server's words in p_Words; or an empty text.
 std::string TrkServerRefusedCopy(TrkPreferencesT& p_Prefs, const std::string& p_Folder, std::string& p_Words);
+// The words of the mark of the copy at p_Copy that a server refused for
+// good (UplRefusalOf), "" when it has none; another user's entry or a link
+// at the mark's name is left unread and named in a WARNING, once a run.
+std::string TrkRefusalOf(const std::string& p_Copy);

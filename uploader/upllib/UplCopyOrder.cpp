@@ -95,6 +95,35 @@ std::map<std::string, UplCopyEntryT> UplReadCopyOrder(int p_Folder) {
     return parse(readOwn(p_Folder, info, exists));
 }
 
+namespace {
+
+// The lines of p_Entries whose copies still stand in p_Folder, p_Skip left
+// out; the newest number among all in p_Newest, whether any went in
+// p_Dropped.
+std::string standingLines(int p_Folder, const std::map<std::string, UplCopyEntryT>& p_Entries,
+                          const std::string& p_Skip, uint64_t& p_Newest, bool& p_Dropped) {
+    std::string text;
+    for (const auto& entry : p_Entries) {
+        if (entry.second.m_seq > p_Newest) p_Newest = entry.second.m_seq;
+        struct stat st;
+        if (entry.first == p_Skip || ::fstatat(p_Folder, entry.first.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            p_Dropped = true;
+            continue;
+        }
+        text += std::to_string(entry.second.m_seq) + "\t" + kindText(entry.second.m_kind) + "\t" +
+                entry.second.m_chain + "\t" + entry.first + "\n";
+    }
+    return text;
+}
+
+bool writeOrder(int p_Folder, const std::string& p_Text, const struct stat* p_Before) {
+    ReplacingWriterC writer(p_Folder, c_name, p_Before, tempPrefix(), "");
+    writer.setMode(0600);
+    return writer.write(p_Text) && writer.commit();
+}
+
+}  // namespace
+
 bool UplRecordCopy(int p_Folder, const std::string& p_Name, UplCopyKindE p_Kind, const std::string& p_Chain) {
     if (!isField(p_Name) || !isField(p_Chain) || p_Name.empty()) {
         errno = EINVAL;
@@ -104,18 +133,18 @@ bool UplRecordCopy(int p_Folder, const std::string& p_Name, UplCopyKindE p_Kind,
     bool exists = false;
     const std::map<std::string, UplCopyEntryT> entries = parse(readOwn(p_Folder, info, exists));
     uint64_t newest = 0;
-    std::string text;
-    for (const auto& entry : entries) {
-        if (entry.second.m_seq > newest) newest = entry.second.m_seq;
-        struct stat st;
-        if (entry.first == p_Name || ::fstatat(p_Folder, entry.first.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;
-        }
-        text += std::to_string(entry.second.m_seq) + "\t" + kindText(entry.second.m_kind) + "\t" +
-                entry.second.m_chain + "\t" + entry.first + "\n";
-    }
+    bool dropped = false;
+    std::string text = standingLines(p_Folder, entries, p_Name, newest, dropped);
     text += std::to_string(newest + 1) + "\t" + kindText(p_Kind) + "\t" + p_Chain + "\t" + p_Name + "\n";
-    ReplacingWriterC writer(p_Folder, c_name, exists ? &info : nullptr, tempPrefix(), "");
-    writer.setMode(0600);
-    return writer.write(text) && writer.commit();
+    return writeOrder(p_Folder, text, exists ? &info : nullptr);
+}
+
+bool UplPruneCopyOrder(int p_Folder) {
+    struct stat info;
+    bool exists = false;
+    const std::map<std::string, UplCopyEntryT> entries = parse(readOwn(p_Folder, info, exists));
+    uint64_t newest = 0;
+    bool dropped = false;
+    const std::string text = standingLines(p_Folder, entries, std::string(), newest, dropped);
+    return !exists || !dropped || writeOrder(p_Folder, text, &info);
 }

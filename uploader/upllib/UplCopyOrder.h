@@ -32,3 +32,8 @@ std::map<std::string, UplCopyEntryT> UplReadCopyOrder(int p_Folder);
 // folder p_Folder (a descriptor), the order file written whole and synced;
 // the lines of copies no longer there go. False with errno on a failure.
 bool UplRecordCopy(int p_Folder, const std::string& p_Name, UplCopyKindE p_Kind, const std::string& p_Chain);
+// Drops the lines of copies no longer in the folder p_Folder (a
+// descriptor), as a removal of copies leaves them; the order file is
+// written only when it is the running user's and a line goes. False with
+// errno on a failure.
+bool UplPruneCopyOrder(int p_Folder);

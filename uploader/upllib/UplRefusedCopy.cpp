@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/cmnlib/CmnOwnFile.h"
 #include "common/cmnlib/CmnTempName.h"
+#include "common/file/OwnMarkFile.h"
 #include "common/file/ReplacingWriterC.h"
 
 namespace {
@@ -88,13 +88,11 @@ bool UplIsMarkName(const std::string& p_Name, std::string& p_Copy) {
     return false;
 }
 
-std::string UplRefusalOf(const std::string& p_Path) {
-    const int fd = CmnOpenOwnFile(UplRefusalMarkName(p_Path).c_str(), O_RDONLY | O_CLOEXEC, 0, true);
-    if (fd < 0) return std::string();
-    char buf[c_wordsMax + 1];
-    const ssize_t got = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    std::string words(buf, got > 0 ? static_cast<size_t>(got) : 0);
+std::string UplRefusalOf(const std::string& p_Path, std::string* p_Other) {
+    const OwnMarkReadT mark = OwnMarkRead(AT_FDCWD, UplRefusalMarkName(p_Path), c_wordsMax);
+    if (p_Other != nullptr) *p_Other = mark.m_Refusal;
+    if (!mark.m_Read) return std::string();
+    std::string words = mark.m_Text;
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r')) words.pop_back();
     for (char& c : words) {
         if (static_cast<unsigned char>(c) < 0x20) c = '?';

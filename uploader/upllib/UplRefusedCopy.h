@@ -21,8 +21,11 @@ std::string UplRefusalMarkName(const std::string& p_Copy);
 // with p_Words, or, with p_Words empty, removed when there is one.
 void UplNoteRefusal(int p_Folder, const std::string& p_Name, const std::string& p_Words);
 // The words of the mark of the copy at p_Path, read only from a regular
-// file of the running user's with one name; "" when there is none.
-std::string UplRefusalOf(const std::string& p_Path);
+// file of the running user's with one name, opened without following a
+// link (OwnMarkFile.h); "" when there is none. What stands at the mark's
+// name instead, another user's entry or a link, is left unread, and
+// p_Other, when given, says what it is and whose ("" when nothing does).
+std::string UplRefusalOf(const std::string& p_Path, std::string* p_Other = nullptr);
 
 // The delivered mark's name for the copy named p_Copy.
 std::string UplDeliveredMarkName(const std::string& p_Copy);

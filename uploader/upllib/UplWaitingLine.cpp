@@ -40,7 +40,7 @@ UplWaitingCopyT copyOf(const std::string& p_Folder, const UplWaitingFileC& p_Fil
         copy.m_line.m_refusal = UplRefusalE::c_Unsendable;
         copy.m_words = p_File.Refusal();
     } else {
-        copy.m_words = UplRefusalOf(p_Folder + "/" + copy.m_name);
+        copy.m_words = UplRefusalOf(p_Folder + "/" + copy.m_name, &copy.m_markOther);
         if (!copy.m_words.empty()) copy.m_line.m_refusal = UplRefusalE::c_ForGood;
     }
     return copy;

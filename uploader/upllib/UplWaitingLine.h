@@ -33,6 +33,9 @@ struct UplWaitingCopyT {
     std::string m_name;
     UplLineCopyT m_line;
     std::string m_words;  // why it stays behind, when it does
+    // What stands at its refusal mark's name instead of a mark of ours
+    // (another user's entry, a link), left unread; "" when nothing does.
+    std::string m_markOther;
     bool m_known = false;  // the order file has its line
     uint64_t m_seq = 0;
     dev_t m_dev = 0;

@@ -172,7 +172,9 @@ TEST_F(RunTest, TheJobAndTheGuidNameTheFiles) {
     };
     for (const NameCaseT& c : cases) {
         SCOPED_TRACE(std::string(c.job) + (c.guid ? " guid" : ""));
+        // A copy of another naming would stay: a full supersedes its own only.
         std::filesystem::remove_all(m_Dir.file("inv"));
+        std::filesystem::remove_all(m_Dir.file("up"));
         set("job", c.job);
         set("GuidAsName", c.guid ? "True" : "False");
         ASSERT_EQ(0, run());
@@ -189,17 +191,33 @@ TEST_F(RunTest, TheJobAndTheGuidNameTheFiles) {
     }
 }
 
-TEST_F(RunTest, AFullInventoryEmptiesTheDefaultUploadFolderButKeepsSubfolders) {
+// Without UploadDirectory a full supersedes the waiting copies that are its
+// own: of its naming, regular files of the running user's, with their
+// marks; the order file forgets them and stays. A copy of another naming,
+// a link (another user's, when run as root) and a subfolder stay.
+TEST_F(RunTest, AFullInventorySupersedesOnlyItsOwnCopiesInTheDefaultUploadFolder) {
+    set("UploadFile", "m $(DateTime) $(Generation).sxi");
+    const std::string older = "m 20251231T000000 7.sxi.gz";
     std::filesystem::create_directories(m_Dir.file("up/keep"));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/" + older), "x"));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/" + older + ".refused"), "the server refused it"));
+    ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/.copy-order"), "5\tFull\t\t" + older + "\n"));
     ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/old delta.sxi.gz"), "x"));
     ASSERT_TRUE(cmntest::writeFile(m_Dir.file("up/keep/inner"), "x"));
     ASSERT_TRUE(cmntest::writeFile(m_Dir.file("outside"), "x"));
-    std::filesystem::create_symlink(m_Dir.file("outside"), m_Dir.file("up/link"));
+    for (const char* link : {"up/link", "up/m 20251231T000000 8.sxi.gz"}) {
+        std::filesystem::create_symlink(m_Dir.file("outside"), m_Dir.file(link));
+        if (geteuid() == 0) ASSERT_EQ(0, lchown(m_Dir.file(link).c_str(), 65534, 65534));
+    }
     ASSERT_EQ(0, run());
-    EXPECT_EQ((std::vector<std::string>{"keep", "m.sxi.gz"}), names(m_Dir.file("up")));
+    const std::string copy = "m 20260101T000000 Full.sxi.gz";
+    EXPECT_EQ((std::vector<std::string>{"keep", "link", older.substr(0, 18) + "8.sxi.gz", copy, "old delta.sxi.gz"}),
+              names(m_Dir.file("up")));
     EXPECT_TRUE(std::filesystem::exists(m_Dir.file("up/keep/inner")));
-    // The link went, not what it pointed at.
-    EXPECT_TRUE(std::filesystem::exists(m_Dir.file("outside")));
+    EXPECT_EQ("x", cmntest::readFile(m_Dir.file("outside")));
+    const std::string order = cmntest::readFile(m_Dir.file("up/.copy-order"));
+    EXPECT_TRUE(contains(order, "\t" + copy + "\n")) << order;
+    EXPECT_FALSE(contains(order, older)) << order;
 }
 
 TEST_F(RunTest, AConfiguredUploadDirectoryIsNeverEmptied) {

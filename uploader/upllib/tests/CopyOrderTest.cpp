@@ -68,6 +68,31 @@ TEST_F(CopyOrderTest, EachCopyIsRecordedAsTheNewest) {
     EXPECT_FALSE(UplIsCopyOrderFile("b.sxi.gz"));
 }
 
+// Copies removed (superseded by a full) lose their lines; the file is not
+// written when no line goes, nor made when there is none.
+TEST_F(CopyOrderTest, APruneDropsTheLinesOfRemovedCopies) {
+    EXPECT_TRUE(UplPruneCopyOrder(m_fd));
+    struct stat st;
+    EXPECT_NE(0, lstat(order().c_str(), &st)) << "made with nothing to record";
+    make("a.sxi.gz", UplCopyKindE::c_Full);
+    make("b.sxi.gz", UplCopyKindE::c_Delta);
+    make("c.sxi.gz", UplCopyKindE::c_Full);
+    ASSERT_EQ(0, lstat(order().c_str(), &st));
+    EXPECT_TRUE(UplPruneCopyOrder(m_fd));
+    struct stat same;
+    ASSERT_EQ(0, lstat(order().c_str(), &same));
+    EXPECT_EQ(st.st_ino, same.st_ino) << "rewritten with nothing gone";
+    ASSERT_EQ(0, unlink((m_dir + "/a.sxi.gz").c_str()));
+    ASSERT_EQ(0, unlink((m_dir + "/b.sxi.gz").c_str()));
+    EXPECT_TRUE(UplPruneCopyOrder(m_fd));
+    auto read = UplReadCopyOrder(m_fd);
+    ASSERT_EQ(1u, read.size());
+    EXPECT_EQ(3u, read["c.sxi.gz"].m_seq);
+    // The next record still counts on from the newest ever made.
+    make("d.sxi.gz", UplCopyKindE::c_Delta);
+    EXPECT_EQ(4u, UplReadCopyOrder(m_fd)["d.sxi.gz"].m_seq);
+}
+
 TEST_F(CopyOrderTest, WhatIsNotTheAgentsOwnCountsForNothing) {
     make("a.sxi.gz", UplCopyKindE::c_Full);
     // A name with a line end or a tab cannot be a line's field.
