@@ -230,6 +230,7 @@ const TableT c_tables[] = {
     {"trklib.preferences",
      trkmsg::c_preferenceMessages,
      {{trkmsg::c_msgProgramArguments, "s"},
+      {trkmsg::c_msgDataFolderElsewhere, "ssss"},
       {trkmsg::c_msgLogBadOption, "s"},
       {trkmsg::c_msgBadOption, "s"},
       {trkmsg::c_msgLogOptionNeedsValue, "s"},

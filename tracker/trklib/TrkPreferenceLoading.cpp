@@ -12,6 +12,7 @@
 #include "common/string/api/StringArrayC.h"
 #include "common/string/api/StringTokenizerC.h"
 #include "common/string/api/Sys8C.h"
+#include "envlib/env_DataFolder.h"
 #include "envlib/env_EnvironmentI.h"
 #include "loglib/log_LogManagerC.h"
 #include "sxklib/SXContextC.h"
@@ -98,6 +99,18 @@ void rejectOption(const std::vector<char*>& p_Args, int p_From, int p_Count) {
     TrkTerminalLine(trkmsg::c_txtBadOption, text);
 }
 
+// Where the standard data folder was another user's (or others could
+// write it), which folder this run uses instead and since when: in the log
+// and on the terminal.
+void sayFallbackDataFolder(log_LogManagerI& p_Log) {
+    const env_FallbackNoteT note = env_FallbackDataFolderNote();
+    if (note.m_Standard.empty()) return;
+    const char* since = note.m_Reused ? "made by an earlier run" : "made now, and the next runs use it again";
+    p_Log.Log('G', 0, trkmsg::c_msgDataFolderElsewhere, trkmsg::c_txtDataFolderElsewhere, note.m_Standard.c_str(),
+              note.m_Why.c_str(), note.m_Used.c_str(), since);
+    TrkTerminalLine(trkmsg::c_txtDataFolderElsewhere, note.m_Standard, note.m_Why, note.m_Used, std::string(since));
+}
+
 // The line that follows a rejected command line, after its message.
 void printUsage() {
     (void)fflush(stdout);
@@ -149,6 +162,7 @@ ErrorT TrkPreferencesC::LoadPreferences(int argc, char** argv) {
     log_LogManagerI& log = log_LogManagerC::Instance();
     log.Log('G', 0, trkmsg::c_msgStars, trkmsg::c_txtStars);
     kinds.Log();
+    sayFallbackDataFolder(log);
     CompletePreferences();
     const std::string arguments = shownArguments(argc, argv);
     log.Log('G', 0, trkmsg::c_msgProgramArguments, trkmsg::c_txtProgramArguments,

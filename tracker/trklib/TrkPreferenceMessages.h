@@ -10,6 +10,7 @@ namespace trkmsg {
     M(Stars, 0xE0BD0001, "i", "************************************************************") \
     M(ProgramArguments, 0xE0BD0009, "i", "Program arguments are '%1$s'") \
     M(PreferencesLoaded, 0xE0BD000C, "i", "Preferences loaded") \
+    M(DataFolderElsewhere, 0xE0BD00B5, "w", "WARNING: The data folder '%1$s' is not used: %2$s. This run keeps its data in '%3$s', a folder of its own that no other user may write, %4$s") \
     M(LogBadOption, 0xE0BD0022, "e", "ERROR: '%1$s' is not a valid command-line option") \
     M(BadOption, 0xE0BD0109, "e", "'%1$s' is not a valid command-line option.") \
     M(LogOptionNeedsValue, 0xE0BD0027, "e", "ERROR: Option '%1$s' needs a value") \

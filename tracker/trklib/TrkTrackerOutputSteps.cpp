@@ -20,6 +20,7 @@
 #include "common/error/api/NewestFailure.h"
 #include "common/error/api/ResultCodes.h"
 #include "common/file/CopySendMark.h"
+#include "common/file/EntryAtName.h"
 #include "common/file/FileErrors.h"
 #include "common/file/FileServiceI.h"
 #include "common/string/api/Sys8C.h"
@@ -33,6 +34,7 @@
 #include "tracker/trklib/TrkRunRecord.h"
 #include "tracker/trklib/TrkTamperSeal.h"
 #include "tracker/trklib/TrkTempFolder.h"
+#include "tracker/trklib/TrkTerminalLine.h"
 #include "tracker/trklib/TrkTrackerC.h"
 #include "tracker/trklib/TrkTrackerMessages.h"
 #include "tracker/trklib/TrkWaitingCopy.h"
@@ -92,12 +94,16 @@ ErrorT renameFile(const FileNameC& from, const FileNameC& to) {
 std::string pathText(const FileNameC& p_Name) { return Sys8C(p_Name.getPath()).value(); }
 
 // The copy's final rename, the run's commit point; one that fails is named
-// in the log with the reason.
+// in the log and on the terminal with the reason, and with what stands at
+// the name and whose it is (another user's folder there, say).
 ErrorT nameCopy(const FileNameC& p_Before, const FileNameC& p_Final) {
     if (succeeded(renameFile(p_Before, p_Final))) return 0;
-    const int cause = errno;
-    TrkLog(c_msgCopyNotNamed, c_txtCopyNotNamed, pathText(p_Before).c_str(),
-           pathText(p_Final).c_str(), std::strerror(cause));
+    std::string why = std::strerror(errno);
+    const std::string entry = EntryAtNameText(pathText(p_Final));
+    if (!entry.empty()) why += ": it is " + entry;
+    TrkLog(c_msgCopyNotNamed, c_txtCopyNotNamed, pathText(p_Before).c_str(), pathText(p_Final).c_str(),
+           why.c_str());
+    TrkTerminalLine(c_txtCopyNotNamed, pathText(p_Before), pathText(p_Final), why);
     return c_errFailure;
 }
 

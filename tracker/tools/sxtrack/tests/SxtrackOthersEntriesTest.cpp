@@ -17,9 +17,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/testsupport/MountNamespace.h"
 #include "tracker/tools/sxtrack/tests/SxtrackChild.h"
 
 namespace othersentries {
@@ -211,6 +214,106 @@ TEST(SxtrackOthersEntries, TheRunRecordsNameIsTheRunsBeforeItShows) {
     EXPECT_EQ(0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     EXPECT_EQ(std::string(std::strerror(EEXIST)), cmntest::readFile(said));
     EXPECT_EQ(1U, sxttest::filesIn(run.file("data/upload")).size()) << run.log();
+}
+
+}  // namespace othersentries
+
+namespace othersentries {
+
+// Another user makes folders ahead at the copy's final names (its naming
+// with each of the coming minutes' times): the run cannot name its copy,
+// ends 1, and says why, naming the folder and its owner, in the log and on
+// the terminal; nothing moves on (no Generation, no kept inventory).
+TEST(SxtrackOthersEntries, AFolderAtTheCopysFinalNameIsNamedWithItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "playing uid 65534 needs root";
+    SxtrackT run;
+    stickyData(run);
+    for (const char* name : {"data/upload", "data/upload/Inventories"}) {
+        ASSERT_EQ(0, mkdir(run.file(name).c_str(), 01777));
+        ASSERT_EQ(0, chmod(run.file(name).c_str(), 01777));
+    }
+    ASSERT_EQ(0, run.run()) << run.log();
+    const std::string folder = run.file("data/upload/Inventories/");
+    const std::vector<std::string> first = sxttest::filesIn(folder);
+    ASSERT_EQ(1U, first.size());
+    const std::string name = first[0].substr(folder.size());
+    const size_t found = name.find(" at ");
+    const size_t at = found + 4;
+    const size_t stamp = 15;  // %Y%m%dT%H%M%S
+    ASSERT_TRUE(found != std::string::npos && name.size() > at + stamp) << name;
+    ASSERT_EQ(0, std::remove(first[0].c_str()));
+    ASSERT_TRUE(sxttest::asNobody([&]() {
+                    const time_t now = time(nullptr);
+                    for (time_t t = now; t < now + 120; ++t) {
+                        struct tm local;
+                        char text[32];
+                        if (localtime_r(&t, &local) == nullptr || strftime(text, sizeof text, "%Y%m%dT%H%M%S", &local) != stamp) {
+                            return 1;
+                        }
+                        const std::string planted = folder + name.substr(0, at) + text + name.substr(at + stamp);
+                        if (mkdir(planted.c_str(), 0755) != 0) return 2;
+                    }
+                    return 0;
+                }) == 0);
+    const std::string ini = cmntest::readFile(run.ini());
+    const size_t before = run.log().size();
+    EXPECT_EQ(1, run.run()) << run.log();
+    const std::string log = run.log().substr(before);
+    const std::string terminal = cmntest::readFile(run.file("out.txt"));
+    const std::string said = "' could not be given its name '" + folder;
+    const std::string why = "': Is a directory: it is a folder of user '" +
+                            std::string(getpwuid(sxttest::c_Nobody)->pw_name) + "' (uid 65534)";
+    for (const std::string* text : {&log, &terminal}) {
+        EXPECT_TRUE(contains(*text, said)) << *text;
+        EXPECT_TRUE(contains(*text, why)) << *text;
+    }
+    EXPECT_TRUE(sxttest::filesIn(folder).empty()) << "the run leaves its temporary behind";
+    EXPECT_EQ(ini, cmntest::readFile(run.ini())) << "the Generation moved";
+}
+
+// A root run without an install file whose standard data folder another
+// user made first keeps its data in one folder of its own beside it, the
+// same for every run, and says so; /var/tmp is a file system of the test's
+// own (a private mount namespace).
+TEST(SxtrackOthersEntries, ADataFolderAnotherUserMadeFirstCostsOneFolder) {
+    if (geteuid() != 0) GTEST_SKIP() << "a /var/tmp of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
+    SxtrackT run;
+    run.m_env = {{"CORVANEINI", run.file("no-such-install.ini")}};
+    for (const char* option : {"-oUpload=False", "-oUserInteractionLevel=QUIET", "-oHardware=False"}) {
+        run.arg(option);
+    }
+    const int runs = 3;
+    run.m_program = {"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                     "mount -t tmpfs -o size=64m,mode=1777 none /var/tmp || exit 90; "
+                     "/usr/bin/setpriv --reuid 65534 --regid 65534 --clear-groups mkdir /var/tmp/corvane || exit 91; "
+                     "s=0; i=0; while [ $i -lt " + std::to_string(runs) + " ]; do i=$((i+1)); \"$@\" || s=$?; done; "
+                     "ls -A /var/tmp >\"$0\"; cat /var/tmp/corvane.*/log/tracker.log >\"$0.log\" 2>/dev/null; exit $s",
+                     run.file("vartmp.txt"), SXTRACK_PROGRAM};
+    const int status = run.run();
+    const std::string terminal = cmntest::readFile(run.file("out.txt"));
+    const std::string log = cmntest::readFile(run.file("vartmp.txt.log"));
+    EXPECT_EQ(0, status) << terminal << log;
+    // The data folders in /var/tmp (the user's own folders below it,
+    // AppDataFolder, are one each as ever).
+    std::vector<std::string> entries;
+    std::istringstream listed(cmntest::readFile(run.file("vartmp.txt")));
+    for (std::string entry; std::getline(listed, entry);) {
+        if (entry.rfind("corvane", 0) == 0) entries.push_back(entry);
+    }
+    ASSERT_EQ(2U, entries.size()) << cmntest::readFile(run.file("vartmp.txt"));
+    EXPECT_EQ("corvane", entries[0]);
+    EXPECT_EQ(14U, entries[1].size()) << entries[1];
+    EXPECT_EQ(0U, entries[1].rfind("corvane.", 0)) << entries[1];
+    const std::string head = "WARNING: The data folder '/var/tmp/corvane' is not used: it is a folder of user '" +
+                             std::string(getpwuid(sxttest::c_Nobody)->pw_name) +
+                             "' (uid 65534). This run keeps its data in '/var/tmp/" + entries[1] +
+                             "', a folder of its own that no other user may write, ";
+    const std::string made = head + "made now, and the next runs use it again";
+    const std::string earlier = head + "made by an earlier run";
+    for (const std::string* text : {&terminal, &log}) {
+        EXPECT_TRUE(sxttest::inOrder(*text, {made, earlier, earlier})) << *text;
+    }
 }
 
 }  // namespace othersentries
