@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 #include "common/cmnlib/CmnUserEntry.h"
@@ -26,6 +28,7 @@ struct KnownT {
     std::map<std::string, std::string> m_password;  // a listed entry's name -> its password field
     std::map<gid_t, std::string> m_joinable;       // a group -> how others may join it
     std::map<gid_t, std::string> m_verdicts;       // the answers given
+    std::string m_unlisted;  // a source of the users database that is not walked whole, or ""
 };
 
 std::mutex& lock() {
@@ -163,8 +166,32 @@ std::string otherMember(const std::vector<std::string>& p_Listed, gid_t p_Gid) {
     return std::string();
 }
 
+// The first source of the users database, as nsswitch.conf's passwd line
+// names them, that is not walked whole by getpwent: anything but the local
+// files ("files", and the local "systemd" and "extrausers" modules, whose
+// enumerations list every account they know). A directory service (sss,
+// ldap, winbind) may know accounts it never lists, and one of them may have
+// any group as its primary group. "" when every source is walked whole, or
+// the file is missing (glibc then reads the files alone).
+std::string unlistedUserSource() {
+    std::ifstream in("/etc/nsswitch.conf");
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word != "passwd:") continue;
+        while (words >> word) {
+            if (word[0] == '[') continue;  // an action such as [NOTFOUND=return]
+            if (word != "files" && word != "systemd" && word != "extrausers") return word;
+        }
+        return std::string();
+    }
+    return std::string();
+}
+
 std::string judge(KnownT& p_Known, gid_t p_Gid) {
     if (!p_Known.m_read) {
+        p_Known.m_unlisted = unlistedUserSource();
         readPrimaryGroups(p_Known);
         readGroupEntries(p_Known);
         readShadowEntries(p_Known);
@@ -187,6 +214,11 @@ std::string judge(KnownT& p_Known, gid_t p_Gid) {
     const auto primary = p_Known.m_primaryOf.find(p_Gid);
     if (primary != p_Known.m_primaryOf.end())
         return "is the primary group of '" + primary->second + "'";
+    if (!p_Known.m_unlisted.empty()) {
+        return "may be the primary group of an account that the users database does not list: "
+               "nsswitch.conf's passwd line names the source '" +
+               p_Known.m_unlisted + "', which is not walked whole";
+    }
     return std::string();
 }
 

@@ -15,7 +15,10 @@
 // whoever knows a group password), and every account whose primary group
 // it is. A group the database does not list, found by its number only (as
 // directory services that hide members answer) or not at all, counts as
-// others. The account databases are read once per process and kept; so is
+// others; so does every group but root's where the users database has a
+// source that is not walked whole (nsswitch.conf's passwd line naming a
+// directory service): an account no walk lists may have it as its primary
+// group. The account databases are read once per process and kept; so is
 // each answer.
 std::string GroupTrustSharedBy(gid_t p_Gid);
 

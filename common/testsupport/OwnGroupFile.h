@@ -59,11 +59,12 @@ inline bool writeGroupFile(const std::string& p_Path, const std::string& p_Lines
 typedef std::vector<std::pair<std::string, std::string>> BoundFilesT;
 
 // An nsswitch.conf whose groups come from p_GroupServices ("files
-// trkhidden"), written to p_Path, every other database from files; false
-// when that failed.
-inline bool writeNsswitch(const std::string& p_Path, const std::string& p_GroupServices) {
+// trkhidden") and accounts from p_UserServices, written to p_Path, every
+// other database from files; false when that failed.
+inline bool writeNsswitch(const std::string& p_Path, const std::string& p_GroupServices,
+                          const std::string& p_UserServices = "files") {
     std::ofstream out(p_Path, std::ios::trunc);
-    out << "passwd: files\ngroup: " << p_GroupServices
+    out << "passwd: " << p_UserServices << "\ngroup: " << p_GroupServices
         << "\nshadow: files\ngshadow: files\nhosts: files\n";
     return static_cast<bool>(out.flush());
 }

@@ -5,7 +5,9 @@
 // and a group the database does not list (a directory service that finds
 // it by number without members, or no entry at all) counts as others.
 #include <dlfcn.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +119,66 @@ TEST(GroupTrust, OnlyAGroupListedWithItsMembersIsOurs) {
                 GroupTrustForget();
                 return cmntest::writeFile(said, PathTrustFolderProblem(c.m_folder, false).m_Problem) ? 0 : 1;
             });
+        ASSERT_EQ(0, status);
+        EXPECT_EQ(c.m_problem, cmntest::readFile(said));
+    }
+}
+
+}  // namespace grouptrusttest
+
+namespace grouptrusttest {
+
+// Where the users database has a source that is not walked whole (a
+// directory service in nsswitch.conf's passwd line), an account no walk
+// lists may have any group as its primary group: gid 100, member-less in
+// the files, counts as others then, whether the service lists its users
+// (its account is then named) or not. The local sources leave it ours.
+TEST(GroupTrust, AGroupIsOthersWhereTheUsersDatabaseIsNotWalkedWhole) {
+    if (geteuid() != 0) GTEST_SKIP() << "a group file of the test's own needs root";
+    ASSERT_TRUE(testsupport::privateMountNamespace());
+    const gid_t users = 100;  // the test module's account has it as its primary group
+    const struct group* known = getgrgid(users);
+    if (known != nullptr && known->gr_mem != nullptr && known->gr_mem[0] != nullptr) {
+        GTEST_SKIP() << "gid 100 has members on this machine";
+    }
+    setpwent();
+    while (const struct passwd* pw = getpwent()) {
+        if (pw->pw_gid == users) GTEST_SKIP() << "gid 100 is the primary group of '" << pw->pw_name << "' here";
+    }
+    endpwent();
+    const std::string name = known != nullptr ? known->gr_name : "trkusers";
+    cmntest::TempDirT dir;
+    const std::string folder = groupFolder(dir, "users", users);
+    const std::string groups = dir.file("group");
+    ASSERT_TRUE(testsupport::writeGroupFile(groups, known != nullptr ? "" : name + ":x:100:\n"));
+    const std::string rule = "folder '" + folder + "' is writable by its group '" + name + "' (gid 100), which ";
+    const std::string unlisted =
+        rule + "may be the primary group of an account that the users database does not list: nsswitch.conf's "
+               "passwd line names the source 'trkhidden', which is not walked whole" + c_Rule;
+    const struct {
+        const char* m_what;
+        const char* m_users;
+        bool m_enumerate;
+        std::string m_problem;
+    } cases[] = {
+        {"the files alone", "files", false, ""},
+        {"the local sources", "files systemd extrausers", false, ""},
+        {"a directory service that lists no user", "files trkhidden", false, unlisted},
+        {"after an action", "files [NOTFOUND=return] trkhidden", false, unlisted},
+        {"a directory service that lists its users", "files trkhidden", true,
+         rule + "is the primary group of 'trkdiruser'" + c_Rule},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_what);
+        const std::string nsswitch = dir.file("nsswitch.conf");
+        const std::string said = dir.file("said");
+        ASSERT_TRUE(testsupport::writeNsswitch(nsswitch, "files", c.m_users));
+        const int status = testsupport::inFiles({{groups, "/etc/group"}, {nsswitch, "/etc/nsswitch.conf"}}, [&]() {
+            if (dlopen(FILE_TEST_NSS_MODULE, RTLD_NOW | RTLD_GLOBAL) == nullptr) return 2;
+            if (c.m_enumerate) setenv("TRKHIDDEN_ENUMERATE", "1", 1);
+            GroupTrustForget();
+            return cmntest::writeFile(said, PathTrustFolderProblem(folder, false).m_Problem) ? 0 : 1;
+        });
         ASSERT_EQ(0, status);
         EXPECT_EQ(c.m_problem, cmntest::readFile(said));
     }
