@@ -54,6 +54,18 @@ bool CmnIsTempName(const std::string& p_Entry, std::string* p_Prefix) {
     return true;
 }
 
+bool CmnIsNumberedTempName(const std::string& p_Entry, std::string* p_Prefix) {
+    // A random number of at most 19 digits (a non-negative 64-bit one).
+    const size_t dot = p_Entry.rfind('.');
+    if (p_Entry.size() < 4 || p_Entry[0] != '.' || dot < 2 || p_Entry.size() - dot - 1 > 19) return false;
+    if (dot + 1 == p_Entry.size() || dot - 1 > c_cmnTempPrefixMax) return false;
+    for (size_t i = dot + 1; i < p_Entry.size(); ++i) {
+        if (p_Entry[i] < '0' || p_Entry[i] > '9') return false;
+    }
+    if (p_Prefix != nullptr) *p_Prefix = p_Entry.substr(1, dot - 1);
+    return true;
+}
+
 bool CmnIsTempNameOf(const std::string& p_Entry, const std::string& p_FinalBase) {
     std::string prefix;
     return !p_FinalBase.empty() && CmnIsTempName(p_Entry, &prefix) && prefix == CmnTempPrefix(p_FinalBase);

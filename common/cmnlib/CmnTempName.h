@@ -25,6 +25,12 @@ int CmnTempOpen(const std::string& p_Final, int p_Flags, std::string& p_TempName
 // goes to p_Prefix when given.
 bool CmnIsTempName(const std::string& p_Entry, std::string* p_Prefix = nullptr);
 
+// Whether the directory entry p_Entry is named as the temporary of a
+// writer that names its own "." + PREFIX + "." + a random number (the
+// ReplacingWriterC of the refusal marks and the order file, say); its
+// PREFIX goes to p_Prefix when given.
+bool CmnIsNumberedTempName(const std::string& p_Entry, std::string* p_Prefix = nullptr);
+
 // Whether the directory entry p_Entry is a temporary of the final base name
 // p_FinalBase.
 bool CmnIsTempNameOf(const std::string& p_Entry, const std::string& p_FinalBase);

@@ -213,7 +213,10 @@ void removeUnrecorded(const std::vector<std::string>& p_Folders, const std::stri
 bool isOrphanMark(const std::string& p_Folder, const std::string& p_Entry) {
     std::string prefix;
     std::string copy;
-    if (CmnIsTempName(p_Entry, &prefix)) return UplIsMarkName(prefix, copy);
+    // The temporary of a mark's write, in either form of name.
+    if (CmnIsTempName(p_Entry, &prefix) || CmnIsNumberedTempName(p_Entry, &prefix)) {
+        return UplIsMarkName(prefix, copy);
+    }
     if (!UplIsMarkName(p_Entry, copy)) return false;
     struct stat st;
     return lstat((p_Folder + "/" + copy).c_str(), &st) != 0 && errno == ENOENT;

@@ -84,9 +84,9 @@ std::map<std::string, UplCopyEntryT> parse(const std::string& p_Text) {
 const char* UplCopyOrderName() { return c_name; }
 
 bool UplIsCopyOrderFile(const std::string& p_Name) {
-    const std::string prefix = tempPrefix();
+    std::string prefix;
     return p_Name == c_name || CmnIsTempNameOf(p_Name, c_name) ||
-           (p_Name.compare(0, prefix.size(), prefix) == 0 && isDigits(p_Name.substr(prefix.size())));
+           (CmnIsNumberedTempName(p_Name, &prefix) && prefix == CmnTempPrefix(c_name));
 }
 
 std::map<std::string, UplCopyEntryT> UplReadCopyOrder(int p_Folder) {

@@ -70,6 +70,30 @@ TEST(CmnTempNameTest, OnlyTemporaryNamesAreRecognised) {
     EXPECT_FALSE(CmnIsTempNameOf(".m.sxi.gz.Ab3dE9", "m.sxi"));
 }
 
+// The names a writer that numbers its own temporaries gives them.
+TEST(CmnTempNameTest, OnlyNumberedTemporaryNamesAreRecognised) {
+    const struct {
+        const char* m_entry;
+        const char* m_prefix;  // null: no such temporary
+    } cases[] = {
+        {".m.sxi.gz.refused.4611686018427387904", "m.sxi.gz.refused"},
+        {"..copy-order.7", ".copy-order"},
+        {".m.sxi.gz.refused.", nullptr},
+        {".m.sxi.gz.refused.12345678901234567890", nullptr},
+        {".m.sxi.gz.refused.12a4", nullptr},
+        {"m.sxi.gz.refused.1234", nullptr},
+        {"..1234", nullptr},
+        {".1234", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string prefix;
+        EXPECT_EQ(c.m_prefix != nullptr, CmnIsNumberedTempName(c.m_entry, &prefix)) << c.m_entry;
+        if (c.m_prefix != nullptr) EXPECT_EQ(c.m_prefix, prefix) << c.m_entry;
+    }
+    EXPECT_FALSE(CmnIsNumberedTempName("." + std::string(c_cmnTempPrefixMax + 1, 'a') + ".12"));
+    EXPECT_TRUE(CmnIsNumberedTempName("." + std::string(c_cmnTempPrefixMax, 'a') + ".12"));
+}
+
 TEST(CmnTempNameTest, TheLongestFinalNameIsWritten) {
     TempDirT dir;
     const long longest = pathconf(dir.path().c_str(), _PC_NAME_MAX);

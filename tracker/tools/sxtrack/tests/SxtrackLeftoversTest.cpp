@@ -200,15 +200,17 @@ TEST(SxtrackLeftovers, AnOrphanRefusalMarkAndAMarksTemporaryGo) {
         const int made = CmnTempOpen(copies + "/cut.sxi.gz" + suffix, 0, temporary);
         ASSERT_GE(made, 0);
         ASSERT_EQ(0, close(made));
+        // As the marks' own writer names its temporary.
+        const std::string numbered = copies + "/.kill.sxi.gz" + suffix + ".4611686018427387904";
         const std::string order = copies + "/..copy-order.7530516143378110664";
-        for (const std::string& file : {waiting, waiting + suffix, orphan, order}) {
+        for (const std::string& file : {waiting, waiting + suffix, orphan, numbered, order}) {
             ASSERT_TRUE(cmntest::writeFile(file, "x"));
         }
         sxttest::passSecondBoundary();
         ASSERT_EQ(0, run.run()) << run.log();
         struct stat st;
         EXPECT_EQ(0, lstat((waiting + suffix).c_str(), &st)) << run.log();
-        for (const std::string& gone : {orphan, temporary, order}) {
+        for (const std::string& gone : {orphan, temporary, numbered, order}) {
             EXPECT_NE(0, lstat(gone.c_str(), &st)) << gone;
             EXPECT_NE(std::string::npos, run.log().find("Removed '" + gone + "', left behind")) << run.log();
         }
