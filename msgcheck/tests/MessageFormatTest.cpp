@@ -203,6 +203,7 @@ const TableT c_tables[] = {
       {c_msgWaitingCopyFull, "s"},
       {c_msgDeltaWouldWait, "s"},
       {c_msgFullInstead, "ss"},
+      {c_msgNameOfEveryMachine, "s"},
       {c_msgCopyNotRecorded, "ss"},
       {c_msgLoadLibrary, "ss"},
       {c_msgLookupFunction, "ss"},
