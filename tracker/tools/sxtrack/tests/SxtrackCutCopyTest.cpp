@@ -148,7 +148,7 @@ const CutCaseT c_cutCases[] = {
 // Once the run after the kill has uploaded, every copy under a final name
 // on the box is whole, the last one is that run's, and nothing waits. On a
 // box that lets no file be sent again over, the cut one stays, and only
-// it: the run names it in a WARNING as it removes its copy.
+// it: the server's refusal of it is named, and the copy goes, superseded.
 void cutCopyIsSentAgain(const CutCaseT& p_Case, const std::function<bool(BoxT&)>& p_Start) {
     SCOPED_TRACE(std::string(p_Case.m_What) + ", killed while sending under " +
                  (p_Case.m_AtTemporary ? "the temporary name" : "the final name"));
@@ -183,11 +183,17 @@ void cutCopyIsSentAgain(const CutCaseT& p_Case, const std::function<bool(BoxT&)>
     EXPECT_TRUE(sxtftp::contains(log, "Generating a full inventory")) << log;
     EXPECT_TRUE(sxttest::filesIn(run.file("data/uploads")).empty()) << log;
     const bool staysCut = !box.m_Overwrites && !p_Case.m_AtTemporary;
-    EXPECT_EQ(staysCut, sxtftp::contains(log, "could not be sent again")) << log;
+    // The copy sent again over its cut self meets the box's refusal for
+    // good, and goes, superseded by the full inventory sent after it.
+    const auto refusedAndSuperseded = [&log](const std::string& p_Name) {
+        return sxtftp::contains(log, "ERROR: The server refused file '" + p_Name + "' for good: ") &&
+               sxtftp::contains(log, "File '" + p_Name + "' is removed: the full inventory '");
+    };
+    EXPECT_EQ(staysCut, sxtftp::contains(log, "' for good: ")) << log;
     std::string newest;
     for (const std::string& copy : sxttest::filesIn(box.m_Folder)) {
         if (nameOf(copy)[0] == '.') continue;
-        if (staysCut && sxtftp::contains(log, "/" + nameOf(copy) + "' could not be sent again")) {
+        if (staysCut && refusedAndSuperseded(nameOf(copy))) {
             EXPECT_FALSE(wholeGzip(copy)) << copy << "\n" << log;
             continue;
         }
