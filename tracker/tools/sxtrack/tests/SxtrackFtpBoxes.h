@@ -140,7 +140,13 @@ inline void twoMachinesDeliver(const DropBoxT& p_Box, const std::string& p_First
     underHostName(first, p_First);
     underHostName(second, p_Second);
     first.start();
-    usleep(1100000);  // a name of its own: the copies' names hold the second
+    // A name of its own: the copies' names hold the second the run's
+    // inventory is stamped with, taken as its settings are loaded. A start
+    // on a loaded machine may take more than a second itself.
+    for (int i = 0; i < 1200 && first.log().find("Preferences loaded") == std::string::npos; ++i) {
+        usleep(50000);
+    }
+    usleep(1100000);
     second.start();
     const int firstStatus = first.wait();
     const int secondStatus = second.wait();
